@@ -1,0 +1,54 @@
+#include "common/skinsource.h"
+
+#include "common/paths.h"
+
+#include <QFile>
+
+namespace common {
+
+namespace {
+// No skin file is anywhere near this; a larger one is taken for a broken file
+// rather than read into memory.
+constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+} // namespace
+
+FolderSkinSource::FolderSkinSource(const QString &folder)
+    : mFolder(ensureTrailingSeparator(folder))
+{
+}
+
+QString FolderSkinSource::location() const
+{
+    return mFolder;
+}
+
+bool FolderSkinSource::contains(const QString &name) const
+{
+    return pathOf(name).has_value();
+}
+
+std::optional<QByteArray> FolderSkinSource::read(const QString &name) const
+{
+    const auto path = pathOf(name);
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
+{
+    return findFile(mFolder, name);
+}
+
+std::unique_ptr<SkinSource> openSkin(const QString &path)
+{
+    return std::make_unique<FolderSkinSource>(path);
+}
+
+} // namespace common

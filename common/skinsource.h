@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace common {
+
+// Where a skin's files come from. Readers of a skin never open its files by path:
+// they ask the source, which applies the skin's lookup rule.
+class SkinSource
+{
+public:
+    virtual ~SkinSource() = default;
+
+    // The skin's location as the user chose it, with a trailing separator.
+    virtual QString location() const = 0;
+
+    // Whether the skin holds a file of that name.
+    virtual bool contains(const QString &name) const = 0;
+
+    // The bytes of that file; nothing when it is missing or cannot be read.
+    virtual std::optional<QByteArray> read(const QString &name) const = 0;
+};
+
+// A skin that is a folder on disk; names are found case-insensitively.
+class FolderSkinSource final : public SkinSource
+{
+public:
+    explicit FolderSkinSource(const QString &folder);
+
+    QString location() const override;
+    bool contains(const QString &name) const override;
+    std::optional<QByteArray> read(const QString &name) const override;
+
+    // The path of that file on disk, found by the lookup rule.
+    std::optional<QString> pathOf(const QString &name) const;
+
+private:
+    QString mFolder;
+};
+
+// The source for a skin at that path.
+std::unique_ptr<SkinSource> openSkin(const QString &path);
+
+} // namespace common

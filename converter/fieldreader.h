@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace converter {
+
+// Reads an import file as a stream of fields separated by commas and line ends
+// (CR LF or a bare LF). Fields and whole lines may be read in any mix; one
+// position in the file connects them. The text is single-byte, so fields are
+// handed out as the file's own bytes.
+class FieldReader
+{
+public:
+    FieldReader() = default;
+    explicit FieldReader(QByteArray text);
+
+    // Reads the whole file; fails when it is missing or cannot be read.
+    bool open(const QString &path);
+    void close();
+
+    bool atEnd() const { return mPos >= mText.size(); }
+
+    // The next field: blanks before it skipped; either the text between double
+    // quotes (commas and line ends included), or the text up to the next comma or
+    // line end, without trailing blanks. The delimiter is consumed. Fails at the
+    // end of the file.
+    std::optional<QByteArray> readTextField();
+
+    // A field read as a number. Nothing when the field cannot be read or is not a
+    // number; an empty field counts as 0.
+    std::optional<double> readNumberField();
+
+    // The rest of the current line, without its line end, which is consumed.
+    // Fails at the end of the file.
+    std::optional<QByteArray> readLine();
+
+private:
+    void skipLineEnd();
+
+    QByteArray mText;
+    qsizetype mPos = 0;
+};
+
+// The number a field holds, ignoring blanks around it: a decimal number with an
+// optional sign, fraction and exponent (E or D), or a whole number after &H
+// (hexadecimal) or &O (octal). The decimal point is always '.'. An empty field is 0;
+// anything else gives nothing.
+std::optional<double> numberField(QByteArrayView text);
+
+// The number a text begins with, blanks, tabs and line feeds anywhere ignored,
+// read as far as it goes; 0 when the text does not begin with a number.
+double leadingNumber(QByteArrayView text);
+
+// The text without leading and trailing spaces (tabs stay).
+QByteArray trim(QByteArrayView text);
+
+} // namespace converter

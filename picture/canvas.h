@@ -1,0 +1,59 @@
+#pragma once
+
+#include "picture/picture.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <optional>
+
+namespace picture {
+
+// The largest width or height a canvas takes, in pixels.
+inline constexpr int kMaxCanvasSide = 16384;
+
+// Rounds a size or coordinate to whole pixels, halves away from zero; nothing for
+// values no canvas could ever use.
+std::optional<int> toPixels(double value);
+
+// A drawing surface: a size, a background colour, the picture last assigned to it
+// and what has been painted on it. Nothing clears a canvas; resizing keeps the
+// content where the old and new areas overlap.
+class Canvas
+{
+public:
+    Canvas(QSize size, const QColor &background);
+
+    QSize size() const { return mImage.size(); }
+    int width() const { return mImage.width(); }
+    int height() const { return mImage.height(); }
+    QColor background() const { return mBackground; }
+
+    // A side outside 1..16384 pixels (after rounding) fails and changes nothing.
+    bool setWidth(double width);
+    bool setHeight(double height);
+
+    // The canvas takes the picture's size and shows it; the picture becomes its
+    // current picture. An empty or oversized picture fails.
+    bool setPicture(const Picture &picture);
+    const Picture &picture() const { return mPicture; }
+
+    // Copies the width x height rectangle at (sx, sy) of the source unscaled to
+    // (dx, dy), clipped to both the source and the canvas. An empty source fails;
+    // a negative width or height paints nothing.
+    bool paint(const Picture &source, double dx, double dy, double width, double height,
+               double sx, double sy);
+
+    // The content at its current size.
+    const QImage &image() const { return mImage; }
+
+private:
+    bool resize(QSize size);
+
+    QImage mImage;
+    QColor mBackground;
+    Picture mPicture;
+};
+
+} // namespace picture

@@ -1,0 +1,121 @@
+#include "picture/picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace picture {
+
+namespace {
+
+std::uint32_t le32(const QByteArray &b, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + at);
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+           | std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t le16(const QByteArray &b, qsizetype at)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + at);
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+// Qt's BMP decoder hands back a partly filled image when the pixel data stops
+// short. For uncompressed bitmaps, check that all the rows the header promises
+// are there; compressed and other formats are left to the decoder.
+bool hasAllRows(const QByteArray &b)
+{
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+        return true;
+    const std::uint32_t offset = le32(b, 10);
+    const std::uint32_t headerSize = le32(b, 14);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t bpp = 0;
+    std::uint32_t compression = 0;
+    if (headerSize == 12) {
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bpp = le16(b, 24);
+    } else if (headerSize >= 40 && b.size() >= 34) {
+        width = std::int32_t(le32(b, 18));
+        height = std::int32_t(le32(b, 22));
+        bpp = le16(b, 28);
+        compression = le32(b, 30);
+    } else {
+        return true;
+    }
+    constexpr std::uint32_t kRgb = 0, kBitfields = 3, kAlphaBitfields = 6;
+    if (compression != kRgb && compression != kBitfields && compression != kAlphaBitfields)
+        return true;
+    if (width <= 0 || bpp == 0 || bpp > 32)
+        return true; // the decoder refuses these itself
+    const std::int64_t rowBytes = (width * bpp + 31) / 32 * 4;
+    const std::int64_t needed = std::int64_t(offset) + rowBytes * std::llabs(height);
+    return needed <= b.size();
+}
+
+std::optional<Picture> decode(QIODevice &device, const QByteArray *bytes)
+{
+    QImageReader reader(&device);
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    if (bytes && !hasAllRows(*bytes))
+        return std::nullopt;
+    return Picture(image);
+}
+
+} // namespace
+
+Picture::Picture(const QImage &image)
+    : mImage(image.format() == QImage::Format_RGB32 ? image
+                                                    : image.convertToFormat(QImage::Format_RGB32))
+{
+}
+
+std::optional<Picture> Picture::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return fromData(file.readAll());
+}
+
+std::optional<Picture> Picture::fromData(const QByteArray &bytes)
+{
+    QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode(buffer, &bytes);
+}
+
+bool savePicture(const QImage &image, const QString &path)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Qt writes 24-bit rows for any 32-bit image; palette images would come out
+    // as 8-bit, so convert those first.
+    const QImage rgb = image.format() == QImage::Format_RGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    QImageWriter writer(&file, "bmp");
+    if (!writer.write(rgb)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace picture

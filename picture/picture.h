@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace picture {
+
+// An image read from a file. Pixels are held as 32-bit RGB so that canvases can
+// copy rows of them directly.
+class Picture
+{
+public:
+    Picture() = default;
+    explicit Picture(const QImage &image);
+
+    // A missing file, a truncated bitmap or anything that is not a readable
+    // picture is a failure. The decoder is chosen by content, not by name.
+    static std::optional<Picture> load(const QString &path);
+    static std::optional<Picture> fromData(const QByteArray &bytes);
+
+    bool isNull() const { return mImage.isNull(); }
+    int width() const { return mImage.width(); }
+    int height() const { return mImage.height(); }
+    QSize size() const { return mImage.size(); }
+    const QImage &image() const { return mImage; }
+
+private:
+    QImage mImage;
+};
+
+// Writes the image as a 24-bit uncompressed BMP. The file is written beside its
+// final name and moved into place when complete, so a failure leaves any previous
+// file as it was.
+bool savePicture(const QImage &image, const QString &path);
+
+// The largest decoded picture accepted, in MiB.
+inline constexpr int kAllocationLimitMiB = 256;
+
+} // namespace picture

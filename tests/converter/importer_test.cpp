@@ -1,0 +1,216 @@
+#include "converter/importer.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using converter::Bitmaps;
+using converter::ImportResult;
+using converter::SkinImporter;
+
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kYellow = qRgb(255, 255, 0);
+
+// A skin folder with two pattern bitmaps: main.bmp (tag 1) and titlebar.bmp (tag 2).
+class ImportFixture
+{
+public:
+    ImportFixture()
+    {
+        skin = dir.path() + "/skins/Chrome";
+        writePatternBmp(skin + "/main.bmp", 275, 116, 1);
+        writePatternBmp(skin + "/TitleBar.BMP", 344, 87, 2);
+        writePatternBmp(skin + "/a,b.bmp", 3, 3, 3);
+        writePatternBmp(skin + QString::fromUtf8("/café.bmp"), 4, 4, 4);
+    }
+
+    ImportResult run(Bitmaps &bitmaps, const QByteArray &text, QString folder = {})
+    {
+        const QString importFile = dir.path() + "/test.imp";
+        writeFile(importFile, text);
+        SkinImporter importer(bitmaps);
+        importer.setImportFile(importFile);
+        importer.setNotify([this](const QString &message) { messages.push_back(message); });
+        if (folder.isEmpty())
+            folder = skin;
+        return importer.ImportSkin(folder);
+    }
+
+    QTemporaryDir dir;
+    QString skin;
+    std::vector<QString> messages;
+};
+
+struct Pixel
+{
+    int bitmap, x, y;
+    QRgb colour;
+};
+
+struct ImportCase
+{
+    const char *name;
+    QByteArray text;
+    QSize size0, size1, size2;
+    std::vector<Pixel> pixels = {};
+    int messages = 0;
+};
+
+class ImportRun : public ::testing::TestWithParam<ImportCase>
+{
+};
+
+TEST_P(ImportRun, LeavesTheBitmapsAsTheFileSays)
+{
+    const ImportCase c = GetParam();
+    ImportFixture fixture;
+    Bitmaps bitmaps = converter::startingBitmaps();
+    EXPECT_EQ(fixture.run(bitmaps, c.text), ImportResult::Ran);
+    EXPECT_EQ(bitmaps[0].size(), c.size0);
+    EXPECT_EQ(bitmaps[1].size(), c.size1);
+    EXPECT_EQ(bitmaps[2].size(), c.size2);
+    for (const Pixel &p : c.pixels)
+        EXPECT_EQ(bitmaps[std::size_t(p.bitmap)].image().pixel(p.x, p.y), p.colour)
+            << "bitmap " << p.bitmap << " at " << p.x << "," << p.y;
+    EXPECT_EQ(int(fixture.messages.size()), c.messages);
+    for (const QString &message : fixture.messages)
+        EXPECT_EQ(message, "Invalid bitmap number (Must be 0 to 2)!");
+}
+
+const QSize kStart0(275, 348), kStart1(275, 116), kStart2(101, 72);
+const QSize kMain(275, 116), kTitle(344, 87);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportRun,
+    ::testing::Values(
+        ImportCase{"LoadSizeAndCopyTopRows",
+                   "R2,main.bmp\r\nW0,275,116\r\nZ0,0,0,275,14,0,0\r\n",
+                   kMain, kStart1, kMain,
+                   {{0, 10, 13, patternPixel(10, 13, 1)}, {0, 274, 0, patternPixel(274, 0, 1)},
+                    {0, 10, 14, kRed}}},
+        ImportCase{"CopyFromAnOffsetToAnOffset", "R2,titlebar.bmp\nZ1,27,3,5,5,100,50\n",
+                   kStart0, kStart1, kTitle,
+                   {{1, 100, 50, patternPixel(27, 3, 2)}, {1, 104, 54, patternPixel(31, 7, 2)},
+                    {1, 105, 50, kYellow}, {1, 99, 50, kYellow}}},
+        ImportCase{"NamesFoundInAnyCase", "R2,TITLEBAR.bmp\r\n", kStart0, kStart1, kTitle},
+        ImportCase{"LowerCaseLetterDoesNothing", "r2,main.bmp\r\n", kStart0, kStart1, kStart2},
+        ImportCase{"NoNumberMeansBitmapZero", "R,main.bmp\r\n", kMain, kStart1, kStart2,
+                   {{0, 3, 4, patternPixel(3, 4, 1)}}},
+        ImportCase{"TextNumberMeansBitmapZero", "Rx,main.bmp\r\n", kMain, kStart1, kStart2},
+        ImportCase{"BlanksInTheNumber", "R 1 ,main.bmp\r\n", kStart0, kMain, kStart2},
+        ImportCase{"BitmapThreeRefused", "R3,main.bmp\r\n", kStart0, kStart1, kStart2, {}, 1},
+        ImportCase{"CheckedBeforeRounding", "R2.4,main.bmp\r\n", kStart0, kStart1, kStart2, {}, 1},
+        ImportCase{"HalfAboveTwoRefused", "R2.5,main.bmp\r\n", kStart0, kStart1, kStart2, {}, 1},
+        ImportCase{"HugeNumberRefused", "R9e999,main.bmp\r\n", kStart0, kStart1, kStart2, {}, 1},
+        ImportCase{"SmallNegativeRoundsToZero", "R-0.4,main.bmp\r\n", kMain, kStart1, kStart2},
+        ImportCase{"HalfGoesToEven", "R1.5,main.bmp\r\nR0.5,titlebar.bmp\r\n", kTitle, kStart1,
+                   kMain},
+        ImportCase{"NegativeIndexSilentlyFails", "R-1,main.bmp\r\nR-99999,main.bmp\r\n", kStart0,
+                   kStart1, kStart2},
+        ImportCase{"WAndZIntoThreeDoNothingSilently",
+                   "R2,main.bmp\r\nW3,10,10\r\nZ3,0,0,1,1,0,0\r\n", kStart0, kStart1, kMain},
+        ImportCase{"CommentWithoutCommaEatsNextLine", ";a\r\nW0,9,9\r\nW1,9,9\r\n", kStart0,
+                   QSize(9, 9), kStart2},
+        ImportCase{"CommentWithCommaEatsItsOwnLine", ";a,b\r\nW0,9,9\r\n", QSize(9, 9), kStart1,
+                   kStart2},
+        ImportCase{"CommentAtTheEndOfTheFile", "W0,9,9\r\n; the end", QSize(9, 9), kStart1,
+                   kStart2},
+        ImportCase{"BlankAndSpaceLinesSkipped", "\r\n   \r\n\r\nW0,5,6\r\n", QSize(5, 6),
+                   kStart1, kStart2},
+        ImportCase{"ExtraFieldIsIgnoredCommand", "R2,main.bmp,x\r\nW0,7,7,\r\n", QSize(7, 7),
+                   kStart1, kMain},
+        ImportCase{"QuotedNameWithComma", "R2,\"a,b.bmp\"\r\n", kStart0, kStart1, QSize(3, 3)},
+        ImportCase{"NameInTheWindowsCodePage", "R2,caf\xe9.bmp\r\n", kStart0, kStart1,
+                   QSize(4, 4)},
+        ImportCase{"BadWidthStillSetsHeight", "W0,abc,50\r\n", QSize(275, 50), kStart1, kStart2},
+        ImportCase{"WidthsOutsideTheLimitFail", "W0,0,-5\r\nW1,20000,10\r\nW0,1e9,16384\r\n",
+                   QSize(275, 16384), QSize(275, 10), kStart2},
+        ImportCase{"FractionalSizesRound", "W0,10.5,2.4\r\n", QSize(11, 2), kStart1, kStart2},
+        ImportCase{"FieldsRunningPastTheEnd", "W0,5", QSize(5, 348), kStart1, kStart2},
+        ImportCase{"ZBeforeAnyPicturePaintsNothing", "Z0,0,0,10,10,0,0\r\n", kStart0, kStart1,
+                   kStart2, {{0, 0, 0, kRed}}},
+        ImportCase{"ZWithATextFieldPaintsNothing", "R2,main.bmp\r\nZ0,0,0,x,10,0,0\r\n", kStart0,
+                   kStart1, kMain, {{0, 0, 0, kRed}}},
+        ImportCase{"ZWithTooFewFieldsPaintsNothing", "R2,main.bmp\r\nZ0,0,0,10", kStart0, kStart1,
+                   kMain, {{0, 0, 0, kRed}}},
+        ImportCase{"MissingFileKeepsThePreviousSource",
+                   "R2,main.bmp\r\nR2,missing.bmp\r\nZ0,5,6,1,1,0,0\r\n", kStart0, kStart1, kMain,
+                   {{0, 0, 0, patternPixel(5, 6, 1)}}},
+        ImportCase{"ZPaintsFromThePictureNotFromWhatWasPainted",
+                   "R2,main.bmp\r\nZ2,0,0,5,5,10,10\r\nZ0,10,10,1,1,0,0\r\n", kStart0, kStart1,
+                   kMain, {{0, 0, 0, patternPixel(10, 10, 1)}, {2, 10, 10, patternPixel(0, 0, 1)}}},
+        ImportCase{"ZNumberIsTheTargetSourceIsAlwaysTwo",
+                   "R0,titlebar.bmp\r\nR2,main.bmp\r\nZ0,1,2,1,1,0,0\r\n", kTitle, kStart1, kMain,
+                   {{0, 0, 0, patternPixel(1, 2, 1)}, {0, 1, 0, patternPixel(1, 0, 2)}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ImportSkin, PutsTheSeparatorOnTheCallersPath)
+{
+    ImportFixture fixture;
+    Bitmaps bitmaps = converter::startingBitmaps();
+    writeFile(fixture.dir.path() + "/test.imp", "R2,main.bmp\r\n");
+    SkinImporter importer(bitmaps);
+    importer.setImportFile(fixture.dir.path() + "/test.imp");
+    QString path = fixture.skin;
+    importer.ImportSkin(path);
+    EXPECT_EQ(path, fixture.skin + "/");
+    EXPECT_EQ(bitmaps[2].size(), kMain);
+}
+
+TEST(ImportSkin, BitmapsKeepTheirStateFromOneRunToTheNext)
+{
+    ImportFixture fixture;
+    QTemporaryDir other;
+    writePatternBmp(other.path() + "/main.bmp", 20, 20, 9);
+
+    Bitmaps bitmaps = converter::startingBitmaps();
+    fixture.run(bitmaps, "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+    // The second run paints only a corner of what the first painted.
+    fixture.run(bitmaps, "R2,main.bmp\r\nZ0,0,0,2,2,0,0\r\n", other.path());
+    EXPECT_EQ(bitmaps[0].image().pixel(1, 1), patternPixel(1, 1, 9));
+    EXPECT_EQ(bitmaps[0].image().pixel(5, 5), patternPixel(5, 5, 1));
+    EXPECT_EQ(bitmaps[0].image().pixel(10, 10), kRed);
+    EXPECT_EQ(bitmaps[2].size(), QSize(20, 20));
+}
+
+TEST(ImportSkin, UnreadableImportFileChangesNothing)
+{
+    ImportFixture fixture;
+    Bitmaps bitmaps = converter::startingBitmaps();
+    SkinImporter importer(bitmaps);
+    importer.setImportFile(fixture.dir.path() + "/missing.imp");
+    QString path = fixture.skin;
+    EXPECT_EQ(importer.ImportSkin(path), ImportResult::ImportFileUnreadable);
+    EXPECT_EQ(bitmaps[0].size(), kStart0);
+    EXPECT_EQ(bitmaps[0].image().pixel(0, 0), kRed);
+}
+
+TEST(ImportSkin, EachRefusedNumberTellsOnceAndTheRunGoesOn)
+{
+    ImportFixture fixture;
+    Bitmaps bitmaps = converter::startingBitmaps();
+    fixture.run(bitmaps, "R3,main.bmp\r\nR7,main.bmp\r\nW1,8,8\r\n");
+    EXPECT_EQ(fixture.messages.size(), 2u);
+    EXPECT_EQ(bitmaps[1].size(), QSize(8, 8));
+}
+
+TEST(BitmapIndex, RoundsHalvesToEvenWithinSixteenBits)
+{
+    struct Case
+    {
+        double number;
+        std::optional<int> index;
+    };
+    for (const Case c : {Case{0, 0}, Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{-0.5, 0},
+                         Case{-1.5, -2}, Case{1.4999, 1}, Case{2.6, 3}, Case{32767, 32767},
+                         Case{-32768, -32768}, Case{32767.5, std::nullopt},
+                         Case{-32768.6, std::nullopt}, Case{1e300, std::nullopt}})
+        EXPECT_EQ(converter::bitmapIndex(c.number), c.index) << c.number;
+}
+
+} // namespace

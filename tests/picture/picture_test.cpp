@@ -1,0 +1,142 @@
+#include "picture/picture.h"
+#include "support/fixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using picture::Picture;
+
+namespace {
+
+QByteArray bmpBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void putLe32(QByteArray &b, int at, qint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
+}
+
+TEST(PictureLoad, ReadsBmpPixelsExactly)
+{
+    QTemporaryDir dir;
+    writePatternBmp(dir.path() + "/main.bmp", 40, 30, 7);
+    const auto loaded = Picture::load(dir.path() + "/main.bmp");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->size(), QSize(40, 30));
+    EXPECT_EQ(loaded->image().pixel(39, 29), patternPixel(39, 29, 7));
+    EXPECT_EQ(loaded->image().pixel(5, 0), patternPixel(5, 0, 7));
+}
+
+TEST(PictureLoad, DecoderFollowsContentNotName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(patternImage(8, 4, 1).save(dir.path() + "/main.bmp", "PNG"));
+    const auto loaded = Picture::load(dir.path() + "/main.bmp");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->size(), QSize(8, 4));
+}
+
+struct BrokenCase
+{
+    const char *name;
+    QByteArray (*make)();
+};
+
+class PictureLoadFails : public ::testing::TestWithParam<BrokenCase>
+{
+};
+
+TEST_P(PictureLoadFails, AsFailedLoad)
+{
+    EXPECT_EQ(Picture::fromData(GetParam().make()), std::nullopt);
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/x.bmp", GetParam().make());
+    EXPECT_EQ(Picture::load(dir.path() + "/x.bmp"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureLoadFails,
+    ::testing::Values(
+        BrokenCase{"Empty", [] { return QByteArray(); }},
+        BrokenCase{"NotAPicture", [] { return QByteArray("R2,main.bmp\r\nW0,1,1\r\n"); }},
+        BrokenCase{"TruncatedPixels",
+                   [] { return bmpBytes(patternImage(64, 64, 3)).chopped(500); }},
+        BrokenCase{"LastRowCut", [] { return bmpBytes(patternImage(16, 16, 3)).chopped(1); }},
+        BrokenCase{"HeaderOnly", [] { return bmpBytes(patternImage(16, 16, 3)).left(54); }},
+        BrokenCase{"WrongMagic",
+                   [] {
+                       QByteArray b = bmpBytes(patternImage(4, 4, 3));
+                       b[0] = 'X';
+                       return b;
+                   }},
+        BrokenCase{"AbsurdDimensions",
+                   [] {
+                       QByteArray b = bmpBytes(patternImage(4, 4, 3));
+                       putLe32(b, 18, 1 << 30);
+                       putLe32(b, 22, 1 << 30);
+                       return b;
+                   }},
+        BrokenCase{"NegativeWidth",
+                   [] {
+                       QByteArray b = bmpBytes(patternImage(4, 4, 3));
+                       putLe32(b, 18, -4);
+                       return b;
+                   }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PictureLoad, MissingFileFails)
+{
+    EXPECT_EQ(Picture::load("/nonexistent/main.bmp"), std::nullopt);
+}
+
+TEST(SavePicture, WritesTwentyFourBitBmpThatReadsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/out.bmp";
+    ASSERT_TRUE(picture::savePicture(patternImage(13, 7, 9), path));
+    const QByteArray bytes = readFile(path);
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(int(bytes[28]), 24);     // bits per pixel
+    EXPECT_EQ(int(bytes[30]), 0);      // uncompressed
+    const auto back = Picture::load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->image(), patternImage(13, 7, 9));
+}
+
+TEST(SavePicture, FailureLeavesPreviousFileAndNoLeftovers)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(picture::savePicture(patternImage(4, 4, 1), dir.path() + "/missing/out.bmp"));
+    EXPECT_FALSE(QDir(dir.path() + "/missing").exists());
+
+    // A folder where the file should go cannot be replaced.
+    QDir(dir.path()).mkdir("taken.bmp");
+    EXPECT_FALSE(picture::savePicture(patternImage(4, 4, 1), dir.path() + "/taken.bmp"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    EXPECT_FALSE(picture::savePicture(QImage(), dir.path() + "/null.bmp"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/null.bmp"));
+}
+
+TEST(SavePicture, ReplacesExistingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/out.bmp";
+    writeFile(path, "old contents");
+    ASSERT_TRUE(picture::savePicture(patternImage(3, 3, 2), path));
+    EXPECT_EQ(Picture::load(path)->image(), patternImage(3, 3, 2));
+}
+
+} // namespace

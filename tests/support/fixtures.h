@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Small pictures with a known pattern, so that any copied rectangle can be told
+// apart pixel by pixel: the pixel at (x, y) is (x, y, tag), coordinates mod 256.
+QImage patternImage(int width, int height, int tag);
+QRgb patternPixel(int x, int y, int tag);
+
+// Writes the bytes to the file, creating folders on the way; fails the test if
+// it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+// Saves a pattern picture as a BMP file.
+void writePatternBmp(const QString &path, int width, int height, int tag);

@@ -1,0 +1,230 @@
+#include "converter/skinwriter.h"
+#include "picture/picture.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using converter::SaveStatus;
+using converter::SkinWriter;
+using picture::Canvas;
+
+namespace {
+
+TEST(TemplateFor, NameUpToTheFirstDotThenSkin)
+{
+    struct Case
+    {
+        const char *importFile, *templateFile;
+    };
+    for (const Case c : {Case{"/app/winamp.imp", "/app/winamp.skin"},
+                         Case{"/app/a.b.imp", "/app/a.skin"},
+                         Case{"/app/noext", "/app/skin"},
+                         Case{"/app/.hidden.imp", "/app/.skin"},
+                         Case{"winamp.imp", "winamp.skin"},
+                         Case{"../data/x.imp", "../data/x.skin"},
+                         Case{"/my.folder/winamp.imp", "/my.folder/winamp.skin"}})
+        EXPECT_EQ(converter::templateFor(c.importFile), c.templateFile) << c.importFile;
+}
+
+TEST(DefaultSkinName, LastComponentIgnoringTrailingSeparators)
+{
+    struct Case
+    {
+        const char *folder, *name;
+    };
+    for (const Case c : {Case{"skins/Chrome", "Chrome"}, Case{"skins/Chrome/", "Chrome"},
+                         Case{"skins/Chrome//", "Chrome"}, Case{"Chrome", "Chrome"},
+                         Case{"/", ""}, Case{"", ""}, Case{"/a b/Ünï", "Ünï"}})
+        EXPECT_EQ(converter::defaultSkinName(c.folder), c.name) << c.folder;
+}
+
+class SkinWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        importFile = dir.path() + "/app/winamp.imp";
+        dest = dir.path() + "/out";
+        QDir().mkpath(dest);
+        writeFile(importFile, "R2,main.bmp\r\n");
+        setTemplate("[skin]\r\nname=x\r\nversion=1\r\nplaceholder_a.bmp,placeholder_b.bmp\r\n"
+                    "play=a,0,0,23,18\r\nstop=a,23,0,23,18\r\n");
+        a.setPicture(picture::Picture(patternImage(30, 20, 1)));
+        b.setPicture(picture::Picture(patternImage(10, 40, 2)));
+    }
+
+    void setTemplate(const QByteArray &text) { writeFile(dir.path() + "/app/winamp.skin", text); }
+
+    converter::SaveResult save(const QString &name, const QString &destination)
+    {
+        SkinWriter writer;
+        writer.setDestination(destination);
+        writer.setSkinName(name);
+        writer.setImportFile(importFile);
+        writer.setNotify([this](const QString &text) { messages.push_back(text); });
+        return writer.save(a, b);
+    }
+
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString importFile;
+    QString dest;
+    Canvas a{{275, 348}, Qt::red};
+    Canvas b{{275, 116}, Qt::yellow};
+    std::vector<QString> messages;
+};
+
+TEST_F(SkinWriterTest, WritesSkinFileAndBothBitmaps)
+{
+    const auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::Saved);
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+    EXPECT_EQ(readFile(dest + "/Chrome.skin"),
+              "[skin]\r\nname=x\r\nversion=1\r\nChrome_a.bmp,Chrome_b.bmp\r\n"
+              "play=a,0,0,23,18\r\nstop=a,23,0,23,18\r\n");
+    EXPECT_EQ(picture::Picture::load(dest + "/Chrome_a.bmp")->image(), a.image());
+    EXPECT_EQ(picture::Picture::load(dest + "/Chrome_b.bmp")->image(), b.image());
+    EXPECT_EQ(messages, std::vector<QString>{"Skin saved!"});
+}
+
+TEST_F(SkinWriterTest, TemplateLinesCopiedByteForByteWithCrLf)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray templateText, skinText;
+    };
+    const std::vector<Case> cases = {
+        {"FewerThanFour", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+        {"ExactlyFour", "1\r\n2\r\n3\r\n4\r\n", "1\r\n2\r\n3\r\nS_a.bmp,S_b.bmp\r\n"},
+        {"BareLineFeeds", "1\n2\n3\n4\n5\n", "1\r\n2\r\n3\r\nS_a.bmp,S_b.bmp\r\n5\r\n"},
+        {"NoFinalLineEnd", "1\r\n2\r\n3\r\n4\r\nlast", "1\r\n2\r\n3\r\nS_a.bmp,S_b.bmp\r\nlast\r\n"},
+        {"BlankLinesCount", "\r\n\r\n\r\n\r\n\r\n", "\r\n\r\n\r\nS_a.bmp,S_b.bmp\r\n\r\n"},
+        {"HighBytesAndTabsKept", "\xe9\t\xff\r\n2\r\n3\r\n4\r\n", "\xe9\t\xff\r\n2\r\n3\r\nS_a.bmp,S_b.bmp\r\n"},
+        {"Empty", "", ""},
+    };
+    for (const Case &c : cases) {
+        setTemplate(c.templateText);
+        EXPECT_TRUE(save("S", dest).saved()) << c.name;
+        EXPECT_EQ(readFile(dest + "/S.skin"), c.skinText) << c.name;
+    }
+}
+
+TEST_F(SkinWriterTest, LongTemplateCopiedWhole)
+{
+    QByteArray text;
+    for (int i = 0; i < 40000; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
+    setTemplate(text);
+    ASSERT_TRUE(save("Long", dest).saved());
+    const QByteArray written = readFile(dest + "/Long.skin");
+    EXPECT_EQ(written.count("\r\n"), 40000);
+    EXPECT_TRUE(written.endsWith("line 39999\r\n"));
+    EXPECT_EQ(filesIn(dest).size(), 3);
+}
+
+TEST_F(SkinWriterTest, DestinationWithOrWithoutSeparatorAndEmptyName)
+{
+    ASSERT_TRUE(save("X", dest).saved());
+    const QByteArray first = readFile(dest + "/X_a.bmp");
+    ASSERT_TRUE(save("X", dest + "/").saved());
+    EXPECT_EQ(readFile(dest + "/X_a.bmp"), first);
+    EXPECT_EQ(filesIn(dest), QStringList({"X.skin", "X_a.bmp", "X_b.bmp"}));
+
+    const QString other = dir.path() + "/empty";
+    QDir().mkpath(other);
+    ASSERT_TRUE(save("", other).saved());
+    EXPECT_EQ(filesIn(other), QStringList({".skin", "_a.bmp", "_b.bmp"}));
+    EXPECT_TRUE(readFile(other + "/.skin").contains("\r\n_a.bmp,_b.bmp\r\n"));
+}
+
+TEST_F(SkinWriterTest, SavingAgainOverwritesTheSameFiles)
+{
+    ASSERT_TRUE(save("Chrome", dest).saved());
+    a.setPicture(picture::Picture(patternImage(5, 5, 7)));
+    ASSERT_TRUE(save("Chrome", dest).saved());
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+    EXPECT_EQ(picture::Picture::load(dest + "/Chrome_a.bmp")->image(), patternImage(5, 5, 7));
+    EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(SkinWriterTest, MissingTemplateWritesNothingAndSaysNothing)
+{
+    QFile::remove(dir.path() + "/app/winamp.skin");
+    const auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::TemplateUnreadable);
+    EXPECT_EQ(result.file, dir.path() + "/app/winamp.skin");
+    EXPECT_TRUE(filesIn(dest).isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, MissingDestinationWritesNothing)
+{
+    const auto result = save("Chrome", dir.path() + "/no/such/folder");
+    EXPECT_EQ(result.status, SaveStatus::SkinFileUnwritable);
+    EXPECT_FALSE(QDir(dir.path() + "/no").exists());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, BitmapFailureKeepsTheSkinFileAndStopsQuietly)
+{
+    // A folder in the way of the first bitmap: the skin file is complete, no
+    // bitmap is written, and nothing is said.
+    QDir(dest).mkdir("Chrome_a.bmp");
+    auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::BitmapAUnwritable);
+    EXPECT_EQ(result.file, dest + "/Chrome_a.bmp");
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin"}));
+    EXPECT_TRUE(readFile(dest + "/Chrome.skin").contains("Chrome_a.bmp,Chrome_b.bmp"));
+    EXPECT_TRUE(messages.empty());
+
+    // In the way of the second: the first stays written.
+    QDir(dest).rmdir("Chrome_a.bmp");
+    QDir(dest).mkdir("Chrome_b.bmp");
+    result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::BitmapBUnwritable);
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_a.bmp"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, SkinFileInTheWayWritesNoBitmaps)
+{
+    QDir(dest).mkdir("Chrome.skin");
+    const auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::SkinFileUnwritable);
+    EXPECT_EQ(result.file, dest + "/Chrome.skin");
+    EXPECT_TRUE(filesIn(dest).isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, FailedSaveKeepsThePreviousFilesIntact)
+{
+    ASSERT_TRUE(save("Chrome", dest).saved());
+    const QByteArray oldSkin = readFile(dest + "/Chrome.skin");
+    const QByteArray oldA = readFile(dest + "/Chrome_a.bmp");
+    const QByteArray oldB = readFile(dest + "/Chrome_b.bmp");
+
+    // The second save stops at the first bitmap; the skin file it completed is
+    // the new one, the two bitmaps are still the first save's.
+    setTemplate("changed\r\n");
+    QFile::remove(dest + "/Chrome_a.bmp");
+    QDir(dest).mkdir("Chrome_a.bmp");
+    EXPECT_EQ(save("Chrome", dest).status, SaveStatus::BitmapAUnwritable);
+    EXPECT_EQ(readFile(dest + "/Chrome.skin"), "changed\r\n");
+    EXPECT_EQ(readFile(dest + "/Chrome_b.bmp"), oldB);
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_b.bmp"}));
+    EXPECT_NE(oldSkin, "changed\r\n");
+    EXPECT_FALSE(oldA.isEmpty());
+}
+
+} // namespace

@@ -41,3 +41,13 @@ void writePatternBmp(const QString &path, int width, int height, int tag)
     QDir().mkpath(QFileInfo(path).absolutePath());
     ASSERT_TRUE(patternImage(width, height, tag).save(path, "BMP")) << path.toStdString();
 }
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << '"' << bytes.toStdString() << '"';
+}

@@ -16,3 +16,8 @@ QByteArray readFile(const QString &path);
 
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);
+
+// Readable test failures for Qt's text types.
+#include <ostream>
+void PrintTo(const QString &text, std::ostream *out);
+void PrintTo(const QByteArray &bytes, std::ostream *out);

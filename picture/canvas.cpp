@@ -57,6 +57,8 @@ bool Canvas::resize(QSize size)
     if (size == mImage.size())
         return true;
     QImage next = filled(size, mBackground);
+    if (next.isNull())
+        return false; // out of memory
     const int rows = std::min(size.height(), mImage.height());
     const auto bytes = static_cast<std::size_t>(std::min(size.width(), mImage.width())) * 4;
     for (int y = 0; y < rows; ++y)

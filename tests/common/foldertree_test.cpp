@@ -1,0 +1,97 @@
+#include "common/widgets/foldertree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderTreeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "foldertree_test";
+        static char *argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        for (const char *folder : {"skins/Chrome", "skins/Blue Steel", "skins/Ünïcode", "other"})
+            QDir().mkpath(dir.path() + "/" + folder);
+        tree.resize(300, 400);
+        tree.show();
+    }
+
+    // Waits until the model has listed that folder's children and sorted them
+    // (indexes move when it sorts, so they are looked up afresh each time).
+    QModelIndex waitFor(const QString &path, int children = 0)
+    {
+        for (int i = 0; i < 300; ++i) {
+            const QModelIndex index = tree.indexOf(path);
+            if (index.isValid() && !tree.visualRect(index).isEmpty()
+                && tree.model()->rowCount(index) >= children) {
+                QTest::qWait(50); // let a pending sort run
+                return tree.indexOf(path);
+            }
+            QTest::qWait(10);
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+    common::FolderTree tree;
+};
+
+TEST_F(FolderTreeTest, OpensOnTheFolderWithItSelected)
+{
+    const QString skins = dir.path() + "/skins";
+    tree.setCurrentFolder(skins + "/");
+    const QModelIndex index = waitFor(skins, 3);
+    ASSERT_TRUE(index.isValid());
+    EXPECT_EQ(tree.selectedPath(), skins);
+    EXPECT_TRUE(tree.isExpanded(index));
+    EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(index)));
+}
+
+TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
+{
+    const QString skins = dir.path() + "/skins";
+    tree.setCurrentFolder(skins);
+    waitFor(skins, 3);
+    const QModelIndex chrome = waitFor(skins + "/Chrome");
+    ASSERT_TRUE(chrome.isValid());
+
+    QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(chrome).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
+    EXPECT_EQ(tree.selectedPath(), skins + "/Chrome");
+
+    QTest::keyClick(&tree, Qt::Key_Return);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
+}
+
+TEST_F(FolderTreeTest, ListsFoldersOnly)
+{
+    QFile file(dir.path() + "/skins/readme.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    tree.setCurrentFolder(dir.path() + "/skins");
+    const QModelIndex skins = waitFor(dir.path() + "/skins", 3);
+    QStringList names;
+    for (int row = 0; row < tree.model()->rowCount(skins); ++row)
+        names << tree.model()->index(row, 0, skins).data().toString();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "Ünïcode"}));
+}
+
+} // namespace

@@ -139,7 +139,7 @@ void FieldReader::skipLineEnd()
         mPos += 1;
 }
 
-std::optional<QByteArray> FieldReader::readTextField()
+std::optional<QByteArrayView> FieldReader::readTextField()
 {
     if (atEnd())
         return std::nullopt;
@@ -166,7 +166,7 @@ std::optional<QByteArray> FieldReader::readTextField()
         qsizetype close = mText.indexOf('"', start);
         if (close < 0)
             close = n;
-        QByteArray field = mText.mid(start, close - start);
+        const QByteArrayView field(t + start, close - start);
         mPos = std::min(close + 1, n);
         // Whatever stands between the closing quote and the delimiter is dropped.
         consumeDelimiter();
@@ -179,7 +179,7 @@ std::optional<QByteArray> FieldReader::readTextField()
     qsizetype end = mPos;
     while (end > start && isBlank(t[end - 1]))
         --end;
-    QByteArray field = mText.mid(start, end - start);
+    const QByteArrayView field(t + start, end - start);
     consumeDelimiter();
     return field;
 }
@@ -192,7 +192,7 @@ std::optional<double> FieldReader::readNumberField()
     return numberField(*field);
 }
 
-std::optional<QByteArray> FieldReader::readLine()
+std::optional<QByteArrayView> FieldReader::readLine()
 {
     if (atEnd())
         return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<QByteArray> FieldReader::readLine()
     qsizetype lineEnd = end;
     if (lineEnd > mPos && mText[lineEnd - 1] == '\r' && end < mText.size())
         --lineEnd;
-    QByteArray line = mText.mid(mPos, lineEnd - mPos);
+    const QByteArrayView line(mText.constData() + mPos, lineEnd - mPos);
     mPos = std::min(end + 1, mText.size());
     return line;
 }
@@ -235,7 +235,7 @@ double leadingNumber(QByteArrayView text)
     return scanNumber(compact).value;
 }
 
-QByteArray trim(QByteArrayView text)
+QByteArrayView trim(QByteArrayView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -243,7 +243,7 @@ QByteArray trim(QByteArrayView text)
         ++start;
     while (end > start && text[end - 1] == ' ')
         --end;
-    return text.sliced(start, end - start).toByteArray();
+    return text.sliced(start, end - start);
 }
 
 } // namespace converter

@@ -11,7 +11,8 @@ namespace converter {
 // Reads an import file as a stream of fields separated by commas and line ends
 // (CR LF or a bare LF). Fields and whole lines may be read in any mix; one
 // position in the file connects them. The text is single-byte, so fields are
-// handed out as the file's own bytes.
+// handed out as views of the file's own bytes, valid until the reader is closed
+// or opens another file.
 class FieldReader
 {
 public:
@@ -28,7 +29,7 @@ public:
     // quotes (commas and line ends included), or the text up to the next comma or
     // line end, without trailing blanks. The delimiter is consumed. Fails at the
     // end of the file.
-    std::optional<QByteArray> readTextField();
+    std::optional<QByteArrayView> readTextField();
 
     // A field read as a number. Nothing when the field cannot be read or is not a
     // number; an empty field counts as 0.
@@ -36,7 +37,7 @@ public:
 
     // The rest of the current line, without its line end, which is consumed.
     // Fails at the end of the file.
-    std::optional<QByteArray> readLine();
+    std::optional<QByteArrayView> readLine();
 
 private:
     void skipLineEnd();
@@ -56,6 +57,6 @@ std::optional<double> numberField(QByteArrayView text);
 double leadingNumber(QByteArrayView text);
 
 // The text without leading and trailing spaces (tabs stay).
-QByteArray trim(QByteArrayView text);
+QByteArrayView trim(QByteArrayView text);
 
 } // namespace converter

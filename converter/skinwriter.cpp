@@ -46,7 +46,10 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         const auto line = lines.readLine();
         if (!line)
             break;
-        text += number == 4 ? toWindows1252(nameA + QLatin1Char(',') + nameB) : *line;
+        if (number == 4)
+            text += toWindows1252(nameA + QLatin1Char(',') + nameB);
+        else
+            text.append(*line);
         text += "\r\n";
     }
     lines.close();

@@ -20,7 +20,7 @@ std::vector<QByteArray> allFields(const QByteArray &text)
         const auto field = reader.readTextField();
         if (!field)
             break;
-        fields.push_back(*field);
+        fields.push_back(field->toByteArray());
     }
     EXPECT_FALSE(reader.readTextField()) << "reading at the end must fail";
     return fields;

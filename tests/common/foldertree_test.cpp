@@ -1,6 +1,5 @@
 #include "common/widgets/foldertree.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,15 +12,6 @@ namespace {
 class FolderTreeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "foldertree_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
     void SetUp() override
     {
         for (const char *folder : {"skins/Chrome", "skins/Blue Steel", "skins/Ünïcode", "other"})

@@ -1,5 +1,6 @@
 // The main of test programs that drive widgets: one application object for the
-// whole run, on the offscreen platform that CTest selects.
+// whole run. Tests never need a display: without a platform chosen, they run
+// offscreen (the build lists the tests by running the program, outside CTest).
 
 #include <QApplication>
 
@@ -8,6 +9,8 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -72,7 +72,7 @@ bool Canvas::setPicture(const Picture &picture)
     if (picture.isNull() || !validSide(picture.width()) || !validSide(picture.height()))
         return false;
     mPicture = picture;
-    mImage = picture.image().copy();
+    mImage = picture.image(); // shared until painted on
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/skinsource.h"
 
+#include "common/archivesource.h"
 #include "common/paths.h"
 
 #include <QFile>
@@ -48,6 +49,8 @@ std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
 
 std::unique_ptr<SkinSource> openSkin(const QString &path)
 {
+    if (isSkinArchive(path))
+        return std::make_unique<ArchiveSkinSource>(path);
     return std::make_unique<FolderSkinSource>(path);
 }
 

@@ -42,7 +42,8 @@ private:
     QString mFolder;
 };
 
-// The source for a skin at that path.
+// The source for a skin at that path: a packed skin when the path names a .wsz or
+// .zip file, else a folder (trailing separators ignored either way).
 std::unique_ptr<SkinSource> openSkin(const QString &path);
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "converter/skinwriter.h"
 
+#include "common/archivesource.h"
 #include "common/paths.h"
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
@@ -21,7 +22,10 @@ QString defaultSkinName(const QString &folder)
     QString path = folder;
     while (path.size() > 1 && path.endsWith(common::separator()))
         path.chop(1);
-    return common::lastComponent(path);
+    QString name = common::lastComponent(path);
+    if (common::isSkinArchive(path))
+        name.chop(4); // ".wsz" or ".zip"
+    return name;
 }
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const

@@ -12,8 +12,9 @@ namespace converter {
 // a.b.imp -> a.skin, a name without a dot -> skin).
 QString templateFor(const QString &importFile);
 
-// The folder's last path component, trailing separators ignored: the name a
-// skin gets when the user names none.
+// The folder's last path component, trailing separators ignored, and for a packed
+// skin the archive's name without its extension: the name a skin gets when the
+// user names none.
 QString defaultSkinName(const QString &folder);
 
 enum class SaveStatus {

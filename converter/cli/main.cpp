@@ -1,6 +1,7 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
+#include "common/archivesource.h"
 #include "converter/conversion.h"
 
 #include <QCommandLineParser>
@@ -105,7 +106,8 @@ int main(int argc, char *argv[])
     parser.addOption(destOption);
     parser.addOption(nameOption);
     parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
-                                 QStringLiteral("Winamp skin folders to convert."),
+                                 QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
+                                                "archives) to convert."),
                                  QStringLiteral("SKIN_FOLDER..."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -136,8 +138,8 @@ int main(int argc, char *argv[])
     for (qsizetype i = 0; i < skins.size(); ++i) {
         const QString &skin = skins[i];
         terminal.progress(i + 1, skins.size(), skin);
-        if (!QFileInfo(skin).isDir()) {
-            terminal.say(QStringLiteral("trelvane-cli: %1: not a skin folder").arg(skin));
+        if (!QFileInfo(skin).isDir() && !common::isSkinArchive(skin)) {
+            terminal.say(QStringLiteral("trelvane-cli: %1: not a skin folder or archive").arg(skin));
             ++failures;
             continue;
         }

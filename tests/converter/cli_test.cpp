@@ -1,3 +1,4 @@
+#include "support/archives.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -74,6 +75,19 @@ TEST_F(CliTest, ConvertsManySkinsOnFreshBitmapsIntoDest)
     // Each skin starts from a yellow bitmap 1, not from what the previous skin left.
     EXPECT_EQ(QImage(root + "/out/Blue Steel_b.bmp").pixel(0, 0), qRgb(255, 255, 0));
     EXPECT_EQ(QImage(root + "/out/Blue Steel_a.bmp").pixel(3, 4), patternPixel(3, 4, 2));
+}
+
+TEST_F(CliTest, PackedSkinConvertsLikeItsFolder)
+{
+    const QString archive = root + "/skins/Chrome Packed.WSZ";
+    writeZip(archive, {{"Chrome\\Main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
+    const CliRun r = run({"--import", root + "/app/test.imp", archive, root + "/skins/Chrome"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/out"),
+              QStringList({"Chrome Packed.skin", "Chrome Packed_a.bmp", "Chrome Packed_b.bmp",
+                           "Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+    EXPECT_EQ(readFile(root + "/out/Chrome Packed_a.bmp"), readFile(root + "/out/Chrome_a.bmp"));
+    EXPECT_EQ(readFile(root + "/out/Chrome Packed_b.bmp"), readFile(root + "/out/Chrome_b.bmp"));
 }
 
 TEST_F(CliTest, EmptyNameIsAllowed)

@@ -1,4 +1,5 @@
 #include "converter/importer.h"
+#include "support/archives.h"
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>
@@ -197,6 +198,24 @@ TEST(ImportSkin, EachRefusedNumberTellsOnceAndTheRunGoesOn)
     fixture.run(bitmaps, "R3,main.bmp\r\nR7,main.bmp\r\nW1,8,8\r\n");
     EXPECT_EQ(fixture.messages.size(), 2u);
     EXPECT_EQ(bitmaps[1].size(), QSize(8, 8));
+}
+
+TEST(ImportSkin, PackedSkinGivesTheSameBitmapsAsTheFolder)
+{
+    ImportFixture fixture;
+    const QString archive = fixture.dir.path() + "/Chrome.wsz";
+    writeZip(archive, {{"Chrome\\MAIN.BMP", readFile(fixture.skin + "/main.bmp")},
+                       {"Chrome\\titlebar.bmp", readFile(fixture.skin + "/TitleBar.BMP")}});
+    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,0,0,275,116,0,0\r\n"
+                            "R2,titlebar.bmp\r\nZ1,27,0,275,14,0,0\r\nZ0,0,0,344,87,0,116\r\n";
+    Bitmaps fromFolder = converter::startingBitmaps();
+    Bitmaps fromArchive = converter::startingBitmaps();
+    fixture.run(fromFolder, text);
+    fixture.run(fromArchive, text, archive);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(fromArchive[i].image(), fromFolder[i].image()) << "bitmap " << i;
+    EXPECT_EQ(fromArchive[2].size(), kTitle);
+    EXPECT_EQ(fromArchive[0].image().pixel(10, 120), patternPixel(10, 4, 2));
 }
 
 TEST(BitmapIndex, RoundsHalvesToEvenWithinSixteenBits)

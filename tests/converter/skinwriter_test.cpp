@@ -32,6 +32,19 @@ TEST(TemplateFor, NameUpToTheFirstDotThenSkin)
         EXPECT_EQ(converter::templateFor(c.importFile), c.templateFile) << c.importFile;
 }
 
+TEST(DefaultSkinName, PackedSkinsLoseTheirExtension)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/Chrome.wsz", "x");
+    writeFile(dir.path() + "/Old.Style.ZIP", "x");
+    QDir(dir.path()).mkdir("Folder.wsz");
+    EXPECT_EQ(converter::defaultSkinName(dir.path() + "/Chrome.wsz"), "Chrome");
+    EXPECT_EQ(converter::defaultSkinName(dir.path() + "/Chrome.wsz/"), "Chrome");
+    EXPECT_EQ(converter::defaultSkinName(dir.path() + "/Old.Style.ZIP"), "Old.Style");
+    // A folder that happens to be called so keeps its whole name.
+    EXPECT_EQ(converter::defaultSkinName(dir.path() + "/Folder.wsz"), "Folder.wsz");
+}
+
 TEST(DefaultSkinName, LastComponentIgnoringTrailingSeparators)
 {
     struct Case

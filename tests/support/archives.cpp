@@ -1,0 +1,38 @@
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+void writeZip(const QString &path, const ArchiveEntries &entries)
+{
+    archive *a = archive_write_new();
+    archive_write_set_format_zip(a);
+    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    for (const auto &[name, bytes] : entries) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, name.toUtf8().constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, bytes.size());
+        ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK);
+        ASSERT_EQ(archive_write_data(a, bytes.constData(), size_t(bytes.size())), bytes.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+QByteArray patternBmpBytes(int width, int height, int tag)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    patternImage(width, height, tag).save(&buffer, "BMP");
+    return bytes;
+}

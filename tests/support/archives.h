@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+// Packs the entries, in this order, into a zip archive at the path (names are
+// stored as given, '\' included).
+using ArchiveEntries = std::vector<std::pair<QString, QByteArray>>;
+void writeZip(const QString &path, const ArchiveEntries &entries);
+
+// The bytes of a BMP file holding a pattern picture.
+QByteArray patternBmpBytes(int width, int height, int tag);

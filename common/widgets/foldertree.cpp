@@ -1,18 +1,62 @@
 #include "common/widgets/foldertree.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace common {
+
+namespace {
+
+// A small parcel with a zip down its middle: a skin packed in an archive.
+QIcon packedSkinIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(92, 64, 24));
+    p.setBrush(QColor(222, 178, 96));
+    p.drawRect(1, 3, 13, 11);
+    p.fillRect(1, 3, 14, 3, QColor(196, 148, 70));
+    p.setPen(QColor(60, 60, 60));
+    for (int y = 3; y < 14; y += 2)
+        p.drawLine(7, y, 8, y);
+    return QIcon(pixmap);
+}
+
+// Folders look as the desktop draws them; archives get the parcel.
+class SkinIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isFile())
+            return mPacked;
+        return QFileIconProvider::icon(info);
+    }
+    using QFileIconProvider::icon;
+
+private:
+    QIcon mPacked = packedSkinIcon();
+};
+
+} // namespace
 
 FolderTree::FolderTree(QWidget *parent)
     : QTreeView(parent)
     , mModel(new QFileSystemModel(this))
 {
-    mModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    // Skins come as folders or packed as .wsz and .zip archives (any case).
+    mModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives);
+    mModel->setNameFilters({QStringLiteral("*.wsz"), QStringLiteral("*.zip")});
+    mModel->setNameFilterDisables(false);
+    mIcons = std::make_unique<SkinIconProvider>();
+    mModel->setIconProvider(mIcons.get());
     mModel->setRootPath(QDir::rootPath());
     mModel->setReadOnly(true);
     setModel(mModel);
@@ -35,6 +79,12 @@ FolderTree::FolderTree(QWidget *parent)
         if (!mCurrent.isEmpty())
             scrollToCurrent();
     });
+}
+
+FolderTree::~FolderTree()
+{
+    setModel(nullptr);
+    delete mModel; // before the icon provider it uses
 }
 
 void FolderTree::setCurrentFolder(const QString &path)

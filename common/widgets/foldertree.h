@@ -3,18 +3,23 @@
 #include <QString>
 #include <QTreeView>
 
+#include <memory>
+
+class QFileIconProvider;
 class QFileSystemModel;
 
 namespace common {
 
-// A tree of folders for choosing a skin. A single click on an entry, or Enter on
-// the selected one, reports that entry's full path.
+// A tree of folders, and of the .wsz and .zip skin archives among them, for
+// choosing a skin. A single click on an entry, or Enter on the selected one,
+// reports that entry's full path.
 class FolderTree : public QTreeView
 {
     Q_OBJECT
 
 public:
     explicit FolderTree(QWidget *parent = nullptr);
+    ~FolderTree() override;
 
     // Opens the tree on that folder: its ancestors expanded, the folder itself
     // expanded, selected and scrolled into view.
@@ -36,6 +41,7 @@ protected:
 private:
     void scrollToCurrent();
 
+    std::unique_ptr<QFileIconProvider> mIcons; // outlives the model, which uses it
     QFileSystemModel *mModel;
     QString mCurrent;
 };

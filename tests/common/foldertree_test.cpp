@@ -70,18 +70,30 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
 }
 
-TEST_F(FolderTreeTest, ListsFoldersOnly)
+TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnly)
 {
-    QFile file(dir.path() + "/skins/readme.txt");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp"}) {
+        QFile file(dir.path() + "/skins/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     tree.setCurrentFolder(dir.path() + "/skins");
-    const QModelIndex skins = waitFor(dir.path() + "/skins", 3);
+    const QModelIndex skins = waitFor(dir.path() + "/skins", 5);
     QStringList names;
     for (int row = 0; row < tree.model()->rowCount(skins); ++row)
         names << tree.model()->index(row, 0, skins).data().toString();
     names.sort();
-    EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "Ünïcode"}));
+    EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "Packed.WSZ", "old.zip", "Ünïcode"}));
+
+    // A click on an archive is a click on a skin at the archive's path.
+    const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
+    ASSERT_TRUE(packed.isValid());
+    QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(packed).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.takeFirst().at(0).toString(), dir.path() + "/skins/Packed.WSZ");
+    // Archives carry their own icon, unlike folders.
+    EXPECT_NE(packed.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+              tree.indexOf(dir.path() + "/skins/Chrome").data(Qt::DecorationRole).value<QIcon>().cacheKey());
 }
 
 } // namespace

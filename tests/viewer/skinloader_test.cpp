@@ -1,0 +1,191 @@
+#include "viewer/skinloader.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using viewer::kSlotCount;
+
+// Records what the loader puts on screen, as the window would show it.
+class RecordingDisplay final : public viewer::SkinDisplay
+{
+public:
+    struct Slot
+    {
+        QImage picture;
+        QString toolTip;
+    };
+
+    void showPicture(int slot, const picture::Picture &picture) override
+    {
+        states.at(slot).picture = picture.image();
+    }
+    void clearSlot(int slot) override { states.at(slot).picture = QImage(); }
+    void setSlotToolTip(int slot, const QString &text) override { states.at(slot).toolTip = text; }
+    void setLabel(const QString &text) override { label = text; }
+
+    std::array<Slot, kSlotCount> states;
+    QString label;
+};
+
+// The picture a skin holds for a slot: its own size and pattern, so that a slot
+// showing the wrong skin's or the wrong slot's bitmap is told apart.
+QSize pictureSize(int slot) { return QSize(slot + 3, 2 * slot + 1); }
+int pictureTag(char skin, int slot) { return (skin - 'A') * 16 + slot; }
+
+// The skins of the tests, each a folder named by a letter.
+//   A: all fifteen bitmaps            M: only main.bmp
+//   B: all but pltext.bmp             N: all but main.bmp
+//   C: text.bmp truncated             D: main.bmp truncated
+//   U: names in upper and mixed case  F: main.bmp is a folder
+struct SkinFolders
+{
+    QTemporaryDir root;
+
+    QString folder(char skin) const { return root.path() + QLatin1Char('/') + QLatin1Char(skin); }
+
+    void make(char skin) const
+    {
+        const viewer::BmpFileTable names = viewer::winampBmpFiles();
+        QDir().mkpath(folder(skin));
+        for (int i = 1; i < kSlotCount; ++i) {
+            QString name = names[i];
+            if ((skin == 'M' && i != 1) || (skin == 'B' && name == "pltext.bmp")
+                || (skin == 'N' && name == "main.bmp"))
+                continue;
+            if (skin == 'U')
+                name = i % 2 ? name.toUpper() : name.left(1).toUpper() + name.mid(1);
+            const QString path = folder(skin) + QLatin1Char('/') + name;
+            if (skin == 'F' && name == "main.bmp") {
+                QDir().mkpath(path);
+                continue;
+            }
+            writePatternBmp(path, pictureSize(i).width(), pictureSize(i).height(),
+                            pictureTag(skin, i));
+            if ((skin == 'C' && name == "text.bmp") || (skin == 'D' && name == "main.bmp")) {
+                const QByteArray whole = readFile(path);
+                writeFile(path, whole.left(whole.size() - 8));
+            }
+        }
+    }
+};
+
+struct LoaderCase
+{
+    const char *name;
+    const char *clicks;   // the skins clicked, in order
+    const char *shown;    // per slot 0..15: the skin whose bitmap it shows, '-' for none
+    const char *toolTips; // per slot: 'T' for its bitmap's name, '-' for none yet
+    char label;           // the skin named as selected, '-' for never set
+};
+
+const LoaderCase kLoaderCases[] = {
+    {"AllFifteen", "A", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
+    {"OnlyMainAfterASkin", "AM", "-M--------------", "-TTTTTTTTTTTTTTT", 'M'},
+    {"OnlyMainAtStart", "M", "-M--------------", "-T--------------", 'M'},
+    {"NoMainAtStart", "N", "----------------", "----------------", '-'},
+    {"NoMainAfterASkin", "AN", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
+    {"MainIsAFolder", "AF", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
+    {"SecondSkinLacksPltext", "AB", "-BBBBBBBBBBBB-BB", "-TTTTTTTTTTTTTTT", 'B'},
+    {"UnreadableTextKeepsPrevious", "AC", "-CCCCCACCCCCCCCC", "-TTTTTTTTTTTTTTT", 'C'},
+    {"UnreadableTextAtStart", "C", "-CCCCC-CCCCCCCCC", "-TTTTTTTTTTTTTTT", 'C'},
+    {"UnreadableMainStillASkin", "AD", "-ADDDDDDDDDDDDDD", "-TTTTTTTTTTTTTTT", 'D'},
+    {"UpperCaseNames", "U", "-UUUUUUUUUUUUUUU", "-TTTTTTTTTTTTTTT", 'U'},
+    {"SameFolderTwice", "AA", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
+};
+
+void PrintTo(const LoaderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LoaderTest : public testing::TestWithParam<LoaderCase>
+{
+};
+
+TEST_P(LoaderTest, SlotsToolTipsLabelAndSkinPath)
+{
+    const LoaderCase &c = GetParam();
+    SkinFolders skins;
+    for (const char *skin = c.clicks; *skin; ++skin)
+        skins.make(*skin);
+
+    RecordingDisplay display;
+    viewer::SkinLoader loader(display);
+    for (const char *skin = c.clicks; *skin; ++skin)
+        loader.selectFolder(skins.folder(*skin));
+
+    const QString last = skins.folder(c.clicks[std::strlen(c.clicks) - 1]);
+    EXPECT_EQ(loader.SkinPath(), last + "/");
+    EXPECT_EQ(display.label, c.label == '-' ? QString() : skins.folder(c.label) + "/");
+    for (int i = 0; i < kSlotCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "slot " << i);
+        const QImage &shown = display.states[i].picture;
+        if (c.shown[i] == '-') {
+            EXPECT_TRUE(shown.isNull());
+        } else {
+            ASSERT_EQ(shown.size(), pictureSize(i));
+            const int tag = pictureTag(c.shown[i], i);
+            EXPECT_EQ(shown.pixel(0, 0), patternPixel(0, 0, tag));
+            EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1),
+                      patternPixel(shown.width() - 1, shown.height() - 1, tag));
+        }
+        EXPECT_EQ(display.states[i].toolTip, c.toolTips[i] == 'T' ? loader.BmpFile(i) : QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LoaderTest, testing::ValuesIn(kLoaderCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LoadBMPs, PutsOneTrailingSeparatorIntoTheCallersPath)
+{
+    SkinFolders skins;
+    skins.make('A');
+    skins.make('N');
+    RecordingDisplay display;
+    const viewer::SkinLoader loader(display);
+
+    const QString a = skins.folder('A');
+    const QString n = skins.folder('N');
+    const std::pair<QString, QString> paths[] = {{a, a + "/"}, {a + "/", a + "/"}, {n, n + "/"}};
+    for (const auto &[given, expected] : paths) {
+        QString path = given;
+        loader.LoadBMPs(path);
+        EXPECT_EQ(path, expected);
+    }
+    EXPECT_EQ(display.label, skins.folder('A') + "/");
+}
+
+TEST(LoadBMPs, ReadsNothingFromAMissingFolder)
+{
+    RecordingDisplay display;
+    viewer::SkinLoader loader(display);
+    loader.selectFolder("/nonexistent/skin/folder");
+    EXPECT_EQ(loader.SkinPath(), "/nonexistent/skin/folder/");
+    EXPECT_TRUE(display.label.isEmpty());
+}
+
+TEST(BmpFile, NamesTheFifteenWinampBitmapsAtOneToFifteen)
+{
+    RecordingDisplay display;
+    const viewer::SkinLoader loader(display);
+    const QStringList expected = {
+        "",           "main.bmp",    "titlebar.bmp", "cbuttons.bmp", "monoster.bmp", "numbers.bmp",
+        "text.bmp",   "volume.bmp",  "playpaus.bmp", "posbar.bmp",   "shufrep.bmp",  "balance.bmp",
+        "pledit.bmp", "pltext.bmp",  "eqmain.bmp",   "nums_ex.bmp",  "",             "",
+        "",           "",            "",
+    };
+    ASSERT_EQ(expected.size(), viewer::kBmpFileCount);
+    for (int i = 0; i < viewer::kBmpFileCount; ++i)
+        EXPECT_EQ(loader.BmpFile(i), expected[i]) << "index " << i;
+    EXPECT_EQ(loader.BmpFile(-1), QString());
+    EXPECT_EQ(loader.BmpFile(viewer::kBmpFileCount), QString());
+}
+
+} // namespace

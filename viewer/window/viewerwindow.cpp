@@ -1,0 +1,195 @@
+#include "viewer/window/viewerwindow.h"
+
+#include "common/paths.h"
+#include "common/widgets/foldertree.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <algorithm>
+#include <functional>
+
+namespace viewer {
+
+namespace {
+
+constexpr QSize kDrawingArea(739, 551);
+constexpr QPoint kScreenPlace(17, 36);
+constexpr QRect kDir1Place(2, 3, 136, 306);
+constexpr QRect kFrame1Place(4, 511, 302, 36);
+constexpr QRect kLabel2Place(10, 17, 277, 13);
+
+// Where each image slot sits, and its size before anything is shown in it. At
+// these sizes no two slots overlap.
+constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
+    {538, 127, 10, 9},   {144, 95, 275, 116}, {146, 3, 344, 87},  {424, 150, 136, 36},
+    {484, 191, 58, 24},  {425, 133, 99, 13},  {425, 96, 155, 18}, {591, 2, 68, 433},
+    {428, 195, 42, 9},   {160, 217, 307, 10}, {495, 3, 92, 85},   {663, 2, 67, 433},
+    {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
+}};
+
+const QString kFrame1Caption =
+    QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
+
+// The frame was laid out for a narrow dialog font; with a wider desktop font its
+// caption, the only hint that a double click edits a bitmap, would be cut off.
+// It keeps the desktop's font, made smaller until the caption fits.
+QFont captionFont(QFont font)
+{
+    constexpr qreal kSmallest = 6;
+    const int room = kFrame1Place.width() - 8;
+    while (font.pointSizeF() > kSmallest
+           && QFontMetrics(font).horizontalAdvance(kFrame1Caption) > room)
+        font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.5));
+    return font;
+}
+
+} // namespace
+
+// An image slot: shows a picture at its own size from the slot's top left, or
+// nothing; a double click on it, empty or not, asks for its file to be edited.
+class ImageSlot : public QLabel
+{
+public:
+    ImageSlot(const QRect &place, QWidget *parent)
+        : QLabel(parent)
+        , mStartSize(place.size())
+    {
+        setGeometry(place);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+    void setOnDoubleClick(std::function<void()> handler) { mOnDoubleClick = std::move(handler); }
+
+    void showPicture(const picture::Picture &picture)
+    {
+        setPixmap(QPixmap::fromImage(picture.image()));
+        resize(picture.size());
+    }
+
+    // An empty slot goes back to its starting size, so that it does not catch
+    // double clicks meant for its neighbours with the size of a bitmap gone.
+    void clearPicture()
+    {
+        clear();
+        resize(mStartSize);
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && mOnDoubleClick)
+            mOnDoubleClick();
+        else
+            QLabel::mouseDoubleClickEvent(event);
+    }
+
+private:
+    QSize mStartSize;
+    std::function<void()> mOnDoubleClick;
+};
+
+ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , mLauncher(std::move(launcher))
+    , mLoader(*this)
+{
+    setObjectName(QStringLiteral("ViewerWindow"));
+    setWindowTitle(QStringLiteral("Orlenda V1.0"));
+    setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
+    setGeometry(QRect(kScreenPlace, kDrawingArea));
+    setFixedSize(kDrawingArea);
+    QPalette desktop = palette();
+    desktop.setColor(QPalette::Window, kDesktopColour);
+    setPalette(desktop);
+    setAutoFillBackground(true);
+
+    // Slots are created first so that the folder tree and the frame stay on top of
+    // pictures that grow past their starting sizes; among the slots, the later
+    // one is drawn on top.
+    for (int i = 0; i < kSlotCount; ++i) {
+        auto *slot = new ImageSlot(kSlotPlaces[i], this);
+        slot->setObjectName(QStringLiteral("Img%1").arg(i));
+        slot->setOnDoubleClick([this, i] { Img_DblClick(i); });
+        mImg[i] = slot;
+    }
+
+    mDir1 = new common::FolderTree(this);
+    mDir1->setObjectName(QStringLiteral("Dir1"));
+    mDir1->setGeometry(kDir1Place);
+    // Skins folders lie deep (a Wine prefix, the program's folder); a narrow step
+    // keeps the skins' names in sight in the narrow tree.
+    mDir1->setIndentation(10);
+    connect(mDir1, &common::FolderTree::folderClicked, this, &ViewerWindow::Dir1_Click);
+
+    mFrame1 = new QGroupBox(kFrame1Caption, this);
+    mFrame1->setObjectName(QStringLiteral("Frame1"));
+    mFrame1->setGeometry(kFrame1Place);
+    mFrame1->setFont(captionFont(font()));
+    QPalette scrollBar = mFrame1->palette();
+    scrollBar.setColor(QPalette::Window, kScrollBarColour);
+    mFrame1->setPalette(scrollBar);
+    mFrame1->setAutoFillBackground(true);
+
+    mLabel2 = new QLabel(mFrame1);
+    mLabel2->setObjectName(QStringLiteral("Label2"));
+    mLabel2->setFont(font());
+    mLabel2->setGeometry(kLabel2Place);
+    mLabel2->setWordWrap(true);
+    mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setLabel(QStringLiteral("NONE"));
+
+    Form_Load();
+    mDir1->setFocus();
+}
+
+ViewerWindow::~ViewerWindow() = default;
+
+void ViewerWindow::Form_Load()
+{
+    mDir1->setCurrentFolder(common::defaultSkinsFolder(QCoreApplication::applicationDirPath()));
+}
+
+void ViewerWindow::Dir1_Click(const QString &path)
+{
+    mLoader.selectFolder(path);
+}
+
+void ViewerWindow::Img_DblClick(int Index)
+{
+    mLauncher->start(editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index)));
+}
+
+void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
+{
+    mImg[slot]->showPicture(picture);
+}
+
+void ViewerWindow::clearSlot(int slot)
+{
+    mImg[slot]->clearPicture();
+}
+
+void ViewerWindow::setSlotToolTip(int slot, const QString &text)
+{
+    mImg[slot]->setToolTip(text);
+}
+
+// The label keeps its width and grows downwards to fit the folder's path.
+void ViewerWindow::setLabel(const QString &text)
+{
+    mLabel2->setText(text);
+    const int height = mLabel2->heightForWidth(kLabel2Place.width());
+    if (height > 0)
+        mLabel2->resize(kLabel2Place.width(), height);
+}
+
+} // namespace viewer

@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <QTimer>
 
 namespace common {
@@ -63,6 +66,13 @@ FolderTree::FolderTree(QWidget *parent)
     for (int column = 1; column < mModel->columnCount(); ++column)
         hideColumn(column);
     setHeaderHidden(true);
+    // Skins folders lie deep (a Wine prefix, the program's own folder) and the tree
+    // is narrow: names keep their whole width and the tree scrolls sideways, with
+    // a small indentation step.
+    setIndentation(10);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -107,6 +117,10 @@ void FolderTree::scrollToCurrent()
     expand(index);
     setCurrentIndex(index);
     scrollTo(index, QAbstractItemView::PositionAtTop);
+    // Sideways, the folder's own name starts near the left edge, with its parent's
+    // fold mark still in sight.
+    const int left = visualRect(index).left() + horizontalOffset() - 2 * indentation();
+    horizontalScrollBar()->setValue(std::max(0, left));
 }
 
 QString FolderTree::selectedPath() const

@@ -125,9 +125,6 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     mDir1 = new common::FolderTree(this);
     mDir1->setObjectName(QStringLiteral("Dir1"));
     mDir1->setGeometry(kDir1Place);
-    // Skins folders lie deep (a Wine prefix, the program's folder); a narrow step
-    // keeps the skins' names in sight in the narrow tree.
-    mDir1->setIndentation(10);
     connect(mDir1, &common::FolderTree::folderClicked, this, &ViewerWindow::Dir1_Click);
 
     mFrame1 = new QGroupBox(kFrame1Caption, this);

@@ -1,8 +1,11 @@
 #include "viewer/launcher.h"
 
+#include "common/archivesource.h"
 #include "common/paths.h"
 
 #include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
 #include <QProcess>
@@ -24,11 +27,35 @@ QString paintCommandLine(const QString &SkinPath, const QString &name)
            + QLatin1Char('"');
 }
 
-EditRequest editRequest(const QString &SkinPath, const QString &name)
+namespace {
+
+// Each double click gets a folder of its own, so that a copy still open in an
+// editor is never overwritten.
+QString unpack(const QString &archive, const QString &name, const QString &unpackFolder)
+{
+    const auto bytes = common::ArchiveSkinSource(archive).read(name);
+    if (!bytes || unpackFolder.isEmpty())
+        return {};
+    QTemporaryDir folder(common::join(unpackFolder, QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        return {};
+    folder.setAutoRemove(false);
+    QSaveFile file(common::join(folder.path(), name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return {};
+    return file.fileName();
+}
+
+} // namespace
+
+EditRequest editRequest(const QString &SkinPath, const QString &name,
+                        const QString &unpackFolder)
 {
     EditRequest request;
     request.commandLine = paintCommandLine(SkinPath, name);
-    if (!name.isEmpty()) {
+    if (!name.isEmpty() && common::isSkinArchive(SkinPath)) {
+        request.file = unpack(SkinPath, name, unpackFolder);
+    } else if (!name.isEmpty()) {
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
         request.file = common::findFile(folder, name).value_or(common::join(folder, name));
     }

@@ -21,7 +21,11 @@ struct EditRequest
     QString file;
 };
 
-EditRequest editRequest(const QString &SkinPath, const QString &name);
+// For a packed skin, the bitmap is unpacked into a new folder of its own below
+// `unpackFolder` (a private temporary folder), under its table name, never under
+// a name taken from the archive; the file is empty when the archive lacks it.
+EditRequest editRequest(const QString &SkinPath, const QString &name,
+                        const QString &unpackFolder = {});
 
 // Starts the image editor on a skin's bitmap without waiting for it. A start that
 // fails is silent: the viewer has no way of telling the user.

@@ -1,4 +1,5 @@
 #include "viewer/launcher.h"
+#include "support/archives.h"
 #include "support/fixtures.h"
 
 #include <QDesktopServices>
@@ -71,6 +72,32 @@ TEST(EditRequest, AMissingFileIsStillHandedOver)
 TEST(EditRequest, BeforeAnyFolderTheNameIsTakenInTheWorkingFolder)
 {
     EXPECT_EQ(viewer::editRequest("", "main.bmp").file, QDir::currentPath() + "/main.bmp");
+}
+
+TEST(EditRequest, PackedSkinUnpacksTheOneBitmapPrivately)
+{
+    QTemporaryDir dir, unpackFolder;
+    const QString archive = dir.path() + "/Chrome.wsz";
+    writeZip(archive, {{"Chrome\\MAIN.BMP", "main bytes"}, {"../evil.bmp", "x"}});
+    const QString skin = archive + "/";
+
+    const viewer::EditRequest first = viewer::editRequest(skin, "main.bmp", unpackFolder.path());
+    EXPECT_EQ(first.commandLine, kPaint + "\"" + skin + "main.bmp\"");
+    ASSERT_TRUE(first.file.startsWith(unpackFolder.path() + "/")) << first.file.toStdString();
+    EXPECT_TRUE(first.file.endsWith("/main.bmp"));
+    EXPECT_EQ(readFile(first.file), "main bytes");
+
+    // A second double click must not overwrite a copy an editor may hold open.
+    writeFile(first.file, "edited");
+    const viewer::EditRequest second = viewer::editRequest(skin, "main.bmp", unpackFolder.path());
+    EXPECT_NE(second.file, first.file);
+    EXPECT_EQ(readFile(second.file), "main bytes");
+    EXPECT_EQ(readFile(first.file), "edited");
+
+    // Nothing for a bitmap the archive lacks; nothing ever beside the archive.
+    EXPECT_TRUE(viewer::editRequest(skin, "eqmain.bmp", unpackFolder.path()).file.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"Chrome.wsz"}));
 }
 
 TEST(EditRequest, ASlotWithoutABitmapHasNoFile)

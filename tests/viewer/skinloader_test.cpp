@@ -1,4 +1,5 @@
 #include "viewer/skinloader.h"
+#include "support/archives.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -169,6 +170,36 @@ TEST(LoadBMPs, ReadsNothingFromAMissingFolder)
     loader.selectFolder("/nonexistent/skin/folder");
     EXPECT_EQ(loader.SkinPath(), "/nonexistent/skin/folder/");
     EXPECT_TRUE(display.label.isEmpty());
+}
+
+TEST(LoadBMPs, PackedSkinShowsExactlyAsItsFolder)
+{
+    SkinFolders skins;
+    skins.make('A');
+    skins.make('B');
+    // A packed copy of skin B, inside a subfolder, with Windows separators and
+    // upper-case names.
+    ArchiveEntries entries;
+    for (const QString &name : QDir(skins.folder('B')).entryList(QDir::Files))
+        entries.push_back({"B\\" + name.toUpper(), readFile(skins.folder('B') + "/" + name)});
+    const QString archive = skins.root.path() + "/B.wsz";
+    writeZip(archive, entries);
+
+    RecordingDisplay fromFolder, fromArchive;
+    viewer::SkinLoader folderLoader(fromFolder), archiveLoader(fromArchive);
+    for (auto *loader : {&folderLoader, &archiveLoader})
+        loader->selectFolder(skins.folder('A'));
+    folderLoader.selectFolder(skins.folder('B'));
+    archiveLoader.selectFolder(archive);
+
+    EXPECT_EQ(archiveLoader.SkinPath(), archive + "/");
+    EXPECT_EQ(fromArchive.label, archive + "/");
+    for (int i = 0; i < kSlotCount; ++i) {
+        EXPECT_EQ(fromArchive.states[i].picture, fromFolder.states[i].picture) << "slot " << i;
+        EXPECT_EQ(fromArchive.states[i].toolTip, fromFolder.states[i].toolTip) << "slot " << i;
+    }
+    EXPECT_TRUE(fromArchive.states[13].picture.isNull()); // B lacks pltext.bmp
+    EXPECT_EQ(fromArchive.states[13].toolTip, "pltext.bmp");
 }
 
 TEST(BmpFile, NamesTheFifteenWinampBitmapsAtOneToFifteen)

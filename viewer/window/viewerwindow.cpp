@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -162,7 +163,10 @@ void ViewerWindow::Dir1_Click(const QString &path)
 
 void ViewerWindow::Img_DblClick(int Index)
 {
-    mLauncher->start(editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index)));
+    if (!mUnpacked)
+        mUnpacked = std::make_unique<QTemporaryDir>();
+    mLauncher->start(editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index),
+                                 mUnpacked->isValid() ? mUnpacked->path() : QString()));
 }
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)

@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QTemporaryDir;
 
 namespace common {
 class FolderTree;
@@ -49,6 +50,9 @@ private:
     void setLabel(const QString &text) override;
 
     std::unique_ptr<Launcher> mLauncher;
+    // Bitmaps of packed skins are unpacked here for the editor; it goes with the
+    // window.
+    std::unique_ptr<QTemporaryDir> mUnpacked;
     SkinLoader mLoader;
     common::FolderTree *mDir1;
     QGroupBox *mFrame1;

@@ -6,24 +6,28 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace picture {
 
 namespace {
 
-std::uint32_t le32(const QByteArray &b, qsizetype at)
+// The fixed part of a bitmap's headers, zero-filled where the file is shorter.
+using Header = std::array<unsigned char, 34>;
+
+std::uint32_t le32(const Header &h, std::size_t at)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + at);
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-           | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(h[at]) | std::uint32_t(h[at + 1]) << 8 | std::uint32_t(h[at + 2]) << 16
+           | std::uint32_t(h[at + 3]) << 24;
 }
 
-std::uint16_t le16(const QByteArray &b, qsizetype at)
+std::uint16_t le16(const Header &h, std::size_t at)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(b.constData() + at);
-    return std::uint16_t(p[0] | p[1] << 8);
+    return std::uint16_t(h[at] | h[at + 1] << 8);
 }
 
 // Qt's BMP decoder hands back a partly filled image when the pixel data stops
@@ -33,21 +37,23 @@ bool hasAllRows(const QByteArray &b)
 {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
         return true;
-    const std::uint32_t offset = le32(b, 10);
-    const std::uint32_t headerSize = le32(b, 14);
+    Header h{};
+    std::memcpy(h.data(), b.constData(), std::min<std::size_t>(h.size(), std::size_t(b.size())));
+    const std::uint32_t offset = le32(h, 10);
+    const std::uint32_t headerSize = le32(h, 14);
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t bpp = 0;
     std::uint32_t compression = 0;
     if (headerSize == 12) {
-        width = le16(b, 18);
-        height = le16(b, 20);
-        bpp = le16(b, 24);
+        width = le16(h, 18);
+        height = le16(h, 20);
+        bpp = le16(h, 24);
     } else if (headerSize >= 40 && b.size() >= 34) {
-        width = std::int32_t(le32(b, 18));
-        height = std::int32_t(le32(b, 22));
-        bpp = le16(b, 28);
-        compression = le32(b, 30);
+        width = std::int32_t(le32(h, 18));
+        height = std::int32_t(le32(h, 22));
+        bpp = le16(h, 28);
+        compression = le32(h, 30);
     } else {
         return true;
     }

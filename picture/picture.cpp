@@ -71,6 +71,11 @@ std::optional<Picture> decode(QIODevice &device, const QByteArray *bytes)
 {
     QImageReader reader(&device);
     reader.setAllocationLimit(kAllocationLimitMiB);
+    // Pictures are held as 32-bit pixels, whatever their depth in the file: a
+    // compressed bitmap of a few bytes can stand for gigabytes of them.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > kAllocationLimitBytes)
+        return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

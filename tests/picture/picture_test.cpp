@@ -95,6 +95,36 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A run-length bitmap that is nothing but its end mark: a few bytes for any size.
+QByteArray emptyRleBitmap(qint32 width, qint32 height)
+{
+    QByteArray b(54 + 8, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    putLe32(b, 2, qint32(b.size() + 2));
+    putLe32(b, 10, 54 + 8); // two palette entries
+    putLe32(b, 14, 40);
+    putLe32(b, 18, width);
+    putLe32(b, 22, height);
+    b[26] = 1;      // planes
+    b[28] = 8;      // bits per pixel
+    putLe32(b, 30, 1); // RLE8
+    putLe32(b, 46, 2); // colours used
+    b[58] = char(0xff);
+    b.append("\0\1", 2); // end of bitmap
+    return b;
+}
+
+TEST(PictureLoad, RefusesPicturesPastTheMemoryLimit)
+{
+    // 256 MiB of 32-bit pixels is 8192 x 8192.
+    const auto small = Picture::fromData(emptyRleBitmap(2048, 2048));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), QSize(2048, 2048));
+    EXPECT_EQ(Picture::fromData(emptyRleBitmap(8193, 8192)), std::nullopt);
+    EXPECT_EQ(Picture::fromData(emptyRleBitmap(100000, 100000)), std::nullopt);
+}
+
 TEST(PictureLoad, MissingFileFails)
 {
     EXPECT_EQ(Picture::load("/nonexistent/main.bmp"), std::nullopt);

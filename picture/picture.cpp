@@ -70,12 +70,9 @@ bool hasAllRows(const QByteArray &b)
 std::optional<Picture> decode(QIODevice &device, const QByteArray *bytes)
 {
     QImageReader reader(&device);
+    // A compressed bitmap of a few bytes can stand for gigabytes of pixels; the
+    // reader refuses any whose 32-bit pixels would pass the limit.
     reader.setAllocationLimit(kAllocationLimitMiB);
-    // Pictures are held as 32-bit pixels, whatever their depth in the file: a
-    // compressed bitmap of a few bytes can stand for gigabytes of them.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() * 4 > kAllocationLimitBytes)
-        return std::nullopt;
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;

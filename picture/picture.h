@@ -38,6 +38,5 @@ bool savePicture(const QImage &image, const QString &path);
 
 // The largest decoded picture accepted, in MiB of 32-bit pixels.
 inline constexpr int kAllocationLimitMiB = 256;
-inline constexpr qint64 kAllocationLimitBytes = qint64(kAllocationLimitMiB) << 20;
 
 } // namespace picture

@@ -117,10 +117,11 @@ QByteArray emptyRleBitmap(qint32 width, qint32 height)
 
 TEST(PictureLoad, RefusesPicturesPastTheMemoryLimit)
 {
-    // 256 MiB of 32-bit pixels is 8192 x 8192.
-    const auto small = Picture::fromData(emptyRleBitmap(2048, 2048));
-    ASSERT_TRUE(small);
-    EXPECT_EQ(small->size(), QSize(2048, 2048));
+    // 256 MiB of 32-bit pixels is 8192 x 8192; 6000 x 6000 passes the reader's
+    // own default of 128 MiB, so it shows that the limit is raised.
+    const auto large = Picture::fromData(emptyRleBitmap(6000, 6000));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), QSize(6000, 6000));
     EXPECT_EQ(Picture::fromData(emptyRleBitmap(8193, 8192)), std::nullopt);
     EXPECT_EQ(Picture::fromData(emptyRleBitmap(100000, 100000)), std::nullopt);
 }

@@ -17,15 +17,20 @@ QString templateFor(const QString &importFile)
     return folder + (dot < 0 ? QString() : name.left(dot + 1)) + QStringLiteral("skin");
 }
 
+QString skinNameOf(const QString &path)
+{
+    QString name = common::lastComponent(path);
+    if (!name.isEmpty() && common::isSkinArchive(path))
+        name.chop(4); // ".wsz" or ".zip"
+    return name;
+}
+
 QString defaultSkinName(const QString &folder)
 {
     QString path = folder;
     while (path.size() > 1 && path.endsWith(common::separator()))
         path.chop(1);
-    QString name = common::lastComponent(path);
-    if (common::isSkinArchive(path))
-        name.chop(4); // ".wsz" or ".zip"
-    return name;
+    return skinNameOf(path);
 }
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const

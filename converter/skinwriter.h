@@ -12,9 +12,12 @@ namespace converter {
 // a.b.imp -> a.skin, a name without a dot -> skin).
 QString templateFor(const QString &importFile);
 
-// The folder's last path component, trailing separators ignored, and for a packed
-// skin the archive's name without its extension: the name a skin gets when the
-// user names none.
+// The text after the last separator (empty when the path ends with one); for a
+// packed skin, the archive's name without its extension.
+QString skinNameOf(const QString &path);
+
+// The same, trailing separators ignored: the name a skin gets when the user
+// names none.
 QString defaultSkinName(const QString &folder);
 
 enum class SaveStatus {

@@ -77,8 +77,10 @@ FolderTree::FolderTree(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    connect(this, &QTreeView::clicked, this,
-            [this](const QModelIndex &index) { emit folderClicked(pathAt(index)); });
+    connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        mCurrent.clear(); // the user has taken over: stop following the opened folder
+        emit folderClicked(pathAt(index));
+    });
     // The model fills folders and sorts them in the background; the sort comes
     // after directoryLoaded, so scroll only once it has settled.
     connect(mModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
@@ -141,6 +143,7 @@ QModelIndex FolderTree::indexOf(const QString &path) const
 
 void FolderTree::keyPressEvent(QKeyEvent *event)
 {
+    mCurrent.clear(); // the user has taken over: stop following the opened folder
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && currentIndex().isValid()) {
         emit folderClicked(pathAt(currentIndex()));

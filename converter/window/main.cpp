@@ -1,0 +1,19 @@
+// trelvane: the converter's window.
+
+#include "common/paths.h"
+#include "converter/window/icon.h"
+#include "converter/window/skincnv.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trelvane"));
+    QApplication::setWindowIcon(converter::trelvaneIcon());
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    converter::SkinCnv window(programFolder, common::defaultSkinsFolder(programFolder));
+    window.show();
+    return app.exec();
+}

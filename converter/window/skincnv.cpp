@@ -1,0 +1,218 @@
+#include "converter/window/skincnv.h"
+
+#include "common/paths.h"
+#include "common/widgets/foldertree.h"
+#include "converter/skinwriter.h"
+#include "converter/window/canvasview.h"
+#include "converter/window/filelist.h"
+#include "converter/window/icon.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpacerItem>
+
+#include <initializer_list>
+
+namespace converter {
+
+namespace {
+
+// The window's design sized its captions for a narrower desktop font than most
+// Linux desktops use: when a caption does not fit its label at the desktop's
+// size, the labels take the largest smaller size of the same font at which all
+// of them fit, so that they still match one another.
+void fitCaptions(std::initializer_list<QLabel *> labels)
+{
+    QFont font = (*labels.begin())->font();
+    const bool points = font.pointSizeF() > 0;
+    qreal size = points ? font.pointSizeF() : font.pixelSize();
+    const qreal smallest = points ? 6.0 : 8.0;
+    auto fits = [&labels](const QFont &font) {
+        const QFontMetrics metrics(font);
+        for (QLabel *label : labels)
+            if (metrics.horizontalAdvance(label->text()) > label->width())
+                return false;
+        return true;
+    };
+    while (!fits(font) && size > smallest) {
+        size -= points ? 0.25 : 1.0;
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(int(size));
+    }
+    for (QLabel *label : labels)
+        label->setFont(font);
+}
+
+} // namespace
+
+QString importFileUnreadableText(const QString &name)
+{
+    return QStringLiteral("Cannot read the import file %1!").arg(name);
+}
+
+SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
+    : QWidget(parent)
+    , mProgramFolder(QDir::toNativeSeparators(programFolder))
+    , mSkinsFolder(skinsFolder)
+    , mNotify([this](const QString &text) { showMessage(text); })
+    , mBitmaps(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
+    , mImporter(mBitmaps)
+{
+    mImporter.setNotify([this](const QString &text) { tell(text); });
+    buildControls();
+    Form_Load();
+}
+
+// Places and sizes are those of the window's design, in pixels of its drawing
+// area or of the frame that holds the control.
+void SkinCnv::buildControls()
+{
+    setObjectName(QStringLiteral("skincnv"));
+    setWindowTitle(kWindowCaption);
+    setWindowIcon(trelvaneIcon());
+    // A fixed border: no resizing and no maximise button.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(727, 430);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    auto place = [](QWidget *control, const char *name, int left, int top, int width,
+                    int height) {
+        control->setObjectName(QLatin1String(name));
+        control->setGeometry(left, top, width, height);
+    };
+
+    mPic[2] = new CanvasView(mBitmaps[2], this);
+    mPic[2]->setObjectName(QStringLiteral("Pic2"));
+    mPic[2]->move(451, 203);
+    // Bitmap 2 only holds the picture that rectangles are copied from.
+    mPic[2]->hide();
+
+    mFrame1 = new QGroupBox(QStringLiteral("Export"), this);
+    place(mFrame1, "Frame1", 167, -1, 554, 73);
+    mFrame2 = new QGroupBox(QStringLiteral("Skin directory"), this);
+    place(mFrame2, "Frame2", 5, 171, 156, 253);
+    mDir1 = new common::FolderTree(mFrame2);
+    place(mDir1, "Dir1", 8, 15, 142, 231);
+    mDestPath = new QLineEdit(mFrame1);
+    place(mDestPath, "DestPath", 67, 15, 323, 22);
+    mBtnSave = new QPushButton(QStringLiteral("Save as Quoril Skin"), mFrame1);
+    place(mBtnSave, "BtnSave", 397, 15, 147, 49);
+    mBtnSave->setAutoDefault(false);
+    mBtnSave->setEnabled(false);
+    mSkinName = new QLineEdit(mFrame1);
+    place(mSkinName, "SkinName", 66, 40, 325, 22);
+    mLabel1 = new QLabel(QStringLiteral("Save Path:"), mFrame1);
+    place(mLabel1, "Label1", 11, 17, 55, 16);
+    mLabel2 = new QLabel(QStringLiteral("Skin Name:"), mFrame1);
+    place(mLabel2, "Label2", 8, 44, 55, 16);
+    fitCaptions({mLabel1, mLabel2});
+    mFrame3 = new QGroupBox(QStringLiteral("Import File"), this);
+    place(mFrame3, "Frame3", 5, -1, 156, 169);
+    mFile1 = new FileList(mFrame3);
+    place(mFile1, "File1", 10, 18, 136, 136);
+
+    mPic[0] = new CanvasView(mBitmaps[0], this);
+    mPic[0]->setObjectName(QStringLiteral("Pic0"));
+    mPic[0]->move(166, 77);
+    mPic[1] = new CanvasView(mBitmaps[1], this);
+    mPic[1]->setObjectName(QStringLiteral("Pic1"));
+    mPic[1]->move(447, 77);
+    // Bitmap 0 grows to the right under bitmap 1, which holds the smaller parts
+    // and stays whole on top.
+    mPic[1]->raise();
+
+    // Frames, labels, the hidden bitmap and a disabled button take no focus, so
+    // the keyboard starts in the folder tree.
+    QWidget::setTabOrder(mDir1, mDestPath);
+    QWidget::setTabOrder(mDestPath, mBtnSave);
+    QWidget::setTabOrder(mBtnSave, mSkinName);
+    QWidget::setTabOrder(mSkinName, mFile1);
+    mDir1->setFocus();
+
+    connect(mDir1, &common::FolderTree::folderClicked, this, &SkinCnv::Dir1_Click);
+    connect(mBtnSave, &QPushButton::clicked, this, &SkinCnv::BtnSave_Click);
+}
+
+void SkinCnv::Form_Load()
+{
+    mDir1->setCurrentFolder(mSkinsFolder);
+    mDestPath->setText(mProgramFolder);
+    mFile1->setPath(mProgramFolder);
+    mFile1->setPattern(QStringLiteral("*.imp"));
+}
+
+void SkinCnv::Dir1_Click(const QString &path)
+{
+    if (mFile1->listIndex() < 0) {
+        tell(kSelectImportFile);
+        return;
+    }
+    mBtnSave->setEnabled(true);
+    QString skin = path;
+    mSkinName->setText(GetName(skin));
+    mImporter.setImportFile(importFile());
+    if (mImporter.ImportSkin(skin) == ImportResult::ImportFileUnreadable)
+        tell(importFileUnreadableText(mFile1->fileName()));
+    showBitmaps();
+}
+
+void SkinCnv::BtnSave_Click()
+{
+    SkinWriter writer;
+    writer.setDestination(mDestPath->text());
+    writer.setSkinName(mSkinName->text());
+    writer.setImportFile(importFile());
+    writer.setNotify([this](const QString &text) { tell(text); });
+    writer.save(mBitmaps[0], mBitmaps[1]);
+}
+
+QString SkinCnv::GetName(const QString &F)
+{
+    return skinNameOf(F);
+}
+
+void SkinCnv::tell(const QString &text) const
+{
+    if (mNotify)
+        mNotify(text);
+}
+
+void SkinCnv::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kMessageTitle, text, QMessageBox::Ok, this);
+    box.setWindowModality(Qt::ApplicationModal);
+    // A box only as wide as "Skin saved!" leaves the title bar no room for the
+    // program's name.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(220, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    box.exec();
+}
+
+// The import file in use is the one selected at the moment of the click.
+QString SkinCnv::importFile() const
+{
+    return common::join(mFile1->path(), mFile1->fileName());
+}
+
+void SkinCnv::showBitmaps()
+{
+    for (CanvasView *view : mPic)
+        view->refresh();
+}
+
+} // namespace converter

@@ -114,9 +114,13 @@ bool FieldReader::open(const QString &path)
 {
     close();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return false;
-    mText = file.readAll();
+    mText = file.read(kMaxFileBytes + 1);
+    if (mText.size() > kMaxFileBytes) {
+        mText.clear();
+        return false;
+    }
     if (file.error() != QFileDevice::NoError) {
         mText.clear();
         return false;

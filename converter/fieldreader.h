@@ -19,8 +19,10 @@ public:
     FieldReader() = default;
     explicit FieldReader(QByteArray text);
 
-    // Reads the whole file; fails when it is missing or cannot be read.
+    // Reads the whole file; fails when it is missing, cannot be read, or is larger
+    // than the limit (no import file comes anywhere near it).
     bool open(const QString &path);
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     void close();
 
     bool atEnd() const { return mPos >= mText.size(); }

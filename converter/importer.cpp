@@ -5,6 +5,8 @@
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <cmath>
 
@@ -45,8 +47,11 @@ ImportResult SkinImporter::ImportSkin(QString &Path)
 {
     common::ensureTrailingSeparatorInPlace(Path);
     FieldReader reader;
-    if (!reader.open(mImportFile))
-        return ImportResult::ImportFileUnreadable;
+    if (!reader.open(mImportFile)) {
+        return QFileInfo(mImportFile).size() > FieldReader::kMaxFileBytes
+                   ? ImportResult::ImportFileTooLarge
+                   : ImportResult::ImportFileUnreadable;
+    }
     const auto skin = common::openSkin(Path);
 
     while (!reader.atEnd()) {

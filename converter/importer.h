@@ -12,6 +12,7 @@ namespace converter {
 enum class ImportResult {
     Ran,              // the import file ran to its end
     ImportFileUnreadable,
+    ImportFileTooLarge, // over FieldReader::kMaxFileBytes
 };
 
 // Turns a bitmap number into an index: halves go to the even neighbour; numbers

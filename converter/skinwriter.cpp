@@ -3,8 +3,8 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 #include "converter/codepage.h"
-#include "converter/fieldreader.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace converter {
@@ -41,8 +41,8 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     const QString nameA = mSkinName + QStringLiteral("_a.bmp");
     const QString nameB = mSkinName + QStringLiteral("_b.bmp");
 
-    FieldReader lines;
-    if (!lines.open(templateFile))
+    QFile in(templateFile);
+    if (!in.open(QIODevice::ReadOnly))
         return {SaveStatus::TemplateUnreadable, templateFile};
 
     QSaveFile out(skinFile);
@@ -50,19 +50,21 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         return {SaveStatus::SkinFileUnwritable, skinFile};
 
     // The fourth line names the bitmaps; every other line is the template's own.
-    QByteArray text;
-    for (qint64 number = 1; !lines.atEnd(); ++number) {
-        const auto line = lines.readLine();
-        if (!line)
-            break;
+    // Lines are copied one at a time, so a template of any length takes little
+    // memory; a line end is CR LF or a bare LF, and is written as CR LF.
+    for (qint64 number = 1; !in.atEnd(); ++number) {
+        QByteArray line = in.readLine();
+        if (line.isEmpty() && in.error() != QFileDevice::NoError)
+            return {SaveStatus::TemplateUnreadable, templateFile};
+        if (line.endsWith('\n'))
+            line.chop(line.endsWith("\r\n") ? 2 : 1);
         if (number == 4)
-            text += toWindows1252(nameA + QLatin1Char(',') + nameB);
-        else
-            text.append(*line);
-        text += "\r\n";
+            line = toWindows1252(nameA + QLatin1Char(',') + nameB);
+        line += "\r\n";
+        if (out.write(line) != line.size())
+            return {SaveStatus::SkinFileUnwritable, skinFile};
     }
-    lines.close();
-    if (out.write(text) != text.size() || !out.commit())
+    if (!out.commit())
         return {SaveStatus::SkinFileUnwritable, skinFile};
 
     if (!picture::savePicture(bitmapA.image(), destination + nameA))

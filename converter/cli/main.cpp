@@ -3,6 +3,7 @@
 
 #include "common/archivesource.h"
 #include "converter/conversion.h"
+#include "converter/fieldreader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -55,6 +56,10 @@ private:
 QString whyNotSaved(const converter::ConversionResult &result, const QString &importFile)
 {
     using converter::SaveStatus;
+    if (result.import == converter::ImportResult::ImportFileTooLarge)
+        return QStringLiteral("the import file %1 is too large (over %2 MiB)")
+            .arg(importFile)
+            .arg(converter::FieldReader::kMaxFileBytes >> 20);
     if (result.import != converter::ImportResult::Ran)
         return QStringLiteral("cannot read the import file %1").arg(importFile);
     switch (result.save.status) {

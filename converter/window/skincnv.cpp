@@ -59,6 +59,11 @@ QString importFileUnreadableText(const QString &name)
     return QStringLiteral("Cannot read the import file %1!").arg(name);
 }
 
+QString importFileTooLargeText(const QString &name)
+{
+    return QStringLiteral("The import file %1 is too large!").arg(name);
+}
+
 SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
     : QWidget(parent)
     , mProgramFolder(QDir::toNativeSeparators(programFolder))
@@ -165,8 +170,11 @@ void SkinCnv::Dir1_Click(const QString &path)
     QString skin = path;
     mSkinName->setText(GetName(skin));
     mImporter.setImportFile(importFile());
-    if (mImporter.ImportSkin(skin) == ImportResult::ImportFileUnreadable)
+    const ImportResult result = mImporter.ImportSkin(skin);
+    if (result == ImportResult::ImportFileUnreadable)
         tell(importFileUnreadableText(mFile1->fileName()));
+    else if (result == ImportResult::ImportFileTooLarge)
+        tell(importFileTooLargeText(mFile1->fileName()));
     showBitmaps();
 }
 

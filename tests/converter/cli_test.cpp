@@ -90,6 +90,29 @@ TEST_F(CliTest, PackedSkinConvertsLikeItsFolder)
     EXPECT_EQ(readFile(root + "/out/Chrome Packed_b.bmp"), readFile(root + "/out/Chrome_b.bmp"));
 }
 
+TEST_F(CliTest, MillionLineTemplateIsCopiedWholeAndHugeImportFileRefused)
+{
+    QByteArray lines;
+    lines.reserve(12 << 20);
+    for (int i = 0; i < 1000000; ++i)
+        lines += "line " + QByteArray::number(i) + "\n";
+    writeFile(root + "/app/test.skin", lines);
+    CliRun r = run({"--import", root + "/app/test.imp", root + "/skins/Chrome"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray skin = readFile(root + "/out/Chrome.skin");
+    EXPECT_EQ(skin.count("\r\n"), 1000000);
+    EXPECT_TRUE(skin.endsWith("\r\nline 999999\r\n"));
+
+    QByteArray huge = "W1,5,5\r\n";
+    huge += QByteArray(17 << 20, ' ');
+    writeFile(root + "/app/huge.imp", huge);
+    writeFile(root + "/app/huge.skin", "1\r\n");
+    r = run({"--import", root + "/app/huge.imp", "--name", "Huge", root + "/skins/Chrome"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("huge.imp is too large")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/out/Huge.skin"));
+}
+
 TEST_F(CliTest, EmptyNameIsAllowed)
 {
     const CliRun r = run({"--import", root + "/app/test.imp", "--name", "", root + "/skins/Chrome"});

@@ -113,6 +113,25 @@ TEST_F(CliTest, MillionLineTemplateIsCopiedWholeAndHugeImportFileRefused)
     EXPECT_FALSE(QFile::exists(root + "/out/Huge.skin"));
 }
 
+TEST_F(CliTest, AwkwardPathsWorkEverywhere)
+{
+    // Spaces, quotes, '#', non-ASCII letters and leading dashes in the import
+    // file's folder and name, the skin folder and the destination.
+    const QString odd = QString::fromUtf8("-odd #1 'q\"uote' Ünï");
+    const QString app = root + "/" + odd;
+    writeFile(app + "/-my imp #2.imp", readFile(root + "/app/test.imp"));
+    writeFile(app + "/-my imp #2.skin", readFile(root + "/app/test.skin"));
+    writePatternBmp(root + "/skins/" + odd + "/main.bmp", 20, 10, 3);
+    const QString dest = root + "/out/" + odd;
+    QDir().mkpath(dest);
+    // A relative skin folder with a leading dash comes after "--".
+    const CliRun r = run({"--import", app + "/-my imp #2.imp", "--dest", dest, "--", odd},
+                         root + "/skins");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(outFiles(dest), QStringList({odd + ".skin", odd + "_a.bmp", odd + "_b.bmp"}));
+    EXPECT_EQ(QImage(dest + "/" + odd + "_a.bmp").pixel(2, 3), patternPixel(2, 3, 3));
+}
+
 TEST_F(CliTest, EmptyNameIsAllowed)
 {
     const CliRun r = run({"--import", root + "/app/test.imp", "--name", "", root + "/skins/Chrome"});

@@ -136,6 +136,19 @@ TEST(DesktopLauncher, OpensTheFoundFileWithTheDesktop)
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(dir.path() + "/MAIN.BMP"));
 }
+
+TEST(DesktopLauncher, HandsOverAwkwardPathsIntact)
+{
+    QTemporaryDir dir;
+    const QString skin = dir.path() + QString::fromUtf8("/-dash #1 'q\"uote' Ünï?%20/");
+    writePatternBmp(skin + "main.bmp", 2, 2, 1);
+    DesktopRecorder desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    viewer::DesktopLauncher().start(viewer::editRequest(skin, "main.bmp"));
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), skin + "main.bmp");
+}
 #endif
 
 } // namespace

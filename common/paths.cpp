@@ -72,6 +72,9 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
 
 std::optional<QString> find(const QString &base, const QString &relative, Kind last)
 {
+    // No file system takes a NUL in a name; an import file may hold one.
+    if (relative.contains(QChar(0)))
+        return std::nullopt;
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     const QStringList parts = relative.split(separators, Qt::SkipEmptyParts);
     if (parts.isEmpty())

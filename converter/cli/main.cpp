@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <unistd.h>
@@ -89,6 +90,9 @@ int usageError(const QCommandLineParser &parser, const QString &message)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Standard error carries the converter's own messages; Qt's remarks on broken
+    // pictures would only bury them (QT_LOGGING_RULES can bring them back).
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
     QCoreApplication::setApplicationName(QStringLiteral("trelvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELVANE_VERSION));
 

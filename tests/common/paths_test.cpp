@@ -101,6 +101,7 @@ TEST_F(FindFile, NamesWithEitherSeparatorSearchEachComponent)
     EXPECT_EQ(findFile(root, "SUB/DEEPER/MAIN.BMP"), root + "/Sub/Deeper/Main.BMP");
     EXPECT_EQ(findFile(root, "sub"), std::nullopt);
     EXPECT_EQ(findFile(root, ""), std::nullopt);
+    EXPECT_EQ(findFile(root, QString("sub/deeper/main.bmp") + QChar(0) + "x"), std::nullopt);
 }
 
 TEST(DefaultSkinsFolder, PrefersWineThenDemoSkinsThenHome)

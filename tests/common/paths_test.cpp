@@ -18,6 +18,11 @@ struct PathCase
     const char *last;
 };
 
+void PrintTo(const PathCase &c, std::ostream *out)
+{
+    *out << '"' << c.input << '"';
+}
+
 class PathHelpers : public ::testing::TestWithParam<PathCase>
 {
 };

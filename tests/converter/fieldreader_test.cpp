@@ -33,6 +33,11 @@ struct FieldCase
     std::vector<QByteArray> fields;
 };
 
+void PrintTo(const FieldCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class Fields : public ::testing::TestWithParam<FieldCase>
 {
 };
@@ -118,6 +123,11 @@ struct NumberCase
     std::optional<double> value;
 };
 
+void PrintTo(const NumberCase &c, std::ostream *out)
+{
+    *out << '"' << c.text << '"';
+}
+
 class NumberFields : public ::testing::TestWithParam<NumberCase>
 {
 };
@@ -174,6 +184,11 @@ struct LeadingCase
     const char *text;
     double value;
 };
+
+void PrintTo(const LeadingCase &c, std::ostream *out)
+{
+    *out << '"' << c.text << '"';
+}
 
 class LeadingNumber : public ::testing::TestWithParam<LeadingCase>
 {

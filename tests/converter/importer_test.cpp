@@ -62,6 +62,11 @@ struct ImportCase
     int messages = 0;
 };
 
+void PrintTo(const ImportCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ImportRun : public ::testing::TestWithParam<ImportCase>
 {
 };

@@ -84,6 +84,11 @@ struct PaintCase
     QRect painted; // the part of the 8 x 8 canvas that must show the source
 };
 
+void PrintTo(const PaintCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class CanvasPaint : public ::testing::TestWithParam<PaintCase>
 {
 };

@@ -53,6 +53,11 @@ struct BrokenCase
     QByteArray (*make)();
 };
 
+void PrintTo(const BrokenCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class PictureLoadFails : public ::testing::TestWithParam<BrokenCase>
 {
 };

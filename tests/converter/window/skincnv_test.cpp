@@ -406,6 +406,17 @@ TEST_F(SkinCnvTest, SaveWithoutTemplateWritesAndShowsNothing)
     EXPECT_EQ(shown(pic[0]), a);
 }
 
+TEST_F(SkinCnvTest, SaveThatFailsAtABitmapStaysQuietAndKeepsTheSkinFile)
+{
+    convert("a.imp", "Alpha");
+    destPath->setText(out);
+    QDir(out).mkdir("Alpha_a.bmp"); // a folder where the first bitmap should go
+    QTest::mouseClick(btnSave, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin"}));
+    EXPECT_TRUE(readFile(out + "/Alpha.skin").contains("Alpha_a.bmp,Alpha_b.bmp"));
+}
+
 TEST_F(SkinCnvTest, ImportFileGoneSinceListedIsNamedToTheUser)
 {
     const QImage startA = shown(pic[0]);

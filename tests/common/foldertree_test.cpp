@@ -36,6 +36,12 @@ protected:
         return {};
     }
 
+    // An entry's row may run past the tree's right edge; a click goes where it shows.
+    QRect visiblePart(const QModelIndex &index) const
+    {
+        return tree.visualRect(index).intersected(tree.viewport()->rect());
+    }
+
     QTemporaryDir dir;
     common::FolderTree tree;
 };
@@ -44,11 +50,16 @@ TEST_F(FolderTreeTest, OpensOnTheFolderWithItSelected)
 {
     const QString skins = dir.path() + "/skins";
     tree.setCurrentFolder(skins + "/");
-    const QModelIndex index = waitFor(skins, 3);
-    ASSERT_TRUE(index.isValid());
+    ASSERT_TRUE(waitFor(skins, 3).isValid());
+    // The model keeps listing and sorting the folders around it in the background;
+    // once it settles, the folder is open, selected and in view.
+    const auto opened = [&] {
+        const QModelIndex index = tree.indexOf(skins);
+        return tree.selectedPath() == skins && tree.isExpanded(index)
+               && tree.viewport()->rect().intersects(tree.visualRect(index));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(opened, 5000));
     EXPECT_EQ(tree.selectedPath(), skins);
-    EXPECT_TRUE(tree.isExpanded(index));
-    EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(index)));
 }
 
 TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
@@ -60,7 +71,7 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     ASSERT_TRUE(chrome.isValid());
 
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(chrome).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, visiblePart(chrome).center());
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
     EXPECT_EQ(tree.selectedPath(), skins + "/Chrome");
@@ -88,7 +99,7 @@ TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnly)
     const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
     ASSERT_TRUE(packed.isValid());
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(packed).center());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, visiblePart(packed).center());
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), dir.path() + "/skins/Packed.WSZ");
     // Archives carry their own icon, unlike folders.

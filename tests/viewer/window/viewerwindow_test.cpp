@@ -134,10 +134,11 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
     auto *dir1 = control<common::FolderTree>("Dir1");
     ASSERT_NE(dir1, nullptr);
     dir1->setCurrentFolder(skin);
+    // The entry's row may run past the tree's right edge: click its visible part.
     QRect entry;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        entry = dir1->visualRect(dir1->indexOf(skin));
-        return entry.isValid() && dir1->viewport()->rect().contains(entry.center());
+        entry = dir1->visualRect(dir1->indexOf(skin)).intersected(dir1->viewport()->rect());
+        return !entry.isEmpty();
     }));
     QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, entry.center());
 

@@ -60,7 +60,12 @@ protected:
         writePatternBmp(skins + "/Alpha/main.bmp", 20, 20, 1);
         writePatternBmp(skins + "/Beta/extra.bmp", 8, 8, 2);
         QDir().mkpath(out);
+        openWindow();
+    }
 
+    // A window as the program starts it, with its controls found by their names.
+    void openWindow()
+    {
         window = std::make_unique<SkinCnv>(program, skins + "/");
         window->setNotify([this](const QString &text) { messages << text; });
         window->show();
@@ -326,14 +331,7 @@ TEST_F(SkinCnvTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder
     const QImage fromFolder0 = shown(pic[0]), fromFolder1 = shown(pic[1]);
 
     // A fresh window, so that the packed skin starts from the same bitmaps.
-    window = std::make_unique<SkinCnv>(program, skins + "/");
-    window->setNotify([this](const QString &text) { messages << text; });
-    window->show();
-    dir1 = window->findChild<common::FolderTree *>("Dir1");
-    file1 = window->findChild<converter::FileList *>("File1");
-    skinName = window->findChild<QLineEdit *>("SkinName");
-    for (int i = 0; i < 3; ++i)
-        pic[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
+    openWindow();
     convert("a.imp", "Alpha Packed.WSZ");
     EXPECT_EQ(skinName->text(), "Alpha Packed");
     EXPECT_EQ(shown(pic[0]), fromFolder0);

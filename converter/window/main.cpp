@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvane"));
     QApplication::setWindowIcon(converter::trelvaneIcon());
+    // Ties the window to its menu entry and icon on desktops that match by name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     converter::SkinCnv window(programFolder, common::defaultSkinsFolder(programFolder));

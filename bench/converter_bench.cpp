@@ -1,16 +1,22 @@
 // Times the import reader, one whole conversion of the demo skin, and the floor
 // under that conversion: decoding the bitmaps the import file loads and encoding
-// the two bitmaps it saves.
+// the two bitmaps it saves. The FloorPart benchmarks split the floor into its
+// steps, to show where a conversion's time goes.
 
 #include "converter/conversion.h"
 #include "converter/fieldreader.h"
 #include "common/skinsource.h"
 #include "picture/picture.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -105,6 +111,113 @@ void ConversionFloor(benchmark::State &state)
     }
 }
 BENCHMARK(ConversionFloor)->Unit(benchmark::kMillisecond);
+
+// The two bitmaps one conversion saves, kept in a temporary folder.
+struct SavedBitmaps
+{
+    QTemporaryDir out;
+    QImage a, b;
+    bool ok = false;
+
+    SavedBitmaps()
+    {
+        converter::SkinConversion conversion;
+        conversion.setImportFile(kImportFile);
+        conversion.setDestination(out.path());
+        if (!conversion.convert(kSkin, QStringLiteral("part")).saved())
+            return;
+        a = picture::Picture::load(out.path() + "/part_a.bmp")->image();
+        b = picture::Picture::load(out.path() + "/part_b.bmp")->image();
+        ok = true;
+    }
+};
+
+// Finding and reading the files the import file loads, without decoding them.
+void FloorPartReadFiles(benchmark::State &state)
+{
+    const std::vector<QString> names = loadedNames();
+    const common::FolderSkinSource skin(kSkin);
+    for (auto _ : state)
+        for (const QString &name : names) {
+            auto bytes = skin.read(name);
+            benchmark::DoNotOptimize(bytes);
+        }
+}
+BENCHMARK(FloorPartReadFiles)->Unit(benchmark::kMillisecond);
+
+// Decoding them from memory.
+void FloorPartDecode(benchmark::State &state)
+{
+    const std::vector<QString> names = loadedNames();
+    const common::FolderSkinSource skin(kSkin);
+    std::vector<QByteArray> files;
+    for (const QString &name : names)
+        files.push_back(skin.read(name).value_or(QByteArray()));
+    for (auto _ : state)
+        for (const QByteArray &bytes : files) {
+            auto decoded = picture::Picture::fromData(bytes);
+            benchmark::DoNotOptimize(decoded);
+        }
+}
+BENCHMARK(FloorPartDecode)->Unit(benchmark::kMillisecond);
+
+// Encoding the two saved bitmaps into memory: the BMP writer alone.
+void FloorPartEncode(benchmark::State &state)
+{
+    const SavedBitmaps saved;
+    if (!saved.ok) {
+        state.SkipWithError("demo data missing: is the build complete?");
+        return;
+    }
+    for (auto _ : state)
+        for (const QImage *image : {&saved.a, &saved.b}) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter(&buffer, "bmp").write(*image);
+            benchmark::DoNotOptimize(buffer.data().constData());
+        }
+}
+BENCHMARK(FloorPartEncode)->Unit(benchmark::kMillisecond);
+
+// Saving them as the converter does: each written beside its final name, synced
+// to disk and moved into place.
+void FloorPartSave(benchmark::State &state)
+{
+    const SavedBitmaps saved;
+    if (!saved.ok) {
+        state.SkipWithError("demo data missing: is the build complete?");
+        return;
+    }
+    for (auto _ : state) {
+        picture::savePicture(saved.a, saved.out.path() + "/a.bmp");
+        picture::savePicture(saved.b, saved.out.path() + "/b.bmp");
+    }
+}
+BENCHMARK(FloorPartSave)->Unit(benchmark::kMillisecond);
+
+// The same save without the sync to disk: written beside the final name and
+// moved into place, which still never leaves a half-written file behind a name.
+void FloorPartSaveUnsynced(benchmark::State &state)
+{
+    const SavedBitmaps saved;
+    if (!saved.ok) {
+        state.SkipWithError("demo data missing: is the build complete?");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto &[image, name] : {std::pair{&saved.a, "a"}, std::pair{&saved.b, "b"}}) {
+            const QString path = saved.out.path() + "/" + name + ".bmp";
+            QFile file(path + ".part");
+            if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "bmp").write(*image)) {
+                state.SkipWithError("cannot write in the temporary folder");
+                return;
+            }
+            file.close();
+            std::rename(QFile::encodeName(path + ".part").constData(),
+                        QFile::encodeName(path).constData());
+        }
+}
+BENCHMARK(FloorPartSaveUnsynced)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

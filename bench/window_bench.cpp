@@ -1,0 +1,85 @@
+// Times each window from construction until it is on screen (exposed), against a
+// bare Qt window of the same size, inside one running application. The costs paid
+// once per process (fonts, style, platform plugin) fall on the first window
+// only and stay out of these numbers; bench/window_start times a whole start.
+//
+// Run with QT_QPA_PLATFORM=offscreen, or on an X display (xvfb-run).
+
+#include "bench/windows.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void showWindow(benchmark::State &state, bench::Window which)
+{
+    bench::prepareApplication(which);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<QWidget> window = bench::makeWindow(which);
+        window->show();
+        const bool exposed = QTest::qWaitForWindowExposed(window.get());
+        const auto end = std::chrono::steady_clock::now();
+        if (!exposed) {
+            state.SkipWithError("the window was never exposed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // Closing, and whatever the window's models still do in the background,
+        // is no part of the start-up.
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void ShowBareWindow(benchmark::State &state)
+{
+    showWindow(state, bench::Window::Bare);
+}
+void ShowLabelledWindow(benchmark::State &state)
+{
+    showWindow(state, bench::Window::Labelled);
+}
+void ShowTrelvaneWindow(benchmark::State &state)
+{
+    showWindow(state, bench::Window::Trelvane);
+}
+void ShowOrlendaWindow(benchmark::State &state)
+{
+    showWindow(state, bench::Window::Orlenda);
+}
+BENCHMARK(ShowBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowLabelledWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowTrelvaneWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowOrlendaWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    // One window with text before any is timed, so that the costs of the first
+    // (the font database, style, backing store) fall on none of the benchmarks,
+    // whichever runs first.
+    {
+        const std::unique_ptr<QWidget> first = bench::makeWindow(bench::Window::Labelled);
+        first->show();
+        if (!QTest::qWaitForWindowExposed(first.get())) {
+            std::fprintf(stderr, "window_bench: no window is ever exposed on this platform\n");
+            return 1;
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,6 @@
 // main() builds them, and a bare Qt window of the same size to compare them with.
 
 #include "common/paths.h"
-#include "converter/window/icon.h"
 #include "converter/window/skincnv.h"
 #include "viewer/window/viewerwindow.h"
 
@@ -79,7 +78,6 @@ inline void prepareApplication(Window window)
 {
     if (window == Window::Trelvane) {
         QApplication::setApplicationName(QStringLiteral("Trelvane"));
-        QApplication::setWindowIcon(converter::trelvaneIcon());
     }
 }
 

@@ -32,20 +32,23 @@ QIcon packedSkinIcon()
     return QIcon(pixmap);
 }
 
-// Folders look as the desktop draws them; archives get the parcel.
+// Folders look as the desktop draws them; archives get the parcel. Each icon is
+// made once: without an icon theme the style would decode its folder picture
+// again for every folder listed, and the tree shows no file types, so none are
+// looked up.
 class SkinIconProvider : public QFileIconProvider
 {
 public:
-    QIcon icon(const QFileInfo &info) const override
-    {
-        if (info.isFile())
-            return mPacked;
-        return QFileIconProvider::icon(info);
-    }
+    QIcon icon(const QFileInfo &info) const override { return info.isFile() ? mPacked : mFolder; }
     using QFileIconProvider::icon;
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isFile() ? QStringLiteral("Skin archive") : QStringLiteral("Folder");
+    }
 
 private:
     QIcon mPacked = packedSkinIcon();
+    QIcon mFolder = QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
 };
 
 } // namespace

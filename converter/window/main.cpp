@@ -1,7 +1,6 @@
 // trelvane: the converter's window.
 
 #include "common/paths.h"
-#include "converter/window/icon.h"
 #include "converter/window/skincnv.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvane"));
-    QApplication::setWindowIcon(converter::trelvaneIcon());
     // Ties the window to its menu entry and icon on desktops that match by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
 

@@ -1,6 +1,7 @@
 #include "converter/window/skincnv.h"
 
 #include "common/paths.h"
+#include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 #include "converter/skinwriter.h"
 #include "converter/window/canvasview.h"
@@ -18,41 +19,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-#include <initializer_list>
+#include <algorithm>
 
 namespace converter {
-
-namespace {
-
-// The window's design sized its captions for a narrower desktop font than most
-// Linux desktops use: when a caption does not fit its label at the desktop's
-// size, the labels take the largest smaller size of the same font at which all
-// of them fit, so that they still match one another.
-void fitCaptions(std::initializer_list<QLabel *> labels)
-{
-    QFont font = (*labels.begin())->font();
-    const bool points = font.pointSizeF() > 0;
-    qreal size = points ? font.pointSizeF() : font.pixelSize();
-    const qreal smallest = points ? 6.0 : 8.0;
-    auto fits = [&labels](const QFont &font) {
-        const QFontMetrics metrics(font);
-        for (QLabel *label : labels)
-            if (metrics.horizontalAdvance(label->text()) > label->width())
-                return false;
-        return true;
-    };
-    while (!fits(font) && size > smallest) {
-        size -= points ? 0.25 : 1.0;
-        if (points)
-            font.setPointSizeF(size);
-        else
-            font.setPixelSize(int(size));
-    }
-    for (QLabel *label : labels)
-        label->setFont(font);
-}
-
-} // namespace
 
 QString importFileUnreadableText(const QString &name)
 {
@@ -124,7 +93,11 @@ void SkinCnv::buildControls()
     place(mLabel1, "Label1", 11, 17, 55, 16);
     mLabel2 = new QLabel(QStringLiteral("Skin Name:"), mFrame1);
     place(mLabel2, "Label2", 8, 44, 55, 16);
-    fitCaptions({mLabel1, mLabel2});
+    // The two captions keep one size, the largest at which both fit.
+    const QFont captions = common::fittingFont(mLabel1->font(), {mLabel1->text(), mLabel2->text()},
+                                               std::min(mLabel1->width(), mLabel2->width()));
+    mLabel1->setFont(captions);
+    mLabel2->setFont(captions);
     mFrame3 = new QGroupBox(QStringLiteral("Import File"), this);
     place(mFrame3, "Frame3", 5, -1, 156, 169);
     mFile1 = new FileList(mFrame3);

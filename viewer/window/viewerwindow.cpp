@@ -1,6 +1,7 @@
 #include "viewer/window/viewerwindow.h"
 
 #include "common/paths.h"
+#include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 
 #include <QCoreApplication>
@@ -37,18 +38,6 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
 const QString kFrame1Caption =
     QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
 
-// The frame was laid out for a narrow dialog font; with a wider desktop font its
-// caption, the only hint that a double click edits a bitmap, would be cut off.
-// It keeps the desktop's font, made smaller until the caption fits.
-QFont captionFont(QFont font)
-{
-    constexpr qreal kSmallest = 6;
-    const int room = kFrame1Place.width() - 8;
-    while (font.pointSizeF() > kSmallest
-           && QFontMetrics(font).horizontalAdvance(kFrame1Caption) > room)
-        font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.5));
-    return font;
-}
 
 } // namespace
 
@@ -131,7 +120,10 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     mFrame1 = new QGroupBox(kFrame1Caption, this);
     mFrame1->setObjectName(QStringLiteral("Frame1"));
     mFrame1->setGeometry(kFrame1Place);
-    mFrame1->setFont(captionFont(font()));
+    // The caption is the only hint that a double click edits a bitmap: with a
+    // wider desktop font than the frame was laid out for, it keeps the desktop's
+    // font, made smaller until it fits.
+    mFrame1->setFont(common::fittingFont(font(), {kFrame1Caption}, kFrame1Place.width() - 8));
     QPalette scrollBar = mFrame1->palette();
     scrollBar.setColor(QPalette::Window, kScrollBarColour);
     mFrame1->setPalette(scrollBar);

@@ -57,19 +57,15 @@ QString normalised(const QString &name)
 
 bool isSkinArchive(const QString &path)
 {
-    QString file = path;
-    while (file.size() > 1 && file.endsWith(separator()))
-        file.chop(1);
+    const QString file = withoutTrailingSeparators(path);
     const bool named = file.endsWith(QLatin1String(".wsz"), Qt::CaseInsensitive)
                        || file.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
     return named && QFileInfo(file).isFile();
 }
 
 ArchiveSkinSource::ArchiveSkinSource(const QString &archive)
-    : mArchive(archive)
+    : mArchive(withoutTrailingSeparators(archive))
 {
-    while (mArchive.size() > 1 && mArchive.endsWith(separator()))
-        mArchive.chop(1);
     ArchivePtr a = openArchive(mArchive);
     if (!a)
         return;

@@ -25,6 +25,14 @@ void ensureTrailingSeparatorInPlace(QString &folder)
         folder.append(separator());
 }
 
+QString withoutTrailingSeparators(const QString &path)
+{
+    QString result = path;
+    while (result.size() > 1 && result.endsWith(separator()))
+        result.chop(1);
+    return result;
+}
+
 QString join(const QString &folder, const QString &name)
 {
     return ensureTrailingSeparator(folder) + name;

@@ -14,6 +14,9 @@ QChar separator();
 QString ensureTrailingSeparator(const QString &folder);
 void ensureTrailingSeparatorInPlace(QString &folder);
 
+// The path without trailing separators; the root keeps its one.
+QString withoutTrailingSeparators(const QString &path);
+
 // The folder with a trailing separator, then the name, with no other normalisation.
 QString join(const QString &folder, const QString &name);
 

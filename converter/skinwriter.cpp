@@ -27,10 +27,7 @@ QString skinNameOf(const QString &path)
 
 QString defaultSkinName(const QString &folder)
 {
-    QString path = folder;
-    while (path.size() > 1 && path.endsWith(common::separator()))
-        path.chop(1);
-    return skinNameOf(path);
+    return skinNameOf(common::withoutTrailingSeparators(folder));
 }
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const

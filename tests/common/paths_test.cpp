@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PathHelpers,
                                            PathCase{"Chrome", "Chrome/", "Chrome"},
                                            PathCase{"a b/Ünïcode", "a b/Ünïcode/", "Ünïcode"}));
 
+TEST(WithoutTrailingSeparators, KeepsTheRoot)
+{
+    EXPECT_EQ(withoutTrailingSeparators("/skins/Chrome//"), "/skins/Chrome");
+    EXPECT_EQ(withoutTrailingSeparators("/skins/Chrome"), "/skins/Chrome");
+    EXPECT_EQ(withoutTrailingSeparators("///"), "/");
+    EXPECT_EQ(withoutTrailingSeparators(""), "");
+}
+
 TEST(Join, ConcatenatesAfterOneSeparator)
 {
     EXPECT_EQ(join("/skins", "main.bmp"), "/skins/main.bmp");

@@ -75,7 +75,7 @@ std::vector<QString> loadedNames()
 {
     std::vector<QString> names;
     converter::FieldReader reader;
-    if (!reader.open(kImportFile))
+    if (reader.open(kImportFile) != converter::FieldReader::OpenResult::Opened)
         return names;
     while (!reader.atEnd()) {
         const auto field = reader.readTextField();

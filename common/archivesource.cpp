@@ -35,15 +35,8 @@ ArchivePtr openArchive(const QString &path)
     return a;
 }
 
-QString entryName(archive_entry *entry)
-{
-    const char *utf8 = archive_entry_pathname_utf8(entry);
-    QString name = utf8 ? QString::fromUtf8(utf8)
-                        : QString::fromLocal8Bit(archive_entry_pathname(entry));
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return name;
-}
-
+// Names in the archive and names asked for compare in one form: '/' between
+// components and none in front.
 QString normalised(const QString &name)
 {
     QString result = name;
@@ -51,6 +44,13 @@ QString normalised(const QString &name)
     while (result.startsWith(QLatin1Char('/')))
         result.remove(0, 1);
     return result;
+}
+
+QString entryName(archive_entry *entry)
+{
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return normalised(utf8 ? QString::fromUtf8(utf8)
+                           : QString::fromLocal8Bit(archive_entry_pathname(entry)));
 }
 
 } // namespace
@@ -129,9 +129,8 @@ std::optional<QByteArray> ArchiveSkinSource::read(const QString &name) const
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN)
             return std::nullopt;
     }
-    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > kMaxArchiveEntryBytes)
-        return std::nullopt;
-
+    // Entries whose stated size is too large were never listed; one that states
+    // none is stopped at the limit as it unpacks.
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {

@@ -29,7 +29,7 @@ public:
     bool contains(const QString &name) const override;
     std::optional<QByteArray> read(const QString &name) const override;
 
-    // The entry names in archive order, separators made '/'.
+    // The entry names in archive order, separators made '/', none in front.
     const QStringList &entries() const { return mEntries; }
 
 private:

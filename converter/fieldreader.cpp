@@ -110,22 +110,22 @@ FieldReader::FieldReader(QByteArray text)
 {
 }
 
-bool FieldReader::open(const QString &path)
+FieldReader::OpenResult FieldReader::open(const QString &path)
 {
     close();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return OpenResult::Unreadable;
+    // The size is checked before and while reading: a file may not tell its size.
+    if (file.size() > kMaxFileBytes)
+        return OpenResult::TooLarge;
     mText = file.read(kMaxFileBytes + 1);
-    if (mText.size() > kMaxFileBytes) {
+    const bool tooLarge = mText.size() > kMaxFileBytes;
+    if (tooLarge || file.error() != QFileDevice::NoError) {
         mText.clear();
-        return false;
+        return tooLarge ? OpenResult::TooLarge : OpenResult::Unreadable;
     }
-    if (file.error() != QFileDevice::NoError) {
-        mText.clear();
-        return false;
-    }
-    return true;
+    return OpenResult::Opened;
 }
 
 void FieldReader::close()

@@ -21,7 +21,8 @@ public:
 
     // Reads the whole file; fails when it is missing, cannot be read, or is larger
     // than the limit (no import file comes anywhere near it).
-    bool open(const QString &path);
+    enum class OpenResult { Opened, Unreadable, TooLarge };
+    OpenResult open(const QString &path);
     static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     void close();
 

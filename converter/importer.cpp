@@ -5,8 +5,6 @@
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
 
-#include <QFileInfo>
-
 #include <array>
 #include <cmath>
 
@@ -47,10 +45,13 @@ ImportResult SkinImporter::ImportSkin(QString &Path)
 {
     common::ensureTrailingSeparatorInPlace(Path);
     FieldReader reader;
-    if (!reader.open(mImportFile)) {
-        return QFileInfo(mImportFile).size() > FieldReader::kMaxFileBytes
-                   ? ImportResult::ImportFileTooLarge
-                   : ImportResult::ImportFileUnreadable;
+    switch (reader.open(mImportFile)) {
+    case FieldReader::OpenResult::Opened:
+        break;
+    case FieldReader::OpenResult::TooLarge:
+        return ImportResult::ImportFileTooLarge;
+    case FieldReader::OpenResult::Unreadable:
+        return ImportResult::ImportFileUnreadable;
     }
     const auto skin = common::openSkin(Path);
 

@@ -67,21 +67,25 @@ bool hasAllRows(const QByteArray &b)
     return needed <= b.size();
 }
 
-std::optional<Picture> decode(QIODevice &device, const QByteArray *bytes)
+} // namespace
+
+std::optional<Picture> Picture::fromData(const QByteArray &bytes)
 {
-    QImageReader reader(&device);
+    QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer);
     // A compressed bitmap of a few bytes can stand for gigabytes of pixels; the
     // reader refuses any whose 32-bit pixels would pass the limit.
     reader.setAllocationLimit(kAllocationLimitMiB);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    if (bytes && !hasAllRows(*bytes))
+    if (!hasAllRows(bytes))
         return std::nullopt;
     return Picture(image);
 }
-
-} // namespace
 
 Picture::Picture(const QImage &image)
     : mImage(image.format() == QImage::Format_RGB32 ? image
@@ -95,15 +99,6 @@ std::optional<Picture> Picture::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return fromData(file.readAll());
-}
-
-std::optional<Picture> Picture::fromData(const QByteArray &bytes)
-{
-    QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return decode(buffer, &bytes);
 }
 
 bool savePicture(const QImage &image, const QString &path)

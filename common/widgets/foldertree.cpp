@@ -87,7 +87,7 @@ FolderTree::FolderTree(QWidget *parent)
     // The model fills folders and sorts them in the background; the sort comes
     // after directoryLoaded, so scroll only once it has settled.
     connect(mModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
-        if (!mCurrent.isEmpty() && (mCurrent == folder || mCurrent.startsWith(folder)))
+        if (!mCurrent.isEmpty() && mCurrent.startsWith(folder))
             QTimer::singleShot(0, this, &FolderTree::scrollToCurrent);
     });
     connect(mModel, &QAbstractItemModel::layoutChanged, this, [this] {

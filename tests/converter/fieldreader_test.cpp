@@ -107,14 +107,14 @@ TEST(FieldReaderFile, OpensFilesAndFailsOnMissingOnes)
     QTemporaryDir dir;
     writeFile(dir.path() + "/a.imp", "R2,main.bmp\r\n");
     FieldReader reader;
-    ASSERT_TRUE(reader.open(dir.path() + "/a.imp"));
+    ASSERT_EQ(reader.open(dir.path() + "/a.imp"), FieldReader::OpenResult::Opened);
     EXPECT_EQ(reader.readTextField(), QByteArray("R2"));
     reader.close();
     EXPECT_TRUE(reader.atEnd());
 
-    EXPECT_FALSE(reader.open(dir.path() + "/missing.imp"));
+    EXPECT_EQ(reader.open(dir.path() + "/missing.imp"), FieldReader::OpenResult::Unreadable);
     EXPECT_TRUE(reader.atEnd());
-    EXPECT_FALSE(reader.open(dir.path())); // a folder is no file
+    EXPECT_EQ(reader.open(dir.path()), FieldReader::OpenResult::Unreadable); // a folder is no file
 }
 
 struct NumberCase

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +32,19 @@ QString importFileUnreadableText(const QString &name)
 QString importFileTooLargeText(const QString &name)
 {
     return QStringLiteral("The import file %1 is too large!").arg(name);
+}
+
+QString startingSavePath(const QString &programFolder, bool programFolderWritable,
+                         const QString &home)
+{
+    return programFolderWritable ? programFolder : home;
+}
+
+bool isWritableFolder(const QString &folder)
+{
+    // Permissions as the system grants them to this user, not the mode bits alone.
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable() && info.isExecutable();
 }
 
 SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
@@ -128,7 +142,8 @@ void SkinCnv::buildControls()
 void SkinCnv::Form_Load()
 {
     mDir1->setCurrentFolder(mSkinsFolder);
-    mDestPath->setText(mProgramFolder);
+    mDestPath->setText(startingSavePath(mProgramFolder, isWritableFolder(mProgramFolder),
+                                        QDir::toNativeSeparators(QDir::homePath())));
     mFile1->setPath(mProgramFolder);
     mFile1->setPattern(QStringLiteral("*.imp"));
 }
@@ -141,7 +156,7 @@ void SkinCnv::Dir1_Click(const QString &path)
     }
     mBtnSave->setEnabled(true);
     QString skin = path;
-    mSkinName->setText(GetName(skin));
+    mSkinName->setText(skinNameOf(skin));
     mImporter.setImportFile(importFile());
     const ImportResult result = mImporter.ImportSkin(skin);
     if (result == ImportResult::ImportFileUnreadable)
@@ -159,11 +174,6 @@ void SkinCnv::BtnSave_Click()
     writer.setImportFile(importFile());
     writer.setNotify([this](const QString &text) { tell(text); });
     writer.save(mBitmaps[0], mBitmaps[1]);
-}
-
-QString SkinCnv::GetName(const QString &F)
-{
-    return skinNameOf(F);
 }
 
 void SkinCnv::tell(const QString &text) const

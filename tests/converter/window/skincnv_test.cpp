@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 using converter::SkinCnv;
@@ -179,6 +181,50 @@ TEST_F(SkinCnvTest, StartsWithItsDefaults)
     EXPECT_EQ(pic[2]->size(), QSize(101, 72));
     EXPECT_EQ(shown(pic[2]).pixel(50, 30),
               QApplication::palette().color(QPalette::Highlight).rgb());
+}
+
+// Installed, the program's folder belongs to root: saves start in the home folder
+// there, and beside the program wherever the user may write (a build tree, a
+// portable copy).
+TEST_F(SkinCnvTest, SavePathStartsWhereTheUserMayWrite)
+{
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    ASSERT_EQ(destPath->text(), program);
+
+    program = root + "/gone";
+    openWindow();
+    EXPECT_EQ(destPath->text(), home);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    program = root + "/bin";
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    openWindow();
+    EXPECT_EQ(destPath->text(), home);
+    // The import files are still those of the program's folder.
+    EXPECT_EQ(file1->path(), program);
+    EXPECT_EQ(file1->count(), 5);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/file", "x");
+    EXPECT_TRUE(converter::isWritableFolder(dir.path()));
+    EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/file"));
+    EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/missing"));
+    EXPECT_EQ(converter::startingSavePath("/opt/t", true, "/home/u"), "/opt/t");
+    EXPECT_EQ(converter::startingSavePath("/opt/t", false, "/home/u"), "/home/u");
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    const QString locked = dir.path() + "/locked";
+    QDir().mkpath(locked);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(converter::isWritableFolder(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
 }
 
 TEST_F(SkinCnvTest, ControlsSitWhereTheyAreDesigned)
@@ -478,7 +524,9 @@ TEST(SkinCnvMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
     EXPECT_EQ(seen.buttonCount, 1);
 }
 
-TEST(GetNameTest, TakesTheTextAfterTheLastSeparator)
+// The name a click proposes is the text after the last separator, found by
+// scanning from the end; a packed skin drops its archive's extension.
+TEST_F(SkinCnvTest, FolderClickProposesTheTextAfterTheLastSeparator)
 {
     const struct
     {
@@ -491,12 +539,18 @@ TEST(GetNameTest, TakesTheTextAfterTheLastSeparator)
         {"Chrome", "Chrome"},      // no separator: the whole text
         {"/home/user/skins/", ""}, // trailing separator
         {"skins\\Chrome", "skins\\Chrome"}, // only the platform's separator counts
-        {"", ""},
+        {"@/Chrome.wsz", "Chrome"}, // '@' the skins folder, which holds these archives
+        {"@/Old.Style.ZIP", "Old.Style"},
+        {"@/Folder.wsz", "Folder.wsz"}, // a folder, not an archive
     };
+    writeZip(skins + "/Chrome.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    writeZip(skins + "/Old.Style.ZIP", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    QDir().mkpath(skins + "/Folder.wsz");
+    selectImportFile("c.imp");
     for (const auto &c : cases) {
-        const QString path = QString::fromUtf8(c.path);
-        EXPECT_EQ(SkinCnv::GetName(path), QString::fromUtf8(c.name)) << c.path;
-        EXPECT_EQ(path, QString::fromUtf8(c.path));
+        skinName->setText("typed");
+        window->Dir1_Click(QString::fromUtf8(c.path).replace("@", skins));
+        EXPECT_EQ(skinName->text(), QString::fromUtf8(c.name)) << c.path;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <utility>
 
 namespace converter {
 
@@ -135,7 +136,11 @@ void SkinCnv::buildControls()
     QWidget::setTabOrder(mSkinName, mFile1);
     mDir1->setFocus();
 
-    connect(mDir1, &common::FolderTree::folderClicked, this, &SkinCnv::Dir1_Click);
+    connect(mDir1, &common::FolderTree::folderClicked, this, [this](const QString &path) {
+        mOpenedSkin.clear(); // the user has chosen a skin of their own
+        Dir1_Click(path);
+    });
+    connect(mFile1, &QListWidget::itemSelectionChanged, this, &SkinCnv::clickOpenedSkin);
     connect(mBtnSave, &QPushButton::clicked, this, &SkinCnv::BtnSave_Click);
 }
 
@@ -174,6 +179,20 @@ void SkinCnv::BtnSave_Click()
     writer.setImportFile(importFile());
     writer.setNotify([this](const QString &text) { tell(text); });
     writer.save(mBitmaps[0], mBitmaps[1]);
+}
+
+void SkinCnv::openSkin(const QString &path)
+{
+    mDir1->setCurrentFolder(path);
+    mOpenedSkin = mFile1->listIndex() < 0 ? path : QString();
+    Dir1_Click(path);
+}
+
+void SkinCnv::clickOpenedSkin()
+{
+    if (mOpenedSkin.isEmpty() || mFile1->listIndex() < 0)
+        return;
+    Dir1_Click(std::exchange(mOpenedSkin, QString()));
 }
 
 void SkinCnv::tell(const QString &text) const

@@ -57,6 +57,12 @@ public:
     // Everything the converter tells the user; by default a message box.
     void setNotify(Notify notify) { mNotify = std::move(notify); }
 
+    // Opens the window on a skin named when the program was started: the skin is
+    // selected in the tree and clicked. With no import file selected the click
+    // asks for one, as any folder click does, and the skin is clicked as soon as
+    // the user selects one, unless the user has clicked another skin meanwhile.
+    void openSkin(const QString &path);
+
 public slots:
     void Form_Load();
     void Dir1_Click(const QString &path);
@@ -68,9 +74,11 @@ private:
     void showMessage(const QString &text);
     QString importFile() const;
     void showBitmaps();
+    void clickOpenedSkin();
 
     QString mProgramFolder;
     QString mSkinsFolder;
+    QString mOpenedSkin; // named at start, waiting for an import file to be selected
     Notify mNotify;
     Bitmaps mBitmaps;
     SkinImporter mImporter;

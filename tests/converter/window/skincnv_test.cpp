@@ -385,6 +385,57 @@ TEST_F(SkinCnvTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// `trelvane SKIN`: the skin is clicked once an import file is selected; until
+// then the window asks for one, as any folder click without one does.
+TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
+{
+    const QImage startA = shown(pic[0]);
+    window->openSkin(skins + "/Alpha");
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+    EXPECT_EQ(dir1->selectedPath(), skins + "/Alpha");
+    EXPECT_FALSE(btnSave->isEnabled());
+    EXPECT_EQ(skinName->text(), "");
+    EXPECT_EQ(shown(pic[0]), startA);
+
+    messages.clear();
+    selectImportFile("a.imp");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(btnSave->isEnabled());
+    EXPECT_EQ(skinName->text(), "Alpha");
+    EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+
+    // Clicked once: choosing another import file later runs nothing.
+    skinName->setText("typed");
+    selectImportFile("b.imp");
+    EXPECT_EQ(skinName->text(), "typed");
+}
+
+TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedAtOnceWhenAnImportFileIsSelected)
+{
+    writeZip(skins + "/Alpha Packed.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    selectImportFile("a.imp");
+    window->openSkin(skins + "/Alpha Packed.wsz");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(dir1->selectedPath(), skins + "/Alpha Packed.wsz");
+    EXPECT_EQ(skinName->text(), "Alpha Packed");
+    EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+
+    skinName->setText("typed");
+    selectImportFile("b.imp");
+    EXPECT_EQ(skinName->text(), "typed");
+}
+
+TEST_F(SkinCnvTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)
+{
+    window->openSkin(skins + "/Alpha");
+    clickFolder(skins + "/Beta");
+    EXPECT_EQ(messages, QStringList({"Please select an import file!",
+                                     "Please select an import file!"}));
+    selectImportFile("a.imp");
+    EXPECT_EQ(skinName->text(), "");
+    EXPECT_FALSE(btnSave->isEnabled());
+}
+
 TEST_F(SkinCnvTest, SecondFolderClickBuildsOnTheFirst)
 {
     convert("a.imp", "Alpha");

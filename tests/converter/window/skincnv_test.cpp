@@ -389,40 +389,44 @@ TEST_F(SkinCnvTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder
 // then the window asks for one, as any folder click without one does.
 TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
 {
-    const QImage startA = shown(pic[0]);
-    window->openSkin(skins + "/Alpha");
-    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
-    EXPECT_EQ(dir1->selectedPath(), skins + "/Alpha");
-    EXPECT_FALSE(btnSave->isEnabled());
-    EXPECT_EQ(skinName->text(), "");
-    EXPECT_EQ(shown(pic[0]), startA);
-
-    messages.clear();
-    selectImportFile("a.imp");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(btnSave->isEnabled());
-    EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
-
-    // Clicked once: choosing another import file later runs nothing.
-    skinName->setText("typed");
-    selectImportFile("b.imp");
-    EXPECT_EQ(skinName->text(), "typed");
-}
-
-TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedAtOnceWhenAnImportFileIsSelected)
-{
     writeZip(skins + "/Alpha Packed.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
-    selectImportFile("a.imp");
-    window->openSkin(skins + "/Alpha Packed.wsz");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_EQ(dir1->selectedPath(), skins + "/Alpha Packed.wsz");
-    EXPECT_EQ(skinName->text(), "Alpha Packed");
-    EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+    const struct
+    {
+        const char *skin;
+        bool selectedBefore;
+        const char *name;
+    } cases[] = {
+        {"Alpha", false, "Alpha"},
+        {"Alpha Packed.wsz", false, "Alpha Packed"},
+        {"Alpha Packed.wsz", true, "Alpha Packed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + (c.selectedBefore ? ", selected before" : ""));
+        openWindow();
+        messages.clear();
+        const QImage startA = shown(pic[0]);
+        if (c.selectedBefore)
+            selectImportFile("a.imp");
+        window->openSkin(skins + "/" + c.skin);
+        EXPECT_EQ(dir1->selectedPath(), skins + "/" + c.skin);
+        if (!c.selectedBefore) {
+            EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+            EXPECT_FALSE(btnSave->isEnabled());
+            EXPECT_EQ(skinName->text(), "");
+            EXPECT_EQ(shown(pic[0]), startA);
+            messages.clear();
+            selectImportFile("a.imp");
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(btnSave->isEnabled());
+        EXPECT_EQ(skinName->text(), c.name);
+        EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
 
-    skinName->setText("typed");
-    selectImportFile("b.imp");
-    EXPECT_EQ(skinName->text(), "typed");
+        // Clicked once: choosing another import file later runs nothing.
+        skinName->setText("typed");
+        selectImportFile("b.imp");
+        EXPECT_EQ(skinName->text(), "typed");
+    }
 }
 
 TEST_F(SkinCnvTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)

@@ -6,14 +6,17 @@
 // Run with QT_QPA_PLATFORM=offscreen, or on an X display (xvfb-run).
 
 #include "bench/windows.h"
+#include "converter/window/canvasview.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+
 
 namespace {
 
@@ -55,6 +58,52 @@ void ShowOrlendaWindow(benchmark::State &state)
 {
     showWindow(state, bench::Window::Orlenda);
 }
+// The peak resident size since the last reset (Linux: VmHWM, reset through
+// clear_refs), so that each run of a benchmark counts its own peak.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// Repaints a bitmap far larger than its window, as an import file that makes an
+// 8192 x 8192 bitmap leaves it. A repaint draws the exposed part straight from the
+// bitmap; a copy of the bitmap per repaint (scaled, converted) would show in the
+// time and as a peak of another 256 MiB.
+void RepaintBigBitmap(benchmark::State &state)
+{
+    const picture::Canvas canvas({8192, 8192}, Qt::red);
+    QWidget window;
+    window.resize(727, 430);
+    auto *view = new converter::CanvasView(canvas, &window);
+    view->move(166, 77);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    resetPeak();
+    const long before = peakKiB();
+    for (auto _ : state)
+        view->repaint();
+    state.counters["canvas_MiB"] = double(canvas.image().sizeInBytes()) / (1 << 20);
+    state.counters["peak_growth_MiB"] = double(peakKiB() - before) / 1024;
+}
+
+BENCHMARK(RepaintBigBitmap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShowBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowLabelledWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowTrelvaneWindow)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 namespace converter {
 
@@ -9,6 +12,9 @@ namespace converter {
 // files beside the converter. Once an entry is selected one always stays
 // selected: the converter reads the selection whenever the user converts or
 // saves, and a list emptied by a stray Ctrl+click would lose the import file.
+// The list follows its folder: files added or removed there show at once, and
+// the selected file stays selected while it is there. A name too long for the
+// list shows whole as its tooltip.
 class FileList : public QListWidget
 {
     Q_OBJECT
@@ -32,12 +38,18 @@ public:
     QString fileName() const;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;
 
 private:
+    QStringList listing() const;
     void refresh();
+    void follow();
+    bool isCut(const QModelIndex &index) const;
 
+    QFileSystemWatcher mWatcher;
+    QTimer mFollow;
     QString mPath;
     QString mPattern = QStringLiteral("*.*");
 };

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <utility>
 
 namespace converter {
 
@@ -31,6 +33,19 @@ QString importFileUnreadableText(const QString &name)
 QString importFileTooLargeText(const QString &name)
 {
     return QStringLiteral("The import file %1 is too large!").arg(name);
+}
+
+QString startingSavePath(const QString &programFolder, bool programFolderWritable,
+                         const QString &home)
+{
+    return programFolderWritable ? programFolder : home;
+}
+
+bool isWritableFolder(const QString &folder)
+{
+    // Permissions as the system grants them to this user, not the mode bits alone.
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable() && info.isExecutable();
 }
 
 SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
@@ -121,14 +136,19 @@ void SkinCnv::buildControls()
     QWidget::setTabOrder(mSkinName, mFile1);
     mDir1->setFocus();
 
-    connect(mDir1, &common::FolderTree::folderClicked, this, &SkinCnv::Dir1_Click);
+    connect(mDir1, &common::FolderTree::folderClicked, this, [this](const QString &path) {
+        mOpenedSkin.clear(); // the user has chosen a skin of their own
+        Dir1_Click(path);
+    });
+    connect(mFile1, &QListWidget::itemSelectionChanged, this, &SkinCnv::clickOpenedSkin);
     connect(mBtnSave, &QPushButton::clicked, this, &SkinCnv::BtnSave_Click);
 }
 
 void SkinCnv::Form_Load()
 {
     mDir1->setCurrentFolder(mSkinsFolder);
-    mDestPath->setText(mProgramFolder);
+    mDestPath->setText(startingSavePath(mProgramFolder, isWritableFolder(mProgramFolder),
+                                        QDir::toNativeSeparators(QDir::homePath())));
     mFile1->setPath(mProgramFolder);
     mFile1->setPattern(QStringLiteral("*.imp"));
 }
@@ -141,7 +161,7 @@ void SkinCnv::Dir1_Click(const QString &path)
     }
     mBtnSave->setEnabled(true);
     QString skin = path;
-    mSkinName->setText(GetName(skin));
+    mSkinName->setText(skinNameOf(skin));
     mImporter.setImportFile(importFile());
     const ImportResult result = mImporter.ImportSkin(skin);
     if (result == ImportResult::ImportFileUnreadable)
@@ -161,9 +181,18 @@ void SkinCnv::BtnSave_Click()
     writer.save(mBitmaps[0], mBitmaps[1]);
 }
 
-QString SkinCnv::GetName(const QString &F)
+void SkinCnv::openSkin(const QString &path)
 {
-    return skinNameOf(F);
+    mDir1->setCurrentFolder(path);
+    mOpenedSkin = mFile1->listIndex() < 0 ? path : QString();
+    Dir1_Click(path);
+}
+
+void SkinCnv::clickOpenedSkin()
+{
+    if (mOpenedSkin.isEmpty() || mFile1->listIndex() < 0)
+        return;
+    Dir1_Click(std::exchange(mOpenedSkin, QString()));
 }
 
 void SkinCnv::tell(const QString &text) const

@@ -32,6 +32,15 @@ QString importFileUnreadableText(const QString &name);
 // Told when it is larger than any import file could reasonably be.
 QString importFileTooLargeText(const QString &name);
 
+// Where saves go at start. The program's own folder holds the import files, and
+// a build tree or a portable copy keeps its saves beside them; an installed
+// program's folder (/usr/lib/trelvane) is not the user's to write to, so there
+// the user's home folder takes its place.
+QString startingSavePath(const QString &programFolder, bool programFolderWritable,
+                         const QString &home);
+// Whether the user may create files in that folder (as root: nearly always).
+bool isWritableFolder(const QString &folder);
+
 // The converter's window: the user picks an import file and a Winamp skin
 // folder, sees the two bitmaps the import file builds from the skin, and saves
 // them as a Quoril Pro skin. Everything it does is the converter library's work;
@@ -48,8 +57,11 @@ public:
     // Everything the converter tells the user; by default a message box.
     void setNotify(Notify notify) { mNotify = std::move(notify); }
 
-    // The text after the last separator: the name a skin folder proposes.
-    static QString GetName(const QString &F);
+    // Opens the window on a skin named when the program was started: the skin is
+    // selected in the tree and clicked. With no import file selected the click
+    // asks for one, as any folder click does, and the skin is clicked as soon as
+    // the user selects one, unless the user has clicked another skin meanwhile.
+    void openSkin(const QString &path);
 
 public slots:
     void Form_Load();
@@ -62,9 +74,11 @@ private:
     void showMessage(const QString &text);
     QString importFile() const;
     void showBitmaps();
+    void clickOpenedSkin();
 
     QString mProgramFolder;
     QString mSkinsFolder;
+    QString mOpenedSkin; // named at start, waiting for an import file to be selected
     Notify mNotify;
     Bitmaps mBitmaps;
     SkinImporter mImporter;

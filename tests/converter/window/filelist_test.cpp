@@ -3,10 +3,16 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <QApplication>
 
 namespace {
 
@@ -95,6 +101,86 @@ TEST_F(FileListTest, ASelectionStaysOnceMade)
     click(0);
     EXPECT_EQ(list.listIndex(), 0);
     EXPECT_EQ(list.fileName(), "a.imp");
+}
+
+// Import files are written and deleted while the converter is open: the list
+// shows what the folder holds without a restart, and a selected file that stays
+// keeps its selection wherever its row moves.
+TEST_F(FileListTest, FollowsItsFolderAndKeepsTheSelectedFile)
+{
+    list.setPath(dir.path());
+    list.setPattern("*.imp");
+    click(2);
+    ASSERT_EQ(list.fileName(), "c.imp");
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+        QStringList expected;
+        QString selected;
+    } steps[] = {
+        {"added before the selection",
+         [&] {
+             writeFile(dir.path() + "/aa.imp", "x");
+             writeFile(dir.path() + "/notes2.txt", "x");
+         },
+         {"a.imp", "aa.imp", "B.IMP", "c.imp"},
+         "c.imp"},
+        {"removed before the selection", [&] { QFile::remove(dir.path() + "/a.imp"); },
+         {"aa.imp", "B.IMP", "c.imp"}, "c.imp"},
+        {"added after the selection", [&] { writeFile(dir.path() + "/d.IMP", "x"); },
+         {"aa.imp", "B.IMP", "c.imp", "d.IMP"}, "c.imp"},
+        {"the selected file removed", [&] { QFile::remove(dir.path() + "/c.imp"); },
+         {"aa.imp", "B.IMP", "d.IMP"}, ""},
+        {"a new file where the selected one was", [&] { writeFile(dir.path() + "/c.imp", "y"); },
+         {"aa.imp", "B.IMP", "c.imp", "d.IMP"}, ""},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return entries() == s.expected; }))
+            << entries().join(",").toStdString();
+        EXPECT_EQ(list.fileName(), s.selected);
+        EXPECT_EQ(list.listIndex(), s.selected.isEmpty() ? -1 : s.expected.indexOf(s.selected));
+    }
+
+    // A list given another folder follows that one.
+    QDir().mkpath(dir.path() + "/other");
+    writeFile(dir.path() + "/other/o.imp", "x");
+    list.setPath(dir.path() + "/other");
+    ASSERT_EQ(entries(), QStringList({"o.imp"}));
+    writeFile(dir.path() + "/other/p.imp", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entries() == QStringList({"o.imp", "p.imp"}); }))
+        << entries().join(",").toStdString();
+}
+
+// The tooltip an entry shows, as the user would see it on resting the mouse there.
+QString toolTipOf(converter::FileList &list, const QString &name)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return "(a tooltip stays)";
+    const auto items = list.findItems(name, Qt::MatchExactly);
+    if (items.size() != 1)
+        return "(no such entry)";
+    const QPoint at = list.visualItemRect(items.first()).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(FileListTest, ANameCutByTheListShowsWholeAsItsTooltip)
+{
+    const QString longName = "a name far too long for the narrow import file list.imp";
+    writeFile(dir.path() + "/" + longName, "x");
+    writeFile(dir.path() + "/WWWWWWWW.imp", "x");
+    list.setPath(dir.path());
+    list.setPattern("*.imp");
+
+    EXPECT_EQ(toolTipOf(list, longName), longName);
+    EXPECT_EQ(toolTipOf(list, "a.imp"), "");
+    EXPECT_EQ(toolTipOf(list, "WWWWWWWW.imp"), "");
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 using converter::SkinCnv;
@@ -181,6 +183,50 @@ TEST_F(SkinCnvTest, StartsWithItsDefaults)
               QApplication::palette().color(QPalette::Highlight).rgb());
 }
 
+// Installed, the program's folder belongs to root: saves start in the home folder
+// there, and beside the program wherever the user may write (a build tree, a
+// portable copy).
+TEST_F(SkinCnvTest, SavePathStartsWhereTheUserMayWrite)
+{
+    const QString home = QDir::toNativeSeparators(QDir::homePath());
+    ASSERT_EQ(destPath->text(), program);
+
+    program = root + "/gone";
+    openWindow();
+    EXPECT_EQ(destPath->text(), home);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    program = root + "/bin";
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    openWindow();
+    EXPECT_EQ(destPath->text(), home);
+    // The import files are still those of the program's folder.
+    EXPECT_EQ(file1->path(), program);
+    EXPECT_EQ(file1->count(), 5);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/file", "x");
+    EXPECT_TRUE(converter::isWritableFolder(dir.path()));
+    EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/file"));
+    EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/missing"));
+    EXPECT_EQ(converter::startingSavePath("/opt/t", true, "/home/u"), "/opt/t");
+    EXPECT_EQ(converter::startingSavePath("/opt/t", false, "/home/u"), "/home/u");
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    const QString locked = dir.path() + "/locked";
+    QDir().mkpath(locked);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_FALSE(converter::isWritableFolder(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
+}
+
 TEST_F(SkinCnvTest, ControlsSitWhereTheyAreDesigned)
 {
     const struct
@@ -339,6 +385,61 @@ TEST_F(SkinCnvTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// `trelvane SKIN`: the skin is clicked once an import file is selected; until
+// then the window asks for one, as any folder click without one does.
+TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
+{
+    writeZip(skins + "/Alpha Packed.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    const struct
+    {
+        const char *skin;
+        bool selectedBefore;
+        const char *name;
+    } cases[] = {
+        {"Alpha", false, "Alpha"},
+        {"Alpha Packed.wsz", false, "Alpha Packed"},
+        {"Alpha Packed.wsz", true, "Alpha Packed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.skin) + (c.selectedBefore ? ", selected before" : ""));
+        openWindow();
+        messages.clear();
+        const QImage startA = shown(pic[0]);
+        if (c.selectedBefore)
+            selectImportFile("a.imp");
+        window->openSkin(skins + "/" + c.skin);
+        EXPECT_EQ(dir1->selectedPath(), skins + "/" + c.skin);
+        if (!c.selectedBefore) {
+            EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+            EXPECT_FALSE(btnSave->isEnabled());
+            EXPECT_EQ(skinName->text(), "");
+            EXPECT_EQ(shown(pic[0]), startA);
+            messages.clear();
+            selectImportFile("a.imp");
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(btnSave->isEnabled());
+        EXPECT_EQ(skinName->text(), c.name);
+        EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+
+        // Clicked once: choosing another import file later runs nothing.
+        skinName->setText("typed");
+        selectImportFile("b.imp");
+        EXPECT_EQ(skinName->text(), "typed");
+    }
+}
+
+TEST_F(SkinCnvTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)
+{
+    window->openSkin(skins + "/Alpha");
+    clickFolder(skins + "/Beta");
+    EXPECT_EQ(messages, QStringList({"Please select an import file!",
+                                     "Please select an import file!"}));
+    selectImportFile("a.imp");
+    EXPECT_EQ(skinName->text(), "");
+    EXPECT_FALSE(btnSave->isEnabled());
+}
+
 TEST_F(SkinCnvTest, SecondFolderClickBuildsOnTheFirst)
 {
     convert("a.imp", "Alpha");
@@ -478,7 +579,9 @@ TEST(SkinCnvMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
     EXPECT_EQ(seen.buttonCount, 1);
 }
 
-TEST(GetNameTest, TakesTheTextAfterTheLastSeparator)
+// The name a click proposes is the text after the last separator, found by
+// scanning from the end; a packed skin drops its archive's extension.
+TEST_F(SkinCnvTest, FolderClickProposesTheTextAfterTheLastSeparator)
 {
     const struct
     {
@@ -491,12 +594,18 @@ TEST(GetNameTest, TakesTheTextAfterTheLastSeparator)
         {"Chrome", "Chrome"},      // no separator: the whole text
         {"/home/user/skins/", ""}, // trailing separator
         {"skins\\Chrome", "skins\\Chrome"}, // only the platform's separator counts
-        {"", ""},
+        {"@/Chrome.wsz", "Chrome"}, // '@' the skins folder, which holds these archives
+        {"@/Old.Style.ZIP", "Old.Style"},
+        {"@/Folder.wsz", "Folder.wsz"}, // a folder, not an archive
     };
+    writeZip(skins + "/Chrome.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    writeZip(skins + "/Old.Style.ZIP", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    QDir().mkpath(skins + "/Folder.wsz");
+    selectImportFile("c.imp");
     for (const auto &c : cases) {
-        const QString path = QString::fromUtf8(c.path);
-        EXPECT_EQ(SkinCnv::GetName(path), QString::fromUtf8(c.name)) << c.path;
-        EXPECT_EQ(path, QString::fromUtf8(c.path));
+        skinName->setText("typed");
+        window->Dir1_Click(QString::fromUtf8(c.path).replace("@", skins));
+        EXPECT_EQ(skinName->text(), QString::fromUtf8(c.name)) << c.path;
     }
 }
 

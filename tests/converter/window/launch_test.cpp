@@ -1,0 +1,116 @@
+#include "converter/window/launch.h"
+
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using converter::Launch;
+using converter::parseLaunch;
+
+class LaunchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = QDir::toNativeSeparators(dir.path());
+        QDir().mkpath(root + "/Chrome");
+        QDir().mkpath(root + "/-dashed");
+        writeZip(root + "/Packed.WSZ", {{"main.bmp", "x"}});
+        writeFile(root + "/main.bmp", "x");
+        writeFile(root + "/fake.wsz/main.bmp", "x"); // a folder named like an archive
+        // Relative skins are taken from the folder the program was started in.
+        previous = QDir::currentPath();
+        QDir::setCurrent(root);
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    QTemporaryDir dir;
+    QString root, previous;
+};
+
+TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
+{
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        Launch::Action action;
+        QString skin;  // '@' stands for the fixture's folder
+        QString text;  // a regular expression, or empty
+    } cases[] = {
+        {"nothing", {}, Launch::Action::Open, "", ""},
+        {"a folder", {"@/Chrome"}, Launch::Action::Open, "@/Chrome", ""},
+        {"a folder with a trailing separator", {"@/Chrome/"}, Launch::Action::Open, "@/Chrome",
+         ""},
+        {"relative, with dot parts", {"./Chrome/../Chrome/."}, Launch::Action::Open, "@/Chrome",
+         ""},
+        {"an archive", {"Packed.WSZ"}, Launch::Action::Open, "@/Packed.WSZ", ""},
+        {"a folder named like an archive", {"fake.wsz"}, Launch::Action::Open, "@/fake.wsz", ""},
+        {"a name that starts with a dash, after --", {"--", "-dashed"}, Launch::Action::Open,
+         "@/-dashed", ""},
+        {"a skin that is not there", {"@/Missing"}, Launch::Action::Open, "",
+         "^trelvane: cannot open the skin @/Missing: no such file or folder\n$"},
+        {"an empty name", {""}, Launch::Action::Open, "",
+         "^trelvane: cannot open the skin : no such file or folder\n$"},
+        {"a file that is no skin", {"main.bmp"}, Launch::Action::Open, "",
+         "^trelvane: cannot open the skin main.bmp: it is neither a folder nor a .wsz or .zip "
+         "archive\n$"},
+        {"help", {"--help"}, Launch::Action::Help, "", "^Usage: trelvane \\[SKIN\\]\n.*--version"},
+        {"help, short", {"-h"}, Launch::Action::Help, "", "^Usage: trelvane"},
+        {"help wins over errors", {"--bogus", "a", "b", "--help"}, Launch::Action::Help, "",
+         "^Usage: trelvane"},
+        {"version", {"--version"}, Launch::Action::Version, "", "^trelvane \\d+\\.\\d+\n$"},
+        {"version, short", {"-v", "@/Chrome"}, Launch::Action::Version, "", "^trelvane \\d"},
+        {"an unknown option", {"--bogus", "@/Chrome"}, Launch::Action::UsageError, "",
+         "^trelvane: unknown option --bogus\nUsage: trelvane \\[SKIN\\]\n"},
+        {"two skins", {"@/Chrome", "Packed.WSZ"}, Launch::Action::UsageError, "",
+         "^trelvane: one skin at a time \\(2 were named\\)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments{"/usr/bin/trelvane"};
+        for (const QString &argument : c.arguments)
+            arguments << QString(argument).replace("@", root);
+        const Launch launch = parseLaunch(arguments);
+        EXPECT_EQ(launch.action, c.action);
+        EXPECT_EQ(launch.skin, QString(c.skin).replace("@", root));
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(launch.text, "");
+        } else {
+            const QRegularExpression expected(
+                QString(c.text).replace("@", QRegularExpression::escape(root)),
+                QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_TRUE(expected.match(launch.text).hasMatch()) << launch.text.toStdString();
+        }
+    }
+}
+
+// Help and version are answered without a display, as from a terminal with none.
+TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    for (const char *option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(TRELVANE_WINDOW, {option});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardOutput(), parseLaunch({"trelvane", option}).text.toUtf8());
+        EXPECT_EQ(program.readAllStandardError(), "");
+    }
+}
+
+} // namespace

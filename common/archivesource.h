@@ -2,6 +2,7 @@
 
 #include "common/skinsource.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,11 @@ bool isSkinArchive(const QString &path);
 // and where several entries match, the last in the archive wins, as unpacking it
 // over one folder would leave it. Nothing is unpacked onto disk. An archive that
 // cannot be read holds no files.
+//
+// The archive is listed once, when the source is made (a zip through its central
+// directory); reading a file then goes straight to its entry, so the cost of a
+// skin does not grow with the number of entries beside its files, and the list
+// keeps a few bytes per entry, not the entries.
 class ArchiveSkinSource final : public SkinSource
 {
 public:
@@ -30,15 +36,36 @@ public:
     std::optional<QByteArray> read(const QString &name) const override;
 
     // The entry names in archive order, separators made '/', none in front.
-    const QStringList &entries() const { return mEntries; }
+    QStringList entries() const;
+
+    // Whether the archive could be listed to its end. An archive that cannot be
+    // read holds no files, as an empty one does; this tells the two apart.
+    bool readable() const { return mError.isEmpty(); }
+    // Why the archive could not be read (the system's or the unpacker's reason),
+    // or nothing when it could.
+    QString error() const { return mError; }
 
 private:
-    // The position in the archive of the entry a name stands for, or -1.
+    enum class Listing { Listed, Broken, NoDirectory };
+    Listing listDirectory();
+    void listInOrder();
+    void add(const QString &name, qint64 where);
+    void forget();
+    void inHeaderOrder();
+    QString nameAt(qsizetype index) const;
+    // The position in the list of the entry a name stands for, or -1.
     qsizetype entryFor(const QString &name) const;
 
     QString mArchive;
-    QStringList mEntries;      // regular files only
-    std::vector<qsizetype> mOrdinals; // each entry's position among all headers
+    QString mError;
+    // A zip listed through its central directory is entered at each entry's
+    // header; any other archive is walked from its start.
+    bool mDirectory = false;
+    // Regular files only, each name kept as UTF-8 in one buffer.
+    QByteArray mNames;
+    std::vector<qsizetype> mNameEnds;
+    std::vector<quint32> mLeafHashes; // of the last component, case folded
+    std::vector<qint64> mWhere;       // header offset, or place among all headers
 };
 
 } // namespace common

@@ -1,5 +1,6 @@
 // Any bytes as a packed skin: reading any entry listed gives its bytes, within
-// the entry limit, or nothing.
+// the entry limit, or nothing; an archive that cannot be read lists nothing and
+// says why.
 
 #include "common/archivesource.h"
 
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.close();
 
     const common::ArchiveSkinSource skin(path);
-    for (const QString &entry : skin.entries()) {
+    const QStringList entries = skin.entries();
+    if (skin.readable() != skin.error().isEmpty())
+        std::abort();
+    if (!skin.readable() && !entries.isEmpty())
+        std::abort();
+    for (const QString &entry : entries) {
         const auto bytes = skin.read(entry);
         if (bytes && bytes->size() > common::kMaxArchiveEntryBytes)
             std::abort();

@@ -71,6 +71,80 @@ TEST_F(ArchiveSource, BrokenArchivesHoldNoFiles)
     }
 }
 
+TEST_F(ArchiveSource, UnreadableArchivesSayWhyAndEmptyOnesDoNot)
+{
+    writeFile(dir.path() + "/random.wsz", QByteArray(4096, '\x5a'));
+    writeFile(dir.path() + "/empty.wsz", {});
+    const QString good = zip("good.wsz", {{"main.bmp", patternBmpBytes(64, 64, 2)}});
+    writeFile(dir.path() + "/cut.wsz", readFile(good).left(200));
+    const QString nothing = zip("nothing.wsz", {});
+    struct Case
+    {
+        const char *name;
+        bool readable;
+        const char *reason; // part of the reason given
+    };
+    for (const Case c : {Case{"random.wsz", false, "Unrecognized archive format"},
+                         Case{"empty.wsz", false, ""}, Case{"cut.wsz", false, "ZIP"},
+                         Case{"missing.wsz", false, "No such file or directory"},
+                         Case{"good.wsz", true, ""}, Case{"nothing.wsz", true, ""}}) {
+        const ArchiveSkinSource skin(dir.path() + "/" + c.name);
+        EXPECT_EQ(skin.readable(), c.readable) << c.name;
+        EXPECT_EQ(skin.error().isEmpty(), c.readable) << c.name << ": " << qPrintable(skin.error());
+        EXPECT_TRUE(skin.error().contains(c.reason)) << c.name << ": " << qPrintable(skin.error());
+    }
+    EXPECT_TRUE(ArchiveSkinSource(nothing).entries().isEmpty());
+    EXPECT_EQ(ArchiveSkinSource(good).entries(), QStringList({"main.bmp"}));
+}
+
+// An archive of many entries, more than a 16-bit count holds, so that its
+// directory has a 64-bit end record. Reading a file goes straight to its entry:
+// once the archive is listed, the entries before it are never read again, so the
+// cost of a skin does not grow with what else the archive holds.
+TEST_F(ArchiveSource, ManyEntriesAreListedOnceAndReadStraightAway)
+{
+    constexpr int kPadding = 70000;
+    const QByteArray main = patternBmpBytes(8, 8, 3);
+    ArchiveEntries entries{{"skin/main.bmp", "early"}};
+    entries.reserve(kPadding + 3);
+    for (int i = 0; i < kPadding; ++i)
+        entries.emplace_back(QString("pad/%1").arg(i), QByteArray());
+    entries.emplace_back("Skin/MAIN.BMP", main);
+    entries.emplace_back("text.bmp", "text");
+    const QString path = zip("many.wsz", entries);
+
+    const ArchiveSkinSource skin(path);
+    ASSERT_TRUE(skin.readable()) << qPrintable(skin.error());
+    const QStringList listed = skin.entries();
+    ASSERT_EQ(listed.size(), kPadding + 3);
+    EXPECT_EQ(listed.front(), "skin/main.bmp");
+    EXPECT_EQ(listed[kPadding], "pad/69999");
+    EXPECT_TRUE(skin.contains("pad/12345"));
+    EXPECT_FALSE(skin.contains("pad/70000"));
+
+    // Wipe everything in front of the last main.bmp's own header.
+    QByteArray bytes = readFile(path);
+    const qsizetype header = bytes.indexOf("Skin/MAIN.BMP") - 30;
+    ASSERT_GT(header, 0);
+    ASSERT_EQ(bytes.mid(header, 4), QByteArray("PK\x03\x04"));
+    bytes.replace(0, header, QByteArray(header, '\0'));
+    writeFile(path, bytes);
+    EXPECT_EQ(skin.read("main.bmp"), main);
+    EXPECT_EQ(skin.read("TEXT.bmp"), QByteArray("text"));
+    EXPECT_EQ(skin.read("pad/5"), std::nullopt); // its header is gone
+}
+
+TEST_F(ArchiveSource, DataInFrontOfTheZipIsPassedOver)
+{
+    const QString packed = zip("plain.zip", {{"main.bmp", "a"}, {"sub/text.bmp", "b"}});
+    const QString path = dir.path() + "/prefixed.wsz";
+    writeFile(path, QByteArray(5000, '\x7f') + readFile(packed));
+    const ArchiveSkinSource skin(path);
+    EXPECT_TRUE(skin.readable()) << qPrintable(skin.error());
+    EXPECT_EQ(skin.read("main.bmp"), QByteArray("a"));
+    EXPECT_EQ(skin.read("text.bmp"), QByteArray("b"));
+}
+
 TEST_F(ArchiveSource, OversizedEntryCountsAsMissing)
 {
     const QByteArray huge(int(common::kMaxArchiveEntryBytes) + 1, '\0');

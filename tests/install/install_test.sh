@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh CMAKE BUILD_DIR
 # Installs BUILD_DIR with prefix /usr into a temporary DESTDIR, then checks the
-# installed tree as a user of the package would meet it. Installing the one
+# installed tree as a user of the package would meet it, its documentation (man
+# pages, copyright, changelog) included. Installing the one
 # component writes install_manifest_trelvane.txt, not the install_manifest.txt a
 # real install leaves in the build folder for uninstalling.
 set -uo pipefail
@@ -103,6 +104,61 @@ if [ -f "$work/man.1" ]; then
     roff=${option//-/\\-}
     grep -qF -- "$roff" "$work/man.1" || fail "the man page does not describe $option"
   done
+fi
+
+# The man pages of the two windows: the skin argument, the options, the files
+# beside the program, where the converter saves and the environment read.
+check_page() {
+  local page=$1 title=$2
+  shift 2
+  local text=$work/$page.1
+  if ! gzip -dc "$man1/$page.1.gz" >"$text" 2>/dev/null; then
+    fail "no compressed man page for $page in $man1"
+    return
+  fi
+  grep -q "^\.TH $title 1" "$text" || fail "the man page of $page has no .TH line for $page(1)"
+  for word in "$@"; do
+    grep -qF -- "$word" "$text" || fail "the man page of $page does not mention $word"
+  done
+}
+check_page trelvane TRELVANE SKIN '\-\-help' '\-\-version' .wsz .zip '*.imp' '*.skin' skins/ \
+  'Save Path' 'home folder' WINEPREFIX TRELVANE_FALLBACK TRELVANE_SUBSTITUTE nums_ex.bmp volume.bmp
+check_page orlenda ORLENDA SKIN '\-\-help' '\-\-version' .wsz .zip skins/ WINEPREFIX
+
+# The licence in Debian's machine-readable format, naming the project's own.
+doc=$usr/share/doc/trelvane
+copyright=$doc/copyright
+if [ -f "$copyright" ]; then
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+    fail "$copyright does not declare the copyright format 1.0"
+  grep -qx 'Files: \*' "$copyright" || fail "$copyright has no paragraph for all files"
+  grep -q '^Copyright: .*The Trelvane and Orlenda authors' "$copyright" || fail "$copyright names no copyright holder"
+  grep -qx 'License: Expat' "$copyright" || fail "$copyright does not name the MIT (Expat) licence"
+  # The licence text is the one of LICENSE, paragraph marks aside.
+  top=$(cd "$(dirname "$0")/../.." && pwd)
+  sed -n '/^Permission is hereby granted/,$p' "$top/LICENSE" | sed 's/^$/./; s/^/ /' >"$work/licence"
+  grep -qzF -- "$(cat "$work/licence")" "$copyright" || fail "$copyright does not hold the text of LICENSE"
+else
+  fail "$copyright is missing"
+fi
+
+# The changelog: compressed as Debian wants (best compression, no name or time
+# stamp), in Debian's format, its latest entry for the version the programs say.
+changelog=$doc/changelog.gz
+if [ -f "$changelog" ]; then
+  header=$(od -An -tx1 -N10 "$changelog" | tr -d ' \n')
+  [ "${header:0:4}" = 1f8b ] || fail "$changelog is not gzip"
+  [ $((0x${header:6:2} & 0x08)) -eq 0 ] && [ "${header:8:8}" = 00000000 ] ||
+    fail "$changelog keeps a file name or time stamp (compress with gzip -n)"
+  [ "${header:16:2}" = 02 ] || fail "$changelog is not compressed with gzip -9"
+  version=$("$usr/bin/trelvane-cli" --version | awk '{print $2}')
+  gzip -dc "$changelog" >"$work/changelog"
+  head -n1 "$work/changelog" | grep -qE "^trelvane \($version\) [a-z]+; urgency=[a-z]+$" ||
+    fail "the changelog's first line is not an entry for trelvane $version"
+  grep -qE '^ -- .+ <.+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}$' "$work/changelog" ||
+    fail "the changelog's entry has no trailer line"
+else
+  fail "$changelog is missing"
 fi
 
 # The installed converter, started through its link from a folder of its own,

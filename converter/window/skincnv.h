@@ -1,8 +1,8 @@
 #pragma once
 
-#include "converter/bitmaps.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
+#include "converter/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -66,8 +66,7 @@ private:
     QString mProgramFolder;
     QString mSkinsFolder;
     Notify mNotify;
-    Bitmaps mBitmaps;
-    SkinImporter mImporter;
+    ConverterSession mSession;
 
     QGroupBox *mFrame1 = nullptr;
     QGroupBox *mFrame2 = nullptr;

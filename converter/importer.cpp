@@ -576,6 +576,10 @@ ImportResult SkinImporter::ImportSkin(QString &Path)
 
 void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)
 {
+    // Lines of an earlier run name nothing in this one.
+    mSource.line = 0;
+    if (mSource.failedLine != 0)
+        mSource.failedLine = -1;
     Run(mBitmaps, skin, mNotify, mObserver, mSource).go(text);
 }
 

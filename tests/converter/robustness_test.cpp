@@ -113,6 +113,16 @@ TEST_F(Robustness, MalformedImportFilesRunToTheirEnd)
     }
 }
 
+TEST_F(Robustness, HugeSizesStopAtThePixelBudget)
+{
+    // Each side is allowed, the area is not: every W keeps its width and fails
+    // its height, so three lines cannot ask for gigabytes.
+    runAndCheck("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n");
+    EXPECT_EQ(bitmaps[0].size(), QSize(16384, 348));
+    EXPECT_EQ(bitmaps[1].size(), QSize(16384, 116));
+    EXPECT_EQ(bitmaps[2].size(), QSize(16384, 72));
+}
+
 TEST_F(Robustness, RandomBytesNeverCrashOrHang)
 {
     QRandomGenerator random(20261222);

@@ -60,6 +60,15 @@ QString sizeText(QSize size)
     return QStringLiteral("%1\u00d7%2").arg(size.width()).arg(size.height());
 }
 
+// "268435456 pixels, over the budget of 67108864 pixels (256 MiB) of one bitmap"
+QString overBudget(const picture::Canvas &canvas, QSize size)
+{
+    return QStringLiteral("%1 pixels, over the budget of %2 pixels (%3 MiB) of one bitmap")
+        .arg(qint64(size.width()) * size.height())
+        .arg(canvas.maxPixels())
+        .arg(canvas.maxPixels() * 4 >> 20);
+}
+
 QString rangeText(const char *what, int first, int last)
 {
     if (first == last)
@@ -156,6 +165,8 @@ private:
     int mColumn = 0;
     std::array<Field, 7> mFields;
     std::size_t mFieldCount = 0;
+    mutable QString mCommandText; // made when first asked for
+    mutable bool mCommandTextMade = false;
     bool mSaid = false;
 };
 
@@ -211,8 +222,10 @@ void Run::go(const QByteArray &text)
 std::optional<QByteArrayView> Run::field()
 {
     const auto f = mReader.readTextField();
-    if (watching && f && mFieldCount < mFields.size())
+    if (watching && f && mFieldCount < mFields.size()) {
         mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
+        mCommandTextMade = false;
+    }
     return f;
 }
 
@@ -276,14 +289,9 @@ void Run::commandR(double number)
                       QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason));
     if (!target->setPicture(*decoded.picture)) {
         const QSize size = decoded.picture->size();
-        if (picture::sizeProblem(size) == picture::SizeProblem::OverBudget)
-            return failed(Code::TooManyPixels,
-                          QStringLiteral("%1 is %2, %3 pixels, over the budget of %4 pixels "
-                                         "(%5 MiB) of one bitmap")
-                              .arg(file, sizeText(size))
-                              .arg(qint64(size.width()) * size.height())
-                              .arg(picture::kMaxPixels)
-                              .arg(picture::kAllocationLimitMiB));
+        if (target->sizeProblem(size) == picture::SizeProblem::OverBudget)
+            return failed(Code::TooManyPixels, QStringLiteral("%1 is %2, %3")
+                                                   .arg(file, sizeText(size), overBudget(*target, size)));
         return failed(Code::SizeOutOfRange,
                       QStringLiteral("%1 is %2: a side outside 1 to %3")
                           .arg(file, sizeText(size))
@@ -476,6 +484,7 @@ void Run::begin(QByteArrayView commandField)
     mColumn = int(start - mLineStart) + 1;
     mFields[0] = {commandField, mReader.fieldQuoted()};
     mFieldCount = 1;
+    mCommandTextMade = false;
     mSaid = false;
 }
 
@@ -493,6 +502,8 @@ void Run::finish(const QString &doneText)
 
 QString Run::commandText() const
 {
+    if (mCommandTextMade)
+        return mCommandText;
     QString text;
     for (std::size_t i = 0; i < mFieldCount; ++i) {
         if (i > 0)
@@ -500,6 +511,8 @@ QString Run::commandText() const
         const QString f = decode(mFields[i].text);
         text += mFields[i].quoted ? QLatin1Char('"') + f + QLatin1Char('"') : f;
     }
+    mCommandText = text;
+    mCommandTextMade = true;
     return text;
 }
 
@@ -522,19 +535,15 @@ void Run::sizeProblem(picture::Canvas &target, QSize asked, const Number &n, con
 {
     const int index = int(&target - mBitmaps.data());
     const QString written = decode(trim(*n.text));
-    if (picture::sizeProblem(asked) == picture::SizeProblem::OverBudget) {
-        say(Code::TooManyPixels,
-            QStringLiteral("the %1 %2 would make bitmap %3 %4, %5 pixels, over the budget of %6 "
-                           "pixels (%7 MiB) of one bitmap")
-                .arg(QLatin1String(what), written)
-                .arg(index)
-                .arg(sizeText(asked))
-                .arg(qint64(asked.width()) * asked.height())
-                .arg(picture::kMaxPixels)
-                .arg(picture::kAllocationLimitMiB));
+    const picture::SizeProblem problem = target.sizeProblem(asked);
+    if (problem == picture::SizeProblem::OverBudget) {
+        say(Code::TooManyPixels, QStringLiteral("the %1 %2 would make bitmap %3 %4, %5")
+                                     .arg(QLatin1String(what), written)
+                                     .arg(index)
+                                     .arg(sizeText(asked), overBudget(target, asked)));
         return;
     }
-    if (picture::sizeProblem(asked) == picture::SizeProblem::None) {
+    if (problem == picture::SizeProblem::None) {
         say(Code::TooManyPixels, QStringLiteral("no memory for bitmap %1 at %2")
                                      .arg(index)
                                      .arg(sizeText(asked)));

@@ -1,6 +1,6 @@
 // Any bytes as an import file, run in memory against a small skin with every
-// bitmap the commands may name, on the three bitmaps a converter window starts
-// with, with an observer listening that checks what it is told.
+// bitmap the commands may name (one of them past the budget of a bitmap), with an
+// observer listening that checks what it is told.
 
 #include "common/memorysource.h"
 #include "converter/session.h"
@@ -14,6 +14,12 @@
 namespace {
 
 common::MemorySkinSource *gSkin = nullptr;
+// Each run starts from copies of these, which share their pixels until the run
+// changes them. They are smaller than a window's and their budget is lowered to
+// 32768 pixels (128 KiB): runs take the same paths, growing, refusing, clipping,
+// without spending their time on filling and mapping fresh memory.
+const converter::Bitmaps *gStart = nullptr;
+constexpr qint64 kFuzzPixels = qint64(1) << 15;
 
 QByteArray bmp(int width, int height, int tag)
 {
@@ -33,12 +39,18 @@ void makeSkin()
     {
         const char *name;
         int width, height;
-    } bitmaps[] = {{"main.bmp", 275, 116}, {"titlebar.bmp", 344, 87}, {"cbuttons.bmp", 136, 36},
-                   {"Numbers.BMP", 99, 13}, {"a", 1, 1}};
+    } bitmaps[] = {{"main.bmp", 150, 116}, {"titlebar.bmp", 344, 87}, {"cbuttons.bmp", 136, 36},
+                   {"Numbers.BMP", 99, 13}, {"a", 1, 1}, {"big.bmp", 200, 200}};
     int tag = 0;
     for (const auto &b : bitmaps)
         gSkin->insert(QLatin1String(b.name), bmp(b.width, b.height, ++tag));
     gSkin->insert(QStringLiteral("text.bmp"), "BM not really a bitmap");
+    auto *start = new converter::Bitmaps{picture::Canvas({120, 90}, QColor(255, 0, 0)),
+                                         picture::Canvas({100, 40}, QColor(255, 255, 0)),
+                                         picture::Canvas({101, 72}, converter::kSourceBackground)};
+    for (auto &canvas : *start)
+        canvas.setMaxPixels(kFuzzPixels);
+    gStart = start;
 }
 
 // Everything the run tells must describe a real place and a real bitmap.
@@ -88,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    converter::ConverterSession session;
+    converter::ConverterSession session(*gStart);
     Checker checker(session.bitmaps());
     session.setObserver(&checker);
     int messages = 0;
@@ -96,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     session.run(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), *gSkin);
     for (const auto &canvas : session.bitmaps())
         if (canvas.image().size() != canvas.size() || canvas.width() < 1 || canvas.height() < 1
-            || qint64(canvas.width()) * canvas.height() > picture::kMaxPixels)
+            || qint64(canvas.width()) * canvas.height() > kFuzzPixels)
             std::abort();
     return 0;
 }

@@ -13,10 +13,6 @@ bool validSide(int side)
     return side >= 1 && side <= kMaxCanvasSide;
 }
 
-bool validSize(QSize size)
-{
-    return sizeProblem(size) == SizeProblem::None;
-}
 
 QImage filled(QSize size, const QColor &colour)
 {
@@ -27,11 +23,11 @@ QImage filled(QSize size, const QColor &colour)
 
 } // namespace
 
-SizeProblem sizeProblem(QSize size)
+SizeProblem sizeProblem(QSize size, qint64 maxPixels)
 {
     if (!validSide(size.width()) || !validSide(size.height()))
         return SizeProblem::SideOutOfRange;
-    if (qint64(size.width()) * size.height() > kMaxPixels)
+    if (qint64(size.width()) * size.height() > maxPixels)
         return SizeProblem::OverBudget;
     return SizeProblem::None;
 }
@@ -66,7 +62,7 @@ bool Canvas::setHeight(double height)
 
 bool Canvas::resize(QSize size)
 {
-    if (!validSize(size))
+    if (sizeProblem(size) != SizeProblem::None)
         return false;
     if (size == mImage.size())
         return true;
@@ -83,7 +79,7 @@ bool Canvas::resize(QSize size)
 
 bool Canvas::setPicture(const Picture &picture)
 {
-    if (picture.isNull() || !validSize(picture.size()))
+    if (picture.isNull() || sizeProblem(picture.size()) != SizeProblem::None)
         return false;
     mPicture = picture;
     mImage = picture.image(); // shared until painted on

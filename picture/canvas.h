@@ -18,7 +18,7 @@ inline constexpr int kMaxCanvasSide = 16384;
 // Why a size is refused: a side outside 1..16384, or more pixels than the
 // budget that also bounds a loaded picture (kMaxPixels).
 enum class SizeProblem { None, SideOutOfRange, OverBudget };
-SizeProblem sizeProblem(QSize size);
+SizeProblem sizeProblem(QSize size, qint64 maxPixels = kMaxPixels);
 
 // What a paint covers: the rectangle asked for, in the source and in the canvas,
 // and the part of the canvas actually painted after clipping to both, with the
@@ -48,6 +48,12 @@ public:
     int height() const { return mImage.height(); }
     QColor background() const { return mBackground; }
 
+    // The budget of pixels; kMaxPixels unless lowered (a fuzzer lowers it to
+    // spend its time on many runs rather than on filling memory).
+    qint64 maxPixels() const { return mMaxPixels; }
+    void setMaxPixels(qint64 pixels) { mMaxPixels = pixels; }
+    SizeProblem sizeProblem(QSize size) const { return picture::sizeProblem(size, mMaxPixels); }
+
     // A side outside 1..16384 pixels (after rounding), or a size whose pixels pass
     // the budget, fails and changes nothing.
     bool setWidth(double width);
@@ -74,6 +80,7 @@ private:
     QImage mImage;
     QColor mBackground;
     Picture mPicture;
+    qint64 mMaxPixels = kMaxPixels;
 };
 
 } // namespace picture

@@ -20,19 +20,13 @@ using converter::DiagnosticList;
 
 namespace {
 
-void putLe32(QByteArray &b, int at, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
-}
-
 // main.bmp 275 x 116, titlebar.bmp 344 x 14, and files that are no pictures.
 common::MemorySkinSource smallSkin()
 {
     const QByteArray good = patternBmpBytes(32, 16, 5);
     QByteArray huge = good;
-    putLe32(huge, 18, 16384);
-    putLe32(huge, 22, 16384);
+    putLittleEndian32(huge, 18, 16384);
+    putLittleEndian32(huge, 22, 16384);
     return common::MemorySkinSource({
         {"main.bmp", patternBmpBytes(275, 116, 1)},
         {"titlebar.bmp", patternBmpBytes(344, 14, 2)},

@@ -23,16 +23,6 @@
 
 namespace converter {
 
-QString importFileUnreadableText(const QString &name)
-{
-    return importFailureMessage(ImportResult::ImportFileUnreadable, name);
-}
-
-QString importFileTooLargeText(const QString &name)
-{
-    return importFailureMessage(ImportResult::ImportFileTooLarge, name);
-}
-
 SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
     : QWidget(parent)
     , mProgramFolder(QDir::toNativeSeparators(programFolder))

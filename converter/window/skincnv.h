@@ -27,11 +27,6 @@ inline const QString kSelectImportFile = QStringLiteral("Please select an import
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
 
-// Told when the import file chosen in the list has gone or cannot be read.
-QString importFileUnreadableText(const QString &name);
-// Told when it is larger than any import file could reasonably be.
-QString importFileTooLargeText(const QString &name);
-
 // The converter's window: the user picks an import file and a Winamp skin
 // folder, sees the two bitmaps the import file builds from the skin, and saves
 // them as a Quoril Pro skin. Everything it does is the converter library's work;

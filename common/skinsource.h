@@ -8,6 +8,14 @@
 
 namespace common {
 
+// Where a file handed out by a source came from, when not from the skin itself.
+struct FileOrigin
+{
+    enum class Kind { Skin, Substitute, Fallback };
+    Kind kind = Kind::Skin;
+    QString text; // for the user: "numbers.bmp taken from the fallback skin"
+};
+
 // Where a skin's files come from. Readers of a skin never open its files by path:
 // they ask the source, which applies the skin's lookup rule.
 class SkinSource
@@ -23,6 +31,10 @@ public:
 
     // The bytes of that file; nothing when it is missing or cannot be read.
     virtual std::optional<QByteArray> read(const QString &name) const = 0;
+
+    // Where the file last read under that name came from; a source that fills a
+    // skin's gaps from elsewhere says so, any other hands out the skin's own.
+    virtual FileOrigin originOf(const QString & /*name*/) const { return {}; }
 };
 
 // A skin that is a folder on disk; names are found case-insensitively.

@@ -3,14 +3,40 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+
 namespace converter {
+
+namespace {
+
+// Each byte's character, looked up once: making a decoder costs more than
+// decoding a file name.
+const std::array<QChar, 256> &windows1252Table()
+{
+    static const std::array<QChar, 256> table = [] {
+        std::array<QChar, 256> chars{};
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            bytes[i] = char(i);
+        QStringDecoder decoder("windows-1252");
+        const QString text = decoder.isValid() ? decoder.decode(bytes) : QString();
+        for (int i = 0; i < 256; ++i)
+            chars[std::size_t(i)] = text.size() == 256 ? text[i] : QChar(i);
+        return chars;
+    }();
+    return table;
+}
+
+} // namespace
 
 QString fromWindows1252(QByteArrayView bytes)
 {
-    QStringDecoder decoder("windows-1252");
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    const auto &table = windows1252Table();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes)
+        *out++ = table[static_cast<unsigned char>(c)];
+    return text;
 }
 
 QByteArray toWindows1252(const QString &text)

@@ -1,26 +1,22 @@
 #include "converter/conversion.h"
 
+#include "converter/session.h"
+
 namespace converter {
 
 ConversionResult SkinConversion::convert(const QString &skinFolder, const QString &skinName) const
 {
     ConversionResult result;
-    Bitmaps bitmaps = startingBitmaps();
-
-    SkinImporter importer(bitmaps);
-    importer.setImportFile(mImportFile);
-    importer.setNotify(mNotify);
+    ConverterSession session;
+    session.setImportFile(mImportFile);
+    session.setNotify(mNotify);
+    session.setObserver(mObserver);
+    session.setGapFilling(mGapFilling);
     QString path = skinFolder;
-    result.import = importer.ImportSkin(path);
+    result.import = session.ImportSkin(path);
     if (result.import != ImportResult::Ran)
         return result;
-
-    SkinWriter writer;
-    writer.setDestination(mDestination);
-    writer.setSkinName(skinName);
-    writer.setImportFile(mImportFile);
-    writer.setNotify(mNotify);
-    result.save = writer.save(bitmaps[0], bitmaps[1]);
+    result.save = session.save(mDestination, skinName);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "converter/diagnostics.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
 #include "converter/skinwriter.h"
@@ -23,6 +24,9 @@ public:
     void setImportFile(const QString &path) { mImportFile = path; }
     void setDestination(const QString &folder) { mDestination = folder; }
     void setNotify(Notify notify) { mNotify = std::move(notify); }
+    // Told what each skin's run does; none by default.
+    void setObserver(ImportObserver *observer) { mObserver = observer; }
+    void setGapFilling(GapFilling filling) { mGapFilling = std::move(filling); }
 
     // The caller names the skin (an empty name is a valid one); defaultSkinName()
     // gives the folder's own name.
@@ -32,6 +36,8 @@ private:
     QString mImportFile;
     QString mDestination;
     Notify mNotify;
+    ImportObserver *mObserver = nullptr;
+    GapFilling mGapFilling;
 };
 
 } // namespace converter

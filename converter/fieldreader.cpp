@@ -110,22 +110,28 @@ FieldReader::FieldReader(QByteArray text)
 {
 }
 
+FieldReader::FileText FieldReader::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {OpenResult::Unreadable, {}};
+    // The size is checked before and while reading: a file may not tell its size.
+    if (file.size() > kMaxFileBytes)
+        return {OpenResult::TooLarge, {}};
+    QByteArray text = file.read(kMaxFileBytes + 1);
+    if (text.size() > kMaxFileBytes)
+        return {OpenResult::TooLarge, {}};
+    if (file.error() != QFileDevice::NoError)
+        return {OpenResult::Unreadable, {}};
+    return {OpenResult::Opened, std::move(text)};
+}
+
 FieldReader::OpenResult FieldReader::open(const QString &path)
 {
     close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return OpenResult::Unreadable;
-    // The size is checked before and while reading: a file may not tell its size.
-    if (file.size() > kMaxFileBytes)
-        return OpenResult::TooLarge;
-    mText = file.read(kMaxFileBytes + 1);
-    const bool tooLarge = mText.size() > kMaxFileBytes;
-    if (tooLarge || file.error() != QFileDevice::NoError) {
-        mText.clear();
-        return tooLarge ? OpenResult::TooLarge : OpenResult::Unreadable;
-    }
-    return OpenResult::Opened;
+    FileText file = readFile(path);
+    mText = std::move(file.text);
+    return file.result;
 }
 
 void FieldReader::close()
@@ -159,13 +165,16 @@ std::optional<QByteArrayView> FieldReader::readTextField()
     auto consumeDelimiter = [&] {
         while (mPos < n && t[mPos] != ',' && !isLineEnd(mPos))
             ++mPos;
-        if (mPos < n && t[mPos] == ',')
-            ++mPos;
-        else
+        mFieldEndedLine = !(mPos < n && t[mPos] == ',');
+        if (mFieldEndedLine)
             skipLineEnd();
+        else
+            ++mPos;
     };
 
-    if (mPos < n && t[mPos] == '"') {
+    mFieldStart = mPos;
+    mFieldQuoted = mPos < n && t[mPos] == '"';
+    if (mFieldQuoted) {
         const qsizetype start = mPos + 1;
         qsizetype close = mText.indexOf('"', start);
         if (close < 0)

@@ -26,6 +26,18 @@ public:
     static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     void close();
 
+    // The whole file's bytes, by the same rules as open().
+    struct FileText
+    {
+        OpenResult result = OpenResult::Unreadable;
+        QByteArray text;
+    };
+    static FileText readFile(const QString &path);
+
+    // Where the reader stands, in bytes from the start of the text.
+    qsizetype position() const { return mPos; }
+    const QByteArray &text() const { return mText; }
+
     bool atEnd() const { return mPos >= mText.size(); }
 
     // The next field: blanks before it skipped; either the text between double
@@ -42,11 +54,20 @@ public:
     // Fails at the end of the file.
     std::optional<QByteArrayView> readLine();
 
+    // About the field read last: where it started (its quote, for a quoted one),
+    // whether it was quoted, and whether a line end rather than a comma closed it.
+    qsizetype fieldStart() const { return mFieldStart; }
+    bool fieldQuoted() const { return mFieldQuoted; }
+    bool fieldEndedLine() const { return mFieldEndedLine; }
+
 private:
     void skipLineEnd();
 
     QByteArray mText;
     qsizetype mPos = 0;
+    qsizetype mFieldStart = 0;
+    bool mFieldQuoted = false;
+    bool mFieldEndedLine = false;
 };
 
 // The number a field holds, ignoring blanks around it: a decimal number with an

@@ -4,11 +4,40 @@
 #include "common/skinsource.h"
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
+#include "picture/picture.h"
 
 #include <array>
 #include <cmath>
 
 namespace converter {
+
+QString importFailureMessage(ImportResult result, const QString &name)
+{
+    switch (result) {
+    case ImportResult::ImportFileUnreadable:
+        return QStringLiteral("Cannot read the import file %1!").arg(name);
+    case ImportResult::ImportFileTooLarge:
+        return QStringLiteral("The import file %1 is too large!").arg(name);
+    case ImportResult::Ran:
+        break;
+    }
+    return {};
+}
+
+QString importFailureReason(ImportResult result, const QString &importFile)
+{
+    switch (result) {
+    case ImportResult::ImportFileUnreadable:
+        return QStringLiteral("cannot read the import file %1").arg(importFile);
+    case ImportResult::ImportFileTooLarge:
+        return QStringLiteral("the import file %1 is too large (over %2 MiB)")
+            .arg(importFile)
+            .arg(FieldReader::kMaxFileBytes >> 20);
+    case ImportResult::Ran:
+        break;
+    }
+    return {};
+}
 
 std::optional<int> bitmapIndex(double number)
 {
@@ -22,18 +51,194 @@ std::optional<int> bitmapIndex(double number)
     return static_cast<int>(whole);
 }
 
-SkinImporter::SkinImporter(Bitmaps &bitmaps)
-    : mBitmaps(bitmaps)
+namespace {
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+QString sizeText(QSize size)
 {
+    return QStringLiteral("%1\u00d7%2").arg(size.width()).arg(size.height());
 }
 
-void SkinImporter::tell(const QString &text) const
+// "268435456 pixels, over the budget of 67108864 pixels (256 MiB) of one bitmap"
+QString overBudget(const picture::Canvas &canvas, QSize size)
 {
-    if (mNotify)
-        mNotify(text);
+    return QStringLiteral("%1 pixels, over the budget of %2 pixels (%3 MiB) of one bitmap")
+        .arg(qint64(size.width()) * size.height())
+        .arg(canvas.maxPixels())
+        .arg(canvas.maxPixels() * 4 >> 20);
 }
 
-picture::Canvas *SkinImporter::bitmap(double number) const
+QString rangeText(const char *what, int first, int last)
+{
+    if (first == last)
+        return QStringLiteral("%1 %2 lies").arg(QLatin1String(what)).arg(first);
+    return QStringLiteral("%1s %2 to %3 lie").arg(QLatin1String(what)).arg(first).arg(last);
+}
+
+// The parts of the rectangle asked for that lie outside the area, in the area's
+// own coordinates: "rows 14 to 17 lie below titlebar.bmp (344×14)".
+QStringList outside(const QRect &asked, const QRect &area, const QString &what)
+{
+    QStringList parts;
+    if (asked.top() < area.top())
+        parts << rangeText("row", asked.top(), std::min(asked.bottom(), area.top() - 1))
+                     + QStringLiteral(" above ") + what;
+    if (asked.bottom() > area.bottom())
+        parts << rangeText("row", std::max(asked.top(), area.bottom() + 1), asked.bottom())
+                     + QStringLiteral(" below ") + what;
+    if (asked.left() < area.left())
+        parts << rangeText("column", asked.left(), std::min(asked.right(), area.left() - 1))
+                     + QStringLiteral(" left of ") + what;
+    if (asked.right() > area.right())
+        parts << rangeText("column", std::max(asked.left(), area.right() + 1), asked.right())
+                     + QStringLiteral(" right of ") + what;
+    return parts;
+}
+
+// One run of an import file. Everything that only an observer needs is done
+// behind `watching`, so that a run nobody listens to costs what it always did.
+class Run
+{
+public:
+    Run(Bitmaps &bitmaps, const common::SkinSource &skin, const Notify &notify,
+        ImportObserver *observer, SkinImporter::SourceOrigin &source)
+        : mBitmaps(bitmaps)
+        , mSkin(skin)
+        , mNotify(notify)
+        , mObserver(observer)
+        , watching(observer != nullptr)
+        , mSource(source)
+    {
+    }
+
+    void go(const QByteArray &text);
+
+private:
+    struct Field
+    {
+        QByteArrayView text;
+        bool quoted = false;
+    };
+    struct Number
+    {
+        std::optional<QByteArrayView> text;
+        std::optional<double> value;
+    };
+
+    std::optional<QByteArrayView> field();
+    Number readNumber();
+    picture::Canvas *bitmap(double number) const;
+
+    void commandR(double number);
+    void commandW(double number);
+    void commandZ(double number);
+    void comment();
+
+    // Observer's side.
+    QString decode(QByteArrayView bytes) const;
+    int lineAt(qsizetype offset);
+    void begin(QByteArrayView commandField);
+    void say(Code code, const QString &text);
+    void finish(const QString &doneText);
+    QString commandText() const;
+    CommandPlace place() const { return {mLine, commandText()}; }
+    bool numberProblem(const Number &n, const char *what);
+    void sizeProblem(picture::Canvas &target, QSize asked, const Number &n, const char *what);
+    QString sourceName() const;
+
+    Bitmaps &mBitmaps;
+    const common::SkinSource &mSkin;
+    const Notify &mNotify;
+    ImportObserver *mObserver;
+    const bool watching;
+    SkinImporter::SourceOrigin &mSource;
+    FieldReader mReader;
+    bool mUtf8 = false;
+
+    // Where the lines counted so far end.
+    qsizetype mCounted = 0;
+    int mCountedLine = 1;
+    qsizetype mLineStart = 0;
+    // The command under way.
+    int mLine = 0;
+    int mColumn = 0;
+    std::array<Field, 7> mFields;
+    std::size_t mFieldCount = 0;
+    mutable QString mCommandText; // made when first asked for
+    mutable bool mCommandTextMade = false;
+    bool mSaid = false;
+};
+
+void Run::go(const QByteArray &text)
+{
+    mUtf8 = text.startsWith(kUtf8Bom);
+    mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
+    if (mUtf8 && watching)
+        mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
+                             QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
+                                            "was skipped, and names are read as UTF-8")});
+
+    while (!mReader.atEnd()) {
+        const auto command = mReader.readTextField();
+        if (!command)
+            break;
+        if (trim(*command).isEmpty())
+            continue;
+        if (watching)
+            begin(*command);
+        const char letter = command->front();
+        const double number = leadingNumber(QByteArrayView(*command).sliced(1));
+
+        switch (letter) {
+        case 'R':
+            commandR(number);
+            break;
+        case 'W':
+            commandW(number);
+            break;
+        case 'Z':
+            commandZ(number);
+            break;
+        case ';':
+            comment();
+            break;
+        default:
+            if (watching) {
+                QString why;
+                if (letter == 'r' || letter == 'w' || letter == 'z')
+                    why = QStringLiteral(": command letters are capitals (%1)")
+                              .arg(QChar(letter).toUpper());
+                else if (numberField(*command))
+                    why = QStringLiteral(": a value left over after the command before it");
+                say(Code::NotACommand,
+                    QStringLiteral("\"%1\" is not a command%2").arg(decode(*command), why));
+            }
+            break;
+        }
+    }
+}
+
+std::optional<QByteArrayView> Run::field()
+{
+    const auto f = mReader.readTextField();
+    if (watching && f && mFieldCount < mFields.size()) {
+        mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
+        mCommandTextMade = false;
+    }
+    return f;
+}
+
+Run::Number Run::readNumber()
+{
+    Number n;
+    n.text = field();
+    if (n.text)
+        n.value = numberField(*n.text);
+    return n;
+}
+
+picture::Canvas *Run::bitmap(double number) const
 {
     const auto index = bitmapIndex(number);
     if (!index || *index < 0 || *index >= int(mBitmaps.size()))
@@ -41,11 +246,331 @@ picture::Canvas *SkinImporter::bitmap(double number) const
     return &mBitmaps[std::size_t(*index)];
 }
 
+void Run::commandR(double number)
+{
+    const auto name = field();
+    // The number is checked as written, before it is rounded.
+    if (number > 2) {
+        if (mNotify)
+            mNotify(kInvalidBitmapNumber);
+        if (watching) {
+            say(Code::InvalidBitmapNumber,
+                QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
+                    .arg(number)
+                    .arg(kInvalidBitmapNumber));
+            finish({});
+        }
+        return;
+    }
+    picture::Canvas *target = bitmap(number);
+    const bool intoSource = target == &mBitmaps[2];
+    auto failed = [&](Code code, const QString &text) {
+        if (intoSource)
+            mSource.failedLine = watching ? mLine : -1;
+        if (watching) {
+            say(code, text);
+            finish({});
+        }
+    };
+    if (!name)
+        return failed(Code::PastEndOfFile,
+                      QStringLiteral("the file name is missing: the import file ends first"));
+    if (!target)
+        return failed(Code::NoBitmap, QStringLiteral("bitmap %1 does not exist (there are 0, 1 "
+                                                     "and 2)")
+                                          .arg(number));
+    const QString file = mUtf8 ? QString::fromUtf8(*name) : fromWindows1252(*name);
+    const auto bytes = mSkin.read(file);
+    if (!bytes)
+        return failed(Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file));
+    const auto decoded = picture::decodePicture(*bytes);
+    if (!decoded.picture)
+        return failed(Code::NotAPicture,
+                      QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason));
+    if (!target->setPicture(*decoded.picture)) {
+        const QSize size = decoded.picture->size();
+        if (target->sizeProblem(size) == picture::SizeProblem::OverBudget)
+            return failed(Code::TooManyPixels, QStringLiteral("%1 is %2, %3")
+                                                   .arg(file, sizeText(size), overBudget(*target, size)));
+        return failed(Code::SizeOutOfRange,
+                      QStringLiteral("%1 is %2: a side outside 1 to %3")
+                          .arg(file, sizeText(size))
+                          .arg(picture::kMaxCanvasSide));
+    }
+    if (intoSource) {
+        mSource.file = file;
+        mSource.line = mLine;
+        mSource.failedLine = 0;
+    }
+    if (watching) {
+        const int index = int(target - mBitmaps.data());
+        mObserver->pictureAssigned({index, target->size(), file, place()});
+        const common::FileOrigin origin = mSkin.originOf(file);
+        if (origin.kind != common::FileOrigin::Kind::Skin)
+            say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
+                                                                  : Code::SubstituteUsed,
+                origin.text);
+        finish(QStringLiteral("%1 (%2) loaded into bitmap %3")
+                   .arg(file, sizeText(target->size()))
+                   .arg(index));
+    }
+}
+
+void Run::commandW(double number)
+{
+    const Number width = readNumber();
+    const Number height = readNumber();
+    picture::Canvas *target = bitmap(number);
+    if (!target) {
+        if (watching) {
+            say(Code::NoBitmap,
+                QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
+            finish({});
+        }
+        return;
+    }
+    const int index = int(target - mBitmaps.data());
+    auto step = [&](const Number &n, const char *what, bool isWidth) {
+        if (!n.value) {
+            if (watching)
+                numberProblem(n, what);
+            return;
+        }
+        const QSize before = target->size();
+        const bool done = isWidth ? target->setWidth(*n.value) : target->setHeight(*n.value);
+        if (!watching)
+            return;
+        if (!done) {
+            const auto pixels = picture::toPixels(*n.value);
+            const QSize asked = isWidth ? QSize(pixels.value_or(0), before.height())
+                                        : QSize(before.width(), pixels.value_or(0));
+            sizeProblem(*target, asked, n, what);
+        } else if (target->size() != before) {
+            mObserver->resized({index, target->size(), place()});
+        }
+    };
+    step(width, "width", true);
+    step(height, "height", false);
+    if (watching)
+        finish(QStringLiteral("bitmap %1 is %2").arg(index).arg(sizeText(target->size())));
+}
+
+void Run::commandZ(double number)
+{
+    std::array<Number, 6> v;
+    for (auto &value : v)
+        value = readNumber();
+    picture::Canvas *target = bitmap(number);
+    bool failed = false;
+    static constexpr const char *kNames[] = {"source x", "source y", "width", "height",
+                                             "destination x", "destination y"};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].value) {
+            failed = true;
+            if (watching)
+                numberProblem(v[i], kNames[i]);
+        }
+    }
+    if (!target && watching)
+        say(Code::NoBitmap,
+            QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
+    if (!target || failed) {
+        if (watching)
+            finish({});
+        return;
+    }
+    // Always from the picture last loaded into the source bitmap, whatever has
+    // been painted on it since.
+    const picture::Picture source = mBitmaps[2].picture();
+    if (!watching) {
+        target->paint(source, *v[4].value, *v[5].value, *v[2].value, *v[3].value, *v[0].value,
+                      *v[1].value);
+        return;
+    }
+
+    picture::PaintPlan plan;
+    if (!target->paint(source, *v[4].value, *v[5].value, *v[2].value, *v[3].value,
+                       *v[0].value, *v[1].value, &plan)) {
+        if (source.isNull())
+            say(Code::NoSource,
+                QStringLiteral("nothing painted: no picture has been loaded into bitmap 2"));
+        else
+            say(Code::SizeOutOfRange,
+                QStringLiteral("nothing painted: a number is beyond any bitmap's reach"));
+        return finish({});
+    }
+    const int index = int(target - mBitmaps.data());
+    if (mSource.failedLine != 0) {
+        const QString why = mSource.failedLine > 0
+                                   ? QStringLiteral("the R of bitmap 2 on line %1 failed")
+                                         .arg(mSource.failedLine)
+                                   : QStringLiteral("an R of bitmap 2 failed");
+        QString from;
+        if (mSource.file.isEmpty())
+            from = QStringLiteral("the picture bitmap 2 held before");
+        else if (mSource.line > 0)
+            from = QStringLiteral("%1, loaded on line %2").arg(mSource.file).arg(mSource.line);
+        else
+            from = QStringLiteral("%1, loaded by an earlier run").arg(mSource.file);
+        say(Code::StaleSource, QStringLiteral("copies from %1: %2").arg(from, why));
+    }
+
+    const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
+    if (plan.source.isEmpty()) {
+        say(Code::Clipped, QStringLiteral("nothing painted: the rectangle is empty (%1)")
+                               .arg(sizeText(plan.source.size())));
+        return finish({});
+    }
+    QStringList parts = outside(plan.source, source.image().rect(), what);
+    const QRect sourceClip = plan.source.intersected(source.image().rect());
+    if (!sourceClip.isEmpty()) {
+        const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
+                            sourceClip.size());
+        parts << outside(landing, QRect(QPoint(0, 0), target->size()),
+                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(target->size())));
+    }
+    if (!parts.isEmpty())
+        say(Code::Clipped, (plan.painted.isEmpty() ? QStringLiteral("nothing painted: ")
+                                                   : QString())
+                               + parts.join(QStringLiteral("; ")));
+    if (!plan.painted.isEmpty())
+        mObserver->painted({index, plan.painted, plan.from, sourceName(), place()});
+    finish(QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
+               .arg(sizeText(plan.painted.size()))
+               .arg(plan.painted.x())
+               .arg(plan.painted.y())
+               .arg(index)
+               .arg(plan.from.x())
+               .arg(plan.from.y())
+               .arg(sourceName()));
+}
+
+void Run::comment()
+{
+    const bool wholeNextLine = mReader.fieldEndedLine();
+    const qsizetype at = mReader.position();
+    const auto line = mReader.readLine();
+    if (!watching)
+        return;
+    if (wholeNextLine && line && !trim(*line).isEmpty() && !trim(*line).startsWith(';'))
+        say(Code::CommentSwallowsLine,
+            QStringLiteral("the comment has no comma, so line %1 is thrown away with it: %2")
+                .arg(lineAt(at))
+                .arg(decode(*line)));
+    finish(QStringLiteral("a comment"));
+}
+
+QString Run::decode(QByteArrayView bytes) const
+{
+    return mUtf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+int Run::lineAt(qsizetype offset)
+{
+    const QByteArrayView text(mReader.text());
+    for (; mCounted < offset && mCounted < text.size(); ++mCounted) {
+        if (text[mCounted] == '\n') {
+            ++mCountedLine;
+            mLineStart = mCounted + 1;
+        }
+    }
+    return mCountedLine;
+}
+
+void Run::begin(QByteArrayView commandField)
+{
+    const qsizetype start = mReader.fieldStart();
+    mLine = lineAt(start);
+    mColumn = int(start - mLineStart) + 1;
+    mFields[0] = {commandField, mReader.fieldQuoted()};
+    mFieldCount = 1;
+    mCommandTextMade = false;
+    mSaid = false;
+}
+
+void Run::say(Code code, const QString &text)
+{
+    mObserver->diagnose({mLine, mColumn, commandText(), code, text});
+    mSaid = true;
+}
+
+void Run::finish(const QString &doneText)
+{
+    if (!mSaid)
+        say(Code::Done, doneText);
+}
+
+QString Run::commandText() const
+{
+    if (mCommandTextMade)
+        return mCommandText;
+    QString text;
+    for (std::size_t i = 0; i < mFieldCount; ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        const QString f = decode(mFields[i].text);
+        text += mFields[i].quoted ? QLatin1Char('"') + f + QLatin1Char('"') : f;
+    }
+    mCommandText = text;
+    mCommandTextMade = true;
+    return text;
+}
+
+bool Run::numberProblem(const Number &n, const char *what)
+{
+    if (!n.text) {
+        say(Code::PastEndOfFile,
+            QStringLiteral("the %1 is missing: the import file ends first").arg(QLatin1String(what)));
+        return true;
+    }
+    if (!n.value) {
+        say(Code::NotANumber, QStringLiteral("the %1 \"%2\" is not a number")
+                                  .arg(QLatin1String(what), decode(*n.text)));
+        return true;
+    }
+    return false;
+}
+
+void Run::sizeProblem(picture::Canvas &target, QSize asked, const Number &n, const char *what)
+{
+    const int index = int(&target - mBitmaps.data());
+    const QString written = decode(trim(*n.text));
+    const picture::SizeProblem problem = target.sizeProblem(asked);
+    if (problem == picture::SizeProblem::OverBudget) {
+        say(Code::TooManyPixels, QStringLiteral("the %1 %2 would make bitmap %3 %4, %5")
+                                     .arg(QLatin1String(what), written)
+                                     .arg(index)
+                                     .arg(sizeText(asked), overBudget(target, asked)));
+        return;
+    }
+    if (problem == picture::SizeProblem::None) {
+        say(Code::TooManyPixels, QStringLiteral("no memory for bitmap %1 at %2")
+                                     .arg(index)
+                                     .arg(sizeText(asked)));
+        return;
+    }
+    say(Code::SizeOutOfRange, QStringLiteral("the %1 %2 is outside 1 to %3")
+                                  .arg(QLatin1String(what), written)
+                                  .arg(picture::kMaxCanvasSide));
+}
+
+QString Run::sourceName() const
+{
+    return mSource.file.isEmpty() ? QStringLiteral("bitmap 2's picture") : mSource.file;
+}
+
+} // namespace
+
+SkinImporter::SkinImporter(Bitmaps &bitmaps)
+    : mBitmaps(bitmaps)
+{
+}
+
 ImportResult SkinImporter::ImportSkin(QString &Path)
 {
     common::ensureTrailingSeparatorInPlace(Path);
-    FieldReader reader;
-    switch (reader.open(mImportFile)) {
+    const FieldReader::FileText file = FieldReader::readFile(mImportFile);
+    switch (file.result) {
     case FieldReader::OpenResult::Opened:
         break;
     case FieldReader::OpenResult::TooLarge:
@@ -53,70 +578,18 @@ ImportResult SkinImporter::ImportSkin(QString &Path)
     case FieldReader::OpenResult::Unreadable:
         return ImportResult::ImportFileUnreadable;
     }
-    const auto skin = common::openSkin(Path);
-
-    while (!reader.atEnd()) {
-        const auto field = reader.readTextField();
-        if (!field)
-            break;
-        if (trim(*field).isEmpty())
-            continue;
-        const char letter = field->front();
-        const double number = leadingNumber(QByteArrayView(*field).sliced(1));
-
-        switch (letter) {
-        case 'R': {
-            const auto name = reader.readTextField();
-            // The number is checked as written, before it is rounded.
-            if (number > 2) {
-                tell(kInvalidBitmapNumber);
-                break;
-            }
-            picture::Canvas *target = bitmap(number);
-            if (!name || !target)
-                break;
-            if (const auto bytes = skin->read(fromWindows1252(*name)))
-                if (const auto loaded = picture::Picture::fromData(*bytes))
-                    target->setPicture(*loaded);
-            break;
-        }
-        case 'W': {
-            const auto width = reader.readNumberField();
-            const auto height = reader.readNumberField();
-            picture::Canvas *target = bitmap(number);
-            if (!target)
-                break;
-            if (width)
-                target->setWidth(*width);
-            if (height)
-                target->setHeight(*height);
-            break;
-        }
-        case 'Z': {
-            std::array<std::optional<double>, 6> v;
-            for (auto &value : v)
-                value = reader.readNumberField();
-            picture::Canvas *target = bitmap(number);
-            for (const auto &value : v)
-                if (!value)
-                    target = nullptr;
-            if (!target)
-                break;
-            // Always from the picture last loaded into the source bitmap, whatever
-            // has been painted on it since.
-            const picture::Picture source = mBitmaps[2].picture();
-            target->paint(source, *v[4], *v[5], *v[2], *v[3], *v[0], *v[1]);
-            break;
-        }
-        case ';':
-            reader.readLine();
-            break;
-        default:
-            break;
-        }
-    }
-    reader.close();
+    const auto skin = openFilledSkin(Path, mGapFilling);
+    run(file.text, *skin);
     return ImportResult::Ran;
+}
+
+void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)
+{
+    // Lines of an earlier run name nothing in this one.
+    mSource.line = 0;
+    if (mSource.failedLine != 0)
+        mSource.failedLine = -1;
+    Run(mBitmaps, skin, mNotify, mObserver, mSource).go(text);
 }
 
 } // namespace converter

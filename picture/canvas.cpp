@@ -13,6 +13,7 @@ bool validSide(int side)
     return side >= 1 && side <= kMaxCanvasSide;
 }
 
+
 QImage filled(QSize size, const QColor &colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -21,6 +22,15 @@ QImage filled(QSize size, const QColor &colour)
 }
 
 } // namespace
+
+SizeProblem sizeProblem(QSize size, qint64 maxPixels)
+{
+    if (!validSide(size.width()) || !validSide(size.height()))
+        return SizeProblem::SideOutOfRange;
+    if (qint64(size.width()) * size.height() > maxPixels)
+        return SizeProblem::OverBudget;
+    return SizeProblem::None;
+}
 
 std::optional<int> toPixels(double value)
 {
@@ -52,7 +62,7 @@ bool Canvas::setHeight(double height)
 
 bool Canvas::resize(QSize size)
 {
-    if (!validSide(size.width()) || !validSide(size.height()))
+    if (sizeProblem(size) != SizeProblem::None)
         return false;
     if (size == mImage.size())
         return true;
@@ -69,7 +79,7 @@ bool Canvas::resize(QSize size)
 
 bool Canvas::setPicture(const Picture &picture)
 {
-    if (picture.isNull() || !validSide(picture.width()) || !validSide(picture.height()))
+    if (picture.isNull() || sizeProblem(picture.size()) != SizeProblem::None)
         return false;
     mPicture = picture;
     mImage = picture.image(); // shared until painted on
@@ -77,7 +87,7 @@ bool Canvas::setPicture(const Picture &picture)
 }
 
 bool Canvas::paint(const Picture &source, double dx, double dy, double width, double height,
-                   double sx, double sy)
+                   double sx, double sy, PaintPlan *plan)
 {
     if (source.isNull())
         return false;
@@ -85,13 +95,15 @@ bool Canvas::paint(const Picture &source, double dx, double dy, double width, do
                srcX = toPixels(sx), srcY = toPixels(sy);
     if (!x || !y || !w || !h || !srcX || !srcY)
         return false;
+    const QRect src(*srcX, *srcY, *w, *h);
+    QRect dst(*x, *y, *w, *h);
+    if (plan)
+        *plan = {src, dst, {}, {}};
     if (*w <= 0 || *h <= 0)
         return true;
 
     // Clip the rectangle to the source, moving the destination along with it,
     // then to the canvas, moving the source along.
-    QRect src(*srcX, *srcY, *w, *h);
-    QRect dst(*x, *y, *w, *h);
     const QRect srcClip = src.intersected(source.image().rect());
     if (srcClip.isEmpty())
         return true;
@@ -101,6 +113,10 @@ bool Canvas::paint(const Picture &source, double dx, double dy, double width, do
     if (dstClip.isEmpty())
         return true;
     const QPoint from = srcClip.topLeft() + (dstClip.topLeft() - dst.topLeft());
+    if (plan) {
+        plan->painted = dstClip;
+        plan->from = from;
+    }
 
     const QImage &pixels = source.image();
     const auto bytes = static_cast<std::size_t>(dstClip.width()) * 4;

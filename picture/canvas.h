@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -12,6 +14,22 @@ namespace picture {
 
 // The largest width or height a canvas takes, in pixels.
 inline constexpr int kMaxCanvasSide = 16384;
+
+// Why a size is refused: a side outside 1..16384, or more pixels than the
+// budget that also bounds a loaded picture (kMaxPixels).
+enum class SizeProblem { None, SideOutOfRange, OverBudget };
+SizeProblem sizeProblem(QSize size, qint64 maxPixels = kMaxPixels);
+
+// What a paint covers: the rectangle asked for, in the source and in the canvas,
+// and the part of the canvas actually painted after clipping to both, with the
+// source point its top left came from.
+struct PaintPlan
+{
+    QRect source;
+    QRect target;
+    QRect painted; // empty when nothing was painted
+    QPoint from;
+};
 
 // Rounds a size or coordinate to whole pixels, halves away from zero; nothing for
 // values no canvas could ever use.
@@ -30,20 +48,28 @@ public:
     int height() const { return mImage.height(); }
     QColor background() const { return mBackground; }
 
-    // A side outside 1..16384 pixels (after rounding) fails and changes nothing.
+    // The budget of pixels; kMaxPixels unless lowered (a fuzzer lowers it to
+    // spend its time on many runs rather than on filling memory).
+    qint64 maxPixels() const { return mMaxPixels; }
+    void setMaxPixels(qint64 pixels) { mMaxPixels = pixels; }
+    SizeProblem sizeProblem(QSize size) const { return picture::sizeProblem(size, mMaxPixels); }
+
+    // A side outside 1..16384 pixels (after rounding), or a size whose pixels pass
+    // the budget, fails and changes nothing.
     bool setWidth(double width);
     bool setHeight(double height);
 
     // The canvas takes the picture's size and shows it; the picture becomes its
-    // current picture. An empty or oversized picture fails.
+    // current picture. An empty or oversized picture fails (as for a size).
     bool setPicture(const Picture &picture);
     const Picture &picture() const { return mPicture; }
 
     // Copies the width x height rectangle at (sx, sy) of the source unscaled to
     // (dx, dy), clipped to both the source and the canvas. An empty source fails;
-    // a negative width or height paints nothing.
+    // a negative width or height paints nothing. When asked, says what was
+    // painted (only for a paint that did not fail).
     bool paint(const Picture &source, double dx, double dy, double width, double height,
-               double sx, double sy);
+               double sx, double sy, PaintPlan *plan = nullptr);
 
     // The content at its current size.
     const QImage &image() const { return mImage; }
@@ -54,6 +80,7 @@ private:
     QImage mImage;
     QColor mBackground;
     Picture mPicture;
+    qint64 mMaxPixels = kMaxPixels;
 };
 
 } // namespace picture

@@ -71,20 +71,41 @@ bool hasAllRows(const QByteArray &b)
 
 std::optional<Picture> Picture::fromData(const QByteArray &bytes)
 {
+    return decodePicture(bytes).picture;
+}
+
+DecodedPicture decodePicture(const QByteArray &bytes)
+{
+    using Error = DecodedPicture::Error;
+    if (bytes.isEmpty())
+        return {std::nullopt, Error::Empty, QStringLiteral("the file is empty")};
     QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
     QBuffer buffer(&copy);
     if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {std::nullopt, Error::Damaged, buffer.errorString()};
     QImageReader reader(&buffer);
     // A compressed bitmap of a few bytes can stand for gigabytes of pixels; the
     // reader refuses any whose 32-bit pixels would pass the limit.
     reader.setAllocationLimit(kAllocationLimitMiB);
     QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
+    if (image.isNull()) {
+        if (reader.error() == QImageReader::UnsupportedFormatError)
+            return {std::nullopt, Error::NotAPicture,
+                    QStringLiteral("not a bitmap nor any other known picture format")};
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels)
+            return {std::nullopt, Error::TooLarge,
+                    QStringLiteral("too large: %1\u00d7%2 pixels, over the limit of %3 MiB")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(kAllocationLimitMiB)};
+        return {std::nullopt, Error::Damaged,
+                QStringLiteral("damaged: %1").arg(reader.errorString())};
+    }
     if (!hasAllRows(bytes))
-        return std::nullopt;
-    return Picture(image);
+        return {std::nullopt, Error::Truncated,
+                QStringLiteral("truncated: its pixel rows stop short of what its header says")};
+    return {Picture(image), Error::None, {}};
 }
 
 Picture::Picture(const QImage &image)

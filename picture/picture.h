@@ -31,12 +31,25 @@ private:
     QImage mImage;
 };
 
+// A picture decoded from a file's bytes, or why the bytes are no readable picture.
+struct DecodedPicture
+{
+    enum class Error { None, Empty, NotAPicture, TooLarge, Truncated, Damaged };
+    std::optional<Picture> picture;
+    Error error = Error::None;
+    QString reason; // for the user, e.g. "truncated: its pixel rows stop short ..."
+};
+// By the same rules as Picture::fromData().
+DecodedPicture decodePicture(const QByteArray &bytes);
+
 // Writes the image as a 24-bit uncompressed BMP. The file is written beside its
 // final name and moved into place when complete, so a failure leaves any previous
 // file as it was.
 bool savePicture(const QImage &image, const QString &path);
 
-// The largest decoded picture accepted, in MiB of 32-bit pixels.
+// The largest decoded picture accepted, in MiB of 32-bit pixels; no bitmap of a
+// run grows past it either.
 inline constexpr int kAllocationLimitMiB = 256;
+inline constexpr qint64 kMaxPixels = qint64(kAllocationLimitMiB) * 1024 * 1024 / 4;
 
 } // namespace picture

@@ -3,7 +3,6 @@
 
 #include "common/archivesource.h"
 #include "converter/conversion.h"
-#include "converter/fieldreader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,12 +56,8 @@ private:
 QString whyNotSaved(const converter::ConversionResult &result, const QString &importFile)
 {
     using converter::SaveStatus;
-    if (result.import == converter::ImportResult::ImportFileTooLarge)
-        return QStringLiteral("the import file %1 is too large (over %2 MiB)")
-            .arg(importFile)
-            .arg(converter::FieldReader::kMaxFileBytes >> 20);
     if (result.import != converter::ImportResult::Ran)
-        return QStringLiteral("cannot read the import file %1").arg(importFile);
+        return converter::importFailureReason(result.import, importFile);
     switch (result.save.status) {
     case SaveStatus::TemplateUnreadable:
         return QStringLiteral("template missing or unreadable: %1").arg(result.save.file);

@@ -25,16 +25,6 @@
 
 namespace converter {
 
-QString importFileUnreadableText(const QString &name)
-{
-    return QStringLiteral("Cannot read the import file %1!").arg(name);
-}
-
-QString importFileTooLargeText(const QString &name)
-{
-    return QStringLiteral("The import file %1 is too large!").arg(name);
-}
-
 QString startingSavePath(const QString &programFolder, bool programFolderWritable,
                          const QString &home)
 {
@@ -53,10 +43,9 @@ SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidg
     , mProgramFolder(QDir::toNativeSeparators(programFolder))
     , mSkinsFolder(skinsFolder)
     , mNotify([this](const QString &text) { showMessage(text); })
-    , mBitmaps(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
-    , mImporter(mBitmaps)
+    , mSession(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
 {
-    mImporter.setNotify([this](const QString &text) { tell(text); });
+    mSession.setNotify([this](const QString &text) { tell(text); });
     buildControls();
     Form_Load();
 }
@@ -84,7 +73,7 @@ void SkinCnv::buildControls()
         control->setGeometry(left, top, width, height);
     };
 
-    mPic[2] = new CanvasView(mBitmaps[2], this);
+    mPic[2] = new CanvasView(mSession.bitmaps()[2], this);
     mPic[2]->setObjectName(QStringLiteral("Pic2"));
     mPic[2]->move(451, 203);
     // Bitmap 2 only holds the picture that rectangles are copied from.
@@ -118,10 +107,10 @@ void SkinCnv::buildControls()
     mFile1 = new FileList(mFrame3);
     place(mFile1, "File1", 10, 18, 136, 136);
 
-    mPic[0] = new CanvasView(mBitmaps[0], this);
+    mPic[0] = new CanvasView(mSession.bitmaps()[0], this);
     mPic[0]->setObjectName(QStringLiteral("Pic0"));
     mPic[0]->move(166, 77);
-    mPic[1] = new CanvasView(mBitmaps[1], this);
+    mPic[1] = new CanvasView(mSession.bitmaps()[1], this);
     mPic[1]->setObjectName(QStringLiteral("Pic1"));
     mPic[1]->move(447, 77);
     // Bitmap 0 grows to the right under bitmap 1, which holds the smaller parts
@@ -162,23 +151,17 @@ void SkinCnv::Dir1_Click(const QString &path)
     mBtnSave->setEnabled(true);
     QString skin = path;
     mSkinName->setText(skinNameOf(skin));
-    mImporter.setImportFile(importFile());
-    const ImportResult result = mImporter.ImportSkin(skin);
-    if (result == ImportResult::ImportFileUnreadable)
-        tell(importFileUnreadableText(mFile1->fileName()));
-    else if (result == ImportResult::ImportFileTooLarge)
-        tell(importFileTooLargeText(mFile1->fileName()));
+    mSession.setImportFile(importFile());
+    const ImportResult result = mSession.ImportSkin(skin);
+    if (result != ImportResult::Ran)
+        tell(importFailureMessage(result, mFile1->fileName()));
     showBitmaps();
 }
 
 void SkinCnv::BtnSave_Click()
 {
-    SkinWriter writer;
-    writer.setDestination(mDestPath->text());
-    writer.setSkinName(mSkinName->text());
-    writer.setImportFile(importFile());
-    writer.setNotify([this](const QString &text) { tell(text); });
-    writer.save(mBitmaps[0], mBitmaps[1]);
+    mSession.setImportFile(importFile());
+    mSession.save(mDestPath->text(), mSkinName->text());
 }
 
 void SkinCnv::openSkin(const QString &path)

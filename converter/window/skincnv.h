@@ -1,8 +1,8 @@
 #pragma once
 
-#include "converter/bitmaps.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
+#include "converter/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,11 +26,6 @@ class FileList;
 inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
-
-// Told when the import file chosen in the list has gone or cannot be read.
-QString importFileUnreadableText(const QString &name);
-// Told when it is larger than any import file could reasonably be.
-QString importFileTooLargeText(const QString &name);
 
 // Where saves go at start. The program's own folder holds the import files, and
 // a build tree or a portable copy keeps its saves beside them; an installed
@@ -80,8 +75,7 @@ private:
     QString mSkinsFolder;
     QString mOpenedSkin; // named at start, waiting for an import file to be selected
     Notify mNotify;
-    Bitmaps mBitmaps;
-    SkinImporter mImporter;
+    ConverterSession mSession;
 
     QGroupBox *mFrame1 = nullptr;
     QGroupBox *mFrame2 = nullptr;

@@ -16,12 +16,6 @@ using converter::SkinImporter;
 
 namespace {
 
-void putLe32(QByteArray &b, int at, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
-}
-
 QByteArray goodBmp()
 {
     QByteArray bytes;
@@ -44,11 +38,11 @@ protected:
         wrongHeader[14] = 99; // no such info header
         writeFile(skin + "/header.bmp", wrongHeader);
         QByteArray absurd = good;
-        putLe32(absurd, 18, 1 << 30);
-        putLe32(absurd, 22, -(1 << 30));
+        putLittleEndian32(absurd, 18, 1 << 30);
+        putLittleEndian32(absurd, 22, -(1 << 30));
         writeFile(skin + "/absurd.bmp", absurd);
         QByteArray zeroSize = good;
-        putLe32(zeroSize, 18, 0);
+        putLittleEndian32(zeroSize, 18, 0);
         writeFile(skin + "/zero.bmp", zeroSize);
         writeFile(skin + "/empty.bmp", {});
         writeFile(skin + "/text.bmp", "this is no picture");
@@ -111,6 +105,16 @@ TEST_F(Robustness, MalformedImportFilesRunToTheirEnd)
         SCOPED_TRACE(text.toStdString());
         runAndCheck(text);
     }
+}
+
+TEST_F(Robustness, HugeSizesStopAtThePixelBudget)
+{
+    // Each side is allowed, the area is not: every W keeps its width and fails
+    // its height, so three lines cannot ask for gigabytes.
+    runAndCheck("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n");
+    EXPECT_EQ(bitmaps[0].size(), QSize(16384, 348));
+    EXPECT_EQ(bitmaps[1].size(), QSize(16384, 116));
+    EXPECT_EQ(bitmaps[2].size(), QSize(16384, 72));
 }
 
 TEST_F(Robustness, RandomBytesNeverCrashOrHang)

@@ -56,6 +56,42 @@ TEST(CanvasSize, SidesOutsideTheLimitFailAndChangeNothing)
     EXPECT_EQ(canvas.size(), QSize(1, 16384));
 }
 
+TEST(CanvasSize, PixelsPastTheBudgetFailAsASideOutsideTheLimitDoes)
+{
+    // The budget is the one that bounds a loaded picture: 256 MiB of 32-bit pixels.
+    EXPECT_EQ(picture::sizeProblem({8192, 8192}), picture::SizeProblem::None);
+    EXPECT_EQ(picture::sizeProblem({16384, 4096}), picture::SizeProblem::None);
+    EXPECT_EQ(picture::sizeProblem({16384, 4097}), picture::SizeProblem::OverBudget);
+    EXPECT_EQ(picture::sizeProblem({16385, 1}), picture::SizeProblem::SideOutOfRange);
+    EXPECT_EQ(picture::sizeProblem({0, 16384}), picture::SizeProblem::SideOutOfRange);
+
+    Canvas canvas({16384, 2}, kRed);
+    EXPECT_FALSE(canvas.setHeight(4097));
+    EXPECT_FALSE(canvas.setHeight(16384));
+    EXPECT_EQ(canvas.size(), QSize(16384, 2));
+    Canvas tall({2, 16384}, kRed);
+    EXPECT_FALSE(tall.setWidth(4097));
+    EXPECT_TRUE(tall.setWidth(3));
+    EXPECT_EQ(tall.size(), QSize(3, 16384));
+}
+
+TEST(CanvasPaintPlan, SaysWhatWasPaintedAfterClipping)
+{
+    Canvas canvas({10, 10}, kRed);
+    const Picture source(patternImage(8, 6, 3));
+    picture::PaintPlan plan;
+    ASSERT_TRUE(canvas.paint(source, -2, 7, 5, 5, 4, 3, &plan));
+    EXPECT_EQ(plan.source, QRect(4, 3, 5, 5));
+    EXPECT_EQ(plan.target, QRect(-2, 7, 5, 5));
+    // Source rows 3..5 and columns 4..7 exist; they land at columns -2..1 and rows
+    // 7..9, of which columns 0..1 lie on the canvas.
+    EXPECT_EQ(plan.painted, QRect(0, 7, 2, 3));
+    EXPECT_EQ(plan.from, QPoint(6, 3));
+    EXPECT_EQ(canvas.image().pixel(0, 7), patternPixel(6, 3, 3));
+    ASSERT_TRUE(canvas.paint(source, 0, 0, 3, 3, 50, 50, &plan));
+    EXPECT_TRUE(plan.painted.isEmpty());
+}
+
 TEST(CanvasSize, SettingTheCurrentSizeChangesNothing)
 {
     Canvas canvas({4, 4}, kRed);

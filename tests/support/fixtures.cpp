@@ -20,6 +20,12 @@ QImage patternImage(int width, int height, int tag)
     return image;
 }
 
+void putLittleEndian32(QByteArray &bytes, int at, qint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -14,6 +14,9 @@ QRgb patternPixel(int x, int y, int tag);
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
+// Writes a little-endian 32-bit value into the bytes, as a BMP header holds it.
+void putLittleEndian32(QByteArray &bytes, int at, qint32 value);
+
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);
 

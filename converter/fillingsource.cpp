@@ -1,0 +1,110 @@
+#include "converter/fillingsource.h"
+
+#include "picture/picture.h"
+
+#include <vector>
+
+namespace converter {
+
+namespace {
+
+// The stand-ins players use for a file a skin lacks.
+std::vector<QString> substitutesFor(const QString &lowerName)
+{
+    if (lowerName == QLatin1String("numbers.bmp"))
+        return {QStringLiteral("nums_ex.bmp")};
+    if (lowerName == QLatin1String("nums_ex.bmp"))
+        return {QStringLiteral("numbers.bmp")};
+    if (lowerName == QLatin1String("balance.bmp"))
+        return {QStringLiteral("volume.bmp")};
+    return {};
+}
+
+} // namespace
+
+FillingSkinSource::FillingSkinSource(std::unique_ptr<common::SkinSource> skin)
+    : mSkin(std::move(skin))
+{
+}
+
+std::unique_ptr<common::SkinSource> openFilledSkin(const QString &path, const GapFilling &filling)
+{
+    auto skin = common::openSkin(path);
+    if (!filling.any())
+        return skin;
+    auto filled = std::make_unique<FillingSkinSource>(std::move(skin));
+    filled->setSubstitutes(filling.substitutes);
+    if (!filling.fallback.isEmpty())
+        filled->setFallback(common::openSkin(filling.fallback));
+    return filled;
+}
+
+bool FillingSkinSource::contains(const QString &name) const
+{
+    if (mSkin->contains(name))
+        return true;
+    if (mSubstitutes)
+        for (const QString &other : substitutesFor(name.toLower()))
+            if (mSkin->contains(other))
+                return true;
+    return mFallback && mFallback->contains(name);
+}
+
+std::optional<QByteArray> FillingSkinSource::read(const QString &name) const
+{
+    const QString key = name.toLower();
+    mOrigins.erase(key);
+    const auto own = mSkin->read(name);
+    if (!mSubstitutes && !mFallback)
+        return own;
+
+    // Why the skin's own file would not do, for the note that says where the
+    // file came from instead.
+    QString gap;
+    if (!own) {
+        gap = QStringLiteral("the skin lacks it");
+    } else {
+        const auto decoded = picture::decodePicture(*own);
+        if (decoded.picture)
+            return own;
+        gap = QStringLiteral("the skin's own is not a readable picture: %1").arg(decoded.reason);
+    }
+
+    struct Candidate
+    {
+        const common::SkinSource *source;
+        QString file;
+        common::FileOrigin::Kind kind;
+    };
+    std::vector<Candidate> candidates;
+    if (mSubstitutes)
+        for (const QString &other : substitutesFor(key))
+            candidates.push_back({mSkin.get(), other, common::FileOrigin::Kind::Substitute});
+    if (mFallback) {
+        candidates.push_back({mFallback.get(), name, common::FileOrigin::Kind::Fallback});
+        if (mSubstitutes)
+            for (const QString &other : substitutesFor(key))
+                candidates.push_back({mFallback.get(), other, common::FileOrigin::Kind::Fallback});
+    }
+    for (const Candidate &c : candidates) {
+        const auto bytes = c.source->read(c.file);
+        if (!bytes || !picture::decodePicture(*bytes).picture)
+            continue;
+        QString where = c.kind == common::FileOrigin::Kind::Substitute
+                            ? QStringLiteral("%1 taken from the skin's %2").arg(name, c.file)
+                        : c.file.compare(name, Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("%1 taken from the fallback skin").arg(name)
+                            : QStringLiteral("%1 taken from the fallback skin's %2").arg(name, c.file);
+        mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(where, gap)};
+        return bytes;
+    }
+    return own;
+}
+
+common::FileOrigin FillingSkinSource::originOf(const QString &name) const
+{
+    const auto found = mOrigins.find(name.toLower());
+    return found == mOrigins.end() ? common::FileOrigin{} : found->second;
+}
+
+} // namespace converter

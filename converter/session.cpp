@@ -1,0 +1,32 @@
+#include "converter/session.h"
+
+namespace converter {
+
+ConverterSession::ConverterSession(Bitmaps bitmaps)
+    : mBitmaps(std::move(bitmaps))
+    , mImporter(mBitmaps)
+{
+}
+
+void ConverterSession::setImportFile(const QString &path)
+{
+    mImporter.setImportFile(path);
+}
+
+void ConverterSession::setNotify(Notify notify)
+{
+    mNotify = std::move(notify);
+    mImporter.setNotify(mNotify);
+}
+
+SaveResult ConverterSession::save(const QString &destination, const QString &skinName) const
+{
+    SkinWriter writer;
+    writer.setDestination(destination);
+    writer.setSkinName(skinName);
+    writer.setImportFile(mImporter.importFile());
+    writer.setNotify(mNotify);
+    return writer.save(mBitmaps[0], mBitmaps[1]);
+}
+
+} // namespace converter

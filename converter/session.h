@@ -1,0 +1,52 @@
+#pragma once
+
+#include "converter/bitmaps.h"
+#include "converter/diagnostics.h"
+#include "converter/importer.h"
+#include "converter/notify.h"
+#include "converter/skinwriter.h"
+
+#include <QString>
+
+namespace converter {
+
+// One converter at work: the three bitmaps, the import runs that change them and
+// the saves that write them. The window keeps one for its life, so that bitmaps
+// carry over from one folder click to the next; the command line makes a fresh
+// one for each skin.
+class ConverterSession
+{
+public:
+    explicit ConverterSession(Bitmaps bitmaps = startingBitmaps());
+    ConverterSession(const ConverterSession &) = delete;
+    ConverterSession &operator=(const ConverterSession &) = delete;
+
+    Bitmaps &bitmaps() { return mBitmaps; }
+    const Bitmaps &bitmaps() const { return mBitmaps; }
+
+    void setImportFile(const QString &path);
+    QString importFile() const { return mImporter.importFile(); }
+    void setNotify(Notify notify);
+    void setObserver(ImportObserver *observer) { mImporter.setObserver(observer); }
+    void setGapFilling(GapFilling filling) { mImporter.setGapFilling(std::move(filling)); }
+
+    // Runs the import file against the skin at that path (a folder or an
+    // archive), putting a trailing separator on the caller's path.
+    ImportResult ImportSkin(QString &Path) { return mImporter.ImportSkin(Path); }
+    // Runs an import file already read against a skin.
+    void run(const QByteArray &importText, const common::SkinSource &skin)
+    {
+        mImporter.run(importText, skin);
+    }
+
+    // Saves bitmaps 0 and 1 by the skin writer's rules, with the template that
+    // belongs to the import file.
+    SaveResult save(const QString &destination, const QString &skinName) const;
+
+private:
+    Bitmaps mBitmaps;
+    SkinImporter mImporter;
+    Notify mNotify;
+};
+
+} // namespace converter

@@ -1,0 +1,324 @@
+// What an import run tells its observer: one record per command that did not
+// simply succeed, with where the command stands, what it was and why.
+
+#include "common/memorysource.h"
+#include "converter/session.h"
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using converter::Code;
+using converter::ConverterSession;
+using converter::Diagnostic;
+using converter::DiagnosticList;
+
+namespace {
+
+// main.bmp 275 x 116, titlebar.bmp 344 x 14, and files that are no pictures.
+common::MemorySkinSource smallSkin()
+{
+    const QByteArray good = patternBmpBytes(32, 16, 5);
+    QByteArray huge = good;
+    putLittleEndian32(huge, 18, 16384);
+    putLittleEndian32(huge, 22, 16384);
+    return common::MemorySkinSource({
+        {"main.bmp", patternBmpBytes(275, 116, 1)},
+        {"titlebar.bmp", patternBmpBytes(344, 14, 2)},
+        {QString::fromUtf8("café.bmp"), patternBmpBytes(4, 4, 4)},
+        {"text.bmp", "this is no picture"},
+        {"empty.bmp", {}},
+        {"truncated.bmp", good.left(good.size() / 2)},
+        {"huge.bmp", huge},
+    });
+}
+
+struct Expected
+{
+    int line, column;
+    Code code;
+    const char *command;
+    const char *text;
+};
+
+struct DiagnosticCase
+{
+    const char *name;
+    QByteArray text;
+    std::vector<Expected> expected; // every record but the plain "done" ones
+};
+
+void PrintTo(const DiagnosticCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+std::vector<Diagnostic> run(const QByteArray &text, std::vector<QString> *messages = nullptr)
+{
+    ConverterSession session;
+    DiagnosticList list;
+    session.setObserver(&list);
+    session.setNotify([messages](const QString &m) {
+        if (messages)
+            messages->push_back(m);
+    });
+    session.run(text, smallSkin());
+    return list.items();
+}
+
+class DiagnosticTable : public ::testing::TestWithParam<DiagnosticCase>
+{
+};
+
+TEST_P(DiagnosticTable, NamesLineColumnCodeAndReason)
+{
+    const DiagnosticCase &c = GetParam();
+    std::vector<Diagnostic> got;
+    for (const Diagnostic &d : run(c.text))
+        if (d.code != Code::Done)
+            got.push_back(d);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].line, c.expected[i].line);
+        EXPECT_EQ(got[i].column, c.expected[i].column);
+        EXPECT_EQ(converter::codeName(got[i].code), converter::codeName(c.expected[i].code));
+        EXPECT_EQ(got[i].command, QString::fromUtf8(c.expected[i].command));
+        EXPECT_EQ(got[i].text, QString::fromUtf8(c.expected[i].text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiagnosticTable,
+    ::testing::Values(
+        DiagnosticCase{"CleanRunSaysNothing",
+                       "R2,main.bmp\r\nW0,275,116\r\nZ0,0,0,275,14,0,0\r\n; a, comment\r\n", {}},
+        DiagnosticCase{"ClippedBelowTheSource", "R2,titlebar.bmp\r\n  Z1,27,0,275,18,0,0\r\n",
+                       {{2, 3, Code::Clipped, "Z1,27,0,275,18,0,0",
+                         "rows 14 to 17 lie below titlebar.bmp (344×14)"}}},
+        DiagnosticCase{"ClippedPastTheTarget", "R2,main.bmp\r\nZ1,0,0,10,10,270,-2\r\n",
+                       {{2, 1, Code::Clipped, "Z1,0,0,10,10,270,-2",
+                         "rows -2 to -1 lie above bitmap 1 (275×116); columns 275 to 279 lie "
+                         "right of bitmap 1 (275×116)"}}},
+        DiagnosticCase{"ClippedAwayWhole", "R2,main.bmp\r\nZ0,0,200,5,1,0,0\r\n",
+                       {{2, 1, Code::Clipped, "Z0,0,200,5,1,0,0",
+                         "nothing painted: row 200 lies below main.bmp (275×116)"}}},
+        DiagnosticCase{"EmptyRectangle", "R2,main.bmp\r\nZ0,0,0,0,5,0,0\r\n",
+                       {{2, 1, Code::Clipped, "Z0,0,0,0,5,0,0",
+                         "nothing painted: the rectangle is empty (0×5)"}}},
+        DiagnosticCase{"FileMissing", "W0,5,5\r\nR2,Missing.bmp\r\n",
+                       {{2, 1, Code::FileMissing, "R2,Missing.bmp",
+                         "Missing.bmp is not in the skin"}}},
+        DiagnosticCase{"NotAPicture", "R2,text.bmp\r\n",
+                       {{1, 1, Code::NotAPicture, "R2,text.bmp",
+                         "text.bmp is not a readable picture: not a bitmap nor any other known "
+                         "picture format"}}},
+        DiagnosticCase{"EmptyFile", "R2,empty.bmp\r\n",
+                       {{1, 1, Code::NotAPicture, "R2,empty.bmp",
+                         "empty.bmp is not a readable picture: the file is empty"}}},
+        DiagnosticCase{"TruncatedBitmap", "R0,truncated.bmp\r\n",
+                       {{1, 1, Code::NotAPicture, "R0,truncated.bmp",
+                         "truncated.bmp is not a readable picture: truncated: its pixel rows "
+                         "stop short of what its header says"}}},
+        DiagnosticCase{"PictureTooLarge", "R1,huge.bmp\r\n",
+                       {{1, 1, Code::NotAPicture, "R1,huge.bmp",
+                         "huge.bmp is not a readable picture: too large: 16384×16384 pixels, "
+                         "over the limit of 256 MiB"}}},
+        DiagnosticCase{"NoBitmap", "W3,10,10\r\nR-1,main.bmp\r\n",
+                       {{1, 1, Code::NoBitmap, "W3,10,10",
+                         "bitmap 3 does not exist (there are 0, 1 and 2)"},
+                        {2, 1, Code::NoBitmap, "R-1,main.bmp",
+                         "bitmap -1 does not exist (there are 0, 1 and 2)"}}},
+        DiagnosticCase{"InvalidBitmapNumber", "R2.4,main.bmp\r\n",
+                       {{1, 1, Code::InvalidBitmapNumber, "R2.4,main.bmp",
+                         "bitmap number 2.4 is above 2: the message box \"Invalid bitmap number "
+                         "(Must be 0 to 2)!\" was shown"}}},
+        DiagnosticCase{"NotANumberSaysWhichField", "R2,main.bmp\r\nZ0,0,0,x,10,0,0\r\n",
+                       {{2, 1, Code::NotANumber, "Z0,0,0,x,10,0,0",
+                         "the width \"x\" is not a number"}}},
+        DiagnosticCase{"EachStepOfWFailsAlone", "W0,abc,20000\r\n",
+                       {{1, 1, Code::NotANumber, "W0,abc,20000", "the width \"abc\" is not a number"},
+                        {1, 1, Code::SizeOutOfRange, "W0,abc,20000",
+                         "the height 20000 is outside 1 to 16384"}}},
+        DiagnosticCase{"SizeOutOfRange", "W1, 0 ,5\r\n",
+                       {{1, 1, Code::SizeOutOfRange, "W1,0,5", "the width 0 is outside 1 to 16384"}}},
+        DiagnosticCase{"TooManyPixels", "W0,16384,16384\r\n",
+                       {{1, 1, Code::TooManyPixels, "W0,16384,16384",
+                         "the height 16384 would make bitmap 0 16384×16384, 268435456 pixels, "
+                         "over the budget of 67108864 pixels (256 MiB) of one bitmap"}}},
+        DiagnosticCase{"PastEndOfFile", "W0,5,5\r\nZ0,1,2",
+                       {{2, 1, Code::PastEndOfFile, "Z0,1,2", "the width is missing: the import file ends first"},
+                        {2, 1, Code::PastEndOfFile, "Z0,1,2", "the height is missing: the import file ends first"},
+                        {2, 1, Code::PastEndOfFile, "Z0,1,2",
+                         "the destination x is missing: the import file ends first"},
+                        {2, 1, Code::PastEndOfFile, "Z0,1,2",
+                         "the destination y is missing: the import file ends first"}}},
+        DiagnosticCase{"NoSource", "Z0,0,0,10,10,0,0\r\n",
+                       {{1, 1, Code::NoSource, "Z0,0,0,10,10,0,0",
+                         "nothing painted: no picture has been loaded into bitmap 2"}}},
+        DiagnosticCase{"StaleSource", "R2,main.bmp\r\nR2,gone.bmp\r\nZ0,0,0,5,5,0,0\r\n",
+                       {{2, 1, Code::FileMissing, "R2,gone.bmp", "gone.bmp is not in the skin"},
+                        {3, 1, Code::StaleSource, "Z0,0,0,5,5,0,0",
+                         "copies from main.bmp, loaded on line 1: the R of bitmap 2 on line 2 "
+                         "failed"}}},
+        DiagnosticCase{"CommentSwallowsLine", ";a\r\nW0,9,9\r\n",
+                       {{1, 1, Code::CommentSwallowsLine, ";a",
+                         "the comment has no comma, so line 2 is thrown away with it: W0,9,9"}}},
+        DiagnosticCase{"CommentBeforeABlankLineLosesNothing", ";a\r\n\r\nW0,9,9\r\n", {}},
+        DiagnosticCase{"LowerCaseLetter", "r2,main.bmp\r\n",
+                       {{1, 1, Code::NotACommand, "r2",
+                         "\"r2\" is not a command: command letters are capitals (R)"},
+                        {1, 4, Code::NotACommand, "main.bmp", "\"main.bmp\" is not a command"}}},
+        DiagnosticCase{"StrayValue", "W0,7,7,8\r\n",
+                       {{1, 8, Code::NotACommand, "8",
+                         "\"8\" is not a command: a value left over after the command before it"}}},
+        DiagnosticCase{"CommandOverLinesReportsItsFirstLine", "W1,5,5\r\n  R2\r\n\"no,pe.bmp\"\r\n",
+                       {{2, 3, Code::FileMissing, "R2,\"no,pe.bmp\"", "no,pe.bmp is not in the skin"}}},
+        DiagnosticCase{"ByteOrderMark", "\xEF\xBB\xBFR2,caf\xC3\xA9.bmp\r\nR2,x.bmp\r\n",
+                       {{1, 1, Code::Utf8Bom, "",
+                         "the file begins with a UTF-8 byte-order mark: it was skipped, and names "
+                         "are read as UTF-8"},
+                        {2, 1, Code::FileMissing, "R2,x.bmp", "x.bmp is not in the skin"}}},
+        DiagnosticCase{"WindowsCodePageWithoutAMark", "R2,caf\xC3\xA9.bmp\r\n",
+                       {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Diagnostics, DoneRecordsSayWhatTheCommandDid)
+{
+    const auto got = run("R2,main.bmp\r\nW0,20,30\r\nZ0,1,2,5,5,3,4\r\n;x,y\r\n");
+    ASSERT_EQ(got.size(), 4u);
+    const char *texts[] = {"main.bmp (275×116) loaded into bitmap 2", "bitmap 0 is 20×30",
+                           "5×5 painted at 3,4 of bitmap 0 from 1,2 of main.bmp", "a comment"};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].code, Code::Done);
+        EXPECT_EQ(got[i].line, int(i) + 1);
+        EXPECT_EQ(got[i].text, QString::fromUtf8(texts[i]));
+    }
+    EXPECT_FALSE(converter::hasWarning(got));
+}
+
+TEST(Diagnostics, SeveritiesAndStableNames)
+{
+    std::set<QString> names;
+    for (int c = int(Code::Done); c <= int(Code::Utf8Bom); ++c) {
+        const QString name = converter::codeName(Code(c));
+        EXPECT_TRUE(QRegularExpression("^[a-z0-9]+(-[a-z0-9]+)*$").match(name).hasMatch()) << c;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), std::size_t(int(Code::Utf8Bom) + 1));
+    for (Code note : {Code::Clipped, Code::StaleSource, Code::FallbackUsed, Code::SubstituteUsed,
+                      Code::Utf8Bom})
+        EXPECT_EQ(converter::severityOf(note), converter::Severity::Note) << int(note);
+    EXPECT_EQ(converter::severityOf(Code::FileMissing), converter::Severity::Warning);
+    EXPECT_TRUE(converter::hasWarning(run("R2,nothing.bmp\r\n")));
+    EXPECT_FALSE(converter::hasWarning(run("R2,titlebar.bmp\r\nZ0,0,0,9,99,0,0\r\n")));
+}
+
+TEST(Diagnostics, ListeningChangesNeitherBitmapsNorMessages)
+{
+    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,0,0,275,116,10,10\r\nR3,x\r\n"
+                            "R2,text.bmp\r\nZ1,5,5,20,20,-3,-3\r\n;a\r\nW1,9,9\r\nW0,abc,16384\r\n";
+    ConverterSession quiet;
+    ConverterSession watched;
+    DiagnosticList list;
+    watched.setObserver(&list);
+    std::vector<QString> quietMessages, watchedMessages;
+    quiet.setNotify([&](const QString &m) { quietMessages.push_back(m); });
+    watched.setNotify([&](const QString &m) { watchedMessages.push_back(m); });
+    quiet.run(text, smallSkin());
+    watched.run(text, smallSkin());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(watched.bitmaps()[i].image(), quiet.bitmaps()[i].image()) << i;
+    EXPECT_EQ(watchedMessages, quietMessages);
+    EXPECT_EQ(quietMessages.size(), 1u);
+}
+
+TEST(Diagnostics, StaleSourceFromAnEarlierRunOfTheSession)
+{
+    ConverterSession session;
+    session.run("R2,main.bmp\r\n", smallSkin());
+    DiagnosticList list;
+    session.setObserver(&list);
+    session.run("R2,gone.bmp\r\nZ0,0,0,1,1,0,0\r\n", smallSkin());
+    ASSERT_EQ(list.items().size(), 2u);
+    EXPECT_EQ(list.items()[1].code, Code::StaleSource);
+    EXPECT_EQ(list.items()[1].text,
+              "copies from main.bmp, loaded by an earlier run: the R of bitmap 2 on line 1 failed");
+}
+
+// Records the provenance of pixels, as the window does.
+class Provenance final : public converter::ImportObserver
+{
+public:
+    void diagnose(const Diagnostic &) override {}
+    void painted(const converter::PaintRecord &r) override { paints.push_back(r); }
+    void pictureAssigned(const converter::PictureRecord &r) override { pictures.push_back(r); }
+    void resized(const converter::ResizeRecord &r) override { sizes.push_back(r); }
+
+    std::vector<converter::PaintRecord> paints;
+    std::vector<converter::PictureRecord> pictures;
+    std::vector<converter::ResizeRecord> sizes;
+};
+
+TEST(Diagnostics, PaintsPicturesAndSizesAreRecordedAfterClipping)
+{
+    ConverterSession session;
+    Provenance seen;
+    session.setObserver(&seen);
+    session.run("R1,titlebar.bmp\r\nW0,100,50\r\nW0,100,50\r\nR2,main.bmp\r\n"
+                "Z0,10,110,20,20,-5,40\r\n",
+                smallSkin());
+    ASSERT_EQ(seen.pictures.size(), 2u);
+    EXPECT_EQ(seen.pictures[0].bitmap, 1);
+    EXPECT_EQ(seen.pictures[0].size, QSize(344, 14));
+    EXPECT_EQ(seen.pictures[0].file, "titlebar.bmp");
+    // Only steps that changed the size count.
+    ASSERT_EQ(seen.sizes.size(), 2u);
+    EXPECT_EQ(seen.sizes[0].size, QSize(100, 348));
+    EXPECT_EQ(seen.sizes[1].size, QSize(100, 50));
+    EXPECT_EQ(seen.sizes[1].place.line, 2);
+    // Rows 110..115 of main.bmp exist; they land at rows 40..45, of which 40..49
+    // fit; columns -5..-1 fall off the left of bitmap 0.
+    ASSERT_EQ(seen.paints.size(), 1u);
+    const auto &paint = seen.paints[0];
+    EXPECT_EQ(paint.bitmap, 0);
+    EXPECT_EQ(paint.painted, QRect(0, 40, 15, 6));
+    EXPECT_EQ(paint.sourcePoint, QPoint(15, 110));
+    EXPECT_EQ(paint.sourceFile, "main.bmp");
+    EXPECT_EQ(paint.place.line, 5);
+    EXPECT_EQ(paint.place.command, "Z0,10,110,20,20,-5,40");
+    EXPECT_EQ(session.bitmaps()[0].image().pixel(0, 40), patternPixel(15, 110, 1));
+}
+
+TEST(Diagnostics, ByteOrderMarkNoLongerHidesTheFirstCommand)
+{
+    ConverterSession session;
+    session.run("\xEF\xBB\xBFR2,caf\xC3\xA9.bmp\r\nW0,7,7\r\n", smallSkin());
+    EXPECT_EQ(session.bitmaps()[2].size(), QSize(4, 4));
+    EXPECT_EQ(session.bitmaps()[0].size(), QSize(7, 7));
+    // Without the mark the same bytes are Windows-1252, as always.
+    ConverterSession plain;
+    plain.run("R2,caf\xE9.bmp\r\n", smallSkin());
+    EXPECT_EQ(plain.bitmaps()[2].size(), QSize(4, 4));
+}
+
+TEST(Diagnostics, BudgetKeepsEachWidthAndRefusesEachHeight)
+{
+    ConverterSession session;
+    DiagnosticList list;
+    session.setObserver(&list);
+    session.run("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n", smallSkin());
+    EXPECT_EQ(session.bitmaps()[0].size(), QSize(16384, 348));
+    EXPECT_EQ(session.bitmaps()[1].size(), QSize(16384, 116));
+    EXPECT_EQ(session.bitmaps()[2].size(), QSize(16384, 72));
+    ASSERT_EQ(list.items().size(), 3u);
+    for (const Diagnostic &d : list.items())
+        EXPECT_EQ(d.code, Code::TooManyPixels) << d.line;
+}
+
+} // namespace

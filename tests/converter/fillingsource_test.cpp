@@ -1,0 +1,148 @@
+// Filling a skin's gaps from its own stand-ins and from a fallback skin gives the
+// same conversion as the skin with the file present, and says so.
+
+#include "common/memorysource.h"
+#include "converter/conversion.h"
+#include "converter/fillingsource.h"
+#include "converter/session.h"
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using converter::Code;
+using converter::Diagnostic;
+using converter::ConverterSession;
+using converter::DiagnosticList;
+using converter::GapFilling;
+
+namespace {
+
+const QByteArray kImport = "W1,275,60\r\nR2,main.bmp\r\nZ0,0,0,275,116,0,0\r\n"
+                           "R2,numbers.bmp\r\nZ1,0,0,99,13,0,0\r\n"
+                           "R2,balance.bmp\r\nZ1,0,0,40,20,100,20\r\n";
+
+class Filling : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        full = dir.path() + "/Full";
+        writeFile(full + "/main.bmp", patternBmpBytes(275, 116, 1));
+        writeFile(full + "/numbers.bmp", patternBmpBytes(99, 13, 2));
+        writeFile(full + "/balance.bmp", patternBmpBytes(68, 40, 3));
+        writeFile(dir.path() + "/x.imp", kImport);
+        writeFile(dir.path() + "/x.skin", "template\r\n\r\n\r\nNAMES\r\n");
+    }
+
+    // The three saved files of a conversion, in order.
+    std::vector<QByteArray> convert(const QString &skin, const GapFilling &filling,
+                                    DiagnosticList *list = nullptr)
+    {
+        const QString out = dir.path() + "/out" + QString::number(++outputs);
+        QDir().mkpath(out);
+        converter::SkinConversion conversion;
+        conversion.setImportFile(dir.path() + "/x.imp");
+        conversion.setDestination(out);
+        conversion.setGapFilling(filling);
+        conversion.setObserver(list);
+        EXPECT_TRUE(conversion.convert(skin, "S").saved());
+        return {readFile(out + "/S.skin"), readFile(out + "/S_a.bmp"), readFile(out + "/S_b.bmp")};
+    }
+
+    std::vector<Diagnostic> notes(const DiagnosticList &list)
+    {
+        std::vector<Diagnostic> got;
+        for (const auto &d : list.items())
+            if (d.code != Code::Done && d.code != Code::Clipped)
+                got.push_back(d);
+        return got;
+    }
+
+    QTemporaryDir dir;
+    QString full;
+    int outputs = 0;
+};
+
+TEST_F(Filling, FallbackFolderOrArchiveGivesTheSkinAsIfTheFilesWereThere)
+{
+    const auto expected = convert(full, {});
+    // The gapped skin lacks numbers.bmp and holds a balance.bmp that is no picture.
+    const QString gapped = dir.path() + "/Gapped";
+    writeFile(gapped + "/main.bmp", readFile(full + "/main.bmp"));
+    writeFile(gapped + "/Balance.bmp", "not a picture");
+    const QString archive = dir.path() + "/Full.wsz";
+    writeZip(archive, {{"Full\\NUMBERS.BMP", readFile(full + "/numbers.bmp")},
+                       {"Full\\balance.bmp", readFile(full + "/balance.bmp")}});
+    ASSERT_NE(convert(gapped, {}), expected);
+
+    for (const QString &fallback : {full, archive}) {
+        SCOPED_TRACE(fallback.toStdString());
+        DiagnosticList list;
+        EXPECT_EQ(convert(gapped, {false, fallback}, &list), expected);
+        const auto got = notes(list);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0].code, Code::FallbackUsed);
+        EXPECT_EQ(got[0].line, 4);
+        EXPECT_EQ(got[0].text, "numbers.bmp taken from the fallback skin (the skin lacks it)");
+        EXPECT_EQ(got[1].code, Code::FallbackUsed);
+        EXPECT_EQ(got[1].line, 6);
+        EXPECT_EQ(got[1].text,
+                  "balance.bmp taken from the fallback skin (the skin's own is not a readable "
+                  "picture: not a bitmap nor any other known picture format)");
+    }
+}
+
+TEST_F(Filling, SubstitutesComeFromTheSkinItselfBeforeTheFallback)
+{
+    const QString stand = dir.path() + "/Stand";
+    writeFile(stand + "/main.bmp", readFile(full + "/main.bmp"));
+    writeFile(stand + "/NUMS_EX.BMP", readFile(full + "/numbers.bmp"));
+    writeFile(stand + "/volume.bmp", readFile(full + "/balance.bmp"));
+    // The fallback's own numbers.bmp would give other pixels.
+    const QString other = dir.path() + "/Other";
+    writeFile(other + "/numbers.bmp", patternBmpBytes(99, 13, 77));
+    DiagnosticList list;
+    EXPECT_EQ(convert(stand, {true, other}, &list), convert(full, {}));
+    const auto got = notes(list);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].code, Code::SubstituteUsed);
+    EXPECT_EQ(got[0].text, "numbers.bmp taken from the skin's nums_ex.bmp (the skin lacks it)");
+    EXPECT_EQ(got[1].code, Code::SubstituteUsed);
+    EXPECT_EQ(got[1].text, "balance.bmp taken from the skin's volume.bmp (the skin lacks it)");
+}
+
+TEST_F(Filling, WithoutOptionsTheGapStaysAndNothingIsTaken)
+{
+    common::MemorySkinSource skin({{"main.bmp", patternBmpBytes(5, 5, 1)},
+                                   {"nums_ex.bmp", patternBmpBytes(6, 6, 2)}});
+    ConverterSession session;
+    DiagnosticList list;
+    session.setObserver(&list);
+    session.run("R2,numbers.bmp\r\n", skin);
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_EQ(list.items()[0].code, Code::FileMissing);
+
+    // Wrapped with nothing asked, the source hands out exactly the skin's files.
+    converter::FillingSkinSource plain(std::make_unique<common::MemorySkinSource>(skin));
+    EXPECT_FALSE(plain.read("numbers.bmp"));
+    EXPECT_FALSE(plain.contains("balance.bmp"));
+    EXPECT_EQ(plain.read("Main.BMP"), patternBmpBytes(5, 5, 1));
+    EXPECT_EQ(plain.originOf("main.bmp").kind, common::FileOrigin::Kind::Skin);
+}
+
+TEST_F(Filling, NoUsableStandInLeavesTheSkinsOwnFailure)
+{
+    common::MemorySkinSource broken({{"numbers.bmp", "junk"}, {"nums_ex.bmp", "junk too"}});
+    converter::FillingSkinSource filled(std::make_unique<common::MemorySkinSource>(broken));
+    filled.setSubstitutes(true);
+    filled.setFallback(std::make_unique<common::MemorySkinSource>());
+    EXPECT_EQ(filled.read("numbers.bmp"), QByteArray("junk"));
+    EXPECT_EQ(filled.originOf("numbers.bmp").kind, common::FileOrigin::Kind::Skin);
+    EXPECT_FALSE(filled.read("balance.bmp"));
+}
+
+} // namespace

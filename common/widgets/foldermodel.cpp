@@ -1,6 +1,5 @@
 #include "common/widgets/foldermodel.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileIconProvider>
@@ -54,19 +53,47 @@ bool isArchiveName(const QString &name)
            || name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
 
-// Folders first, then by name as people read it: case ignored, numbers by value;
-// names that differ only in case keep one fixed order.
+// Folders first, then by name as people read it: case ignored, a run of digits
+// by its value ("skin 9" before "skin 10"), whatever the locale; names that
+// differ only in case keep one fixed order.
+int naturalCompare(const QString &left, const QString &right)
+{
+    qsizetype i = 0, j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (left[i].isDigit() && right[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < left.size() && left[ei].isDigit())
+                ++ei;
+            while (ej < right.size() && right[ej].isDigit())
+                ++ej;
+            // Leading zeros count for nothing; then the longer number is larger.
+            QStringView a = QStringView(left).mid(i, ei - i), b = QStringView(right).mid(j, ej - j);
+            while (a.size() > 1 && a.front() == QLatin1Char('0'))
+                a = a.mid(1);
+            while (b.size() > 1 && b.front() == QLatin1Char('0'))
+                b = b.mid(1);
+            if (a.size() != b.size())
+                return a.size() < b.size() ? -1 : 1;
+            if (const int order = a.compare(b); order != 0)
+                return order;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char32_t a = left[i].toCaseFolded().unicode(), b = right[j].toCaseFolded().unicode();
+        if (a != b)
+            return a < b ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return i < left.size() ? 1 : (j < right.size() ? -1 : 0);
+}
+
 bool before(bool leftFolder, const QString &left, bool rightFolder, const QString &right)
 {
-    static const QCollator collator = [] {
-        QCollator c;
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
     if (leftFolder != rightFolder)
         return leftFolder;
-    const int order = collator.compare(left, right);
+    const int order = naturalCompare(left, right);
     return order != 0 ? order < 0 : left < right;
 }
 
@@ -199,7 +226,9 @@ void FolderModel::list(Node *folder)
                               }),
                   entries.end());
     folder->listed = true;
+    emit listingAboutToChange();
     applyListing(folder, std::move(entries));
+    emit listingChanged();
 }
 
 // Rows that stay keep their nodes (and what the view knows of them: open, selected);

@@ -26,6 +26,9 @@ public:
     // How long changes in a folder are gathered before it is listed again.
     static constexpr int kSettleMs = 500;
 
+    // One listed entry; opaque outside the model.
+    struct Node;
+
     explicit FolderModel(QObject *parent = nullptr);
     ~FolderModel() override;
 
@@ -49,8 +52,11 @@ public:
     // Whether changes in that folder are followed (the tree follows open folders).
     void setWatched(const QModelIndex &folder, bool watched);
 
-    // One listed entry; opaque outside the model.
-    struct Node;
+signals:
+    // Around the rows that a new listing of a folder inserts and removes, so that
+    // a view can keep what is in sight where it is.
+    void listingAboutToChange();
+    void listingChanged();
 
 private:
     struct Entry;

@@ -42,10 +42,8 @@ FolderTree::FolderTree(QWidget *parent)
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         emit folderClicked(pathAt(index));
     });
-    connect(mModel, &QAbstractItemModel::rowsAboutToBeInserted, this, &FolderTree::keepAnchor);
-    connect(mModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderTree::keepAnchor);
-    connect(mModel, &QAbstractItemModel::rowsInserted, this, &FolderTree::restoreAnchor);
-    connect(mModel, &QAbstractItemModel::rowsRemoved, this, &FolderTree::restoreAnchor);
+    connect(mModel, &FolderModel::listingAboutToChange, this, &FolderTree::keepAnchor);
+    connect(mModel, &FolderModel::listingChanged, this, &FolderTree::restoreAnchor);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, &FolderTree::userTookOver);
 }

@@ -351,8 +351,15 @@ void FolderModel::setWatched(const QModelIndex &folder, bool watched)
         return;
     mWatched.insert(node->path, node);
     mWatcher.addPath(node->path);
-    // What changed while the folder was closed shows when it opens again.
-    list(node);
+    // What changed while the folder was closed shows soon after it opens again,
+    // once the view has laid out what it knows.
+    if (!node->listed) {
+        list(node);
+    } else {
+        mChanged.insert(node->path);
+        if (!mSettle.isActive())
+            mSettle.start();
+    }
 }
 
 // The watch is dropped until the folder is listed again: a burst of changes wakes
@@ -375,7 +382,8 @@ void FolderModel::settle()
         if (!node)
             continue;
         // Watched again before listing, so that nothing after the listing is missed.
-        mWatcher.addPath(path);
+        if (!mWatcher.directories().contains(path))
+            mWatcher.addPath(path);
         list(node);
     }
 }

@@ -28,7 +28,8 @@ FolderTree::FolderTree(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
-    setUniformRowHeights(true);
+    // Not uniform row heights: with them, Qt 6.4 gave the last row of a folder
+    // listed after the tree was laid out no height at all.
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -58,7 +59,9 @@ void FolderTree::setCurrentFolder(const QString &path)
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         expand(up);
-    if (mModel->hasChildren(index) || mModel->canFetchMore(index))
+    if (mModel->canFetchMore(index))
+        mModel->fetchMore(index);
+    if (mModel->rowCount(index) > 0)
         expand(index);
     setCurrentIndex(index);
     scrollToCurrent();

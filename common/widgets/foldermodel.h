@@ -24,7 +24,7 @@ class FolderModel : public QAbstractItemModel
 
 public:
     // How long changes in a folder are gathered before it is listed again.
-    static constexpr int kSettleMs = 500;
+    static constexpr int kSettleMs = 1000;
 
     // One listed entry; opaque outside the model.
     struct Node;

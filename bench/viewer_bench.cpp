@@ -25,6 +25,7 @@ public:
     void clearSlot(int) override {}
     void setSlotToolTip(int, const QString &) override {}
     void setLabel(const QString &) override {}
+    void showNotice(const QString &) override {}
 
     int shown = 0;
 };

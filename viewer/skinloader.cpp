@@ -1,7 +1,12 @@
 #include "viewer/skinloader.h"
 
+#include "common/archivesource.h"
 #include "common/paths.h"
 #include "common/skinsource.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 
 namespace viewer {
 
@@ -36,27 +41,93 @@ void SkinLoader::selectFolder(const QString &path)
     LoadBMPs(mSkinPath);
 }
 
+namespace {
+
+// Why bytes that were read are no picture, in the user's terms.
+QString whyNoPicture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("the file is empty");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return reader.canRead() ? QStringLiteral("the picture is cut short or damaged")
+                            : QStringLiteral("it is not a picture");
+}
+
+// Why a file could not be read at all: the system's reason where there is one.
+QString whyNotRead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QStringLiteral("it could not be read");
+}
+
+// An archive that lists no files at all could not be read as one.
+std::optional<QString> whyArchiveUnreadable(const QString &archive)
+{
+    if (!common::ArchiveSkinSource(archive).entries().isEmpty())
+        return std::nullopt;
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QStringLiteral("it is not a zip archive, or it is cut short or damaged");
+}
+
+} // namespace
+
 void SkinLoader::LoadBMPs(QString &Path) const
 {
     common::ensureTrailingSeparatorInPlace(Path);
+    const bool packed = common::isSkinArchive(Path);
     const auto skin = common::openSkin(Path);
     // A folder without a main window bitmap is no skin; whatever is on show stays.
-    if (!skin->contains(QStringLiteral("main.bmp")))
+    if (!skin->contains(QStringLiteral("main.bmp"))) {
+        if (packed)
+            if (const auto why = whyArchiveUnreadable(common::withoutTrailingSeparators(Path)))
+                mDisplay.showNotice(common::lastComponent(common::withoutTrailingSeparators(Path))
+                                    + QStringLiteral(" could not be read: ") + *why);
         return;
-    mDisplay.setLabel(Path);
+    }
+    mDisplay.setLabel(packed ? common::withoutTrailingSeparators(Path) : Path);
+    const auto *folder = dynamic_cast<const common::FolderSkinSource *>(skin.get());
     for (int i = 1; i < kSlotCount; ++i) {
         const QString &name = mBmpFile[i];
         if (!skin->contains(name)) {
             mDisplay.clearSlot(i);
             continue;
         }
-        // A file that is there but not a readable picture leaves its slot showing
-        // what it showed; the slot is still named after the file.
-        if (const auto bytes = skin->read(name))
-            if (const auto picture = picture::Picture::fromData(*bytes))
-                mDisplay.showPicture(i, *picture);
-        mDisplay.setSlotToolTip(i, name);
+        const auto bytes = skin->read(name);
+        QString why;
+        if (!bytes)
+            why = folder ? whyNotRead(folder->pathOf(name).value_or(common::join(Path, name)))
+                         : QStringLiteral("it could not be unpacked from the archive");
+        show(i, bytes, why);
     }
+}
+
+void SkinLoader::reloadSlot(int slot, const QString &file) const
+{
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly))
+        show(slot, in.readAll(), {});
+    else
+        show(slot, std::nullopt, in.errorString());
+}
+
+void SkinLoader::show(int slot, const std::optional<QByteArray> &bytes, const QString &why) const
+{
+    const QString &name = mBmpFile[slot];
+    if (bytes)
+        if (const auto picture = picture::Picture::fromData(*bytes)) {
+            mDisplay.showPicture(slot, *picture);
+            mDisplay.setSlotToolTip(slot, name);
+            return;
+        }
+    mDisplay.clearSlot(slot);
+    mDisplay.setSlotToolTip(slot, name + QStringLiteral(" could not be read: ")
+                                      + (bytes ? whyNoPicture(*bytes) : why));
 }
 
 } // namespace viewer

@@ -27,8 +27,12 @@ public:
     virtual void showPicture(int slot, const picture::Picture &picture) = 0;
     virtual void clearSlot(int slot) = 0;
     virtual void setSlotToolTip(int slot, const QString &text) = 0;
-    // The selected skin's folder.
+    // The selected skin: a folder with its trailing separator, an archive's path
+    // without one.
     virtual void setLabel(const QString &text) = 0;
+    // A word for the user that leaves the skin on show as it is (an archive that
+    // could not be read).
+    virtual void showNotice(const QString &text) = 0;
 };
 
 // Shows the bitmaps of the skin folder last clicked and remembers that folder.
@@ -47,9 +51,19 @@ public:
 
     // Puts a trailing separator on the caller's path, then, if the folder holds a
     // main.bmp, names it as the selected skin and shows each bitmap it holds.
+    // A bitmap that is there but cannot be read empties its slot, as a missing
+    // one does, so that no slot goes on showing another skin's bitmap; its
+    // tooltip says why. An archive that cannot be read changes nothing on show
+    // and gets a notice.
     void LoadBMPs(QString &Path) const;
 
+    // Shows the picture in that file in the slot, as LoadBMPs would (an edited
+    // copy of the slot's bitmap).
+    void reloadSlot(int slot, const QString &file) const;
+
 private:
+    void show(int slot, const std::optional<QByteArray> &bytes, const QString &why) const;
+
     SkinDisplay &mDisplay;
     BmpFileTable mBmpFile;
     QString mSkinPath;

@@ -1,73 +1,23 @@
 #include "common/widgets/foldertree.h"
 
-#include <QAbstractFileIconProvider>
+#include "common/widgets/foldermodel.h"
+
 #include <QDir>
-#include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
-#include <QTimer>
 
 namespace common {
 
-namespace {
-
-// A small parcel with a zip down its middle: a skin packed in an archive.
-QIcon packedSkinIcon()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(92, 64, 24));
-    p.setBrush(QColor(222, 178, 96));
-    p.drawRect(1, 3, 13, 11);
-    p.fillRect(1, 3, 14, 3, QColor(196, 148, 70));
-    p.setPen(QColor(60, 60, 60));
-    for (int y = 3; y < 14; y += 2)
-        p.drawLine(7, y, 8, y);
-    return QIcon(pixmap);
-}
-
-// Folders look as the desktop draws them; archives get the parcel. Each icon is
-// made once: without an icon theme the style would decode its folder picture
-// again for every folder listed, and the tree shows no file types, so none are
-// looked up.
-class SkinIconProvider : public QFileIconProvider
-{
-public:
-    QIcon icon(const QFileInfo &info) const override { return info.isFile() ? mPacked : mFolder; }
-    using QFileIconProvider::icon;
-    QString type(const QFileInfo &info) const override
-    {
-        return info.isFile() ? QStringLiteral("Skin archive") : QStringLiteral("Folder");
-    }
-
-private:
-    QIcon mPacked = packedSkinIcon();
-    QIcon mFolder = QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
-};
-
-} // namespace
-
 FolderTree::FolderTree(QWidget *parent)
     : QTreeView(parent)
-    , mModel(new QFileSystemModel(this))
+    , mModel(new FolderModel(this))
 {
-    // Skins come as folders or packed as .wsz and .zip archives (any case).
-    mModel->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Drives);
-    mModel->setNameFilters({QStringLiteral("*.wsz"), QStringLiteral("*.zip")});
-    mModel->setNameFilterDisables(false);
-    mIcons = std::make_unique<SkinIconProvider>();
-    mModel->setIconProvider(mIcons.get());
-    mModel->setRootPath(QDir::rootPath());
-    mModel->setReadOnly(true);
     setModel(mModel);
-    for (int column = 1; column < mModel->columnCount(); ++column)
-        hideColumn(column);
     setHeaderHidden(true);
     // Skins folders lie deep (a Wine prefix, the program's own folder) and the tree
     // is narrow: names keep their whole width and the tree scrolls sideways, with
@@ -76,56 +26,130 @@ FolderTree::FolderTree(QWidget *parent)
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setUniformRowHeights(true);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    // Not uniform row heights: with them, Qt 6.4 gave the last row of a folder
+    // listed after the tree was laid out no height at all.
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
+    // Only open folders are followed: changes in the others cost nothing.
+    connect(this, &QTreeView::expanded, mModel, [this](const QModelIndex &index) {
+        mModel->setWatched(index, true);
+    });
+    connect(this, &QTreeView::collapsed, mModel, [this](const QModelIndex &index) {
+        mModel->setWatched(index, false);
+    });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        mCurrent.clear(); // the user has taken over: stop following the opened folder
         emit folderClicked(pathAt(index));
     });
-    // The model fills folders and sorts them in the background; the sort comes
-    // after directoryLoaded, so scroll only once it has settled.
-    connect(mModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &folder) {
-        if (!mCurrent.isEmpty() && mCurrent.startsWith(folder))
-            QTimer::singleShot(0, this, &FolderTree::scrollToCurrent);
-    });
-    connect(mModel, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (!mCurrent.isEmpty())
-            scrollToCurrent();
-    });
+    connect(mModel, &FolderModel::listingAboutToChange, this, &FolderTree::keepAnchor);
+    connect(mModel, &FolderModel::listingChanged, this, &FolderTree::restoreAnchor);
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, &FolderTree::userTookOver);
 }
 
-FolderTree::~FolderTree()
-{
-    setModel(nullptr);
-    delete mModel; // before the icon provider it uses
-}
+FolderTree::~FolderTree() = default;
 
 void FolderTree::setCurrentFolder(const QString &path)
 {
-    QString folder = QDir::cleanPath(path);
-    mCurrent = folder;
-    const QModelIndex index = mModel->index(folder);
-    if (!index.isValid())
-        return;
-    scrollToCurrent();
-}
-
-void FolderTree::scrollToCurrent()
-{
-    const QModelIndex index = mModel->index(mCurrent);
+    const QModelIndex index = indexOf(path);
+    mCurrent = index;
     if (!index.isValid())
         return;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         expand(up);
-    expand(index);
+    if (mModel->canFetchMore(index))
+        mModel->fetchMore(index);
+    if (mModel->rowCount(index) > 0)
+        expand(index);
     setCurrentIndex(index);
-    scrollTo(index, QAbstractItemView::PositionAtTop);
-    // Sideways, the folder's own name starts near the left edge, with its parent's
-    // fold mark still in sight.
-    const int left = visualRect(index).left() + horizontalOffset() - 2 * indentation();
+    scrollToCurrent();
+}
+
+// The opened folder at the top, its name starting near the left edge with its
+// parent's fold mark still in sight.
+void FolderTree::scrollToCurrent()
+{
+    if (!mCurrent.isValid())
+        return;
+    QTreeView::scrollTo(mCurrent, PositionAtTop);
+    const int left = visualRect(mCurrent).left() + horizontalOffset() - 2 * indentation();
     horizontalScrollBar()->setValue(std::max(0, left));
+}
+
+void FolderTree::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTreeView::scrollTo(index, hint);
+    sideways->setValue(kept);
+    if (!index.isValid())
+        return;
+    const int left = visualRect(index).left();
+    const int width = viewport()->width();
+    // The start of the name and as much of it as half the tree shows, at least.
+    const int wanted = std::min(nameWidth(index), width / 2);
+    if (left < 0)
+        sideways->setValue(kept + left);
+    else if (left + wanted > width)
+        sideways->setValue(kept + left + wanted - width);
+}
+
+int FolderTree::nameWidth(const QModelIndex &index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+void FolderTree::userTookOver()
+{
+    mCurrent = QPersistentModelIndex();
+}
+
+void FolderTree::keepAnchor()
+{
+    mAnchor = indexAt(QPoint(0, 0));
+    mAnchorTop = mAnchor.isValid() ? visualRect(mAnchor).top() : 0;
+}
+
+void FolderTree::restoreAnchor()
+{
+    if (mCurrent.isValid()) {
+        scrollToCurrent();
+    } else if (mAnchor.isValid()) {
+        QScrollBar *upDown = verticalScrollBar();
+        upDown->setValue(upDown->value() + visualRect(mAnchor).top() - mAnchorTop);
+    }
+    mAnchor = QPersistentModelIndex();
+}
+
+void FolderTree::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    scrollToCurrent();
+}
+
+void FolderTree::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
+    scrollToCurrent();
+}
+
+bool FolderTree::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect rect = visualRect(index);
+    if (index.isValid()
+        && (rect.left() < 0 || rect.left() + nameWidth(index) > viewport()->width()))
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 QString FolderTree::selectedPath() const
@@ -136,17 +160,29 @@ QString FolderTree::selectedPath() const
 
 QString FolderTree::pathAt(const QModelIndex &index) const
 {
-    return index.isValid() ? QDir::toNativeSeparators(mModel->filePath(index)) : QString();
+    return mModel->pathAt(index);
 }
 
 QModelIndex FolderTree::indexOf(const QString &path) const
 {
-    return mModel->index(QDir::cleanPath(path));
+    return mModel->indexOf(path);
+}
+
+void FolderTree::mousePressEvent(QMouseEvent *event)
+{
+    userTookOver();
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::wheelEvent(QWheelEvent *event)
+{
+    userTookOver();
+    QTreeView::wheelEvent(event);
 }
 
 void FolderTree::keyPressEvent(QKeyEvent *event)
 {
-    mCurrent.clear(); // the user has taken over: stop following the opened folder
+    userTookOver();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && currentIndex().isValid()) {
         emit folderClicked(pathAt(currentIndex()));

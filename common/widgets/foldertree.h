@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeView>
 
-#include <memory>
-
-class QFileIconProvider;
-class QFileSystemModel;
-
 namespace common {
+
+class FolderModel;
 
 // A tree of folders, and of the .wsz and .zip skin archives among them, for
 // choosing a skin. A single click on an entry, or Enter on the selected one,
 // reports that entry's full path.
+//
+// The tree stays where the user puts it: a click never scrolls sideways past the
+// start of the clicked name, and once the user has scrolled, clicked or typed,
+// nothing moves the view on its own (entries that come or go above keep the
+// entries in sight where they are). Until then, the opened folder is kept in view.
+// Names cut by the tree's edges show whole as a tooltip.
 class FolderTree : public QTreeView
 {
     Q_OBJECT
@@ -21,8 +25,8 @@ public:
     explicit FolderTree(QWidget *parent = nullptr);
     ~FolderTree() override;
 
-    // Opens the tree on that folder: its ancestors expanded, the folder itself
-    // expanded, selected and scrolled into view.
+    // Opens the tree on that folder or skin archive: its ancestors expanded, a
+    // folder itself expanded, the entry selected and scrolled into view.
     void setCurrentFolder(const QString &path);
 
     // The full path of the selected entry; empty when none is selected.
@@ -32,18 +36,33 @@ public:
     QString pathAt(const QModelIndex &index) const;
     QModelIndex indexOf(const QString &path) const;
 
+    // Scrolls up and down as asked, but sideways only as far as needed to show
+    // the start of the entry's name, never past it.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void folderClicked(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void scrollToCurrent();
+    void userTookOver();
+    // The width the entry's icon and name take, from its left edge.
+    int nameWidth(const QModelIndex &index) const;
+    void keepAnchor();
+    void restoreAnchor();
 
-    std::unique_ptr<QFileIconProvider> mIcons; // outlives the model, which uses it
-    QFileSystemModel *mModel;
-    QString mCurrent;
+    FolderModel *mModel;
+    QPersistentModelIndex mCurrent; // the opened entry, followed until the user acts
+    QPersistentModelIndex mAnchor;  // the top entry in sight while rows change
+    int mAnchorTop = 0;
 };
 
 } // namespace common

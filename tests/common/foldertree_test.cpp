@@ -1,11 +1,22 @@
 #include "common/widgets/foldertree.h"
+#include "support/fixtures.h"
+#include "support/foldertreeclicks.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -20,28 +31,6 @@ protected:
         tree.show();
     }
 
-    // Waits until the model has listed that folder's children and sorted them
-    // (indexes move when it sorts, so they are looked up afresh each time).
-    QModelIndex waitFor(const QString &path, int children = 0)
-    {
-        for (int i = 0; i < 300; ++i) {
-            const QModelIndex index = tree.indexOf(path);
-            if (index.isValid() && !tree.visualRect(index).isEmpty()
-                && tree.model()->rowCount(index) >= children) {
-                QTest::qWait(50); // let a pending sort run
-                return tree.indexOf(path);
-            }
-            QTest::qWait(10);
-        }
-        return {};
-    }
-
-    // An entry's row may run past the tree's right edge; a click goes where it shows.
-    QRect visiblePart(const QModelIndex &index) const
-    {
-        return tree.visualRect(index).intersected(tree.viewport()->rect());
-    }
-
     QTemporaryDir dir;
     common::FolderTree tree;
 };
@@ -50,28 +39,19 @@ TEST_F(FolderTreeTest, OpensOnTheFolderWithItSelected)
 {
     const QString skins = dir.path() + "/skins";
     tree.setCurrentFolder(skins + "/");
-    ASSERT_TRUE(waitFor(skins, 3).isValid());
-    // The model keeps listing and sorting the folders around it in the background;
-    // once it settles, the folder is open, selected and in view.
-    const auto opened = [&] {
-        const QModelIndex index = tree.indexOf(skins);
-        return tree.selectedPath() == skins && tree.isExpanded(index)
-               && tree.viewport()->rect().intersects(tree.visualRect(index));
-    };
-    EXPECT_TRUE(QTest::qWaitFor(opened, 5000));
+    const QModelIndex index = shownEntry(tree, skins);
+    ASSERT_TRUE(index.isValid());
     EXPECT_EQ(tree.selectedPath(), skins);
+    EXPECT_TRUE(tree.isExpanded(index));
+    EXPECT_EQ(tree.model()->rowCount(index), 3);
 }
 
 TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
 {
     const QString skins = dir.path() + "/skins";
     tree.setCurrentFolder(skins);
-    waitFor(skins, 3);
-    const QModelIndex chrome = waitFor(skins + "/Chrome");
-    ASSERT_TRUE(chrome.isValid());
-
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, visiblePart(chrome).center());
+    ASSERT_TRUE(clickEntry(tree, skins + "/Chrome"));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
     EXPECT_EQ(tree.selectedPath(), skins + "/Chrome");
@@ -81,30 +61,209 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
 }
 
-TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnly)
+TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue)
 {
-    for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp"}) {
+    for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp", ".hidden.wsz"}) {
         QFile file(dir.path() + "/skins/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    for (const char *folder : {"skin 10", "skin 9", ".config"})
+        QDir().mkpath(dir.path() + "/skins/" + folder);
     tree.setCurrentFolder(dir.path() + "/skins");
-    const QModelIndex skins = waitFor(dir.path() + "/skins", 5);
+    const QModelIndex skins = tree.indexOf(dir.path() + "/skins");
     QStringList names;
     for (int row = 0; row < tree.model()->rowCount(skins); ++row)
         names << tree.model()->index(row, 0, skins).data().toString();
-    names.sort();
-    EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "Packed.WSZ", "old.zip", "Ünïcode"}));
+    EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "skin 9", "skin 10", "Ünïcode",
+                                  "old.zip", "Packed.WSZ"}));
 
     // A click on an archive is a click on a skin at the archive's path.
-    const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
-    ASSERT_TRUE(packed.isValid());
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, visiblePart(packed).center());
+    ASSERT_TRUE(clickEntry(tree, dir.path() + "/skins/Packed.WSZ"));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), dir.path() + "/skins/Packed.WSZ");
     // Archives carry their own icon, unlike folders.
+    const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
     EXPECT_NE(packed.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
               tree.indexOf(dir.path() + "/skins/Chrome").data(Qt::DecorationRole).value<QIcon>().cacheKey());
+}
+
+TEST_F(FolderTreeTest, OpensAFolderBelowAHiddenOne)
+{
+    const QString skins = dir.path() + "/home/.wine/drive_c/Skins";
+    QDir().mkpath(skins + "/Chrome");
+    tree.setCurrentFolder(skins);
+    ASSERT_TRUE(shownEntry(tree, skins + "/Chrome").isValid());
+    EXPECT_EQ(tree.selectedPath(), skins);
+}
+
+// Open folders follow the disk; entries that stay keep their state (open, selected).
+TEST_F(FolderTreeTest, OpenFoldersFollowWhatComesAndGoes)
+{
+    const QString skins = dir.path() + "/skins";
+    tree.setCurrentFolder(skins);
+    ASSERT_TRUE(clickEntry(tree, skins + "/Chrome"));
+    const QModelIndex opened = tree.indexOf(skins);
+    writeFile(skins + "/New.wsz", "PK");
+    ASSERT_TRUE(QDir(skins + "/Blue Steel").removeRecursively());
+    const auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < tree.model()->rowCount(opened); ++row)
+            names << tree.model()->index(row, 0, opened).data().toString();
+        return names;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == QStringList({"Chrome", "Ünïcode", "New.wsz"}); }))
+        << listed().join(", ").toStdString();
+    EXPECT_EQ(tree.selectedPath(), skins + "/Chrome");
+    EXPECT_TRUE(tree.isExpanded(opened));
+}
+
+TEST_F(FolderTreeTest, ANameCutByTheEdgeShowsWholeAsATooltip)
+{
+    const QString skins = dir.path() + "/skins";
+    const QString longName = "A skin whose name is far too long for the tree.wsz";
+    writeFile(skins + "/" + longName, "PK");
+    tree.resize(142, 231);
+    tree.setCurrentFolder(skins);
+    const auto tipAt = [&](const QString &path) {
+        const QModelIndex index = shownEntry(tree, path);
+        EXPECT_TRUE(index.isValid()) << path.toStdString();
+        const QPoint at = visiblePart(tree, index).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(skins + "/Chrome"), "");
+    EXPECT_EQ(tipAt(skins + "/" + longName), longName);
+}
+
+// What the user does to a narrow tree opened nine folders deep, and what a folder
+// changing above the opened one does to the view afterwards.
+class FolderTreeScrollTest : public FolderTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        skins = dir.path() + "/home/user/.wine/drive_c/Program Files/Winamp/Skins";
+        for (const char *skin : {"Blue Steel", "Chrome", "Ironbark", "Zinc"})
+            QDir().mkpath(skins + "/" + skin);
+        writeFile(skins + "/base-2.91.wsz", "PK");
+        // Enough folders around the path for the tree to scroll either way.
+        for (int i = 0; i < 20; ++i)
+            QDir().mkpath(dir.path() + QStringLiteral("/home/folder %1").arg(i));
+        tree.resize(142, 231);
+        tree.show();
+        tree.setCurrentFolder(skins);
+        ASSERT_TRUE(shownEntry(tree, skins).isValid());
+    }
+
+    int sideways() const { return tree.horizontalScrollBar()->value(); }
+    int upDown() const { return tree.verticalScrollBar()->value(); }
+
+    // A folder appears above the opened one, in an ancestor the tree shows open,
+    // or goes again.
+    void changeAbove(bool appear = true)
+    {
+        const QModelIndex home = tree.indexOf(dir.path() + "/home");
+        const int rows = tree.model()->rowCount(home);
+        const QString folder = dir.path() + "/home/0 new";
+        ASSERT_TRUE(appear ? QDir().mkpath(folder) : QDir(folder).removeRecursively());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return tree.model()->rowCount(home) == rows + (appear ? 1 : -1); }));
+    }
+
+    QString skins;
+};
+
+TEST_F(FolderTreeScrollTest, UntilTheUserActsTheOpenedFolderStaysInView)
+{
+    const QRect before = tree.visualRect(tree.indexOf(skins));
+    EXPECT_EQ(before.top(), 0);
+    changeAbove();
+    EXPECT_EQ(tree.visualRect(tree.indexOf(skins)), before);
+    EXPECT_EQ(tree.selectedPath(), skins);
+}
+
+TEST_F(FolderTreeScrollTest, AClickAtAnyDepthLeavesTheNameReadableAndTheTreeStill)
+{
+    // From the tree's root down to a skin inside the opened folder.
+    QStringList paths = {skins + "/base-2.91.wsz", skins + "/Chrome", skins};
+    for (QString up = skins; up != dir.path(); up = QFileInfo(up).path())
+        paths << QFileInfo(up).path();
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        // Rows move when a folder appears above: the entry is followed.
+        const QPersistentModelIndex index = shownEntry(tree, path);
+        ASSERT_TRUE(index.isValid());
+        const int left = sideways(), top = upDown();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, visiblePart(tree, index).center());
+        EXPECT_EQ(tree.selectedPath(), path);
+        EXPECT_EQ(sideways(), left);
+        EXPECT_EQ(upDown(), top);
+        // The icon and the first letters of the name are in sight.
+        const QRect clicked = tree.visualRect(index);
+        EXPECT_GE(clicked.left(), 0);
+        EXPECT_LE(clicked.left() + 40, tree.viewport()->width());
+        for (const bool appear : {true, false}) {
+            SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");
+            changeAbove(appear);
+            EXPECT_EQ(tree.visualRect(index), clicked);
+            EXPECT_EQ(sideways(), left);
+        }
+    }
+}
+
+TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> scroll;
+    };
+    const Case cases[] = {
+        {"wheel", [&] {
+             const QPoint at = tree.viewport()->rect().center();
+             QWheelEvent wheel(at, tree.viewport()->mapToGlobal(at), {}, QPoint(0, 120),
+                               Qt::NoButton, {}, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(tree.viewport(), &wheel);
+         }},
+        {"scroll-bar drag", [&] {
+             QScrollBar *bar = tree.verticalScrollBar();
+             QStyleOptionSlider option;
+             option.initFrom(bar);
+             option.orientation = bar->orientation();
+             option.minimum = bar->minimum();
+             option.maximum = bar->maximum();
+             option.sliderPosition = bar->sliderPosition();
+             option.sliderValue = bar->value();
+             option.pageStep = bar->pageStep();
+             option.singleStep = bar->singleStep();
+             const QPoint grip = bar->style()
+                                     ->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarSlider, bar)
+                                     .center();
+             QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+             QTest::mouseMove(bar, grip - QPoint(0, 30));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 30));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.setCurrentFolder(skins);
+        const int opened = upDown(), left = sideways();
+        c.scroll();
+        ASSERT_NE(upDown(), opened);
+        EXPECT_EQ(sideways(), left);
+        const QPersistentModelIndex top = tree.indexAt(QPoint(0, 0));
+        const QRect topPlace = tree.visualRect(top);
+        for (const bool appear : {true, false}) {
+            SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");
+            changeAbove(appear);
+            EXPECT_EQ(QPersistentModelIndex(tree.indexAt(QPoint(0, 0))), top);
+            EXPECT_EQ(tree.visualRect(top), topPlace);
+            EXPECT_EQ(sideways(), left);
+        }
+    }
 }
 
 } // namespace

@@ -71,7 +71,8 @@ for app in trelvane orlenda; do
     continue
   fi
   desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-  grep -qx "Exec=$app" "$entry" || fail "$entry does not start $app"
+  grep -qxE "Exec=$app( %f)?" "$entry" || fail "$entry does not start $app"
+  grep -qx "MimeType=application/x-winamp-skin;" "$entry" || fail "$entry does not declare packed skins"
   grep -qx "Icon=$app" "$entry" || fail "$entry does not name the icon $app"
   [ -L "$usr/bin/$app" ] || fail "$entry starts $app, which is not in bin/"
   svg=$usr/share/icons/hicolor/scalable/apps/$app.svg
@@ -86,6 +87,11 @@ for app in trelvane orlenda; do
     [ "${header:32:8}${header:40:8}" = "$expected$expected" ] || fail "$png is not ${size}x${size}"
   done
 done
+
+# The type of packed skins that the menu entries declare.
+mime=$usr/share/mime/packages/trelvane.xml
+grep -q 'type="application/x-winamp-skin"' "$mime" 2>/dev/null || fail "$mime does not define application/x-winamp-skin"
+grep -q 'pattern="\*.wsz"' "$mime" 2>/dev/null || fail "$mime does not match *.wsz"
 
 # The man page: present, and naming every option the program's help shows.
 man1=$usr/share/man/man1

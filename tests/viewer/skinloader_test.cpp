@@ -30,9 +30,11 @@ public:
     void clearSlot(int slot) override { states.at(slot).picture = QImage(); }
     void setSlotToolTip(int slot, const QString &text) override { states.at(slot).toolTip = text; }
     void setLabel(const QString &text) override { label = text; }
+    void showNotice(const QString &text) override { notices << text; }
 
     std::array<Slot, kSlotCount> states;
     QString label;
+    QStringList notices;
 };
 
 // The picture a skin holds for a slot: its own size and pattern, so that a slot
@@ -45,6 +47,7 @@ int pictureTag(char skin, int slot) { return (skin - 'A') * 16 + slot; }
 //   B: all but pltext.bmp             N: all but main.bmp
 //   C: text.bmp truncated             D: main.bmp truncated
 //   U: names in upper and mixed case  F: main.bmp is a folder
+//   E: eqmain.bmp truncated, volume.bmp a text file
 struct SkinFolders
 {
     QTemporaryDir root;
@@ -69,7 +72,10 @@ struct SkinFolders
             }
             writePatternBmp(path, pictureSize(i).width(), pictureSize(i).height(),
                             pictureTag(skin, i));
-            if ((skin == 'C' && name == "text.bmp") || (skin == 'D' && name == "main.bmp")) {
+            if (skin == 'E' && name == "volume.bmp")
+                writeFile(path, "not a bitmap\r\n");
+            if ((skin == 'C' && name == "text.bmp") || (skin == 'D' && name == "main.bmp")
+                || (skin == 'E' && name == "eqmain.bmp")) {
                 const QByteArray whole = readFile(path);
                 writeFile(path, whole.left(whole.size() - 8));
             }
@@ -82,7 +88,9 @@ struct LoaderCase
     const char *name;
     const char *clicks;   // the skins clicked, in order
     const char *shown;    // per slot 0..15: the skin whose bitmap it shows, '-' for none
-    const char *toolTips; // per slot: 'T' for its bitmap's name, '-' for none yet
+    // per slot: 'T' for its bitmap's name, '-' for none yet; for a file that could
+    // not be read, 'X' when it is cut short, 'P' when it is no picture
+    const char *toolTips;
     char label;           // the skin named as selected, '-' for never set
 };
 
@@ -94,9 +102,12 @@ const LoaderCase kLoaderCases[] = {
     {"NoMainAfterASkin", "AN", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
     {"MainIsAFolder", "AF", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
     {"SecondSkinLacksPltext", "AB", "-BBBBBBBBBBBB-BB", "-TTTTTTTTTTTTTTT", 'B'},
-    {"UnreadableTextKeepsPrevious", "AC", "-CCCCCACCCCCCCCC", "-TTTTTTTTTTTTTTT", 'C'},
-    {"UnreadableTextAtStart", "C", "-CCCCC-CCCCCCCCC", "-TTTTTTTTTTTTTTT", 'C'},
-    {"UnreadableMainStillASkin", "AD", "-ADDDDDDDDDDDDDD", "-TTTTTTTTTTTTTTT", 'D'},
+    // A file that is there but cannot be read never leaves the previous skin's
+    // bitmap on show under this skin's name.
+    {"UnreadableTextClearsItsSlot", "AC", "-CCCCC-CCCCCCCCC", "-TTTTTXTTTTTTTTT", 'C'},
+    {"UnreadableTextAtStart", "C", "-CCCCC-CCCCCCCCC", "-TTTTTXTTTTTTTTT", 'C'},
+    {"UnreadableMainStillASkin", "AD", "--DDDDDDDDDDDDDD", "-XTTTTTTTTTTTTTT", 'D'},
+    {"TruncatedAndTextAfterASkin", "AE", "-EEEEEE-EEEEEE-E", "-TTTTTTPTTTTTTXT", 'E'},
     {"UpperCaseNames", "U", "-UUUUUUUUUUUUUUU", "-TTTTTTTTTTTTTTT", 'U'},
     {"SameFolderTwice", "AA", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
 };
@@ -137,7 +148,12 @@ TEST_P(LoaderTest, SlotsToolTipsLabelAndSkinPath)
             EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1),
                       patternPixel(shown.width() - 1, shown.height() - 1, tag));
         }
-        EXPECT_EQ(display.states[i].toolTip, c.toolTips[i] == 'T' ? loader.BmpFile(i) : QString());
+        const QString name = loader.BmpFile(i);
+        const QString toolTip = c.toolTips[i] == 'T'   ? name
+                                : c.toolTips[i] == 'X' ? name + " could not be read: the picture is cut short or damaged"
+                                : c.toolTips[i] == 'P' ? name + " could not be read: it is not a picture"
+                                                       : QString();
+        EXPECT_EQ(display.states[i].toolTip, toolTip);
     }
 }
 
@@ -193,13 +209,59 @@ TEST(LoadBMPs, PackedSkinShowsExactlyAsItsFolder)
     archiveLoader.selectFolder(archive);
 
     EXPECT_EQ(archiveLoader.SkinPath(), archive + "/");
-    EXPECT_EQ(fromArchive.label, archive + "/");
+    // The label names the archive as a file, without a trailing separator.
+    EXPECT_EQ(fromArchive.label, archive);
     for (int i = 0; i < kSlotCount; ++i) {
         EXPECT_EQ(fromArchive.states[i].picture, fromFolder.states[i].picture) << "slot " << i;
         EXPECT_EQ(fromArchive.states[i].toolTip, fromFolder.states[i].toolTip) << "slot " << i;
     }
     EXPECT_TRUE(fromArchive.states[13].picture.isNull()); // B lacks pltext.bmp
     EXPECT_EQ(fromArchive.states[13].toolTip, "pltext.bmp");
+}
+
+TEST(LoadBMPs, AnArchiveThatCannotBeReadLeavesTheDisplayAndSaysSo)
+{
+    SkinFolders skins;
+    skins.make('A');
+    const QString good = skins.root.path() + "/good.wsz";
+    writeZip(good, {{"main.bmp", readFile(skins.folder('A') + "/main.bmp")},
+                    {"text.bmp", readFile(skins.folder('A') + "/text.bmp")}});
+    const QByteArray whole = readFile(good);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut.wsz", whole.left(whole.size() / 2)},
+        {"text.wsz", "not an archive\r\n"},
+        {"empty.wsz", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = skins.root.path() + "/" + c.name;
+        writeFile(archive, c.bytes);
+        RecordingDisplay display;
+        viewer::SkinLoader loader(display);
+        loader.selectFolder(skins.folder('A'));
+        const auto before = display.states;
+        loader.selectFolder(archive);
+        EXPECT_EQ(display.label, skins.folder('A') + "/");
+        for (int i = 0; i < kSlotCount; ++i) {
+            EXPECT_EQ(display.states[i].picture, before[i].picture) << "slot " << i;
+            EXPECT_EQ(display.states[i].toolTip, before[i].toolTip) << "slot " << i;
+        }
+        EXPECT_EQ(display.notices,
+                  QStringList(QString(c.name) + " could not be read: it is not a zip archive, or "
+                                                "it is cut short or damaged"));
+    }
+    // An archive that is read but holds no main.bmp is no skin, as a folder is not.
+    const QString noMain = skins.root.path() + "/nomain.wsz";
+    writeZip(noMain, {{"text.bmp", readFile(skins.folder('A') + "/text.bmp")}});
+    RecordingDisplay display;
+    viewer::SkinLoader(display).selectFolder(noMain);
+    EXPECT_TRUE(display.notices.isEmpty());
+    EXPECT_TRUE(display.label.isEmpty());
 }
 
 TEST(BmpFile, NamesTheFifteenWinampBitmapsAtOneToFifteen)

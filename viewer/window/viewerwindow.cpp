@@ -1,17 +1,25 @@
 #include "viewer/window/viewerwindow.h"
 
+#include "common/archivesource.h"
+#include "common/archivewriter.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -37,6 +45,33 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
 
 const QString kFrame1Caption =
     QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
+
+// How long a notice stands in the label before the selected skin shows again.
+constexpr int kNoticeMs = 5000;
+
+// The path whole when it fits; else folders out of its middle give way to one
+// "…", keeping its first folder and as much of its end as fits; a path whose
+// ends alone do not fit is cut in its middle.
+QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const QChar separator = common::separator();
+    const QStringList parts = path.split(separator);
+    qsizetype first = 0;
+    while (first < parts.size() && parts[first].isEmpty())
+        ++first;
+    qsizetype last = parts.size() - 1;
+    while (last > first && parts[last].isEmpty())
+        --last;
+    const QString head = parts.mid(0, first + 1).join(separator) + separator + QChar(0x2026);
+    for (qsizetype from = first + 2; from <= last; ++from) {
+        const QString candidate = head + separator + parts.mid(from).join(separator);
+        if (metrics.horizontalAdvance(candidate) <= width)
+            return candidate;
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
+}
 
 
 } // namespace
@@ -91,6 +126,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , mLauncher(std::move(launcher))
     , mLoader(*this)
+    , mNoticeEnd(new QTimer(this))
 {
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
@@ -133,9 +169,18 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     mLabel2->setObjectName(QStringLiteral("Label2"));
     mLabel2->setFont(font());
     mLabel2->setGeometry(kLabel2Place);
-    mLabel2->setWordWrap(true);
     mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setLabel(QStringLiteral("NONE"));
+    mNoticeEnd->setSingleShot(true);
+    mNoticeEnd->setInterval(kNoticeMs);
+    connect(mNoticeEnd, &QTimer::timeout, this, [this] { showLabel(mLabelText); });
+
+    mAsk = [this](const QString &question) {
+        return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    mTell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::Img_Changed);
 
     Form_Load();
     mDir1->setFocus();
@@ -148,6 +193,12 @@ void ViewerWindow::Form_Load()
     mDir1->setCurrentFolder(common::defaultSkinsFolder(QCoreApplication::applicationDirPath()));
 }
 
+void ViewerWindow::openSkin(const QString &path)
+{
+    mDir1->setCurrentFolder(path);
+    Dir1_Click(path);
+}
+
 void ViewerWindow::Dir1_Click(const QString &path)
 {
     mLoader.selectFolder(path);
@@ -157,8 +208,64 @@ void ViewerWindow::Img_DblClick(int Index)
 {
     if (!mUnpacked)
         mUnpacked = std::make_unique<QTemporaryDir>();
-    mLauncher->start(editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index),
-                                 mUnpacked->isValid() ? mUnpacked->path() : QString()));
+    const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index),
+                                            mUnpacked->isValid() ? mUnpacked->path() : QString());
+    mEdits.follow({mLoader.SkinPath(), Index, mLoader.BmpFile(Index), request.file,
+                   common::isSkinArchive(mLoader.SkinPath())});
+    mLauncher->start(request);
+}
+
+// The editor saved a bitmap the viewer handed it: the slot shows it, if its skin
+// is still the one clicked, and a packed skin's copy may go back into the archive.
+void ViewerWindow::Img_Changed(const HandedOver &edit)
+{
+    if (edit.skin == mLoader.SkinPath())
+        mLoader.reloadSlot(edit.slot, edit.file);
+    if (!edit.packed)
+        return;
+    const QString archive = common::lastComponent(common::withoutTrailingSeparators(edit.skin));
+    if (mAsk(QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name)))
+        writeBack(edit);
+    else
+        mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, QDir::toNativeSeparators(edit.file)));
+}
+
+void ViewerWindow::writeBack(const HandedOver &edit)
+{
+    const QString archive = common::withoutTrailingSeparators(edit.skin);
+    QFile copy(edit.file);
+    common::ArchiveWrite result;
+    if (!copy.open(QIODevice::ReadOnly)) {
+        result.error = copy.errorString();
+    } else if (const auto entry = common::archiveEntryFor(common::ArchiveSkinSource(archive).entries(),
+                                                          edit.name)) {
+        result = common::replaceArchiveEntry(archive, *entry, copy.readAll());
+    } else {
+        result.error = QStringLiteral("the archive no longer holds %1").arg(edit.name);
+    }
+    if (result.written) {
+        mEdits.setWrittenBack(edit.file);
+        return;
+    }
+    mTell(QStringLiteral("%1 was not changed: %2. The changed %3 is kept in %4")
+              .arg(QDir::toNativeSeparators(archive), result.error, edit.name,
+                   QDir::toNativeSeparators(edit.file)));
+}
+
+// Copies changed in the editor and not written back stay where they are, and the
+// user learns where.
+void ViewerWindow::closeEvent(QCloseEvent *event)
+{
+    const QStringList unsaved = mEdits.unsavedCopies();
+    if (!unsaved.isEmpty() && mUnpacked) {
+        mUnpacked->setAutoRemove(false);
+        QStringList kept;
+        for (const QString &file : unsaved)
+            kept << QDir::toNativeSeparators(file);
+        mTell(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
+              + kept.join(QLatin1Char('\n')));
+    }
+    QWidget::closeEvent(event);
 }
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
@@ -176,13 +283,25 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
     mImg[slot]->setToolTip(text);
 }
 
-// The label keeps its width and grows downwards to fit the folder's path.
 void ViewerWindow::setLabel(const QString &text)
 {
-    mLabel2->setText(text);
-    const int height = mLabel2->heightForWidth(kLabel2Place.width());
-    if (height > 0)
-        mLabel2->resize(kLabel2Place.width(), height);
+    mLabelText = text;
+    mNoticeEnd->stop();
+    showLabel(text);
+}
+
+// The label keeps its one line: a path that does not fit loses folders from its
+// middle, and the whole text is its tooltip.
+void ViewerWindow::showLabel(const QString &text)
+{
+    mLabel2->setText(elidedPath(text, mLabel2->fontMetrics(), kLabel2Place.width()));
+    mLabel2->setToolTip(text);
+}
+
+void ViewerWindow::showNotice(const QString &text)
+{
+    showLabel(text);
+    mNoticeEnd->start();
 }
 
 } // namespace viewer

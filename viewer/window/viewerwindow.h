@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/editwatch.h"
 #include "viewer/launcher.h"
 #include "viewer/skinloader.h"
 
@@ -7,11 +8,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QGroupBox;
 class QLabel;
 class QTemporaryDir;
+class QTimer;
 
 namespace common {
 class FolderTree;
@@ -38,22 +41,46 @@ public:
 
     const SkinLoader &loader() const { return mLoader; }
 
+    // Opens the viewer on a skin named on the command line: the tree opened on
+    // it, and the skin shown as if clicked.
+    void openSkin(const QString &path);
+
+    // The viewer asks before it writes an edited bitmap back into a packed skin,
+    // and tells where a changed copy is kept when it is not written back. By
+    // default with message boxes; tests record them.
+    using Ask = std::function<bool(const QString &question)>;
+    using Tell = std::function<void(const QString &text)>;
+    void setAsk(Ask ask) { mAsk = std::move(ask); }
+    void setTell(Tell tell) { mTell = std::move(tell); }
+
     void Dir1_Click(const QString &path);
     void Img_DblClick(int Index);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void Form_Load();
+    void Img_Changed(const HandedOver &edit);
+    void writeBack(const HandedOver &edit);
 
     void showPicture(int slot, const picture::Picture &picture) override;
     void clearSlot(int slot) override;
     void setSlotToolTip(int slot, const QString &text) override;
     void setLabel(const QString &text) override;
+    void showNotice(const QString &text) override;
+    void showLabel(const QString &text);
 
     std::unique_ptr<Launcher> mLauncher;
     // Bitmaps of packed skins are unpacked here for the editor; it goes with the
     // window.
     std::unique_ptr<QTemporaryDir> mUnpacked;
     SkinLoader mLoader;
+    EditWatch mEdits;
+    Ask mAsk;
+    Tell mTell;
+    QString mLabelText; // the selected skin, as the label names it
+    QTimer *mNoticeEnd;
     common::FolderTree *mDir1;
     QGroupBox *mFrame1;
     QLabel *mLabel2;

@@ -3,6 +3,7 @@
 #include "common/widgets/foldertree.h"
 #include "converter/window/filelist.h"
 #include "support/archives.h"
+#include "support/foldertreeclicks.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -83,31 +84,11 @@ protected:
                     && pic[2]);
     }
 
-    // The folder model lists and sorts in the background; indexes move when it
-    // sorts, so they are looked up afresh.
-    QModelIndex entry(const QString &path)
-    {
-        for (int i = 0; i < 500; ++i) {
-            QModelIndex index = dir1->indexOf(path);
-            if (index.isValid() && !dir1->visualRect(index).isEmpty()) {
-                QTest::qWait(50);
-                index = dir1->indexOf(path);
-                dir1->scrollTo(index);
-                return index;
-            }
-            QTest::qWait(10);
-        }
-        return {};
-    }
+    QModelIndex entry(const QString &path) { return shownEntry(*dir1, path); }
 
     void clickFolder(const QString &path)
     {
-        const QModelIndex index = entry(path);
-        ASSERT_TRUE(index.isValid()) << path.toStdString();
-        // The entry's column may run past the tree's right edge: click its visible part.
-        const QRect visible = dir1->visualRect(index).intersected(dir1->viewport()->rect());
-        ASSERT_FALSE(visible.isEmpty()) << path.toStdString();
-        QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, visible.center());
+        ASSERT_TRUE(clickEntry(*dir1, path)) << path.toStdString();
     }
 
     void selectImportFile(const QString &name)

@@ -1,8 +1,14 @@
 #include "viewer/window/viewerwindow.h"
 #include "common/widgets/foldertree.h"
+#include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/foldertreeclicks.h"
+
+#include "common/archivesource.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,6 +54,11 @@ protected:
     void SetUp() override
     {
         window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started));
+        window->setAsk([this](const QString &question) {
+            asked << question;
+            return answer;
+        });
+        window->setTell([this](const QString &text) { told << text; });
     }
 
     template <typename T>
@@ -77,6 +88,8 @@ protected:
 
     QTemporaryDir root;
     std::vector<viewer::EditRequest> started;
+    QStringList asked, told;
+    bool answer = false;
     std::unique_ptr<viewer::ViewerWindow> window;
 };
 
@@ -134,15 +147,9 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
     auto *dir1 = control<common::FolderTree>("Dir1");
     ASSERT_NE(dir1, nullptr);
     dir1->setCurrentFolder(skin);
-    // The entry's row may run past the tree's right edge: click its visible part.
-    QRect entry;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        entry = dir1->visualRect(dir1->indexOf(skin)).intersected(dir1->viewport()->rect());
-        return !entry.isEmpty();
-    }));
-    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, entry.center());
+    ASSERT_TRUE(clickEntry(*dir1, skin));
 
-    EXPECT_EQ(control<QLabel>("Label2")->text(), skin + "/");
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), skin + "/");
     EXPECT_EQ(window->loader().SkinPath(), skin + "/");
     const QImage shot = window->grab().toImage();
     for (int i = 1; i < kSlotCount; ++i) {
@@ -177,18 +184,201 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     EXPECT_EQ(img(13)->toolTip(), "pltext.bmp");
 }
 
-TEST_F(ViewerWindowTest, LabelKeepsItsWidthAndGrowsDownwardsForALongPath)
+TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)
 {
     QLabel *label2 = control<QLabel>("Label2");
     const int oneLine = label2->height();
-    const QString skin = root.path() + "/a skin folder with a rather long name/and a long skin name";
-    writePatternBmp(skin + "/main.bmp", 4, 4, 1);
+    const QString deep = root.path() + "/home/someone/.wine/drive_c/Program Files/Winamp/Skins";
+    const QString packed = deep + "/base-2.91.wsz";
+    ASSERT_TRUE(QDir().mkpath(deep));
+    writeZip(packed, {{"main.bmp", patternBmpBytes(4, 4, 1)}});
+    const QString folder = deep + "/Chrome";
+    writePatternBmp(folder + "/main.bmp", 4, 4, 2);
+    const QString shortOne = "/tmp/s";
+    struct Case
+    {
+        const char *name;
+        QString clicked, whole; // what was clicked, and the path the label names
+    };
+    const Case cases[] = {
+        {"a packed skin, without a trailing separator", packed, packed},
+        {"a folder, with its trailing separator", folder, folder + "/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Dir1_Click(c.clicked);
+        EXPECT_EQ(label2->toolTip(), c.whole);
+        const QString shown = label2->text();
+        EXPECT_LE(label2->fontMetrics().horizontalAdvance(shown), 277);
+        // The first folder, then "…", then as much of the end as fits.
+        const QString first = c.whole.section('/', 0, 1);
+        EXPECT_TRUE(shown.startsWith(first + "/\u2026/")) << shown.toStdString();
+        EXPECT_TRUE(c.whole.endsWith(shown.mid(first.size() + 2))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QFileInfo(c.clicked).fileName() + (c.whole == c.clicked ? "" : "/")));
+        EXPECT_EQ(label2->geometry(), QRect(10, 17, 277, oneLine));
+    }
+}
 
+TEST_F(ViewerWindowTest, NeverShowsAnotherSkinsBitmapUnderThisSkinsName)
+{
+    const QString first = makeSkin("First");
+    const QString second = makeSkin("Second");
+    const QByteArray eqmain = readFile(second + "/eqmain.bmp");
+    writeFile(second + "/eqmain.bmp", eqmain.left(eqmain.size() - 10));
+    writeFile(second + "/volume.bmp", "a text file, not a bitmap\r\n");
+
+    window->Dir1_Click(first);
+    window->Dir1_Click(second);
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), second + "/");
+    EXPECT_TRUE(img(14)->pixmap().isNull());
+    EXPECT_EQ(img(14)->toolTip(), "eqmain.bmp could not be read: the picture is cut short or damaged");
+    EXPECT_EQ(img(14)->geometry(), kPlaces[14]);
+    EXPECT_TRUE(img(7)->pixmap().isNull());
+    EXPECT_EQ(img(7)->toolTip(), "volume.bmp could not be read: it is not a picture");
+    EXPECT_EQ(img(1)->toolTip(), "main.bmp");
+}
+
+TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMoment)
+{
+    const QString skin = makeSkin("Shown");
+    const QString broken = root.path() + "/broken.wsz";
+    writeFile(broken, "not an archive");
     window->Dir1_Click(skin);
-    EXPECT_EQ(label2->text(), skin + "/");
-    EXPECT_EQ(label2->width(), 277);
-    EXPECT_EQ(label2->pos(), QPoint(10, 17));
-    EXPECT_GT(label2->height(), oneLine);
+    const QImage before = window->grab().toImage();
+    window->Dir1_Click(broken);
+    QLabel *label2 = control<QLabel>("Label2");
+    const QString notice = "broken.wsz could not be read: it is not a zip archive, or it is cut short or damaged";
+    EXPECT_EQ(label2->toolTip(), notice);
+    EXPECT_TRUE(notice.startsWith(label2->text().left(20)));
+    // The slots are as they were; the label names the skin on show again.
+    const QImage after = window->grab().toImage();
+    EXPECT_EQ(after.copy(0, 0, 739, 500), before.copy(0, 0, 739, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label2->toolTip() == skin + "/"; }, 10000));
+}
+
+TEST_F(ViewerWindowTest, OpensOnASkinNamedOnTheCommandLine)
+{
+    const QString packed = root.path() + "/Skins/base-2.91.wsz";
+    ASSERT_TRUE(QDir().mkpath(root.path() + "/Skins"));
+    writeZip(packed, {{"Base\\MAIN.BMP", patternBmpBytes(30, 20, 5)}});
+    window->openSkin(packed);
+    window->show();
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    EXPECT_EQ(dir1->selectedPath(), packed);
+    EXPECT_TRUE(shownEntry(*dir1, packed).isValid());
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed);
+    EXPECT_EQ(window->loader().SkinPath(), packed + "/");
+    EXPECT_EQ(img(1)->size(), QSize(30, 20));
+}
+
+TEST(Orlenda, SaysWhatItDoesAndRefusesWhatIsNoSkin)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        const char *output; // a line it prints
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "SKIN           A skin folder or a .wsz or .zip skin archive."},
+        {{"--version"}, 0, "Orlenda 1.0"},
+        {{"/nonexistent/skin"}, 1, "orlenda: /nonexistent/skin: no such skin folder or archive"},
+        {{"a", "b"}, 2, "orlenda: one skin at a time"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess orlenda;
+        orlenda.start(ORLENDA_PROGRAM, c.arguments);
+        ASSERT_TRUE(orlenda.waitForFinished(20000));
+        EXPECT_EQ(orlenda.exitCode(), c.exitCode);
+        const QString output = QString::fromLocal8Bit(orlenda.readAllStandardOutput() + orlenda.readAllStandardError());
+        EXPECT_TRUE(output.contains(c.output)) << output.toStdString();
+    }
+}
+
+// What the editor saves comes back: into the slot, and into a packed skin's
+// archive when the user says yes.
+class ViewerEditTest : public ViewerWindowTest
+{
+protected:
+    // Saves as editors do: a new file renamed over the old one.
+    static void saveAsEditor(const QString &file, const QByteArray &bytes)
+    {
+        writeFile(file + ".new", bytes);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::rename(file + ".new", file));
+    }
+    QString editSlot(int slot)
+    {
+        started.clear();
+        QTest::mouseDClick(img(slot), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(started.size(), 1u);
+        return started.empty() ? QString() : started[0].file;
+    }
+};
+
+TEST_F(ViewerEditTest, AnEditedFolderBitmapShowsInItsSlot)
+{
+    const QString skin = makeSkin("Edited");
+    window->Dir1_Click(skin);
+    const QString file = editSlot(1);
+    ASSERT_EQ(file, skin + "/main.bmp");
+    saveAsEditor(file, patternBmpBytes(40, 30, 9));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return img(1)->size() == QSize(40, 30); }));
+    EXPECT_EQ(img(1)->pixmap().toImage().pixel(39, 29), patternPixel(39, 29, 9));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
+{
+    const QString packed = root.path() + "/base-2.91.wsz";
+    const ArchiveEntries entries = {
+        {"Base\\readme.txt", "hello\r\n"},
+        {"Base\\main.bmp", patternBmpBytes(20, 10, 1)},
+        {"Base\\text.bmp", patternBmpBytes(10, 5, 2)},
+    };
+    writeZip(packed, entries);
+    const QString edited = root.path() + "/edited.bmp";
+    writePatternBmp(edited, 25, 12, 7);
+    const QByteArray newMain = readFile(edited);
+
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        asked.clear();
+        told.clear();
+        answer = yes;
+        window->Dir1_Click(packed);
+        const QString copy = editSlot(1);
+        ASSERT_FALSE(copy.isEmpty());
+        saveAsEditor(copy, newMain);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+        QTest::qWait(viewer::EditWatch::kSettleMs * 2); // a second question would come by now
+        EXPECT_EQ(asked, QStringList("base-2.91.wsz: write the changed main.bmp back into the archive?"));
+        EXPECT_EQ(img(1)->size(), QSize(25, 12));
+        const common::ArchiveSkinSource source(packed);
+        EXPECT_EQ(source.entries(), QStringList({"Base/readme.txt", "Base/main.bmp", "Base/text.bmp"}));
+        EXPECT_EQ(source.read("readme.txt"), entries[0].second);
+        EXPECT_EQ(source.read("text.bmp"), entries[2].second);
+        EXPECT_EQ(source.read("main.bmp"), yes ? newMain : entries[1].second);
+        EXPECT_EQ(told, yes ? QStringList() : QStringList("The changed main.bmp is kept in " + copy));
+    }
+}
+
+TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
+{
+    const QString packed = root.path() + "/rei_1.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
+    window->Dir1_Click(packed);
+    const QString copy = editSlot(1);
+    saveAsEditor(copy, patternBmpBytes(21, 11, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+    told.clear();
+    window->close();
+    EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n" + copy));
+    window.reset();
+    EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
+    QDir(QFileInfo(copy).path()).removeRecursively();
 }
 
 TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
@@ -229,7 +419,7 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     }
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());
-    EXPECT_EQ(control<QLabel>("Label2")->text(), skin + "/");
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), skin + "/");
 }
 
 } // namespace

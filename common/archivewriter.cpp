@@ -1,0 +1,151 @@
+#include "common/archivewriter.h"
+
+#include "common/paths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+namespace common {
+
+namespace {
+
+struct ReadCloser
+{
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+struct WriteCloser
+{
+    void operator()(archive *a) const { archive_write_free(a); }
+};
+
+QString normalisedName(archive_entry *entry)
+{
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    QString name = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(entry));
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name;
+}
+
+la_ssize_t writeToSaveFile(archive *, void *client, const void *buffer, size_t length)
+{
+    const qint64 written = static_cast<QSaveFile *>(client)->write(static_cast<const char *>(buffer),
+                                                                   qint64(length));
+    return written < 0 ? -1 : la_ssize_t(written);
+}
+
+QString reason(archive *a, const char *fallback)
+{
+    const char *text = archive_error_string(a);
+    return QString::fromLocal8Bit(text ? text : fallback);
+}
+
+ArchiveWrite failed(const QString &why)
+{
+    return {false, why};
+}
+
+} // namespace
+
+std::optional<QString> archiveEntryFor(const QStringList &entries, const QString &name)
+{
+    QString wanted = name;
+    wanted.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        const QString &entry = entries[i];
+        if (!entry.endsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        const qsizetype before = entry.size() - wanted.size();
+        if (before == 0 || entry[before - 1] == QLatin1Char('/'))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entryName,
+                                 const QByteArray &contents)
+{
+    const QString path = withoutTrailingSeparators(archivePath);
+    const QByteArray local = QFile::encodeName(path);
+
+    // Which of the entries of that name is replaced: the last, as readers take.
+    int wanted = 0;
+    {
+        std::unique_ptr<archive, ReadCloser> scan(archive_read_new());
+        archive_read_support_format_zip(scan.get());
+        if (archive_read_open_filename(scan.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
+            return failed(reason(scan.get(), "the archive could not be opened"));
+        archive_entry *entry = nullptr;
+        int status;
+        while ((status = archive_read_next_header(scan.get(), &entry)) == ARCHIVE_OK
+               || status == ARCHIVE_WARN)
+            if (archive_entry_filetype(entry) == AE_IFREG && normalisedName(entry) == entryName)
+                ++wanted;
+        if (status != ARCHIVE_EOF)
+            return failed(reason(scan.get(), "the archive is damaged"));
+    }
+    if (wanted == 0)
+        return failed(QStringLiteral("the archive holds no %1").arg(entryName));
+
+    std::unique_ptr<archive, ReadCloser> in(archive_read_new());
+    archive_read_support_format_zip(in.get());
+    if (archive_read_open_filename(in.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
+        return failed(reason(in.get(), "the archive could not be opened"));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    std::unique_ptr<archive, WriteCloser> out(archive_write_new());
+    archive_write_set_format_zip(out.get());
+    archive_write_set_bytes_in_last_block(out.get(), 1);
+    if (archive_write_open2(out.get(), &file, nullptr, writeToSaveFile, nullptr, nullptr) != ARCHIVE_OK)
+        return failed(reason(out.get(), "the new archive could not be started"));
+
+    archive_entry *entry = nullptr;
+    int status;
+    int seen = 0;
+    char buffer[64 * 1024];
+    while ((status = archive_read_next_header(in.get(), &entry)) == ARCHIVE_OK
+           || status == ARCHIVE_WARN) {
+        const bool replaced = archive_entry_filetype(entry) == AE_IFREG
+                              && normalisedName(entry) == entryName && ++seen == wanted;
+        if (replaced) {
+            archive_entry_set_size(entry, contents.size());
+            archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
+        }
+        if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
+            return failed(reason(out.get(), "an entry could not be written"));
+        if (replaced) {
+            if (archive_write_data(out.get(), contents.constData(), size_t(contents.size()))
+                != contents.size())
+                return failed(reason(out.get(), "an entry could not be written"));
+            continue;
+        }
+        for (;;) {
+            const la_ssize_t got = archive_read_data(in.get(), buffer, sizeof buffer);
+            if (got == 0)
+                break;
+            if (got < 0)
+                return failed(reason(in.get(), "an entry could not be read"));
+            if (archive_write_data(out.get(), buffer, size_t(got)) != got)
+                return failed(reason(out.get(), "an entry could not be written"));
+        }
+    }
+    if (status != ARCHIVE_EOF)
+        return failed(reason(in.get(), "the archive is damaged"));
+    if (archive_write_close(out.get()) != ARCHIVE_OK)
+        return failed(file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : reason(out.get(), "the archive could not be finished"));
+    if (!file.commit())
+        return failed(file.errorString());
+    return {true, {}};
+}
+
+} // namespace common

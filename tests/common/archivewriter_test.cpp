@@ -1,0 +1,100 @@
+#include "common/archivewriter.h"
+#include "common/archivesource.h"
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Entries of an archive as readers see them, in archive order.
+ArchiveEntries readBack(const QString &archive)
+{
+    const common::ArchiveSkinSource source(archive);
+    ArchiveEntries entries;
+    for (const QString &name : source.entries())
+        entries.push_back({name, source.read(name).value_or("<unreadable>")});
+    return entries;
+}
+
+class ArchiveWriterTest : public testing::Test
+{
+protected:
+    QString archive() const { return dir.path() + "/base-2.91.wsz"; }
+
+    QTemporaryDir dir;
+    const ArchiveEntries original = {
+        {"Base\\readme.txt", "made by hand\r\n"},
+        {"Base\\Main.BMP", patternBmpBytes(7, 5, 1)},
+        {"Base\\text.bmp", patternBmpBytes(9, 3, 2)},
+        {"main.bmp", patternBmpBytes(4, 4, 3)},
+        {"Base\\eqmain.bmp", patternBmpBytes(11, 6, 4)},
+    };
+};
+
+TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
+{
+    writeZip(archive(), original);
+    const QStringList names = common::ArchiveSkinSource(archive()).entries();
+    struct Case
+    {
+        const char *asked; // a skin's file name
+        const char *entry; // the entry it stands for
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {"text.bmp", "Base/text.bmp", 2},
+        {"EQMAIN.bmp", "Base/eqmain.bmp", 4},
+        // Two entries stand for main.bmp: the last is the one readers take.
+        {"main.bmp", "main.bmp", 3},
+    };
+    ArchiveEntries expected = readBack(archive());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        const auto entry = common::archiveEntryFor(names, c.asked);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(*entry, c.entry);
+        const QByteArray edited = patternBmpBytes(20, 10, 9) + c.asked;
+        const common::ArchiveWrite result = common::replaceArchiveEntry(archive(), *entry, edited);
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        expected[c.index].second = edited;
+        EXPECT_EQ(readBack(archive()), expected);
+    }
+    // Nothing is left beside the archive.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
+}
+
+TEST_F(ArchiveWriterTest, AFailureLeavesTheOldArchiveAsItWas)
+{
+    writeZip(archive(), original);
+    const QByteArray whole = readFile(archive());
+    const qsizetype lastEntry = whole.indexOf("Base\\eqmain.bmp");
+    ASSERT_GT(lastEntry, 0);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes; // the archive on disk
+        const char *entry;
+    };
+    const Case cases[] = {
+        // Cut inside the last entry: the copy fails after the replaced entry.
+        {"cut short", whole.left(lastEntry + 40), "Base/Main.BMP"},
+        {"no such entry", whole, "Base/nums_ex.bmp"},
+        {"not an archive", "just text\r\n", "main.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(archive(), c.bytes);
+        const common::ArchiveWrite result =
+            common::replaceArchiveEntry(archive(), c.entry, patternBmpBytes(3, 3, 7));
+        EXPECT_FALSE(result.written);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_EQ(readFile(archive()), c.bytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
+    }
+}
+
+} // namespace

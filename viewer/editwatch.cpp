@@ -1,0 +1,72 @@
+#include "viewer/editwatch.h"
+
+#include <QFileInfo>
+
+namespace viewer {
+
+EditWatch::EditWatch(QObject *parent)
+    : QObject(parent)
+{
+    mSettle.setSingleShot(true);
+    mSettle.setInterval(kSettleMs);
+    connect(&mSettle, &QTimer::timeout, this, &EditWatch::settle);
+    connect(&mWatcher, &QFileSystemWatcher::fileChanged, this, &EditWatch::look);
+    connect(&mWatcher, &QFileSystemWatcher::directoryChanged, this, &EditWatch::look);
+}
+
+EditWatch::Stamp EditWatch::stampOf(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.isFile() ? Stamp{info.lastModified(), info.size()} : Stamp{};
+}
+
+void EditWatch::follow(const HandedOver &edit)
+{
+    if (edit.file.isEmpty())
+        return;
+    mEdits.insert(edit.file, edit);
+    mStamps.insert(edit.file, stampOf(edit.file));
+    mWatcher.addPath(edit.file);
+    mWatcher.addPath(QFileInfo(edit.file).path());
+}
+
+void EditWatch::look(const QString &path)
+{
+    for (auto it = mEdits.cbegin(); it != mEdits.cend(); ++it)
+        if (it.key() == path || QFileInfo(it.key()).path() == path)
+            mPending.insert(it.key());
+    if (!mPending.isEmpty() && !mSettle.isActive())
+        mSettle.start();
+}
+
+void EditWatch::settle()
+{
+    const QSet<QString> pending = std::exchange(mPending, {});
+    for (const QString &file : pending) {
+        const Stamp now = stampOf(file);
+        // A file renamed over the old one is a new file: watch it again.
+        if (now.size >= 0 && !mWatcher.files().contains(file))
+            mWatcher.addPath(file);
+        if (now.size < 0 || now == mStamps.value(file))
+            continue;
+        mStamps.insert(file, now);
+        const HandedOver &edit = mEdits[file];
+        if (edit.packed)
+            mUnsaved.insert(file);
+        emit changed(edit);
+    }
+}
+
+QStringList EditWatch::unsavedCopies() const
+{
+    QStringList files(mUnsaved.cbegin(), mUnsaved.cend());
+    files.sort();
+    return files;
+}
+
+void EditWatch::setWrittenBack(const QString &file)
+{
+    mUnsaved.remove(file);
+}
+
+} // namespace viewer

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+namespace viewer {
+
+// A bitmap handed to the image editor.
+struct HandedOver
+{
+    QString skin;  // the skin path it belongs to, with a trailing separator
+    int slot = 0;
+    QString name;  // its name in the bitmap table
+    QString file;  // the file the editor opened (a packed skin's: the unpacked copy)
+    bool packed = false;
+};
+
+// Follows the files handed to the editor until the viewer closes, and tells once
+// per save that one changed on disk. Editors save by writing the file or by
+// renaming a new one over it; the file's folder is watched too, so both are seen.
+// Changes are gathered for a moment, so that one save is told once.
+class EditWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSettleMs = 300;
+
+    explicit EditWatch(QObject *parent = nullptr);
+
+    void follow(const HandedOver &edit);
+
+    // Unpacked copies changed since they were last written back, by file.
+    QStringList unsavedCopies() const;
+    void setWrittenBack(const QString &file);
+
+signals:
+    void changed(const viewer::HandedOver &edit);
+
+private:
+    struct Stamp
+    {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const Stamp &) const = default;
+    };
+    static Stamp stampOf(const QString &file);
+    void look(const QString &path);
+    void settle();
+
+    QFileSystemWatcher mWatcher;
+    QHash<QString, HandedOver> mEdits;
+    QHash<QString, Stamp> mStamps;
+    QSet<QString> mUnsaved;
+    QSet<QString> mPending;
+    QTimer mSettle;
+};
+
+} // namespace viewer

@@ -101,24 +101,50 @@ std::optional<Picture> Picture::load(const QString &path)
     return fromData(file.readAll());
 }
 
-bool savePicture(const QImage &image, const QString &path)
+bool writePicture(const QImage &image, QIODevice &device, QString *reason)
 {
-    if (image.isNull())
+    if (image.isNull()) {
+        if (reason)
+            *reason = QStringLiteral("the bitmap is empty");
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    }
     // Qt writes 24-bit rows for any 32-bit image; palette images would come out
     // as 8-bit, so convert those first.
     const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(rgb)) {
+    QImageWriter writer(&device, "bmp");
+    if (writer.write(rgb))
+        return true;
+    if (reason)
+        *reason = device.errorString().isEmpty() || device.errorString() == QLatin1String("Unknown error")
+                      ? writer.errorString()
+                      : device.errorString();
+    return false;
+}
+
+bool savePicture(const QImage &image, const QString &path, QString *reason)
+{
+    if (image.isNull()) {
+        if (reason)
+            *reason = QStringLiteral("the bitmap is empty");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    if (!writePicture(image, file, reason)) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }
 
 } // namespace picture

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -33,8 +34,11 @@ private:
 
 // Writes the image as a 24-bit uncompressed BMP. The file is written beside its
 // final name and moved into place when complete, so a failure leaves any previous
-// file as it was.
-bool savePicture(const QImage &image, const QString &path);
+// file as it was. On failure, `reason` (when given) gets the system's reason.
+bool savePicture(const QImage &image, const QString &path, QString *reason = nullptr);
+
+// Encodes the image as a 24-bit uncompressed BMP onto an open device.
+bool writePicture(const QImage &image, QIODevice &device, QString *reason = nullptr);
 
 // The largest decoded picture accepted, in MiB of 32-bit pixels.
 inline constexpr int kAllocationLimitMiB = 256;

@@ -178,9 +178,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     const std::vector<Case> cases = {
         {"MissingTemplate", {"--import", root + "/app/orphan.imp", chrome}, "orphan.skin"},
         {"MissingImportFile", {"--import", root + "/app/none.imp", chrome}, "none.imp"},
-        {"DestinationMissing",
-         {"--import", root + "/app/test.imp", "--dest", root + "/nowhere", chrome},
-         "nowhere/Chrome.skin"},
+        {"DestinationIsAFile",
+         {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin", chrome},
+         "test.skin is not a folder"},
         {"NotAFolder", {"--import", root + "/app/test.imp", root + "/skins/Nope"}, "skins/Nope"},
     };
     for (const Case &c : cases) {

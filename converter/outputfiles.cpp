@@ -25,6 +25,32 @@ QString systemReason(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
+// Qt reports a write that the disk cut short (a full disk) without a reason;
+// writing on until the system refuses gives its own ("No space left on device").
+template<class File>
+class SystemWrites : public File
+{
+public:
+    using File::File;
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        qint64 written = 0;
+        while (written < length) {
+            const ssize_t n = ::write(this->handle(), data + written, size_t(length - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                this->setErrorString(systemReason(n < 0 ? errno : ENOSPC));
+                return -1;
+            }
+            written += n;
+        }
+        return written;
+    }
+};
+
 class DirectFile : public OutputFile
 {
 public:
@@ -32,13 +58,13 @@ public:
         : mFile(path)
     {
     }
-    bool open() { return mFile.open(QIODevice::WriteOnly); }
+    bool open() { return mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     QIODevice &device() override { return mFile; }
     bool commit() override { return mFile.commit(); }
     QString errorString() const override { return mFile.errorString(); }
 
 private:
-    QSaveFile mFile;
+    SystemWrites<QSaveFile> mFile;
 };
 
 const QString kTemporaryPrefix = QStringLiteral(".trelvane-");
@@ -69,7 +95,7 @@ public:
                               + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16,
                                                          16, QLatin1Char('0'))
                               + kTemporarySuffix);
-            if (mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            if (mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
                 return true;
             if (!mFile.exists())
                 break;
@@ -109,7 +135,7 @@ public:
 private:
     StagedFiles &mOwner;
     QString mFinal;
-    QFile mFile;
+    SystemWrites<QFile> mFile;
     QString mReason;
     bool mCommitted = false;
 };

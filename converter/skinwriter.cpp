@@ -69,13 +69,14 @@ bool writableInWindows1252(const QString &text)
 std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
                                    const QString &path)
 {
+    const QByteArray bytes = picture::encodePicture(bitmap.image());
+    if (bytes.isEmpty())
+        return QStringLiteral("the bitmap is empty");
     QString reason;
     const auto file = output.create(path, reason);
     if (!file)
         return reason;
-    if (!picture::writePicture(bitmap.image(), file->device(), &reason))
-        return reason;
-    if (!file->commit())
+    if (file->device().write(bytes) != bytes.size() || !file->commit())
         return file->errorString();
     return std::nullopt;
 }

@@ -101,46 +101,33 @@ std::optional<Picture> Picture::load(const QString &path)
     return fromData(file.readAll());
 }
 
-bool writePicture(const QImage &image, QIODevice &device, QString *reason)
+QByteArray encodePicture(const QImage &image)
 {
-    if (image.isNull()) {
-        if (reason)
-            *reason = QStringLiteral("the bitmap is empty");
-        return false;
-    }
+    if (image.isNull())
+        return {};
     // Qt writes 24-bit rows for any 32-bit image; palette images would come out
     // as 8-bit, so convert those first.
     const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(&device, "bmp");
-    if (writer.write(rgb))
-        return true;
-    if (reason)
-        *reason = device.errorString().isEmpty() || device.errorString() == QLatin1String("Unknown error")
-                      ? writer.errorString()
-                      : device.errorString();
-    return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(rgb))
+        return {};
+    return bytes;
 }
 
 bool savePicture(const QImage &image, const QString &path, QString *reason)
 {
-    if (image.isNull()) {
+    const QByteArray bytes = encodePicture(image);
+    if (bytes.isEmpty()) {
         if (reason)
             *reason = QStringLiteral("the bitmap is empty");
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    if (!writePicture(image, file, reason)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     if (reason)
         *reason = file.errorString();

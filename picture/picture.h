@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -37,8 +36,9 @@ private:
 // file as it was. On failure, `reason` (when given) gets the system's reason.
 bool savePicture(const QImage &image, const QString &path, QString *reason = nullptr);
 
-// Encodes the image as a 24-bit uncompressed BMP onto an open device.
-bool writePicture(const QImage &image, QIODevice &device, QString *reason = nullptr);
+// The image as the bytes of a 24-bit uncompressed BMP file; empty for an empty
+// image.
+QByteArray encodePicture(const QImage &image);
 
 // The largest decoded picture accepted, in MiB of 32-bit pixels.
 inline constexpr int kAllocationLimitMiB = 256;

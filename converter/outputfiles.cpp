@@ -43,12 +43,19 @@ protected:
                 continue;
             if (n <= 0) {
                 this->setErrorString(systemReason(n < 0 ? errno : ENOSPC));
+                mFailed = true;
                 return -1;
             }
             written += n;
         }
         return written;
     }
+
+public:
+    bool failed() const { return mFailed; }
+
+private:
+    bool mFailed = false;
 };
 
 class DirectFile : public OutputFile
@@ -60,7 +67,11 @@ public:
     }
     bool open() { return mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     QIODevice &device() override { return mFile; }
-    bool commit() override { return mFile.commit(); }
+    // A failed write is never committed, whatever the caller does next.
+    bool commit() override
+    {
+        return !mFile.failed() && mFile.commit();
+    }
     QString errorString() const override { return mFile.errorString(); }
 
 private:

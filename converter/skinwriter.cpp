@@ -55,6 +55,8 @@ SaveStatus unwritableStatus(qsizetype fileIndex)
 
 namespace {
 
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
 // A letter the code page lacks would come out as a substitute, and the skin file
 // would name bitmaps that do not exist.
 bool writableInWindows1252(const QString &text)
@@ -109,8 +111,14 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         return {SaveStatus::SkinFileUnwritable, skinFile, reason};
 
     // The fourth line names the bitmaps; every other line is the template's own.
-    // Lines are copied one at a time, so a template of any length takes little
+    // Lines are copied a piece at a time, so a template of any length takes little
     // memory; a line end is CR LF or a bare LF, and is written as CR LF.
+    QByteArray piece;
+    const auto writePiece = [&] {
+        const bool written = out->device().write(piece) == piece.size();
+        piece.clear();
+        return written;
+    };
     for (qint64 number = 1; !in.atEnd(); ++number) {
         QByteArray line = in.readLine();
         if (line.isEmpty() && in.error() != QFileDevice::NoError)
@@ -119,11 +127,12 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
             line.chop(line.endsWith("\r\n") ? 2 : 1);
         if (number == 4)
             line = toWindows1252(bitmapNames);
-        line += "\r\n";
-        if (out->device().write(line) != line.size())
+        piece += line;
+        piece += "\r\n";
+        if (piece.size() >= kPieceBytes && !writePiece())
             return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
     }
-    if (!out->commit())
+    if (!writePiece() || !out->commit())
         return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
 
     if (const auto failed = writeBitmap(output, bitmapA, destination + nameA))

@@ -53,12 +53,14 @@ struct Converted
 };
 
 // Moves a skin's files into place; a rename that fails stops its save there, as a
-// file that could not be written would.
-void place(Converted &skin)
+// file that could not be written would. When the data could not be made durable
+// none is placed.
+void place(Converted &skin, const QString &notDurable)
 {
-    const auto failure = skin.files.place();
+    const auto failure = notDurable.isEmpty() ? skin.files.place()
+                                              : std::optional(skin.files.drop(notDurable));
     SaveResult &save = skin.outcome.save;
-    if (failure) {
+    if (failure && !failure->file.isEmpty()) {
         save = {unwritableStatus(failure->index), failure->file, failure->reason};
         return;
     }
@@ -193,9 +195,12 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
             mOnProgress(doneNow, total);
         if (group.empty())
             continue;
-        for (const auto &skin : group)
-            place(*skin);
+        // The data of the whole group is made durable before any of it replaces
+        // a previous file, and the renames after.
         QString reason;
+        const bool durable = syncFileSystem(mDestination, reason);
+        for (const auto &skin : group)
+            place(*skin, durable ? QString() : reason);
         if (!syncFolder(mDestination, reason) && summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = reason;
         for (qsizetype k = 0; k < qsizetype(group.size()); ++k) {

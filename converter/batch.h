@@ -54,10 +54,10 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination);
 QString clashKey(const QString &skinName);
 
 // Converts skins on a pool of threads, each on fresh bitmaps, at most about
-// `jobs` at a time. Each file is written under a temporary name and its data
-// made durable; then, a group of skins at a time and in the order the skins were
-// given, the files are moved into place and the folder is synced, and only then
-// is each skin reported. The files and the reports are the same for any number
+// `jobs` at a time. Each file is written under a temporary name; then, a group
+// of skins at a time and in the order the skins were given, their data is made
+// durable with one sync, the files are moved into place and the folder is
+// synced, and only then is each skin reported. The files and the reports are the same for any number
 // of jobs.
 class SkinBatch
 {

@@ -123,10 +123,9 @@ public:
             mReason = mFile.errorString();
             return false;
         }
-        if (::fdatasync(mFile.handle()) != 0) {
-            mReason = systemReason(errno);
-            return false;
-        }
+        // Only started here: the batch makes the data of a whole group durable
+        // with one sync of the file system.
+        ::sync_file_range(mFile.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
         mFile.close();
         if (mFile.error() != QFileDevice::NoError) {
             mReason = mFile.errorString();
@@ -181,6 +180,15 @@ void StagedFiles::staged(const QString &temporary, const QString &final)
     mStaged.push_back({temporary, final});
 }
 
+StagedFiles::Failure StagedFiles::drop(const QString &reason)
+{
+    Failure failure{0, mStaged.empty() ? QString() : mStaged.front().final, reason};
+    for (const Staged &file : mStaged)
+        QFile::remove(file.temporary);
+    mStaged.clear();
+    return failure;
+}
+
 std::optional<StagedFiles::Failure> StagedFiles::place()
 {
     std::optional<Failure> failure;
@@ -222,6 +230,20 @@ int removeLeftovers(const QString &folder)
             ++removed;
     }
     return removed;
+}
+
+bool syncFileSystem(const QString &folder, QString &reason)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    const bool synced = ::syncfs(fd) == 0;
+    if (!synced)
+        reason = systemReason(errno);
+    ::close(fd);
+    return synced;
 }
 
 bool syncFolder(const QString &folder, QString &reason)

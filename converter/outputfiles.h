@@ -44,9 +44,10 @@ public:
 };
 
 // For batches: each file is written to a temporary file of our own beside its
-// final name (see isTemporaryName) and its data made durable when committed; all
-// are moved into place later by place(), in the order they were committed, so
-// that one sync of the folder can make the renames of many skins last. Temporary
+// final name (see isTemporaryName), and its writing to disk started when
+// committed. The batch then makes the data of many skins durable with one
+// syncFileSystem(), moves the files into place with place(), in the order they
+// were committed, and makes the renames last with one syncFolder(). Temporary
 // files not placed are removed when this goes.
 class StagedFiles : public OutputFiles
 {
@@ -68,6 +69,8 @@ public:
     // Renames the committed files into place in order, stopping at the first that
     // cannot be; the files after it are dropped.
     std::optional<Failure> place();
+    // Removes the files, none placed: their data could not be made durable.
+    Failure drop(const QString &reason);
 
     // Called by the files this made, when committed.
     void staged(const QString &temporary, const QString &final);
@@ -88,6 +91,10 @@ bool isTemporaryName(const QString &name);
 // our own making, and only those of processes that are gone. Gives the number
 // removed.
 int removeLeftovers(const QString &folder);
+
+// Makes the data written on the folder's file system durable (syncfs): one sync
+// for the files of many skins.
+bool syncFileSystem(const QString &folder, QString &reason);
 
 // Makes the renames made in the folder last across a power cut.
 bool syncFolder(const QString &folder, QString &reason);

@@ -122,8 +122,10 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
 
     const qsizetype jobs = std::max<qsizetype>(1, std::min<qsizetype>(mJobs, total));
     // Skins converted ahead of the oldest not yet placed: a ring of results, so
-    // that memory and the temporary files stay bounded whatever the batch's length.
-    const qsizetype window = kGroup + 2 * jobs;
+    // that memory and the temporary files stay bounded whatever the batch's
+    // length. Room for two groups, so that the workers fill the next group while
+    // the last one is synced and placed.
+    const qsizetype window = 2 * kGroup + 2 * jobs;
     std::vector<std::unique_ptr<Converted>> ring(static_cast<size_t>(window));
 
     std::mutex mutex;

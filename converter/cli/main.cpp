@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -163,6 +164,12 @@ QStringList skinsListed(const QByteArray &list, bool nul)
 
 int main(int argc, char *argv[])
 {
+    // Every skin allocates its bitmaps afresh. Handed back to the kernel after
+    // each skin, their memory comes back as fresh zeroed pages for the next, and
+    // with several threads every return stops them all; kept by the allocator, it
+    // is used again (peak memory stays that of the skins in flight).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).

@@ -232,32 +232,34 @@ int removeLeftovers(const QString &folder)
     return removed;
 }
 
-bool syncFileSystem(const QString &folder, QString &reason)
+namespace {
+
+// Opens the folder and syncs through it: fsync for its own entries, syncfs for
+// its whole file system.
+bool syncThrough(const QString &folder, int (*sync)(int), QString &reason)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         reason = systemReason(errno);
         return false;
     }
-    const bool synced = ::syncfs(fd) == 0;
+    const bool synced = sync(fd) == 0;
     if (!synced)
         reason = systemReason(errno);
     ::close(fd);
     return synced;
 }
 
+} // namespace
+
+bool syncFileSystem(const QString &folder, QString &reason)
+{
+    return syncThrough(folder, ::syncfs, reason);
+}
+
 bool syncFolder(const QString &folder, QString &reason)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (!synced)
-        reason = systemReason(errno);
-    ::close(fd);
-    return synced;
+    return syncThrough(folder, ::fsync, reason);
 }
 
 } // namespace converter

@@ -277,12 +277,12 @@ int main(int argc, char *argv[])
 
     // With several skins, each line says which skin it belongs to.
     const bool several = skins.size() > 1;
-    converter::SkinBatch converter;
-    converter.setImportFile(importFile);
-    converter.setDestination(destination);
-    converter.setJobs(jobs);
-    converter.setOnProgress([&](qsizetype done, qsizetype total) { terminal.progress(done, total); });
-    converter.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
+    converter::SkinBatch run;
+    run.setImportFile(importFile);
+    run.setDestination(destination);
+    run.setJobs(jobs);
+    run.setOnProgress([&](qsizetype done, qsizetype total) { terminal.progress(done, total); });
+    run.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
         const QString &skin = batch[size_t(index)].path;
         for (const QString &text : outcome.messages)
             terminal.say(several ? skin + QStringLiteral(": ") + text : text);
@@ -298,7 +298,7 @@ int main(int argc, char *argv[])
             terminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2")
                              .arg(skin, whyNotSaved(outcome, importFile)));
     });
-    const auto summary = converter.run(batch);
+    const auto summary = run.run(batch);
     terminal.clearProgress();
     if (!summary.folderUnsynced.isEmpty())
         terminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "

@@ -15,9 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -111,6 +114,22 @@ void ConversionFloor(benchmark::State &state)
     }
 }
 BENCHMARK(ConversionFloor)->Unit(benchmark::kMillisecond);
+
+// The cores this process may run on, as trelvane-cli counts them for its jobs.
+int usableCores()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 1;
+}
+
+// The floor on all cores: as many threads, each doing the floor's work for a
+// skin after another. The time reported is the wall time of one round, in which
+// every thread did one skin.
+BENCHMARK(ConversionFloor)
+    ->Name("ConversionFloorAllCores")
+    ->Unit(benchmark::kMillisecond)
+    ->Threads(usableCores())
+    ->UseRealTime();
 
 // The two bitmaps one conversion saves, kept in a temporary folder.
 struct SavedBitmaps

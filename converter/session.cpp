@@ -19,13 +19,16 @@ void ConverterSession::setNotify(Notify notify)
     mImporter.setNotify(mNotify);
 }
 
-SaveResult ConverterSession::save(const QString &destination, const QString &skinName) const
+SaveResult ConverterSession::save(const QString &destination, const QString &skinName,
+                                  OutputFiles *output) const
 {
     SkinWriter writer;
     writer.setDestination(destination);
     writer.setSkinName(skinName);
     writer.setImportFile(mImporter.importFile());
     writer.setNotify(mNotify);
+    if (output)
+        writer.setOutput(output);
     return writer.save(mBitmaps[0], mBitmaps[1]);
 }
 

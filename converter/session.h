@@ -4,6 +4,7 @@
 #include "converter/diagnostics.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
+#include "converter/outputfiles.h"
 #include "converter/skinwriter.h"
 
 #include <QString>
@@ -40,8 +41,10 @@ public:
     }
 
     // Saves bitmaps 0 and 1 by the skin writer's rules, with the template that
-    // belongs to the import file.
-    SaveResult save(const QString &destination, const QString &skinName) const;
+    // belongs to the import file; into `output` when given (a batch's staged
+    // files), else each file straight into place.
+    SaveResult save(const QString &destination, const QString &skinName,
+                    OutputFiles *output = nullptr) const;
 
 private:
     Bitmaps mBitmaps;

@@ -3,9 +3,15 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 #include "converter/codepage.h"
+#include "picture/picture.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace converter {
 
@@ -27,8 +33,57 @@ QString skinNameOf(const QString &path)
 
 QString defaultSkinName(const QString &folder)
 {
-    return skinNameOf(common::withoutTrailingSeparators(folder));
+    const QString path = common::withoutTrailingSeparators(folder);
+    const QString last = common::lastComponent(path);
+    // "." and ".." stand for a folder that has a name of its own.
+    if (last == QLatin1String(".") || last == QLatin1String(".."))
+        return skinNameOf(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    return skinNameOf(path);
 }
+
+SaveStatus unwritableStatus(qsizetype fileIndex)
+{
+    switch (fileIndex) {
+    case 0:
+        return SaveStatus::SkinFileUnwritable;
+    case 1:
+        return SaveStatus::BitmapAUnwritable;
+    default:
+        return SaveStatus::BitmapBUnwritable;
+    }
+}
+
+namespace {
+
+constexpr qsizetype kPieceBytes = 64 * 1024;
+
+// A letter the code page lacks would come out as a substitute, and the skin file
+// would name bitmaps that do not exist.
+bool writableInWindows1252(const QString &text)
+{
+    QStringEncoder encoder("windows-1252");
+    if (!encoder.isValid())
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    const QByteArray bytes = encoder.encode(text); // encodes only when kept
+    return !bytes.isNull() && !encoder.hasError();
+}
+
+std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
+                                   const QString &path)
+{
+    const QByteArray bytes = picture::encodePicture(bitmap.image());
+    if (bytes.isEmpty())
+        return QStringLiteral("the bitmap is empty");
+    QString reason;
+    const auto file = output.create(path, reason);
+    if (!file)
+        return reason;
+    if (file->device().write(bytes) != bytes.size() || !file->commit())
+        return file->errorString();
+    return std::nullopt;
+}
+
+} // namespace
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const
 {
@@ -38,40 +93,56 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     const QString nameA = mSkinName + QStringLiteral("_a.bmp");
     const QString nameB = mSkinName + QStringLiteral("_b.bmp");
 
+    const QString bitmapNames = nameA + QLatin1Char(',') + nameB;
+    if (!writableInWindows1252(bitmapNames))
+        return {SaveStatus::NameNotWindows1252, skinFile,
+                QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write")
+                    .arg(mSkinName)};
+
     QFile in(templateFile);
     if (!in.open(QIODevice::ReadOnly))
-        return {SaveStatus::TemplateUnreadable, templateFile};
+        return {SaveStatus::TemplateUnreadable, templateFile, in.errorString()};
 
-    QSaveFile out(skinFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return {SaveStatus::SkinFileUnwritable, skinFile};
+    DirectFiles direct;
+    OutputFiles &output = mOutput ? *mOutput : direct;
+    QString reason;
+    const auto out = output.create(skinFile, reason);
+    if (!out)
+        return {SaveStatus::SkinFileUnwritable, skinFile, reason};
 
     // The fourth line names the bitmaps; every other line is the template's own.
-    // Lines are copied one at a time, so a template of any length takes little
+    // Lines are copied a piece at a time, so a template of any length takes little
     // memory; a line end is CR LF or a bare LF, and is written as CR LF.
+    QByteArray piece;
+    const auto writePiece = [&] {
+        const bool written = out->device().write(piece) == piece.size();
+        piece.clear();
+        return written;
+    };
     for (qint64 number = 1; !in.atEnd(); ++number) {
         QByteArray line = in.readLine();
         if (line.isEmpty() && in.error() != QFileDevice::NoError)
-            return {SaveStatus::TemplateUnreadable, templateFile};
+            return {SaveStatus::TemplateUnreadable, templateFile, in.errorString()};
         if (line.endsWith('\n'))
             line.chop(line.endsWith("\r\n") ? 2 : 1);
         if (number == 4)
-            line = toWindows1252(nameA + QLatin1Char(',') + nameB);
-        line += "\r\n";
-        if (out.write(line) != line.size())
-            return {SaveStatus::SkinFileUnwritable, skinFile};
+            line = toWindows1252(bitmapNames);
+        piece += line;
+        piece += "\r\n";
+        if (piece.size() >= kPieceBytes && !writePiece())
+            return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
     }
-    if (!out.commit())
-        return {SaveStatus::SkinFileUnwritable, skinFile};
+    if (!writePiece() || !out->commit())
+        return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
 
-    if (!picture::savePicture(bitmapA.image(), destination + nameA))
-        return {SaveStatus::BitmapAUnwritable, destination + nameA};
-    if (!picture::savePicture(bitmapB.image(), destination + nameB))
-        return {SaveStatus::BitmapBUnwritable, destination + nameB};
+    if (const auto failed = writeBitmap(output, bitmapA, destination + nameA))
+        return {SaveStatus::BitmapAUnwritable, destination + nameA, *failed};
+    if (const auto failed = writeBitmap(output, bitmapB, destination + nameB))
+        return {SaveStatus::BitmapBUnwritable, destination + nameB, *failed};
 
-    if (mNotify)
+    if (mNotify && output.placesOnCommit())
         mNotify(kSkinSaved);
-    return {SaveStatus::Saved, skinFile};
+    return {SaveStatus::Saved, skinFile, {}};
 }
 
 } // namespace converter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "converter/notify.h"
+#include "converter/outputfiles.h"
 #include "picture/canvas.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ QString templateFor(const QString &importFile);
 QString skinNameOf(const QString &path);
 
 // The same, trailing separators ignored: the name a skin gets when the user
-// names none.
+// names none. A folder named by "." or ".." takes the name of the folder meant.
 QString defaultSkinName(const QString &folder);
 
 enum class SaveStatus {
@@ -26,19 +27,29 @@ enum class SaveStatus {
     SkinFileUnwritable,
     BitmapAUnwritable,
     BitmapBUnwritable,
+    // The skin file names its bitmaps in Windows-1252, which cannot write every
+    // letter of this name: nothing is written.
+    NameNotWindows1252,
 };
 
 struct SaveResult
 {
     SaveStatus status = SaveStatus::Saved;
-    QString file; // the file the save stopped at
+    QString file;   // the file the save stopped at
+    QString reason; // why, in the system's words
     bool saved() const { return status == SaveStatus::Saved; }
 };
+
+// The status of a save that stopped at its n-th file: the skin file, then bitmap
+// A, then bitmap B.
+SaveStatus unwritableStatus(qsizetype fileIndex);
 
 // Writes a converted skin: the skin file copied from the template with the names
 // of the two bitmaps on its fourth line, then the two bitmaps beside it. The save
 // stops quietly at the first failure; files completed before it stay, and no file
-// is ever left half-written.
+// is ever left half-written. By default each file is synced and moved into place
+// as it is completed; a batch hands in files that it places itself, and then
+// says "Skin saved!" itself once they are in place.
 class SkinWriter
 {
 public:
@@ -46,6 +57,7 @@ public:
     void setSkinName(const QString &name) { mSkinName = name; }
     void setImportFile(const QString &path) { mImportFile = path; }
     void setNotify(Notify notify) { mNotify = std::move(notify); }
+    void setOutput(OutputFiles *output) { mOutput = output; }
 
     SaveResult save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const;
 
@@ -54,6 +66,7 @@ private:
     QString mSkinName;
     QString mImportFile;
     Notify mNotify;
+    OutputFiles *mOutput = nullptr;
 };
 
 } // namespace converter

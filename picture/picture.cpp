@@ -122,24 +122,37 @@ std::optional<Picture> Picture::load(const QString &path)
     return fromData(file.readAll());
 }
 
-bool savePicture(const QImage &image, const QString &path)
+QByteArray encodePicture(const QImage &image)
 {
     if (image.isNull())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return {};
     // Qt writes 24-bit rows for any 32-bit image; palette images would come out
     // as 8-bit, so convert those first.
     const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(rgb)) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "bmp").write(rgb))
+        return {};
+    return bytes;
+}
+
+bool savePicture(const QImage &image, const QString &path, QString *reason)
+{
+    const QByteArray bytes = encodePicture(image);
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("the bitmap is empty");
         return false;
     }
-    return file.commit();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }
 
 } // namespace picture

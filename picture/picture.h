@@ -44,8 +44,12 @@ DecodedPicture decodePicture(const QByteArray &bytes);
 
 // Writes the image as a 24-bit uncompressed BMP. The file is written beside its
 // final name and moved into place when complete, so a failure leaves any previous
-// file as it was.
-bool savePicture(const QImage &image, const QString &path);
+// file as it was. On failure, `reason` (when given) gets the system's reason.
+bool savePicture(const QImage &image, const QString &path, QString *reason = nullptr);
+
+// The image as the bytes of a 24-bit uncompressed BMP file; empty for an empty
+// image.
+QByteArray encodePicture(const QImage &image);
 
 // The largest decoded picture accepted, in MiB of 32-bit pixels; no bitmap of a
 // run grows past it either.

@@ -1,15 +1,21 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
-#include "common/archivesource.h"
-#include "converter/conversion.h"
+#include "converter/batch.h"
+#include "converter/importer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -31,12 +37,27 @@ public:
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
 
-    void progress(qsizetype at, qsizetype count, const QString &skin)
+    // Skins done of the total, the rate and the time left, at most ten times a
+    // second.
+    void progress(qsizetype done, qsizetype total)
     {
         if (!mProgress)
             return;
-        std::fprintf(stderr, "\r\033[K[%lld/%lld] %s", static_cast<long long>(at),
-                     static_cast<long long>(count), skin.toLocal8Bit().constData());
+        const auto now = Clock::now();
+        if (mShown && done < total && now - mLastShown < std::chrono::milliseconds(100))
+            return;
+        mLastShown = now;
+        const double seconds = std::chrono::duration<double>(now - mStart).count();
+        const double rate = seconds > 0 ? double(done) / seconds : 0;
+        QString line = QStringLiteral("[%1/%2]").arg(done).arg(total);
+        if (done > 0 && rate > 0) {
+            const long long left = (long long)(double(total - done) / rate + 0.5);
+            line += QStringLiteral(" %1 skins/s, %2:%3 left")
+                        .arg(rate, 0, 'f', 1)
+                        .arg(left / 60)
+                        .arg(left % 60, 2, 10, QLatin1Char('0'));
+        }
+        std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
         std::fflush(stderr);
         mShown = true;
     }
@@ -49,25 +70,58 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     bool mProgress;
     bool mShown = false;
+    Clock::time_point mStart = Clock::now();
+    Clock::time_point mLastShown;
 };
 
-QString whyNotSaved(const converter::ConversionResult &result, const QString &importFile)
+QString because(const QString &reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+}
+
+QString whyNotSaved(const converter::SkinOutcome &outcome, const QString &importFile)
 {
     using converter::SaveStatus;
-    if (result.import != converter::ImportResult::Ran)
-        return converter::importFailureReason(result.import, importFile);
-    switch (result.save.status) {
+    if (outcome.import != converter::ImportResult::Ran)
+        return converter::importFailureReason(outcome.import, importFile);
+    const converter::SaveResult &save = outcome.save;
+    switch (save.status) {
     case SaveStatus::TemplateUnreadable:
-        return QStringLiteral("template missing or unreadable: %1").arg(result.save.file);
+        return QStringLiteral("template missing or unreadable: %1").arg(save.file) + because(save.reason);
     case SaveStatus::SkinFileUnwritable:
-        return QStringLiteral("cannot write the skin file %1 (is the destination writable?)")
-            .arg(result.save.file);
+        return QStringLiteral("cannot write the skin file %1").arg(save.file) + because(save.reason);
     case SaveStatus::BitmapAUnwritable:
     case SaveStatus::BitmapBUnwritable:
-        return QStringLiteral("cannot write the bitmap %1").arg(result.save.file);
+        return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
+    case SaveStatus::NameNotWindows1252:
+        return save.reason;
     case SaveStatus::Saved:
+        break;
+    }
+    return {};
+}
+
+QString whyNotTried(const converter::BatchCheck &check, const QString &importFile,
+                    const QString &destination)
+{
+    using Problem = converter::BatchCheck::Problem;
+    switch (check.problem) {
+    case Problem::ImportFileUnreadable:
+        return converter::importFailureReason(converter::ImportResult::ImportFileUnreadable,
+                                              importFile)
+               + because(check.reason);
+    case Problem::ImportFileTooLarge:
+        return converter::importFailureReason(converter::ImportResult::ImportFileTooLarge,
+                                              importFile);
+    case Problem::DestinationNotAFolder:
+        return QStringLiteral("the destination %1 is not a folder").arg(destination);
+    case Problem::DestinationUncreatable:
+        return QStringLiteral("cannot make the destination folder %1").arg(destination)
+               + because(check.reason);
+    case Problem::None:
         break;
     }
     return {};
@@ -80,10 +134,39 @@ int usageError(const QCommandLineParser &parser, const QString &message)
     return kUsageError;
 }
 
+// The cores this process may run on.
+int usableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The skins a list names, one a line (a Windows line end allowed) or, with
+// `nul`, separated by NUL bytes; empty entries are skipped.
+QStringList skinsListed(const QByteArray &list, bool nul)
+{
+    QStringList skins;
+    for (QByteArray entry : list.split(nul ? '\0' : '\n')) {
+        if (!nul && entry.endsWith('\r'))
+            entry.chop(1);
+        if (!entry.isEmpty())
+            skins << QFile::decodeName(entry);
+    }
+    return skins;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Every skin allocates its bitmaps afresh. Handed back to the kernel after
+    // each skin, their memory comes back as fresh zeroed pages for the next, and
+    // with several threads every return stops them all; kept by the allocator, it
+    // is used again (peak memory stays that of the skins in flight).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).
@@ -99,16 +182,33 @@ int main(int argc, char *argv[])
                                           QStringLiteral("The import file to run."),
                                           QStringLiteral("FILE"));
     const QCommandLineOption destOption(QStringLiteral("dest"),
-                                        QStringLiteral("Folder to save the skins in (default: "
-                                                       "the current folder)."),
+                                        QStringLiteral("Folder to save the skins in, made when "
+                                                       "missing (default: the current folder)."),
                                         QStringLiteral("DIR"), QStringLiteral("."));
     const QCommandLineOption nameOption(QStringLiteral("name"),
                                         QStringLiteral("Name of the saved skin (default: the "
                                                        "skin folder's name); one folder only."),
                                         QStringLiteral("NAME"));
+    const QCommandLineOption jobsOption(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Skins converted at the same time (default: the cores this process may "
+                       "use, here %1).")
+            .arg(usableCores()),
+        QStringLiteral("N"));
+    const QCommandLineOption listOption(QStringLiteral("skins-from"),
+                                        QStringLiteral("Also convert the skins named in FILE, "
+                                                       "one a line ('-': standard input)."),
+                                        QStringLiteral("FILE"));
+    const QCommandLineOption nulOption({QStringLiteral("0"), QStringLiteral("null")},
+                                       QStringLiteral("The names in the --skins-from list are "
+                                                      "separated by NUL bytes, as find -print0 "
+                                                      "writes them."));
     parser.addOption(importOption);
     parser.addOption(destOption);
     parser.addOption(nameOption);
+    parser.addOption(jobsOption);
+    parser.addOption(listOption);
+    parser.addOption(nulOption);
     parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
                                  QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
                                                 "archives) to convert."),
@@ -123,39 +223,83 @@ int main(int argc, char *argv[])
     if (parser.isSet(versionOption))
         parser.showVersion();
 
-    const QStringList skins = parser.positionalArguments();
+    QStringList skins = parser.positionalArguments();
     if (!parser.isSet(importOption))
         return usageError(parser, QStringLiteral("--import FILE is required"));
-    if (skins.isEmpty())
+    if (skins.isEmpty() && !parser.isSet(listOption))
         return usageError(parser, QStringLiteral("no skin folder given"));
+    if (parser.isSet(nulOption) && !parser.isSet(listOption))
+        return usageError(parser, QStringLiteral("--null works with --skins-from only"));
+    int jobs = usableCores();
+    if (parser.isSet(jobsOption)) {
+        bool number = false;
+        jobs = parser.value(jobsOption).toInt(&number);
+        if (!number || jobs < 1)
+            return usageError(parser, QStringLiteral("--jobs needs a whole number of 1 or more"));
+    }
+    const QString name = parser.value(nameOption);
+    if (name.contains(QLatin1Char('/')) || name.contains(QDir::separator()))
+        return usageError(parser, QStringLiteral("--name is a name, not a path: %1").arg(name));
+
+    if (parser.isSet(listOption)) {
+        const QString listFile = parser.value(listOption);
+        QFile list(listFile);
+        const bool opened = listFile == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
+                                                           : list.open(QIODevice::ReadOnly);
+        const QByteArray bytes = opened ? list.readAll() : QByteArray();
+        if (!opened || list.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "trelvane-cli: cannot read the skin list %s: %s\n",
+                         listFile.toLocal8Bit().constData(),
+                         list.errorString().toLocal8Bit().constData());
+            return 1;
+        }
+        skins << skinsListed(bytes, parser.isSet(nulOption));
+    }
     if (parser.isSet(nameOption) && skins.size() > 1)
         return usageError(parser, QStringLiteral("--name works with one skin folder only"));
 
     const QString importFile = parser.value(importOption);
+    const QString destination = parser.value(destOption);
     Terminal terminal(skins.size() > 1 && isatty(STDERR_FILENO));
-    converter::SkinConversion conversion;
-    conversion.setImportFile(importFile);
-    conversion.setDestination(parser.value(destOption));
-    conversion.setNotify([&terminal](const QString &text) { terminal.say(text); });
-
-    int failures = 0;
-    for (qsizetype i = 0; i < skins.size(); ++i) {
-        const QString &skin = skins[i];
-        terminal.progress(i + 1, skins.size(), skin);
-        if (!QFileInfo(skin).isDir() && !common::isSkinArchive(skin)) {
-            terminal.say(QStringLiteral("trelvane-cli: %1: not a skin folder or archive").arg(skin));
-            ++failures;
-            continue;
-        }
-        const QString name = parser.isSet(nameOption) ? parser.value(nameOption)
-                                                      : converter::defaultSkinName(skin);
-        const auto result = conversion.convert(skin, name);
-        if (!result.saved()) {
-            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2")
-                             .arg(skin, whyNotSaved(result, importFile)));
-            ++failures;
-        }
+    const converter::BatchCheck check = converter::prepareBatch(importFile, destination);
+    if (check.problem != converter::BatchCheck::Problem::None) {
+        terminal.say(QStringLiteral("trelvane-cli: ") + whyNotTried(check, importFile, destination));
+        return 1;
     }
+
+    std::vector<converter::BatchSkin> batch;
+    batch.reserve(size_t(skins.size()));
+    for (const QString &skin : std::as_const(skins))
+        batch.push_back({skin, parser.isSet(nameOption) ? name : converter::defaultSkinName(skin)});
+
+    // With several skins, each line says which skin it belongs to.
+    const bool several = skins.size() > 1;
+    converter::SkinBatch run;
+    run.setImportFile(importFile);
+    run.setDestination(destination);
+    run.setJobs(jobs);
+    run.setOnProgress([&](qsizetype done, qsizetype total) { terminal.progress(done, total); });
+    run.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
+        const QString &skin = batch[size_t(index)].path;
+        for (const QString &text : outcome.messages)
+            terminal.say(several ? skin + QStringLiteral(": ") + text : text);
+        using Kind = converter::SkinOutcome::Kind;
+        if (outcome.kind == Kind::NotASkin)
+            terminal.say(QStringLiteral("trelvane-cli: %1: not a skin folder or archive").arg(skin));
+        else if (outcome.kind == Kind::NameTaken)
+            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: its name %2 is taken by %3, "
+                                        "saved under it earlier in this batch")
+                             .arg(skin, batch[size_t(index)].name,
+                                  batch[size_t(outcome.takenBy)].path));
+        else if (!outcome.saved())
+            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2")
+                             .arg(skin, whyNotSaved(outcome, importFile)));
+    });
+    const auto summary = run.run(batch);
     terminal.clearProgress();
-    return failures == 0 ? 0 : 1;
+    if (!summary.folderUnsynced.isEmpty())
+        terminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
+                                    "not last a power cut: %2")
+                         .arg(destination, summary.folderUnsynced));
+    return summary.notSaved == 0 && summary.folderUnsynced.isEmpty() ? 0 : 1;
 }

@@ -1,11 +1,19 @@
 #include "support/archives.h"
+#include "converter/outputfiles.h"
 #include "support/fixtures.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +38,14 @@ protected:
         QDir().mkpath(root + "/out");
     }
 
-    CliRun run(const QStringList &arguments, const QString &workingFolder = {})
+    CliRun run(const QStringList &arguments, const QString &workingFolder = {},
+               const QByteArray &input = {})
     {
         QProcess process;
         process.setWorkingDirectory(workingFolder.isEmpty() ? root + "/out" : workingFolder);
         process.start(TRELVANE_CLI, arguments);
+        process.write(input);
+        process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
                 QString::fromLocal8Bit(process.readAllStandardError())};
@@ -45,8 +56,27 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
+    // Every file of a folder with its bytes.
+    std::map<QString, QByteArray> contents(const QString &folder) const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : outFiles(folder))
+            files[name] = readFile(folder + "/" + name);
+        return files;
+    }
+
+    // The bytes of the files one skin gives when converted alone.
+    std::map<QString, QByteArray> alone(const QString &importFile, const QString &skin)
+    {
+        const QString dest = root + "/alone/" + QString::number(++mAlone);
+        const CliRun r = run({"--import", importFile, "--dest", dest, skin});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return contents(dest);
+    }
+
     QTemporaryDir dir;
     QString root;
+    int mAlone = 0;
 };
 
 TEST_F(CliTest, ConvertsOneSkinIntoTheCurrentFolder)
@@ -178,9 +208,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     const std::vector<Case> cases = {
         {"MissingTemplate", {"--import", root + "/app/orphan.imp", chrome}, "orphan.skin"},
         {"MissingImportFile", {"--import", root + "/app/none.imp", chrome}, "none.imp"},
-        {"DestinationMissing",
-         {"--import", root + "/app/test.imp", "--dest", root + "/nowhere", chrome},
-         "nowhere/Chrome.skin"},
+        {"DestinationIsAFile",
+         {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin", chrome},
+         "test.skin is not a folder"},
         {"NotAFolder", {"--import", root + "/app/test.imp", root + "/skins/Nope"}, "skins/Nope"},
     };
     for (const Case &c : cases) {
@@ -195,6 +225,256 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     const CliRun mixed = run({"--import", root + "/app/test.imp", root + "/skins/Nope", chrome});
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_EQ(outFiles(root + "/out").size(), 3);
+}
+
+TEST_F(CliTest, EverySkinOfABatchStartsOnFreshBitmaps)
+{
+    // Skin A paints bitmap 1; skin B has no main.bmp, so its bitmap 1 is what a
+    // fresh converter gives, whatever A left and however many jobs run.
+    writeFile(root + "/app/paint.imp", "R2,main.bmp\r\nZ1,0,0,10,10,2,3\r\nZ0,0,0,20,10,0,0\r\n");
+    writeFile(root + "/app/paint.skin", "1\r\n2\r\n3\r\n4\r\n");
+    writeFile(root + "/skins/Bare/readme.txt", "no bitmaps here");
+    const auto bare = alone(root + "/app/paint.imp", root + "/skins/Bare");
+    for (const char *jobs : {"1", "2"}) {
+        const QString dest = root + "/out/j" + jobs;
+        const CliRun r = run({"--import", root + "/app/paint.imp", "--dest", dest, "-j", jobs,
+                              root + "/skins/Chrome", root + "/skins/Bare"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(readFile(dest + "/Bare_b.bmp"), bare.at("Bare_b.bmp")) << jobs;
+        EXPECT_EQ(readFile(dest + "/Bare_a.bmp"), bare.at("Bare_a.bmp")) << jobs;
+        EXPECT_EQ(QImage(dest + "/Chrome_b.bmp").pixel(2, 3), patternPixel(0, 0, 1)) << jobs;
+    }
+}
+
+TEST_F(CliTest, SameFilesAndMessagesForAnyNumberOfJobs)
+{
+    // Sixteen skins of every kind: whole, missing their bitmap, packed, broken,
+    // not a skin at all, and two clashing names.
+    QStringList skins;
+    for (int i = 0; i < 10; ++i) {
+        const QString skin = root + "/many/skin" + QString::number(i);
+        if (i % 3 != 2)
+            writePatternBmp(skin + "/main.bmp", 20 + i, 10 + i, i);
+        else
+            writeFile(skin + "/other.bmp", "x");
+        skins << skin;
+    }
+    writeZip(root + "/many/packed.wsz", {{"main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
+    writeFile(root + "/many/broken/main.bmp", "BM not really");
+    writeFile(root + "/many/file.txt", "x");
+    skins << root + "/many/packed.wsz" << root + "/many/broken" << root + "/many/file.txt"
+          << root + "/skins/Chrome" << root + "/many/missing" << root + "/skins/Blue Steel";
+    writePatternBmp(root + "/other/SKIN3/main.bmp", 7, 7, 7);
+    skins << root + "/other/SKIN3";
+    ASSERT_GE(skins.size(), 16);
+
+    const QString imp = root + "/app/test.imp";
+    const CliRun one = run(QStringList{"--import", imp, "--dest", root + "/j1", "-j", "1"} + skins);
+    const CliRun many = run(QStringList{"--import", imp, "--dest", root + "/j16", "--jobs", "16"} + skins);
+    EXPECT_EQ(one.exitCode, 1);
+    EXPECT_EQ(many.exitCode, one.exitCode);
+    EXPECT_EQ(many.err, one.err);
+    const auto files = contents(root + "/j1");
+    EXPECT_EQ(files.size(), 3u * 14);
+    EXPECT_TRUE(contents(root + "/j16") == files);
+    // Each skin's lines name it and come in the order the skins were given.
+    const QStringList lines = one.err.split('\n', Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    for (const QString &skin : skins) {
+        const qsizetype next = lines.indexOf(QRegularExpression("^(trelvane-cli: )?"
+                                                                + QRegularExpression::escape(skin) + ": .*"),
+                                             at);
+        EXPECT_GE(next, at) << skin.toStdString();
+        at = std::max(at, next);
+    }
+    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Skin saved!"));
+    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Invalid bitmap number (Must be 0 to 2)!"));
+}
+
+TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
+{
+    writePatternBmp(root + "/b/Chrome/main.bmp", 20, 10, 5);
+    QDir().mkpath(root + "/c");
+    writeZip(root + "/c/CHROME.wsz", {{"main.bmp", readFile(root + "/b/Chrome/main.bmp")}});
+    const auto first = alone(root + "/app/test.imp", root + "/skins/Chrome");
+    const QStringList later = {root + "/b/Chrome", root + "/c/CHROME.wsz"};
+    const CliRun r = run(QStringList{"--import", root + "/app/test.imp", root + "/skins/Chrome"} + later);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(contents(root + "/out") == first);
+    EXPECT_EQ(r.err.count("Skin saved!"), 1);
+    for (const QString &skin : later)
+        EXPECT_TRUE(r.err.contains(skin + ": not saved: ") && r.err.contains("taken by " + root + "/skins/Chrome"))
+            << r.err.toStdString();
+}
+
+TEST_F(CliTest, SkinListsTakeAnyName)
+{
+    const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
+                             QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
+    QByteArray nul, lines;
+    for (const QString &name : odd) {
+        writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
+        nul += QFile::encodeName(root + "/odd/" + name) + '\0';
+        if (!name.contains('\n'))
+            lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
+    }
+    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
+                   root, nul);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("Skin saved!"), odd.size());
+    for (const QString &name : odd)
+        EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
+            << name.toStdString();
+    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * odd.size());
+
+    writeFile(root + "/list.txt", lines);
+    r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
+             root + "/list.txt", root + "/skins/Chrome"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * (odd.size() - 1) + 3);
+
+    r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("nolist.txt: No such file or directory")) << r.err.toStdString();
+}
+
+TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        const char *line;
+    };
+    writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
+    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
+    const std::vector<Case> cases = {
+        {"MissingImportFile", {"--import", root + "/app/none.imp"},
+         "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
+        {"ImportFileIsAFolder", {"--import", root + "/app"},
+         "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
+        {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
+         "trelvane-cli: the destination %1/app/test.skin is not a folder\n"},
+        {"DestinationBelowAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin/x"},
+         "trelvane-cli: cannot make the destination folder %1/app/test.skin/x: Not a directory\n"},
+    };
+    const QStringList skins = {root + "/skins/Chrome", root + "/skins/Blue Steel", root + "/skins/Chrome"};
+    for (const Case &c : cases) {
+        const CliRun r = run(c.options + skins);
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_EQ(r.err, QString(c.line).arg(root)) << c.name;
+    }
+    if (geteuid() != 0) {
+        const CliRun r = run(QStringList{"--import", root + "/app/unreadable.imp"} + skins);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Permission denied")) << r.err.toStdString();
+    }
+    EXPECT_TRUE(outFiles(root + "/out").isEmpty());
+
+    // A destination that does not exist is made, with its parents.
+    const CliRun made = run({"--import", root + "/app/test.imp", "--dest", root + "/new/deep/dest",
+                             root + "/skins/Chrome"});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/new/deep/dest"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+}
+
+TEST_F(CliTest, SkinNames)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        QString workingFolder;
+        int exitCode;
+        QStringList files;
+        const char *says;
+    };
+    const QString imp = root + "/app/test.imp";
+    const std::vector<Case> cases = {
+        {"Dot", {"--import", imp, "--dest", root + "/out", "."}, root + "/skins/Chrome", 0,
+         {"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}, "Skin saved!"},
+        {"DotDotInAPath", {"--import", imp, "--dest", root + "/out", "Chrome/sub/.."}, root + "/skins", 0,
+         {"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}, "Skin saved!"},
+        {"NameWithASeparator", {"--import", imp, "--name", "a/b", root + "/skins/Chrome"}, {}, 2, {},
+         "--name is a name, not a path: a/b"},
+        {"NameNotInWindows1252", {"--import", imp, "--name", QString::fromUtf8("Ĉaŭ"), root + "/skins/Chrome"},
+         {}, 1, {}, "has letters that Windows-1252 cannot write"},
+        {"NameInWindows1252", {"--import", imp, "--name", QString::fromUtf8("Café€"), root + "/skins/Chrome"},
+         {}, 0, {QString::fromUtf8("Café€.skin"), QString::fromUtf8("Café€_a.bmp"), QString::fromUtf8("Café€_b.bmp")},
+         "Skin saved!"},
+    };
+    QDir().mkpath(root + "/skins/Chrome/sub");
+    for (const Case &c : cases) {
+        QDir(root + "/out").removeRecursively();
+        QDir().mkpath(root + "/out");
+        const CliRun r = run(c.arguments, c.workingFolder);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
+        EXPECT_TRUE(r.err.contains(c.says)) << c.name << ": " << r.err.toStdString();
+    }
+}
+
+// Runs killed at every moment leave each final name with a whole file, the old
+// or the new one; the next run removes what they left.
+TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QByteArray imp = readFile(bin + "/winamp.imp");
+    const QByteArray skin = readFile(bin + "/winamp.skin");
+    writeFile(root + "/old.imp", imp);
+    writeFile(root + "/old.skin", skin);
+    writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
+    writeFile(root + "/new.skin", skin + "new\r\n");
+    QStringList skins;
+    for (int i = 0; i < 48; ++i) {
+        skins << root + "/skins/s" + QString::number(i);
+        QDir().mkpath(root + "/skins");
+        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+    }
+    const auto convert = [&](const QString &version, const QString &dest) {
+        QProcess p;
+        p.start(TRELVANE_CLI, QStringList{"--import", root + "/" + version + ".imp", "--dest", dest} + skins);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    const auto filesOf = [](const QString &folder) {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = readFile(folder + "/" + name);
+        return files;
+    };
+    ASSERT_TRUE(convert("old", root + "/ref-old"));
+    ASSERT_TRUE(convert("new", root + "/ref-new"));
+    const auto oldFiles = filesOf(root + "/ref-old");
+    const auto newFiles = filesOf(root + "/ref-new");
+    ASSERT_EQ(oldFiles.size(), 3u * 48);
+
+    const QString dest = root + "/dest";
+    ASSERT_TRUE(convert("old", dest));
+    int killed = 0;
+    for (int round = 0; round < 24; ++round) {
+        QProcess p;
+        p.start(TRELVANE_CLI, QStringList{"--import", root + (round % 2 ? "/old.imp" : "/new.imp"),
+                                          "--dest", dest} + skins);
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::usleep(static_cast<unsigned long>(round * 4000 + QRandomGenerator::global()->bounded(4000)));
+        if (p.state() == QProcess::Running)
+            ++killed;
+        p.kill();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        for (const auto &[name, bytes] : filesOf(dest)) {
+            if (converter::isTemporaryName(name))
+                continue;
+            ASSERT_TRUE(oldFiles.count(name)) << "round " << round << ": " << name.toStdString();
+            EXPECT_TRUE(bytes == oldFiles.at(name) || bytes == newFiles.at(name))
+                << "round " << round << ": " << name.toStdString() << " is neither whole file";
+        }
+        EXPECT_EQ(filesOf(dest).size() >= oldFiles.size(), true) << "round " << round;
+    }
+    EXPECT_GT(killed, 0) << "no run was killed before its end";
+    ASSERT_TRUE(convert("new", dest));
+    EXPECT_TRUE(filesOf(dest) == newFiles);
 }
 
 TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)

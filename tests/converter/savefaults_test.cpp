@@ -95,6 +95,7 @@ TEST_F(SaveFaults, FullDiskLeavesNoHalfWrittenBitmap)
     const auto result = save(disk.path(), "Chrome");
     EXPECT_EQ(result.status, converter::SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, disk.path() + "/Chrome_a.bmp");
+    EXPECT_EQ(result.reason, "No space left on device");
     // The skin file was completed before the bitmap failed and stays.
     EXPECT_EQ(filesIn(disk.path()), QStringList({"Chrome.skin"}));
     EXPECT_EQ(readFile(disk.path() + "/Chrome.skin"), "1\r\n2\r\n3\r\nChrome_a.bmp,Chrome_b.bmp\r\n5\r\n");
@@ -138,7 +139,32 @@ TEST_F(SaveFaults, ReadOnlyDestinationKeepsEverything)
     EXPECT_EQ(cli.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
     EXPECT_TRUE(err.contains(disk.path() + "/Chrome.skin")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Read-only file system")) << err.toStdString();
     EXPECT_FALSE(err.contains("Skin saved!"));
+}
+
+TEST_F(SaveFaults, BatchOntoAFullDiskSaysWhyAndLeavesNoTemporaryFile)
+{
+    SmallDisk disk(600);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    // Each skin takes some 370 KiB: the first fits, the second runs out of room.
+    writeFile(importFile, "R2,main.bmp\r\nW0,275,348\r\nW1,275,116\r\n");
+    QStringList skins;
+    for (const char *name : {"One", "Two", "Three"}) {
+        skins << app.path() + "/skins/" + name;
+        writePatternBmp(skins.last() + "/main.bmp", 4, 4, 1);
+    }
+    QProcess cli;
+    cli.start(TRELVANE_CLI, QStringList{"--import", importFile, "--dest", disk.path(), "-j", "1"} + skins);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    EXPECT_TRUE(err.contains(skins[0] + ": Skin saved!")) << err.toStdString();
+    EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
+    for (const QString &name : filesIn(disk.path()))
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+    EXPECT_TRUE(filesIn(disk.path()).contains("One_b.bmp"));
 }
 
 } // namespace

@@ -181,6 +181,32 @@ TEST_F(SkinWriterTest, MissingTemplateWritesNothingAndSaysNothing)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SkinWriterTest, NameWindows1252CannotWriteIsRefusedBeforeAnything)
+{
+    for (const char *name : {"Ĉaŭ", "日本", "Snow☃"}) {
+        const auto result = save(QString::fromUtf8(name), dest);
+        EXPECT_EQ(result.status, SaveStatus::NameNotWindows1252) << name;
+        EXPECT_EQ(result.file, dest + "/" + QString::fromUtf8(name) + ".skin") << name;
+        EXPECT_TRUE(result.reason.contains("Windows-1252")) << name;
+    }
+    // Even with the template missing: the name is what is wrong.
+    QFile::remove(dir.path() + "/app/winamp.skin");
+    EXPECT_EQ(save(QString::fromUtf8("Ĉaŭ"), dest).status, SaveStatus::NameNotWindows1252);
+    EXPECT_TRUE(filesIn(dest).isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, FailuresCarryTheSystemsReason)
+{
+    QFile::remove(dir.path() + "/app/winamp.skin");
+    EXPECT_EQ(save("Chrome", dest).reason, "No such file or directory");
+    setTemplate("1\r\n");
+    QDir(dest).mkdir("Chrome_a.bmp");
+    const auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::BitmapAUnwritable);
+    EXPECT_FALSE(result.reason.isEmpty());
+}
+
 TEST_F(SkinWriterTest, MissingDestinationWritesNothing)
 {
     const auto result = save("Chrome", dir.path() + "/no/such/folder");

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "converter/importer.h"
+#include "converter/notify.h"
+#include "converter/skinwriter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace converter {
+
+struct BatchSkin
+{
+    QString path; // a skin folder or archive, as the user named it
+    QString name; // the name it is saved under
+};
+
+// What became of one skin of a batch.
+struct SkinOutcome
+{
+    enum class Kind {
+        Converted, // run and saved, or stopped as import and save say
+        NotASkin,  // neither a folder nor a skin archive: not tried
+        NameTaken, // an earlier skin of the batch saves under the same name
+    };
+    Kind kind = Kind::Converted;
+    ImportResult import = ImportResult::Ran;
+    SaveResult save;
+    qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
+    QStringList messages;   // everything the converter told, in order
+    bool saved() const
+    {
+        return kind == Kind::Converted && import == ImportResult::Ran && save.saved();
+    }
+};
+
+// Problems that would stop every skin, found once before any is tried.
+struct BatchCheck
+{
+    enum class Problem { None, ImportFileUnreadable, ImportFileTooLarge, DestinationNotAFolder, DestinationUncreatable };
+    Problem problem = Problem::None;
+    QString reason; // the system's words
+};
+
+// The import file must be readable and within the import reader's limit; the
+// destination a folder, which is made (with its parents) when missing.
+BatchCheck prepareBatch(const QString &importFile, const QString &destination);
+
+// Two names clash when they differ only in case: the skins are made for Windows,
+// whose file names ignore case.
+QString clashKey(const QString &skinName);
+
+// Converts skins on a pool of threads, each on fresh bitmaps, at most about
+// `jobs` at a time. Each file is written under a temporary name; then, a group
+// of skins at a time and in the order the skins were given, their data is made
+// durable with one sync, the files are moved into place and the folder is
+// synced, and only then is each skin reported. The files and the reports are the same for any number
+// of jobs.
+class SkinBatch
+{
+public:
+    void setImportFile(const QString &path) { mImportFile = path; }
+    void setDestination(const QString &folder) { mDestination = folder; }
+    void setJobs(int jobs) { mJobs = jobs < 1 ? 1 : jobs; }
+    // Called on the thread that runs the batch, once per skin, in order.
+    void setOnSkin(std::function<void(qsizetype index, const SkinOutcome &)> onSkin)
+    {
+        mOnSkin = std::move(onSkin);
+    }
+    // Called on the thread that runs the batch as skins are converted.
+    void setOnProgress(std::function<void(qsizetype done, qsizetype total)> onProgress)
+    {
+        mOnProgress = std::move(onProgress);
+    }
+
+    struct Summary
+    {
+        qsizetype notSaved = 0;
+        QString folderUnsynced; // the reason, when the folder could not be synced
+    };
+    Summary run(const std::vector<BatchSkin> &skins) const;
+
+    // Skins converted before the files of a group are moved into place.
+    static constexpr qsizetype kGroup = 64;
+
+private:
+    QString mImportFile;
+    QString mDestination;
+    int mJobs = 1;
+    std::function<void(qsizetype, const SkinOutcome &)> mOnSkin;
+    std::function<void(qsizetype, qsizetype)> mOnProgress;
+};
+
+} // namespace converter

@@ -83,7 +83,31 @@ std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &b
     return std::nullopt;
 }
 
+QString because(const QString &reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+}
+
 } // namespace
+
+QString saveFailureText(const SaveResult &save)
+{
+    switch (save.status) {
+    case SaveStatus::TemplateUnreadable:
+        return QStringLiteral("template missing or unreadable: %1").arg(save.file)
+               + because(save.reason);
+    case SaveStatus::SkinFileUnwritable:
+        return QStringLiteral("cannot write the skin file %1").arg(save.file) + because(save.reason);
+    case SaveStatus::BitmapAUnwritable:
+    case SaveStatus::BitmapBUnwritable:
+        return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
+    case SaveStatus::NameNotWindows1252:
+        return save.reason;
+    case SaveStatus::Saved:
+        break;
+    }
+    return {};
+}
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const
 {

@@ -84,24 +84,9 @@ QString because(const QString &reason)
 
 QString whyNotSaved(const converter::SkinOutcome &outcome, const QString &importFile)
 {
-    using converter::SaveStatus;
     if (outcome.import != converter::ImportResult::Ran)
         return converter::importFailureReason(outcome.import, importFile);
-    const converter::SaveResult &save = outcome.save;
-    switch (save.status) {
-    case SaveStatus::TemplateUnreadable:
-        return QStringLiteral("template missing or unreadable: %1").arg(save.file) + because(save.reason);
-    case SaveStatus::SkinFileUnwritable:
-        return QStringLiteral("cannot write the skin file %1").arg(save.file) + because(save.reason);
-    case SaveStatus::BitmapAUnwritable:
-    case SaveStatus::BitmapBUnwritable:
-        return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
-    case SaveStatus::NameNotWindows1252:
-        return save.reason;
-    case SaveStatus::Saved:
-        break;
-    }
-    return {};
+    return converter::saveFailureText(outcome.save);
 }
 
 QString whyNotTried(const converter::BatchCheck &check, const QString &importFile,

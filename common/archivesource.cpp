@@ -275,8 +275,16 @@ bool isSkinArchive(const QString &path)
 ArchiveSkinSource::ArchiveSkinSource(const QString &archive)
     : mArchive(withoutTrailingSeparators(archive))
 {
-    if (listDirectory() == Listing::NoDirectory)
+    switch (listDirectory()) {
+    case Listing::NoDirectory:
         listInOrder();
+        break;
+    case Listing::Broken:
+        forget(); // what was listed before the directory broke off
+        break;
+    case Listing::Listed:
+        break;
+    }
 }
 
 void ArchiveSkinSource::add(const QString &name, qint64 where)

@@ -97,6 +97,25 @@ TEST_F(ArchiveSource, UnreadableArchivesSayWhyAndEmptyOnesDoNot)
     EXPECT_EQ(ArchiveSkinSource(good).entries(), QStringList({"main.bmp"}));
 }
 
+// A directory that breaks off after its first record: the entries listed before
+// the break must not make a half-read skin look whole.
+TEST_F(ArchiveSource, DirectoryBrokenHalfwayHoldsNoFiles)
+{
+    const QString good = zip("two.wsz", {{"main.bmp", patternBmpBytes(8, 8, 1)},
+                                         {"text.bmp", patternBmpBytes(8, 8, 2)}});
+    QByteArray bytes = readFile(good);
+    const qsizetype first = bytes.indexOf("PK\x01\x02");
+    const qsizetype second = bytes.indexOf("PK\x01\x02", first + 4);
+    ASSERT_GT(second, first);
+    bytes[second + 2] = 'X';
+    writeFile(dir.path() + "/broken.wsz", bytes);
+    const ArchiveSkinSource skin(dir.path() + "/broken.wsz");
+    EXPECT_FALSE(skin.readable());
+    EXPECT_FALSE(skin.error().isEmpty());
+    EXPECT_TRUE(skin.entries().isEmpty());
+    EXPECT_FALSE(skin.contains("main.bmp"));
+}
+
 // An archive of many entries, more than a 16-bit count holds, so that its
 // directory has a 64-bit end record. Reading a file goes straight to its entry:
 // once the archive is listed, the entries before it are never read again, so the

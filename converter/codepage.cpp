@@ -47,4 +47,10 @@ QByteArray toWindows1252(const QString &text)
     return encoder.encode(text);
 }
 
+QString fromUtf8Field(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 } // namespace converter

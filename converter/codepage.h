@@ -10,4 +10,9 @@ namespace converter {
 QString fromWindows1252(QByteArrayView bytes);
 QByteArray toWindows1252(const QString &text);
 
+// UTF-8 text, for an import file that says it is UTF-8. Unlike QString::fromUtf8
+// it keeps a byte-order mark at the start of the text: inside a file, one is a
+// character of a field or a name like any other.
+QString fromUtf8Field(QByteArrayView bytes);
+
 } // namespace converter

@@ -279,7 +279,7 @@ void Run::commandR(double number)
         return failed(Code::NoBitmap, QStringLiteral("bitmap %1 does not exist (there are 0, 1 "
                                                      "and 2)")
                                           .arg(number));
-    const QString file = mUtf8 ? QString::fromUtf8(*name) : fromWindows1252(*name);
+    const QString file = decode(*name);
     const auto bytes = mSkin.read(file);
     if (!bytes)
         return failed(Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file));
@@ -462,7 +462,7 @@ void Run::comment()
 
 QString Run::decode(QByteArrayView bytes) const
 {
-    return mUtf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+    return mUtf8 ? fromUtf8Field(bytes) : fromWindows1252(bytes);
 }
 
 int Run::lineAt(qsizetype offset)

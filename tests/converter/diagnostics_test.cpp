@@ -2,6 +2,7 @@
 // simply succeed, with where the command stands, what it was and why.
 
 #include "common/memorysource.h"
+#include "converter/codepage.h"
 #include "converter/session.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -88,8 +89,8 @@ TEST_P(DiagnosticTable, NamesLineColumnCodeAndReason)
         EXPECT_EQ(got[i].line, c.expected[i].line);
         EXPECT_EQ(got[i].column, c.expected[i].column);
         EXPECT_EQ(converter::codeName(got[i].code), converter::codeName(c.expected[i].code));
-        EXPECT_EQ(got[i].command, QString::fromUtf8(c.expected[i].command));
-        EXPECT_EQ(got[i].text, QString::fromUtf8(c.expected[i].text));
+        EXPECT_EQ(got[i].command, converter::fromUtf8Field(c.expected[i].command));
+        EXPECT_EQ(got[i].text, converter::fromUtf8Field(c.expected[i].text));
     }
 }
 
@@ -184,6 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
                          "the file begins with a UTF-8 byte-order mark: it was skipped, and names "
                          "are read as UTF-8"},
                         {2, 1, Code::FileMissing, "R2,x.bmp", "x.bmp is not in the skin"}}},
+        // A second mark is part of the text: the name asked keeps it, and does
+        // not find main.bmp.
+        DiagnosticCase{"MarkInsideAFieldIsText", "\xEF\xBB\xBFR2,\xEF\xBB\xBFmain.bmp\r\n\xEF\xBB\xBF\r\n",
+                       {{1, 1, Code::Utf8Bom, "",
+                         "the file begins with a UTF-8 byte-order mark: it was skipped, and names "
+                         "are read as UTF-8"},
+                        {1, 1, Code::FileMissing, "R2,\xEF\xBB\xBFmain.bmp",
+                         "\xEF\xBB\xBFmain.bmp is not in the skin"},
+                        {2, 1, Code::NotACommand, "\xEF\xBB\xBF",
+                         "\"\xEF\xBB\xBF\" is not a command"}}},
         DiagnosticCase{"WindowsCodePageWithoutAMark", "R2,caf\xC3\xA9.bmp\r\n",
                        {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}}),
     [](const auto &info) { return std::string(info.param.name); });

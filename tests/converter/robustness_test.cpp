@@ -2,6 +2,7 @@
 // the program goes on.
 
 #include "converter/importer.h"
+#include "picture/bmpheader.h"
 #include "support/fixtures.h"
 
 #include <QBuffer>
@@ -35,14 +36,14 @@ protected:
         writeFile(skin + "/main.bmp", good);
         writeFile(skin + "/truncated.bmp", good.left(good.size() / 2));
         QByteArray wrongHeader = good;
-        wrongHeader[14] = 99; // no such info header
+        wrongHeader[picture::bmp::kHeaderSize] = 99; // no such kind of header
         writeFile(skin + "/header.bmp", wrongHeader);
         QByteArray absurd = good;
-        putLittleEndian32(absurd, 18, 1 << 30);
-        putLittleEndian32(absurd, 22, -(1 << 30));
+        putLittleEndian32(absurd, picture::bmp::kWidth, 1 << 30);
+        putLittleEndian32(absurd, picture::bmp::kHeight, -(1 << 30));
         writeFile(skin + "/absurd.bmp", absurd);
         QByteArray zeroSize = good;
-        putLittleEndian32(zeroSize, 18, 0);
+        putLittleEndian32(zeroSize, picture::bmp::kWidth, 0);
         writeFile(skin + "/zero.bmp", zeroSize);
         writeFile(skin + "/empty.bmp", {});
         writeFile(skin + "/text.bmp", "this is no picture");

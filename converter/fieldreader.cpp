@@ -10,9 +10,30 @@ namespace converter {
 
 namespace {
 
+// A blank is a space or a tab: blanks before a field, after an unquoted field
+// and around a number are no part of it. trim() is narrower and removes spaces
+// alone.
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ';
+}
+
+// The text without the leading and trailing characters that `drop` accepts.
+template <typename Drop>
+QByteArrayView trimmed(QByteArrayView text, Drop drop)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && drop(text[start]))
+        ++start;
+    while (end > start && drop(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
 }
 
 bool isDigit(char c)
@@ -92,12 +113,10 @@ Scan scanNumber(QByteArrayView t)
     if (*first == '+' || *first == '-')
         negative = *first++ == '-';
     double value = 0;
-    const auto [stop, error] = std::from_chars(first, last, value);
-    if (error == std::errc::result_out_of_range) {
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
         const bool tiny = digits.find("e-") != std::string::npos;
         value = tiny ? 0.0 : HUGE_VAL;
     }
-    (void)stop;
     if (negative)
         value = -value;
     return {value, end};
@@ -189,10 +208,8 @@ std::optional<QByteArrayView> FieldReader::readTextField()
     const qsizetype start = mPos;
     while (mPos < n && t[mPos] != ',' && !isLineEnd(mPos))
         ++mPos;
-    qsizetype end = mPos;
-    while (end > start && isBlank(t[end - 1]))
-        --end;
-    const QByteArrayView field(t + start, end - start);
+    // Blanks before the field were skipped above; these are the ones after it.
+    const QByteArrayView field = trimmed(QByteArrayView(t + start, mPos - start), isBlank);
     consumeDelimiter();
     return field;
 }
@@ -222,13 +239,7 @@ std::optional<QByteArrayView> FieldReader::readLine()
 
 std::optional<double> numberField(QByteArrayView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    const QByteArrayView body = text.sliced(start, end - start);
+    const QByteArrayView body = trimmed(text, isBlank);
     if (body.isEmpty())
         return 0.0;
     const Scan scan = scanNumber(body);
@@ -242,7 +253,7 @@ double leadingNumber(QByteArrayView text)
     QByteArray compact;
     compact.reserve(text.size());
     for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n')
+        if (!isBlank(c) && c != '\n')
             compact += c;
     }
     return scanNumber(compact).value;
@@ -250,13 +261,7 @@ double leadingNumber(QByteArrayView text)
 
 QByteArrayView trim(QByteArrayView text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == ' ')
-        ++start;
-    while (end > start && text[end - 1] == ' ')
-        --end;
-    return text.sliced(start, end - start);
+    return trimmed(text, isSpace);
 }
 
 } // namespace converter

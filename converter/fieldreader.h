@@ -12,7 +12,7 @@ namespace converter {
 // (CR LF or a bare LF). Fields and whole lines may be read in any mix; one
 // position in the file connects them. The text is single-byte, so fields are
 // handed out as views of the file's own bytes, valid until the reader is closed
-// or opens another file.
+// or opens another file. A blank, here and below, is a space or a tab.
 class FieldReader
 {
 public:
@@ -76,11 +76,12 @@ private:
 // anything else gives nothing.
 std::optional<double> numberField(QByteArrayView text);
 
-// The number a text begins with, blanks, tabs and line feeds anywhere ignored,
+// The number a text begins with, blanks and line feeds anywhere ignored,
 // read as far as it goes; 0 when the text does not begin with a number.
 double leadingNumber(QByteArrayView text);
 
-// The text without leading and trailing spaces (tabs stay).
+// The text without leading and trailing spaces; unlike the blanks around
+// fields, tabs stay.
 QByteArrayView trim(QByteArrayView text);
 
 } // namespace converter

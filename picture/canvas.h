@@ -46,7 +46,6 @@ public:
     QSize size() const { return mImage.size(); }
     int width() const { return mImage.width(); }
     int height() const { return mImage.height(); }
-    QColor background() const { return mBackground; }
 
     // The budget of pixels; kMaxPixels unless lowered (a fuzzer lowers it to
     // spend its time on many runs rather than on filling memory).

@@ -1,5 +1,7 @@
 #include "picture/picture.h"
 
+#include "picture/bmpheader.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -17,7 +19,7 @@ namespace picture {
 namespace {
 
 // The fixed part of a bitmap's headers, zero-filled where the file is shorter.
-using Header = std::array<unsigned char, 34>;
+using Header = std::array<unsigned char, bmp::kCheckedBytes>;
 
 std::uint32_t le32(const Header &h, std::size_t at)
 {
@@ -35,30 +37,30 @@ std::uint16_t le16(const Header &h, std::size_t at)
 // are there; compressed and other formats are left to the decoder.
 bool hasAllRows(const QByteArray &b)
 {
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+    if (b.size() < qsizetype(bmp::kCoreHeadersEnd) || !b.startsWith("BM"))
         return true;
     Header h{};
     std::memcpy(h.data(), b.constData(), std::min<std::size_t>(h.size(), std::size_t(b.size())));
-    const std::uint32_t offset = le32(h, 10);
-    const std::uint32_t headerSize = le32(h, 14);
+    const std::uint32_t offset = le32(h, bmp::kPixelOffset);
+    const std::uint32_t headerSize = le32(h, bmp::kHeaderSize);
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t bpp = 0;
     std::uint32_t compression = 0;
-    if (headerSize == 12) {
-        width = le16(h, 18);
-        height = le16(h, 20);
-        bpp = le16(h, 24);
-    } else if (headerSize >= 40 && b.size() >= 34) {
-        width = std::int32_t(le32(h, 18));
-        height = std::int32_t(le32(h, 22));
-        bpp = le16(h, 28);
-        compression = le32(h, 30);
+    if (headerSize == bmp::kCoreHeaderBytes) {
+        width = le16(h, bmp::kCoreWidth);
+        height = le16(h, bmp::kCoreHeight);
+        bpp = le16(h, bmp::kCoreBitsPerPixel);
+    } else if (headerSize >= bmp::kInfoHeaderBytes && b.size() >= qsizetype(bmp::kCheckedBytes)) {
+        width = std::int32_t(le32(h, bmp::kWidth));
+        height = std::int32_t(le32(h, bmp::kHeight));
+        bpp = le16(h, bmp::kBitsPerPixel);
+        compression = le32(h, bmp::kCompression);
     } else {
         return true;
     }
-    constexpr std::uint32_t kRgb = 0, kBitfields = 3, kAlphaBitfields = 6;
-    if (compression != kRgb && compression != kBitfields && compression != kAlphaBitfields)
+    if (compression != bmp::kRgb && compression != bmp::kBitfields
+        && compression != bmp::kAlphaBitfields)
         return true;
     if (width <= 0 || bpp == 0 || bpp > 32)
         return true; // the decoder refuses these itself

@@ -2,6 +2,7 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/skinbitmaps.h"
 #include "common/skinsource.h"
 
 #include <QBuffer>
@@ -12,14 +13,10 @@ namespace viewer {
 
 BmpFileTable winampBmpFiles()
 {
+    static_assert(common::kSkinBitmapNames.size() < kBmpFileCount);
     BmpFileTable table;
-    const char *const names[] = {
-        "main.bmp",    "titlebar.bmp", "cbuttons.bmp", "monoster.bmp", "numbers.bmp",
-        "text.bmp",    "volume.bmp",   "playpaus.bmp", "posbar.bmp",   "shufrep.bmp",
-        "balance.bmp", "pledit.bmp",   "pltext.bmp",   "eqmain.bmp",   "nums_ex.bmp",
-    };
     int index = 1;
-    for (const char *name : names)
+    for (const char *name : common::kSkinBitmapNames)
         table[index++] = QString::fromLatin1(name);
     return table;
 }

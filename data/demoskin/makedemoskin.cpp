@@ -9,6 +9,8 @@
 // letters come from the tiny pixel fonts below. Nothing is random, so every
 // build writes the same bytes.
 
+#include "common/skinbitmaps.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -1138,12 +1140,6 @@ QImage drawEqmain()
     return image;
 }
 
-struct Output
-{
-    const char *name;
-    QImage (*draw)();
-};
-
 QImage drawNumbersPlain()
 {
     return drawNumbers(false);
@@ -1154,15 +1150,12 @@ QImage drawNumbersExtended()
     return drawNumbers(true);
 }
 
-const Output kOutputs[] = {
-    {"main.bmp", drawMain},         {"titlebar.bmp", drawTitlebar},
-    {"cbuttons.bmp", drawCbuttons}, {"monoster.bmp", drawMonoster},
-    {"numbers.bmp", drawNumbersPlain}, {"text.bmp", drawTextSheet},
-    {"volume.bmp", drawVolume},     {"playpaus.bmp", drawPlaypaus},
-    {"posbar.bmp", drawPosbar},     {"shufrep.bmp", drawShufrep},
-    {"balance.bmp", drawBalance},   {"pledit.bmp", drawPledit},
-    {"pltext.bmp", drawPltext},     {"eqmain.bmp", drawEqmain},
-    {"nums_ex.bmp", drawNumbersExtended},
+// One drawing for each name of common::kSkinBitmapNames, in its order.
+using Draw = QImage (*)();
+const std::array<Draw, common::kSkinBitmapNames.size()> kDrawings = {
+    drawMain,      drawTitlebar, drawCbuttons, drawMonoster, drawNumbersPlain,
+    drawTextSheet, drawVolume,   drawPlaypaus, drawPosbar,   drawShufrep,
+    drawBalance,   drawPledit,   drawPltext,   drawEqmain,   drawNumbersExtended,
 };
 
 } // namespace
@@ -1181,9 +1174,9 @@ int main(int argc, char *argv[])
     }
 
     int failures = 0;
-    for (const Output &output : kOutputs) {
-        const QString path = dir.filePath(QString::fromLatin1(output.name));
-        if (!output.draw().save(path, "BMP")) {
+    for (std::size_t i = 0; i < kDrawings.size(); ++i) {
+        const QString path = dir.filePath(QString::fromLatin1(common::kSkinBitmapNames[i]));
+        if (!kDrawings[i]().save(path, "BMP")) {
             std::fprintf(stderr, "makedemoskin: cannot write %s\n",
                          QDir::toNativeSeparators(path).toLocal8Bit().constData());
             ++failures;

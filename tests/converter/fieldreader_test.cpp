@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using converter::FieldReader;
@@ -168,15 +170,45 @@ TEST(NumberFields, ReadFromTheStreamAndConsumeTheField)
     EXPECT_EQ(reader.readNumberField(), std::nullopt); // end of file
 }
 
+// Sets the program's numeric locale to one whose decimal point is a comma, and
+// puts the old one back when it goes.
+class CommaLocale
+{
+public:
+    CommaLocale()
+    {
+        const char *old = std::setlocale(LC_NUMERIC, nullptr);
+        mSaved = old ? old : "C";
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+                mName = name;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, mSaved.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, mSaved.c_str()); }
+    CommaLocale(const CommaLocale &) = delete;
+    CommaLocale &operator=(const CommaLocale &) = delete;
+
+    // Empty when no such locale is installed.
+    const std::string &name() const { return mName; }
+
+private:
+    std::string mSaved;
+    std::string mName;
+};
+
 TEST(NumberFields, IgnoreTheProgramLocale)
 {
-    const char *old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        std::setlocale(LC_NUMERIC, "C");
-    EXPECT_EQ(converter::numberField("1.5"), 1.5);
-    EXPECT_EQ(converter::leadingNumber("2.25x"), 2.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    const CommaLocale locale;
+    if (locale.name().empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/bootstrap "
+                        "generates de_DE.UTF-8)";
+    EXPECT_EQ(converter::numberField("1.5"), 1.5) << locale.name();
+    EXPECT_EQ(converter::numberField("1,5"), std::nullopt) << locale.name();
+    EXPECT_EQ(converter::leadingNumber("2.25x"), 2.25) << locale.name();
+    EXPECT_EQ(converter::leadingNumber("2,25x"), 2.0) << locale.name();
 }
 
 struct LeadingCase

@@ -28,6 +28,10 @@ public:
         writePatternBmp(skin + "/TitleBar.BMP", 344, 87, 2);
         writePatternBmp(skin + "/a,b.bmp", 3, 3, 3);
         writePatternBmp(skin + QString::fromUtf8("/café.bmp"), 4, 4, 4);
+        writePatternBmp(skin + QString::fromUtf8("/€uro.bmp"), 5, 5, 5);
+        // One pixel past the canvas side, well inside the pixel budget.
+        writePatternBmp(skin + "/wide.bmp", picture::kMaxCanvasSide + 1, 1, 6);
+        writePatternBmp(skin + "/tall.bmp", 1, picture::kMaxCanvasSide + 1, 6);
     }
 
     ImportResult run(Bitmaps &bitmaps, const QByteArray &text, QString folder = {})
@@ -133,6 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"QuotedNameWithComma", "R2,\"a,b.bmp\"\r\n", kStart0, kStart1, QSize(3, 3)},
         ImportCase{"NameInTheWindowsCodePage", "R2,caf\xe9.bmp\r\n", kStart0, kStart1,
                    QSize(4, 4)},
+        ImportCase{"NameInTheWindowsCodePageNotLatin1", "R2,\x80uro.bmp\r\n", kStart0, kStart1,
+                   QSize(5, 5)},
+        ImportCase{"RefusedNumberStillTakesItsName", "R3,W0.bmp\r\nW1,9,9\r\n", kStart0,
+                   QSize(9, 9), kStart2, {}, 1},
+        ImportCase{"PictureWiderThanACanvasKeepsTheSource",
+                   "R2,main.bmp\r\nR2,wide.bmp\r\nZ0,5,6,1,1,0,0\r\n", kStart0, kStart1, kMain,
+                   {{0, 0, 0, patternPixel(5, 6, 1)}, {2, 7, 8, patternPixel(7, 8, 1)}}},
+        ImportCase{"PictureTallerThanACanvasKeepsTheSource",
+                   "R2,main.bmp\r\nR2,tall.bmp\r\nZ0,5,6,1,1,0,0\r\n", kStart0, kStart1, kMain,
+                   {{0, 0, 0, patternPixel(5, 6, 1)}, {2, 7, 8, patternPixel(7, 8, 1)}}},
         ImportCase{"BadWidthStillSetsHeight", "W0,abc,50\r\n", QSize(275, 50), kStart1, kStart2},
         ImportCase{"WidthsOutsideTheLimitFail", "W0,0,-5\r\nW1,20000,10\r\nW0,1e9,16384\r\n",
                    QSize(275, 16384), QSize(275, 10), kStart2},

@@ -2,6 +2,7 @@
 // the program goes on.
 
 #include "converter/importer.h"
+#include "picture/bmpheader.h"
 #include "support/fixtures.h"
 
 #include <QBuffer>
@@ -35,14 +36,14 @@ protected:
         writeFile(skin + "/main.bmp", good);
         writeFile(skin + "/truncated.bmp", good.left(good.size() / 2));
         QByteArray wrongHeader = good;
-        wrongHeader[14] = 99; // no such info header
+        wrongHeader[picture::bmp::kHeaderSize] = 99; // no such kind of header
         writeFile(skin + "/header.bmp", wrongHeader);
         QByteArray absurd = good;
-        putLittleEndian32(absurd, 18, 1 << 30);
-        putLittleEndian32(absurd, 22, -(1 << 30));
+        putLittleEndian32(absurd, picture::bmp::kWidth, 1 << 30);
+        putLittleEndian32(absurd, picture::bmp::kHeight, -(1 << 30));
         writeFile(skin + "/absurd.bmp", absurd);
         QByteArray zeroSize = good;
-        putLittleEndian32(zeroSize, 18, 0);
+        putLittleEndian32(zeroSize, picture::bmp::kWidth, 0);
         writeFile(skin + "/zero.bmp", zeroSize);
         writeFile(skin + "/empty.bmp", {});
         writeFile(skin + "/text.bmp", "this is no picture");
@@ -53,8 +54,8 @@ protected:
         writeFile(dir.path() + "/x.imp", text);
         SkinImporter importer(bitmaps);
         importer.setImportFile(dir.path() + "/x.imp");
-        int messages = 0;
-        importer.setNotify([&messages](const QString &) { ++messages; });
+        messages = 0;
+        importer.setNotify([this](const QString &) { ++messages; });
         QString path = skin;
         ASSERT_EQ(importer.ImportSkin(path), ImportResult::Ran);
         for (const auto &canvas : bitmaps) {
@@ -70,6 +71,7 @@ protected:
     QTemporaryDir dir;
     QString skin;
     Bitmaps bitmaps = converter::startingBitmaps();
+    int messages = 0; // of the last run
 };
 
 TEST_F(Robustness, BrokenBitmapsAreFailedLoadsThatKeepTheSource)
@@ -79,31 +81,56 @@ TEST_F(Robustness, BrokenBitmapsAreFailedLoadsThatKeepTheSource)
                 "Z0,0,0,4,4,0,0\r\n");
     EXPECT_EQ(bitmaps[2].size(), QSize(32, 16));
     EXPECT_EQ(bitmaps[0].image().pixel(3, 3), patternPixel(3, 3, 5));
+    EXPECT_EQ(messages, 0);
 }
 
 TEST_F(Robustness, MalformedImportFilesRunToTheirEnd)
 {
-    const QByteArray cases[] = {
-        "\"",
-        "\"\"\"\"\"\"",
-        "R2,\"main.bmp",
-        ",,,,,,,,\r\n,,,,\r\n",
-        "Z0,,,,,,\r\nW0,,\r\nR2,,\r\n",
-        "W0,9e999,-9e999\r\nW1,1e-999,&HFFFFFFFFFFFFFFFFFFFF\r\nW2,16385,0\r\n",
-        "R2,main.bmp\r\nZ0,-9e999,9e999,1e308,1e308,-1e308,1e308\r\n",
-        "R2,main.bmp\r\nZ1,-2147483648,-2147483648,4294967296,4294967296,0,0\r\n",
-        "R2,main.bmp\r\nZ0,0,0,16384,16384,16383,16383\r\n",
-        QByteArray("R\0,main.bmp\r\n\0\0\0;\0\r\n", 20),
-        "R32768,main.bmp\r\nW-32769,5,5\r\nZ1e5,0,0,1,1,0,0\r\n",
-        "R2\r\n",
-        ";",
-        ";\r\n;\r\n;",
-        "\r\r\r\n\n\n\r",
-        "&H,&O,&,E,D,.,-,+\r\n",
+    const QSize kStart0(275, 348), kStart1(275, 116), kStart2(101, 72), kMain(32, 16);
+    const QRgb kRed = qRgb(255, 0, 0), kYellow = qRgb(255, 255, 0);
+    struct Case
+    {
+        QByteArray text;
+        QSize size0, size1, size2;
+        int messages = 0;
+        QRgb pixel0 = kRed, pixel1 = kYellow; // at 3,3
     };
-    for (const QByteArray &text : cases) {
-        SCOPED_TRACE(text.toStdString());
-        runAndCheck(text);
+    const Case cases[] = {
+        {"\"", kStart0, kStart1, kStart2},
+        {"\"\"\"\"\"\"", kStart0, kStart1, kStart2},
+        // An unclosed quote runs to the end of the file.
+        {"R2,\"main.bmp", kStart0, kStart1, kMain},
+        {",,,,,,,,\r\n,,,,\r\n", kStart0, kStart1, kStart2},
+        // Empty fields count as 0: nothing to copy, sizes out of range, no name.
+        {"Z0,,,,,,\r\nW0,,\r\nR2,,\r\n", kStart0, kStart1, kStart2},
+        {"W0,9e999,-9e999\r\nW1,1e-999,&HFFFFFFFFFFFFFFFFFFFF\r\nW2,16385,0\r\n", kStart0,
+         kStart1, kStart2},
+        {"R2,main.bmp\r\nZ0,-9e999,9e999,1e308,1e308,-1e308,1e308\r\n", kStart0, kStart1, kMain},
+        {"R2,main.bmp\r\nZ1,-2147483648,-2147483648,4294967296,4294967296,0,0\r\n", kStart0,
+         kStart1, kMain},
+        // Painted wholly past the edge of bitmap 0.
+        {"R2,main.bmp\r\nZ0,0,0,16384,16384,16383,16383\r\n", kStart0, kStart1, kMain},
+        // A NUL after R reads as no number, so bitmap 0.
+        {QByteArray("R\0,main.bmp\r\n\0\0\0;\0\r\n", 20), kMain, kStart1, kStart2, 0,
+         patternPixel(3, 3, 5)},
+        // 32768 is a number that is no bitmap; -32769 and 1e5 give no index at all.
+        {"R32768,main.bmp\r\nW-32769,5,5\r\nZ1e5,0,0,1,1,0,0\r\n", kStart0, kStart1, kStart2, 1},
+        {"R2\r\n", kStart0, kStart1, kStart2},
+        {";", kStart0, kStart1, kStart2},
+        {";\r\n;\r\n;", kStart0, kStart1, kStart2},
+        {"\r\r\r\n\n\n\r", kStart0, kStart1, kStart2},
+        {"&H,&O,&,E,D,.,-,+\r\n", kStart0, kStart1, kStart2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bitmaps = converter::startingBitmaps();
+        runAndCheck(c.text);
+        EXPECT_EQ(bitmaps[0].size(), c.size0);
+        EXPECT_EQ(bitmaps[1].size(), c.size1);
+        EXPECT_EQ(bitmaps[2].size(), c.size2);
+        EXPECT_EQ(bitmaps[0].image().pixel(3, 3), c.pixel0);
+        EXPECT_EQ(bitmaps[1].image().pixel(3, 3), c.pixel1);
+        EXPECT_EQ(messages, c.messages);
     }
 }
 

@@ -133,6 +133,28 @@ TEST_F(SkinWriterTest, TemplateLinesCopiedByteForByteWithCrLf)
     }
 }
 
+TEST_F(SkinWriterTest, LineFourNamesTheBitmapsInTheWindowsCodePage)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray lineFour;
+    };
+    // é is one byte in both single-byte code pages; € exists in Windows-1252 alone.
+    const std::vector<Case> cases = {
+        {"Café", "Caf\xe9_a.bmp,Caf\xe9_b.bmp"},
+        {"€uro", "\x80uro_a.bmp,\x80uro_b.bmp"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        ASSERT_TRUE(save(name, dest).saved()) << c.name;
+        const QList<QByteArray> lines = readFile(dest + "/" + name + ".skin").split('\n');
+        ASSERT_GE(lines.size(), 4) << c.name;
+        EXPECT_EQ(lines[3], c.lineFour + "\r") << c.name;
+        EXPECT_TRUE(QFile::exists(dest + "/" + name + "_a.bmp")) << c.name;
+    }
+}
+
 TEST_F(SkinWriterTest, LongTemplateCopiedWhole)
 {
     QByteArray text;

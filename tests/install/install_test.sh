@@ -34,11 +34,13 @@ done
 for file in winamp.imp winamp.skin; do
   cmp -s "$build/bin/$file" "$lib/$file" || fail "$lib/$file differs from the build's"
 done
-bitmaps=(main.bmp titlebar.bmp cbuttons.bmp monoster.bmp numbers.bmp text.bmp
-  volume.bmp playpaus.bmp posbar.bmp shufrep.bmp balance.bmp pledit.bmp
-  pltext.bmp eqmain.bmp nums_ex.bmp)
-for bmp in "${bitmaps[@]}"; do
-  cmp -s "$build/bin/skins/Ironbark/$bmp" "$lib/skins/Ironbark/$bmp" ||
+# The demo skin: the bitmaps the build drew, no more and no fewer.
+[ -f "$build/bin/skins/Ironbark/main.bmp" ] || fail "the build drew no demo skin"
+[ "$(ls "$build/bin/skins/Ironbark")" = "$(ls "$lib/skins/Ironbark" 2>/dev/null)" ] ||
+  fail "the installed demo skin does not hold the build's files"
+for drawn in "$build"/bin/skins/Ironbark/*.bmp; do
+  bmp=${drawn##*/}
+  cmp -s "$drawn" "$lib/skins/Ironbark/$bmp" ||
     fail "the demo skin's $bmp is missing or differs from the build's"
 done
 

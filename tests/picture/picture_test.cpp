@@ -1,3 +1,4 @@
+#include "picture/bmpheader.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
 
@@ -21,10 +22,10 @@ QByteArray bmpBytes(const QImage &image)
     return bytes;
 }
 
-void putLe32(QByteArray &b, int at, qint32 value)
+void putLe32(QByteArray &b, std::size_t at, qint32 value)
 {
     for (int i = 0; i < 4; ++i)
-        b[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
+        b[qsizetype(at) + i] = char((quint32(value) >> (8 * i)) & 0xff);
 }
 
 TEST(PictureLoad, ReadsBmpPixelsExactly)
@@ -78,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TruncatedPixels",
                    [] { return bmpBytes(patternImage(64, 64, 3)).chopped(500); }},
         BrokenCase{"LastRowCut", [] { return bmpBytes(patternImage(16, 16, 3)).chopped(1); }},
-        BrokenCase{"HeaderOnly", [] { return bmpBytes(patternImage(16, 16, 3)).left(54); }},
+        BrokenCase{"HeaderOnly",
+                   [] {
+                       return bmpBytes(patternImage(16, 16, 3)).left(picture::bmp::kInfoHeadersEnd);
+                   }},
+        BrokenCase{"TopDownLastRowCut",
+                   [] {
+                       // A negative height: the same rows, stored from the top down.
+                       QByteArray b = bmpBytes(patternImage(16, 16, 3));
+                       putLe32(b, picture::bmp::kHeight, -16);
+                       return b.chopped(1);
+                   }},
         BrokenCase{"WrongMagic",
                    [] {
                        QByteArray b = bmpBytes(patternImage(4, 4, 3));
@@ -88,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"AbsurdDimensions",
                    [] {
                        QByteArray b = bmpBytes(patternImage(4, 4, 3));
-                       putLe32(b, 18, 1 << 30);
-                       putLe32(b, 22, 1 << 30);
+                       putLe32(b, picture::bmp::kWidth, 1 << 30);
+                       putLe32(b, picture::bmp::kHeight, 1 << 30);
                        return b;
                    }},
         BrokenCase{"NegativeWidth",
                    [] {
                        QByteArray b = bmpBytes(patternImage(4, 4, 3));
-                       putLe32(b, 18, -4);
+                       putLe32(b, picture::bmp::kWidth, -4);
                        return b;
                    }}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -103,19 +114,21 @@ INSTANTIATE_TEST_SUITE_P(
 // A run-length bitmap that is nothing but its end mark: a few bytes for any size.
 QByteArray emptyRleBitmap(qint32 width, qint32 height)
 {
-    QByteArray b(54 + 8, '\0');
+    using namespace picture::bmp;
+    const qsizetype palette = 8; // two entries
+    QByteArray b(kInfoHeadersEnd + palette, '\0');
     b[0] = 'B';
     b[1] = 'M';
-    putLe32(b, 2, qint32(b.size() + 2));
-    putLe32(b, 10, 54 + 8); // two palette entries
-    putLe32(b, 14, 40);
-    putLe32(b, 18, width);
-    putLe32(b, 22, height);
-    b[26] = 1;      // planes
-    b[28] = 8;      // bits per pixel
-    putLe32(b, 30, 1); // RLE8
-    putLe32(b, 46, 2); // colours used
-    b[58] = char(0xff);
+    putLe32(b, kFileSize, qint32(b.size() + 2));
+    putLe32(b, kPixelOffset, qint32(b.size()));
+    putLe32(b, kHeaderSize, kInfoHeaderBytes);
+    putLe32(b, kWidth, width);
+    putLe32(b, kHeight, height);
+    b[kPlanes] = 1;
+    b[kBitsPerPixel] = 8;
+    putLe32(b, kCompression, kRle8);
+    putLe32(b, kColoursUsed, 2);
+    b[kInfoHeadersEnd + 4] = char(0xff); // the second entry: blue
     b.append("\0\1", 2); // end of bitmap
     return b;
 }
@@ -142,10 +155,10 @@ TEST(SavePicture, WritesTwentyFourBitBmpThatReadsBack)
     const QString path = dir.path() + "/out.bmp";
     ASSERT_TRUE(picture::savePicture(patternImage(13, 7, 9), path));
     const QByteArray bytes = readFile(path);
-    ASSERT_GE(bytes.size(), 54);
+    ASSERT_GE(bytes.size(), qsizetype(picture::bmp::kInfoHeadersEnd));
     EXPECT_EQ(bytes.left(2), "BM");
-    EXPECT_EQ(int(bytes[28]), 24);     // bits per pixel
-    EXPECT_EQ(int(bytes[30]), 0);      // uncompressed
+    EXPECT_EQ(int(bytes[picture::bmp::kBitsPerPixel]), 24);
+    EXPECT_EQ(int(bytes[picture::bmp::kCompression]), int(picture::bmp::kRgb));
     const auto back = Picture::load(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->image(), patternImage(13, 7, 9));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+
+// Where the fields of a BMP file's headers lie, in bytes from the start of the
+// file. All numbers in them are little-endian.
+namespace picture::bmp {
+
+// The file header: "BM", the file's size, and where the pixel rows start.
+inline constexpr std::size_t kFileSize = 2;
+inline constexpr std::size_t kPixelOffset = 10;
+inline constexpr std::size_t kFileHeaderSize = 14;
+
+// The bitmap header follows; its first field is its own size, which tells its kind.
+inline constexpr std::size_t kHeaderSize = 14;
+
+// The old core header (12 bytes): 16-bit width and height.
+inline constexpr std::size_t kCoreHeaderBytes = 12;
+inline constexpr std::size_t kCoreWidth = 18;
+inline constexpr std::size_t kCoreHeight = 20;
+inline constexpr std::size_t kCoreBitsPerPixel = 24;
+inline constexpr std::size_t kCoreHeadersEnd = kFileHeaderSize + kCoreHeaderBytes;
+
+// The info header (40 bytes or more): 32-bit signed width and height, a negative
+// height meaning the rows run top-down.
+inline constexpr std::size_t kInfoHeaderBytes = 40;
+inline constexpr std::size_t kWidth = 18;
+inline constexpr std::size_t kHeight = 22;
+inline constexpr std::size_t kPlanes = 26;
+inline constexpr std::size_t kBitsPerPixel = 28;
+inline constexpr std::size_t kCompression = 30;
+inline constexpr std::size_t kColoursUsed = 46;
+// The end of the fields read to check a file's rows.
+inline constexpr std::size_t kCheckedBytes = 34;
+// Where a palette or the pixel rows start after an info header of 40 bytes.
+inline constexpr std::size_t kInfoHeadersEnd = kFileHeaderSize + kInfoHeaderBytes;
+
+// Values of the compression field.
+inline constexpr unsigned kRgb = 0, kRle8 = 1, kBitfields = 3, kAlphaBitfields = 6;
+
+} // namespace picture::bmp

@@ -49,7 +49,8 @@ QByteArray toWindows1252(const QString &text)
 
 QString fromUtf8Field(QByteArrayView bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom
+                                                      | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 

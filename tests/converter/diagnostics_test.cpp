@@ -195,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "\xEF\xBB\xBFmain.bmp is not in the skin"},
                         {2, 1, Code::NotACommand, "\xEF\xBB\xBF",
                          "\"\xEF\xBB\xBF\" is not a command"}}},
+        // A lone lead byte is a broken character, shown as such, not held back.
+        DiagnosticCase{"BrokenCharacterInAUtf8File", "\xEF\xBB\xBF\xD2,x\r\n",
+                       {{1, 1, Code::Utf8Bom, "",
+                         "the file begins with a UTF-8 byte-order mark: it was skipped, and names "
+                         "are read as UTF-8"},
+                        {1, 1, Code::NotACommand, "\xEF\xBF\xBD", "\"\xEF\xBF\xBD\" is not a command"},
+                        {1, 3, Code::NotACommand, "x", "\"x\" is not a command"}}},
         DiagnosticCase{"WindowsCodePageWithoutAMark", "R2,caf\xC3\xA9.bmp\r\n",
                        {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}}),
     [](const auto &info) { return std::string(info.param.name); });

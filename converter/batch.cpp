@@ -21,20 +21,109 @@ namespace converter {
 
 namespace {
 
+// Where a batch's save puts a skin's files: staged for placing later, or, in a
+// dry run, written nowhere. Either way it keeps the final names, in order.
+class SkinFiles final : public OutputFiles
+{
+public:
+    explicit SkinFiles(StagedFiles *staged)
+        : mStaged(staged)
+    {
+    }
+
+    std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override
+    {
+        auto file = mStaged ? mStaged->create(path, reason) : std::make_unique<NoFile>();
+        if (file)
+            mNames << path;
+        return file;
+    }
+    bool placesOnCommit() const override { return false; }
+    const QStringList &names() const { return mNames; }
+
+private:
+    // Takes every byte and keeps none.
+    class NoFile final : public OutputFile
+    {
+    public:
+        NoFile() { mDevice.open(QIODevice::WriteOnly); }
+        QIODevice &device() override { return mDevice; }
+        bool commit() override { return true; }
+        QString errorString() const override { return {}; }
+
+    private:
+        class Sink final : public QIODevice
+        {
+        protected:
+            qint64 readData(char *, qint64) override { return -1; }
+            qint64 writeData(const char *, qint64 size) override { return size; }
+        };
+        Sink mDevice;
+    };
+
+    StagedFiles *mStaged;
+    QStringList mNames;
+};
+
+// The skin's files, or nothing when it is an archive that cannot be read.
+std::unique_ptr<common::SkinSource> openReadableSkin(const QString &path, QString &error)
+{
+    auto skin = common::openSkin(path);
+    if (const auto *archive = dynamic_cast<const common::ArchiveSkinSource *>(skin.get());
+        archive && !archive->readable()) {
+        error = archive->error();
+        return nullptr;
+    }
+    return skin;
+}
+
 // The one place a batch converts a skin: the import file run on fresh bitmaps,
 // as a new converter window starts them, then saved into `output`.
-SkinOutcome convertSkin(const QString &importFile, const QString &destination,
-                        const BatchSkin &skin, OutputFiles &output)
+SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &importFile,
+                        const QString &destination, const BatchSkin &skin,
+                        const BatchOptions &options, StagedFiles &staged)
 {
     SkinOutcome outcome;
+    switch (importText.result) {
+    case FieldReader::OpenResult::Opened:
+        break;
+    case FieldReader::OpenResult::TooLarge:
+        outcome.import = ImportResult::ImportFileTooLarge;
+        return outcome;
+    case FieldReader::OpenResult::Unreadable:
+        outcome.import = ImportResult::ImportFileUnreadable;
+        return outcome;
+    }
+    auto source = openReadableSkin(skin.path, outcome.archiveError);
+    if (!source) {
+        outcome.kind = SkinOutcome::Kind::ArchiveUnreadable;
+        return outcome;
+    }
+    source = fillGaps(std::move(source), options.filling);
+
     ConverterSession session;
     session.setImportFile(importFile);
     session.setNotify([&outcome](const QString &text) { outcome.messages << text; });
-    QString path = skin.path;
-    outcome.import = session.ImportSkin(path);
-    if (outcome.import != ImportResult::Ran)
+    DiagnosticList diagnostics;
+    const bool diagnose = options.diagnose || options.strict;
+    if (diagnose)
+        session.setObserver(&diagnostics);
+    session.run(importText.text, *source);
+    const auto loads = session.lastLoads();
+    outcome.nothingLoaded = loads.named > 0 && loads.loaded == 0;
+    if (diagnose) {
+        outcome.diagnostics = diagnostics.items();
+        if (outcome.nothingLoaded)
+            outcome.diagnostics.push_back(
+                {0, 0, QString(), Code::NothingLoaded, nothingLoadedText(loads.named)});
+    }
+    if (options.strict && hasWarning(outcome.diagnostics)) {
+        outcome.kind = SkinOutcome::Kind::HadWarnings;
         return outcome;
+    }
+    SkinFiles output(options.dryRun ? nullptr : &staged);
     outcome.save = session.save(destination, skin.name, &output);
+    outcome.files = output.names();
     return outcome;
 }
 
@@ -47,14 +136,21 @@ struct Converted
 
 // Moves a skin's files into place; a rename that fails stops its save there, as a
 // file that could not be written would. When the data could not be made durable
-// none is placed.
-void place(Converted &skin, const QString &notDurable)
+// none is placed. The files listed are those in place after it.
+void place(Converted &skin, const QString &notDurable, bool dryRun)
 {
+    SaveResult &save = skin.outcome.save;
+    QStringList &files = skin.outcome.files;
+    // A save that stopped at a file did not complete it.
+    if (!save.saved())
+        files.removeAll(save.file);
+    if (dryRun)
+        return;
     const auto failure = notDurable.isEmpty() ? skin.files.place()
                                               : std::optional(skin.files.drop(notDurable));
-    SaveResult &save = skin.outcome.save;
     if (failure && !failure->file.isEmpty()) {
         save = {unwritableStatus(failure->index), failure->file, failure->reason};
+        files = files.mid(0, failure->index);
         return;
     }
     if (skin.outcome.saved())
@@ -63,7 +159,8 @@ void place(Converted &skin, const QString &notDurable)
 
 } // namespace
 
-BatchCheck prepareBatch(const QString &importFile, const QString &destination)
+BatchCheck prepareBatch(const QString &importFile, const QString &destination,
+                        bool makeDestination)
 {
     QFile file(importFile);
     if (QFileInfo(importFile).isDir())
@@ -76,6 +173,8 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination)
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())
         return {BatchCheck::Problem::DestinationNotAFolder, QStringLiteral("Not a directory")};
+    if (!makeDestination)
+        return {};
     if (!dest.exists()) {
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(destination).toStdString(), error);
@@ -85,6 +184,25 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination)
     }
     removeLeftovers(destination);
     return {};
+}
+
+QString fallbackProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("No such file or directory");
+    if (info.isDir())
+        return info.isReadable() && info.isExecutable() ? QString()
+                                                         : QStringLiteral("Permission denied");
+    if (!common::isSkinArchive(path))
+        return QStringLiteral("not a skin folder or archive");
+    return common::ArchiveSkinSource(path).error();
+}
+
+QString nothingLoadedText(int named)
+{
+    return QStringLiteral("none of the files the import file names could be loaded (%1 tried)")
+        .arg(named);
 }
 
 QString clashKey(const QString &skinName)
@@ -112,6 +230,9 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         else
             firstOfName.insert(key, i);
     }
+
+    // Read once for the whole batch.
+    const FieldReader::FileText importText = FieldReader::readFile(mImportFile);
 
     const qsizetype jobs = std::max<qsizetype>(1, std::min<qsizetype>(mJobs, total));
     // Skins converted ahead of the oldest not yet placed: a ring of results, so
@@ -144,7 +265,8 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
                 skin->outcome.kind = SkinOutcome::Kind::NameTaken;
                 skin->outcome.takenBy = takenBy[size_t(i)];
             } else {
-                skin->outcome = convertSkin(mImportFile, mDestination, skins[size_t(i)], skin->files);
+                skin->outcome = convertSkin(importText, mImportFile, mDestination, skins[size_t(i)],
+                                            mOptions, skin->files);
             }
             std::lock_guard lock(mutex);
             ring[size_t(i % window)] = std::move(skin);
@@ -193,10 +315,11 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         // The data of the whole group is made durable before any of it replaces
         // a previous file, and the renames after.
         QString reason;
-        const bool durable = syncFileSystem(mDestination, reason);
+        const bool dryRun = mOptions.dryRun;
+        const bool durable = dryRun || syncFileSystem(mDestination, reason);
         for (const auto &skin : group)
-            place(*skin, durable ? QString() : reason);
-        if (!syncFolder(mDestination, reason) && summary.folderUnsynced.isEmpty())
+            place(*skin, durable ? QString() : reason, dryRun);
+        if (!dryRun && !syncFolder(mDestination, reason) && summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = reason;
         for (qsizetype k = 0; k < qsizetype(group.size()); ++k) {
             const SkinOutcome &outcome = group[size_t(k)]->outcome;

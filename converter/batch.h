@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter/diagnostics.h"
+#include "converter/fillingsource.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
 #include "converter/skinwriter.h"
@@ -25,12 +27,20 @@ struct SkinOutcome
         Converted, // run and saved, or stopped as import and save say
         NotASkin,  // neither a folder nor a skin archive: not tried
         NameTaken, // an earlier skin of the batch saves under the same name
+        ArchiveUnreadable, // a skin archive that cannot be read: not run
+        HadWarnings, // strict: run, but its warnings keep it from being saved
     };
     Kind kind = Kind::Converted;
     ImportResult import = ImportResult::Ran;
     SaveResult save;
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
+    QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
     QStringList messages;   // everything the converter told, in order
+    // The run's diagnostics, when the batch keeps them; a run that loaded not one
+    // of the files it looked for ends with a NothingLoaded warning.
+    std::vector<Diagnostic> diagnostics;
+    bool nothingLoaded = false; // told whether or not diagnostics are kept
+    QStringList files;          // the files placed (or that would be, in a dry run)
     bool saved() const
     {
         return kind == Kind::Converted && import == ImportResult::Ran && save.saved();
@@ -46,8 +56,26 @@ struct BatchCheck
 };
 
 // The import file must be readable and within the import reader's limit; the
-// destination a folder, which is made (with its parents) when missing.
-BatchCheck prepareBatch(const QString &importFile, const QString &destination);
+// destination a folder, which is made (with its parents) when missing, unless
+// `makeDestination` is off (a dry run writes nothing).
+BatchCheck prepareBatch(const QString &importFile, const QString &destination,
+                        bool makeDestination = true);
+
+// Why a fallback skin cannot serve (it is missing, is neither a folder nor a skin
+// archive, or cannot be read); empty when it can.
+QString fallbackProblem(const QString &path);
+
+// The text of a NothingLoaded warning.
+QString nothingLoadedText(int named);
+
+// How a batch runs its skins, beyond converting them.
+struct BatchOptions
+{
+    bool diagnose = false; // keep each run's diagnostics in its outcome
+    bool strict = false;   // a run with a warning is not saved (diagnoses)
+    bool dryRun = false;   // run and check everything, write nothing
+    GapFilling filling;
+};
 
 // Two names clash when they differ only in case: the skins are made for Windows,
 // whose file names ignore case.
@@ -65,6 +93,7 @@ public:
     void setImportFile(const QString &path) { mImportFile = path; }
     void setDestination(const QString &folder) { mDestination = folder; }
     void setJobs(int jobs) { mJobs = jobs < 1 ? 1 : jobs; }
+    void setOptions(const BatchOptions &options) { mOptions = options; }
     // Called on the thread that runs the batch, once per skin, in order.
     void setOnSkin(std::function<void(qsizetype index, const SkinOutcome &)> onSkin)
     {
@@ -90,6 +119,7 @@ private:
     QString mImportFile;
     QString mDestination;
     int mJobs = 1;
+    BatchOptions mOptions;
     std::function<void(qsizetype, const SkinOutcome &)> mOnSkin;
     std::function<void(qsizetype, qsizetype)> mOnProgress;
 };

@@ -26,6 +26,8 @@ Severity severityOf(Code code)
     case Code::NoSource:
     case Code::CommentSwallowsLine:
     case Code::NotACommand:
+    case Code::NothingLoaded:
+    case Code::TemplateMissing:
         break;
     }
     return Severity::Warning;
@@ -51,6 +53,8 @@ QString codeName(Code code)
     case Code::FallbackUsed: return QStringLiteral("fallback-used");
     case Code::SubstituteUsed: return QStringLiteral("substitute-used");
     case Code::Utf8Bom: return QStringLiteral("utf8-bom");
+    case Code::NothingLoaded: return QStringLiteral("nothing-loaded");
+    case Code::TemplateMissing: return QStringLiteral("template-missing");
     }
     return {};
 }

@@ -29,6 +29,8 @@ enum class Code {
     FallbackUsed,        // a file the skin lacks was taken from the fallback skin
     SubstituteUsed,      // a file the skin lacks was taken from a stand-in of its own
     Utf8Bom,             // a UTF-8 byte-order mark was skipped; names read as UTF-8
+    NothingLoaded,       // not one of the files the R commands name could be loaded
+    TemplateMissing,     // no readable template beside the import file
 };
 
 // Warnings are things that did not work; notes are things that worked in a way

@@ -29,7 +29,12 @@ FillingSkinSource::FillingSkinSource(std::unique_ptr<common::SkinSource> skin)
 
 std::unique_ptr<common::SkinSource> openFilledSkin(const QString &path, const GapFilling &filling)
 {
-    auto skin = common::openSkin(path);
+    return fillGaps(common::openSkin(path), filling);
+}
+
+std::unique_ptr<common::SkinSource> fillGaps(std::unique_ptr<common::SkinSource> skin,
+                                             const GapFilling &filling)
+{
     if (!filling.any())
         return skin;
     auto filled = std::make_unique<FillingSkinSource>(std::move(skin));

@@ -49,5 +49,8 @@ struct GapFilling
 // The source for the skin at that path, filling its gaps as asked: the plain
 // source of common::openSkin() when nothing is asked.
 std::unique_ptr<common::SkinSource> openFilledSkin(const QString &path, const GapFilling &filling);
+// The same for a skin source already open.
+std::unique_ptr<common::SkinSource> fillGaps(std::unique_ptr<common::SkinSource> skin,
+                                             const GapFilling &filling);
 
 } // namespace converter

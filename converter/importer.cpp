@@ -102,13 +102,14 @@ class Run
 {
 public:
     Run(Bitmaps &bitmaps, const common::SkinSource &skin, const Notify &notify,
-        ImportObserver *observer, SkinImporter::SourceOrigin &source)
+        ImportObserver *observer, SkinImporter::SourceOrigin &source, SkinImporter::Loads &loads)
         : mBitmaps(bitmaps)
         , mSkin(skin)
         , mNotify(notify)
         , mObserver(observer)
         , watching(observer != nullptr)
         , mSource(source)
+        , mLoads(loads)
     {
     }
 
@@ -153,6 +154,7 @@ private:
     ImportObserver *mObserver;
     const bool watching;
     SkinImporter::SourceOrigin &mSource;
+    SkinImporter::Loads &mLoads;
     FieldReader mReader;
     bool mUtf8 = false;
 
@@ -280,6 +282,7 @@ void Run::commandR(double number)
                                                      "and 2)")
                                           .arg(number));
     const QString file = decode(*name);
+    ++mLoads.named;
     const auto bytes = mSkin.read(file);
     if (!bytes)
         return failed(Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file));
@@ -297,6 +300,7 @@ void Run::commandR(double number)
                           .arg(file, sizeText(size))
                           .arg(picture::kMaxCanvasSide));
     }
+    ++mLoads.loaded;
     if (intoSource) {
         mSource.file = file;
         mSource.line = mLine;
@@ -589,7 +593,8 @@ void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)
     mSource.line = 0;
     if (mSource.failedLine != 0)
         mSource.failedLine = -1;
-    Run(mBitmaps, skin, mNotify, mObserver, mSource).go(text);
+    mLoads = {};
+    Run(mBitmaps, skin, mNotify, mObserver, mSource, mLoads).go(text);
 }
 
 } // namespace converter

@@ -55,6 +55,15 @@ public:
     // Runs an import file already read against a skin.
     void run(const QByteArray &text, const common::SkinSource &skin);
 
+    // The files the last run's R commands looked for in the skin, and those of
+    // them it loaded; counted whether or not anyone observes the run.
+    struct Loads
+    {
+        int named = 0;
+        int loaded = 0;
+    };
+    Loads lastLoads() const { return mLoads; }
+
     // Where bitmap 2's current picture came from, as far as this importer knows.
     struct SourceOrigin
     {
@@ -70,6 +79,7 @@ private:
     ImportObserver *mObserver = nullptr;
     GapFilling mGapFilling;
     SourceOrigin mSource;
+    Loads mLoads;
 };
 
 } // namespace converter

@@ -39,6 +39,7 @@ public:
     {
         mImporter.run(importText, skin);
     }
+    SkinImporter::Loads lastLoads() const { return mImporter.lastLoads(); }
 
     // Saves bitmaps 0 and 1 by the skin writer's rules, with the template that
     // belongs to the import file; into `output` when given (a batch's staged

@@ -2,7 +2,9 @@
 // window does, for scripted and batch work.
 
 #include "converter/batch.h"
+#include "converter/importcheck.h"
 #include "converter/importer.h"
+#include "converter/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -87,6 +90,68 @@ QString whyNotSaved(const converter::SkinOutcome &outcome, const QString &import
     if (outcome.import != converter::ImportResult::Ran)
         return converter::importFailureReason(outcome.import, importFile);
     return converter::saveFailureText(outcome.save);
+}
+
+QString warningCount(const std::vector<converter::Diagnostic> &diagnostics)
+{
+    const auto count = std::count_if(diagnostics.begin(), diagnostics.end(),
+                                     [](const converter::Diagnostic &d) {
+                                         return d.severity() == converter::Severity::Warning;
+                                     });
+    return count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count);
+}
+
+// Why a skin of the batch was not saved, as the line that tells it says it; empty
+// for a saved one.
+QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converter::BatchSkin> &batch,
+               qsizetype index, const QString &importFile)
+{
+    using Kind = converter::SkinOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::NotASkin:
+        return QStringLiteral("not a skin folder or archive");
+    case Kind::NameTaken:
+        return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
+            .arg(batch[size_t(index)].name, batch[size_t(outcome.takenBy)].path);
+    case Kind::ArchiveUnreadable:
+        return QStringLiteral("cannot read the archive %1: %2")
+            .arg(batch[size_t(index)].path, outcome.archiveError);
+    case Kind::HadWarnings:
+        return QStringLiteral("its run had %1, and --strict saves only runs without")
+            .arg(warningCount(outcome.diagnostics));
+    case Kind::Converted:
+        break;
+    }
+    return outcome.saved() ? QString() : whyNotSaved(outcome, importFile);
+}
+
+// Prints the diagnostics of one skin's run on standard output, the skin named
+// first; with `all`, the commands that simply did their work too.
+void explain(const QString &skin, const QString &importFile,
+             const std::vector<converter::Diagnostic> &diagnostics, bool all)
+{
+    std::fprintf(stdout, "In skin %s:\n", skin.toLocal8Bit().constData());
+    for (const converter::Diagnostic &d : diagnostics) {
+        if (!all && d.severity() == converter::Severity::Done)
+            continue;
+        const QString &file = d.code == converter::Code::NothingLoaded ? skin : importFile;
+        std::fprintf(stdout, "%s\n", converter::diagnosticLine(file, d).toLocal8Bit().constData());
+    }
+    std::fflush(stdout);
+}
+
+// --check FILE: the import file alone, its findings on standard output.
+int checkOnly(const QString &importFile)
+{
+    const converter::ImportCheck check = converter::checkImportFile(importFile);
+    if (!check.readable) {
+        std::fprintf(stderr, "trelvane-cli: cannot read the import file %s: %s\n",
+                     importFile.toLocal8Bit().constData(), check.reason.toLocal8Bit().constData());
+        return 1;
+    }
+    for (const converter::Diagnostic &d : check.diagnostics)
+        std::fprintf(stdout, "%s\n", converter::diagnosticLine(importFile, d).toLocal8Bit().constData());
+    return check.diagnostics.empty() ? 0 : 1;
 }
 
 QString whyNotTried(const converter::BatchCheck &check, const QString &importFile,
@@ -188,12 +253,50 @@ int main(int argc, char *argv[])
                                        QStringLiteral("The names in the --skins-from list are "
                                                       "separated by NUL bytes, as find -print0 "
                                                       "writes them."));
+    const QCommandLineOption explainOption(
+        QStringLiteral("explain"),
+        QStringLiteral("Print on standard output, for each skin, the commands of the import "
+                       "file that did not simply work: FILE:LINE:COLUMN: warning: COMMAND: "
+                       "TEXT (note: for what worked in an unexpected way)."));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"), QStringLiteral("As --explain, listing every command, done ones "
+                                                "included."));
+    const QCommandLineOption dryRunOption(
+        QStringLiteral("dry-run"),
+        QStringLiteral("Run and check everything, save nothing (the destination is not made)."));
+    const QCommandLineOption checkOption(
+        QStringLiteral("check"),
+        QStringLiteral("Check the import file FILE alone, without a skin, and print what it "
+                       "finds as --explain does; exit 1 when it finds anything."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption reportOption(
+        QStringLiteral("report"),
+        QStringLiteral("Write a JSON Lines report to FILE ('-': standard output): one object a "
+                       "skin, with what was saved and the run's diagnostics."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption fallbackOption(
+        QStringLiteral("fallback"),
+        QStringLiteral("Take a file a skin lacks, or holds as no readable picture, from SKIN (a "
+                       "folder or an archive) instead; each use is a note."),
+        QStringLiteral("SKIN"));
+    const QCommandLineOption substituteOption(
+        QStringLiteral("substitute"),
+        QStringLiteral("Take a missing numbers.bmp from the skin's nums_ex.bmp and back, and a "
+                       "missing balance.bmp from volume.bmp (before any --fallback); each use "
+                       "is a note."));
+    const QCommandLineOption strictOption(
+        QStringLiteral("strict"),
+        QStringLiteral("Save no skin whose run had a warning (those --explain shows)."));
     parser.addOption(importOption);
     parser.addOption(destOption);
     parser.addOption(nameOption);
     parser.addOption(jobsOption);
     parser.addOption(listOption);
     parser.addOption(nulOption);
+    for (const QCommandLineOption *option :
+         {&explainOption, &traceOption, &dryRunOption, &checkOption, &reportOption,
+          &fallbackOption, &substituteOption, &strictOption})
+        parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
                                  QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
                                                 "archives) to convert."),
@@ -209,6 +312,11 @@ int main(int argc, char *argv[])
         parser.showVersion();
 
     QStringList skins = parser.positionalArguments();
+    if (parser.isSet(checkOption)) {
+        if (!skins.isEmpty() || parser.isSet(listOption) || parser.isSet(importOption))
+            return usageError(parser, QStringLiteral("--check FILE takes no skin and no --import"));
+        return checkOnly(parser.value(checkOption));
+    }
     if (!parser.isSet(importOption))
         return usageError(parser, QStringLiteral("--import FILE is required"));
     if (skins.isEmpty() && !parser.isSet(listOption))
@@ -246,11 +354,43 @@ int main(int argc, char *argv[])
     const QString importFile = parser.value(importOption);
     const QString destination = parser.value(destOption);
     Terminal terminal(skins.size() > 1 && isatty(STDERR_FILENO));
-    const converter::BatchCheck check = converter::prepareBatch(importFile, destination);
+    converter::BatchOptions options;
+    options.dryRun = parser.isSet(dryRunOption);
+    options.strict = parser.isSet(strictOption);
+    const bool trace = parser.isSet(traceOption);
+    const bool explaining = trace || parser.isSet(explainOption);
+    options.diagnose = explaining || parser.isSet(reportOption);
+    options.filling.substitutes = parser.isSet(substituteOption);
+    options.filling.fallback = parser.value(fallbackOption);
+
+    const converter::BatchCheck check =
+        converter::prepareBatch(importFile, destination, !options.dryRun);
     if (check.problem != converter::BatchCheck::Problem::None) {
         terminal.say(QStringLiteral("trelvane-cli: ") + whyNotTried(check, importFile, destination));
         return 1;
     }
+    if (parser.isSet(fallbackOption)) {
+        const QString problem = converter::fallbackProblem(options.filling.fallback);
+        if (!problem.isEmpty()) {
+            terminal.say(QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2")
+                             .arg(options.filling.fallback, problem));
+            return 1;
+        }
+    }
+    QFile report;
+    if (parser.isSet(reportOption)) {
+        const QString reportFile = parser.value(reportOption);
+        const bool opened = reportFile == QLatin1String("-")
+                                ? report.open(stdout, QIODevice::WriteOnly)
+                                : (report.setFileName(reportFile),
+                                   report.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!opened) {
+            terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
+                             .arg(reportFile, report.errorString()));
+            return 1;
+        }
+    }
+    bool reportFailed = false;
 
     std::vector<converter::BatchSkin> batch;
     batch.reserve(size_t(skins.size()));
@@ -263,22 +403,47 @@ int main(int argc, char *argv[])
     run.setImportFile(importFile);
     run.setDestination(destination);
     run.setJobs(jobs);
+    run.setOptions(options);
     run.setOnProgress([&](qsizetype done, qsizetype total) { terminal.progress(done, total); });
     run.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
         const QString &skin = batch[size_t(index)].path;
+        using Kind = converter::SkinOutcome::Kind;
+        const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
+        if (explaining && ran) {
+            terminal.clearProgress();
+            explain(skin, importFile, outcome.diagnostics, trace);
+        }
         for (const QString &text : outcome.messages)
             terminal.say(several ? skin + QStringLiteral(": ") + text : text);
-        using Kind = converter::SkinOutcome::Kind;
+        if (outcome.nothingLoaded)
+            terminal.say(QStringLiteral("trelvane-cli: %1: warning: none of the files the import "
+                                        "file names could be loaded")
+                             .arg(skin));
+        const QString reason = whyNot(outcome, batch, index, importFile);
         if (outcome.kind == Kind::NotASkin)
-            terminal.say(QStringLiteral("trelvane-cli: %1: not a skin folder or archive").arg(skin));
-        else if (outcome.kind == Kind::NameTaken)
-            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: its name %2 is taken by %3, "
-                                        "saved under it earlier in this batch")
-                             .arg(skin, batch[size_t(index)].name,
-                                  batch[size_t(outcome.takenBy)].path));
-        else if (!outcome.saved())
-            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2")
-                             .arg(skin, whyNotSaved(outcome, importFile)));
+            terminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(skin, reason));
+        else if (!reason.isEmpty())
+            terminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(skin, reason));
+        else if (options.dryRun)
+            terminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
+                                        "be saved as %2)")
+                             .arg(skin, batch[size_t(index)].name));
+        if (report.isOpen()) {
+            converter::SkinReport entry;
+            entry.skin = skin;
+            entry.name = batch[size_t(index)].name;
+            entry.saved = outcome.saved() && !options.dryRun;
+            entry.dryRun = options.dryRun;
+            entry.files = outcome.files;
+            entry.reason = reason;
+            // The commands that simply worked only with --trace.
+            for (const converter::Diagnostic &d : outcome.diagnostics)
+                if (trace || d.severity() != converter::Severity::Done)
+                    entry.diagnostics.push_back(d);
+            const QByteArray line = converter::reportLine(entry);
+            if (report.write(line) != line.size() || !report.flush())
+                reportFailed = true;
+        }
     });
     const auto summary = run.run(batch);
     terminal.clearProgress();
@@ -286,5 +451,8 @@ int main(int argc, char *argv[])
         terminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
                                     "not last a power cut: %2")
                          .arg(destination, summary.folderUnsynced));
-    return summary.notSaved == 0 && summary.folderUnsynced.isEmpty() ? 0 : 1;
+    if (reportFailed)
+        terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
+                         .arg(parser.value(reportOption), report.errorString()));
+    return summary.notSaved == 0 && summary.folderUnsynced.isEmpty() && !reportFailed ? 0 : 1;
 }

@@ -1,0 +1,107 @@
+#include "converter/importcheck.h"
+
+#include "common/memorysource.h"
+#include "converter/fieldreader.h"
+#include "converter/importer.h"
+#include "converter/skinwriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace converter {
+
+namespace {
+
+// Keeps what a run reports about the import file itself; what depends on the
+// skin's files (missing, unreadable, clipped, no source yet) is left out.
+class FileFindings final : public ImportObserver
+{
+public:
+    explicit FileFindings(std::vector<Diagnostic> &out)
+        : mOut(out)
+    {
+    }
+
+    void diagnose(const Diagnostic &d) override
+    {
+        switch (d.code) {
+        case Code::Done:
+        case Code::Clipped:
+        case Code::FileMissing:
+        case Code::NotAPicture:
+        case Code::NoSource:
+        case Code::StaleSource:
+        case Code::FallbackUsed:
+        case Code::SubstituteUsed:
+        case Code::NothingLoaded:
+            return;
+        case Code::InvalidBitmapNumber: {
+            // No message box is shown by a check; a run would show it.
+            Diagnostic said = d;
+            said.text = QStringLiteral("bitmap numbers above 2 are refused: a run shows the "
+                                       "message box \"%1\"")
+                            .arg(kInvalidBitmapNumber);
+            mOut.push_back(said);
+            return;
+        }
+        case Code::NoBitmap:
+        case Code::NotANumber:
+        case Code::SizeOutOfRange:
+        case Code::TooManyPixels:
+        case Code::PastEndOfFile:
+        case Code::CommentSwallowsLine:
+        case Code::NotACommand:
+        case Code::Utf8Bom:
+        case Code::TemplateMissing:
+            break;
+        }
+        mOut.push_back(d);
+    }
+
+private:
+    std::vector<Diagnostic> &mOut;
+};
+
+} // namespace
+
+ImportCheck checkImportFile(const QString &importFile)
+{
+    ImportCheck check;
+    if (QFileInfo(importFile).isDir()) {
+        check.reason = QStringLiteral("Is a directory");
+        return check;
+    }
+    const FieldReader::FileText file = FieldReader::readFile(importFile);
+    switch (file.result) {
+    case FieldReader::OpenResult::Opened:
+        break;
+    case FieldReader::OpenResult::TooLarge:
+        check.reason = QStringLiteral("over %1 MiB").arg(FieldReader::kMaxFileBytes >> 20);
+        return check;
+    case FieldReader::OpenResult::Unreadable: {
+        QFile f(importFile);
+        check.reason = f.open(QIODevice::ReadOnly) ? QStringLiteral("read error") : f.errorString();
+        return check;
+    }
+    }
+    check.readable = true;
+
+    // The real runner over a skin that holds nothing: what it says of the text is
+    // what any skin would hear.
+    Bitmaps bitmaps = startingBitmaps();
+    SkinImporter importer(bitmaps);
+    FileFindings findings(check.diagnostics);
+    importer.setObserver(&findings);
+    importer.run(file.text, common::MemorySkinSource());
+
+    const QString templateFile = templateFor(importFile);
+    QFile skinTemplate(templateFile);
+    if (!skinTemplate.open(QIODevice::ReadOnly))
+        check.diagnostics.push_back(
+            {0, 0, QString(), Code::TemplateMissing,
+             QStringLiteral("the template %1 beside it cannot be read: %2")
+                 .arg(templateFile, skinTemplate.errorString())});
+    return check;
+}
+
+} // namespace converter

@@ -1,0 +1,46 @@
+#include "converter/report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace converter {
+
+QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
+{
+    QString line = file;
+    if (diagnostic.line > 0)
+        line += QStringLiteral(":%1:%2").arg(diagnostic.line).arg(diagnostic.column);
+    line += QStringLiteral(": ") + severityName(diagnostic.severity()) + QStringLiteral(": ");
+    if (!diagnostic.command.isEmpty())
+        line += diagnostic.command + QStringLiteral(": ");
+    return line + diagnostic.text;
+}
+
+QByteArray reportLine(const SkinReport &report)
+{
+    QJsonArray diagnostics;
+    for (const Diagnostic &d : report.diagnostics)
+        diagnostics.append(QJsonObject{
+            {QStringLiteral("line"), d.line},
+            {QStringLiteral("column"), d.column},
+            {QStringLiteral("command"), d.command},
+            {QStringLiteral("code"), codeName(d.code)},
+            {QStringLiteral("severity"), severityName(d.severity())},
+            {QStringLiteral("text"), d.text},
+        });
+    QJsonObject object{
+        {QStringLiteral("skin"), report.skin},
+        {QStringLiteral("name"), report.name},
+        {QStringLiteral("saved"), report.saved},
+        {QStringLiteral("files"), QJsonArray::fromStringList(report.files)},
+        {QStringLiteral("diagnostics"), diagnostics},
+    };
+    if (report.dryRun)
+        object.insert(QStringLiteral("dryRun"), true);
+    if (!report.reason.isEmpty())
+        object.insert(QStringLiteral("reason"), report.reason);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace converter

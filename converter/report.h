@@ -1,0 +1,33 @@
+#pragma once
+
+#include "converter/diagnostics.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace converter {
+
+// One diagnostic in the form compilers use, so that editors and terminals can
+// jump to the line: "FILE:LINE:COLUMN: warning: COMMAND: TEXT". One that stands
+// at no line (about the whole file or the skin) is "FILE: warning: TEXT".
+QString diagnosticLine(const QString &file, const Diagnostic &diagnostic);
+
+// What became of one skin, for a machine-readable report.
+struct SkinReport
+{
+    QString skin;       // as the user named it
+    QString name;       // the name it is saved under
+    bool saved = false;
+    bool dryRun = false; // run and checked, nothing written
+    QStringList files;  // the files written, in the order written
+    QString reason;     // why it was not saved; empty when it was
+    std::vector<Diagnostic> diagnostics;
+};
+
+// The report of one skin as one line of JSON, with its line end (JSON Lines).
+QByteArray reportLine(const SkinReport &report);
+
+} // namespace converter

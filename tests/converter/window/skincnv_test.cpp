@@ -42,7 +42,7 @@ QImage shown(QWidget *view)
 
 class SkinCnvTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         root = dir.path();
@@ -758,58 +758,61 @@ TEST_F(SkinCnvTest, PixelTooltipFollowsThePointer)
 
 // A save that fails stays without a box, as it always has, but the indicator
 // says that the skin was not saved, which file failed and why, until a save
-// completes or a folder click runs again.
+// completes. `says` is all of it up to the system's reason, which must follow.
+void expectFailedSaveShownUntilASaveCompletes(SkinCnvTest &t, const QString &destination,
+                                              const QString &says)
+{
+    t.save(destination, "Alpha");
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(" | ").toStdString();
+    ASSERT_NE(t.indicator(), nullptr);
+    EXPECT_EQ(t.indicator()->text(), "Not saved");
+    const QString said = t.indicator()->toolTip();
+    EXPECT_TRUE(said.startsWith("The skin was not saved: " + says)) << said.toStdString();
+    EXPECT_GT(said.size(), QString("The skin was not saved: " + says).size())
+        << "the system's reason is missing";
+    EXPECT_EQ(t.hover(t.pic[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
+                                         "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
+                                             + said);
+
+    t.save(t.out, "Alpha");
+    EXPECT_EQ(t.messages, QStringList({"Skin saved!"}));
+    t.messages.clear();
+    EXPECT_EQ(t.indicator(), nullptr);
+}
+
 TEST_F(SkinCnvTest, FailedSaveIsShownUntilASaveCompletes)
 {
     convert("a.imp", "Alpha");
     writeFile(out + "/file", "x");
     QDir(out).mkpath("taken/Alpha_a.bmp");
-    QDir(out).mkpath("locked");
     const struct
     {
         const char *name;
         QString destination;
         QString says;
-        bool asUserOnly;
     } cases[] = {
         {"destination is a file", out + "/file",
-         "The skin was not saved: cannot write the skin file " + out + "/file/Alpha.skin: ", false},
+         "cannot write the skin file " + out + "/file/Alpha.skin: "},
         {"a folder in the bitmap's place", out + "/taken",
-         "The skin was not saved: cannot write the bitmap " + out + "/taken/Alpha_a.bmp: ", false},
-        {"read-only folder", out + "/locked",
-         "The skin was not saved: cannot write the skin file " + out
-             + "/locked/Alpha.skin: Permission denied",
-         true},
+         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // The last case: the ones before it have run.
-        if (c.asUserOnly && geteuid() == 0)
-            GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
-        if (c.asUserOnly) {
-            ASSERT_TRUE(QFile::setPermissions(c.destination, QFile::ReadOwner | QFile::ExeOwner));
-        }
-        save(c.destination, "Alpha");
-        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-        ASSERT_NE(indicator(), nullptr);
-        EXPECT_EQ(indicator()->text(), "Not saved");
-        const QString said = indicator()->toolTip();
-        EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
-        EXPECT_GT(said.size(), c.says.size()) << "the system's reason is missing";
-        EXPECT_EQ(hover(pic[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
-                                         "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
-                                             + said);
-
-        // A save that completes clears it.
-        save(out, "Alpha");
-        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
-        messages.clear();
-        EXPECT_EQ(indicator(), nullptr);
-        if (c.asUserOnly) {
-            QFile::setPermissions(c.destination,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        expectFailedSaveShownUntilASaveCompletes(*this, c.destination, c.says);
     }
+}
+
+TEST_F(SkinCnvTest, FailedSaveIntoAReadOnlyFolderSaysPermissionDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    convert("a.imp", "Alpha");
+    const QString locked = out + "/locked";
+    QDir(out).mkpath("locked");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    expectFailedSaveShownUntilASaveCompletes(
+        *this, locked, "cannot write the skin file " + locked + "/Alpha.skin: Permission d");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // A folder click that runs the import file clears a failed save too; one that

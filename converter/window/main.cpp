@@ -1,6 +1,7 @@
 // trelvane: the converter's window, optionally opened on a skin.
 
 #include "common/paths.h"
+#include "converter/window/gapfillingsetup.h"
 #include "converter/window/launch.h"
 #include "converter/window/skincnv.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     converter::SkinCnv window(programFolder, common::defaultSkinsFolder(programFolder));
+    window.setGapFilling(converter::gapFillingFrom(QProcessEnvironment::systemEnvironment()));
     window.show();
     // Once the window is up, so that what the click tells the user shows over it.
     if (!launch.skin.isEmpty())

@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <utility>
@@ -44,8 +47,11 @@ SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidg
     , mSkinsFolder(skinsFolder)
     , mNotify([this](const QString &text) { showMessage(text); })
     , mSession(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
+    , mOrigins({mSession.bitmaps()[0].size(), mSession.bitmaps()[1].size()})
+    , mDiagnostics(mOrigins)
 {
     mSession.setNotify([this](const QString &text) { tell(text); });
+    mSession.setObserver(&mDiagnostics);
     buildControls();
     Form_Load();
 }
@@ -78,6 +84,21 @@ void SkinCnv::buildControls()
     mPic[2]->move(451, 203);
     // Bitmap 2 only holds the picture that rectangles are copied from.
     mPic[2]->hide();
+
+    // Made before the bitmaps, so that it lies under them: they keep their
+    // places and may grow over it, and their own tooltips say the same.
+    mIndicator = new QToolButton(this);
+    mIndicator->setObjectName(QStringLiteral("Diagnostics"));
+    mIndicator->setFocusPolicy(Qt::NoFocus);
+    mIndicator->setAutoRaise(true);
+    mIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    mIndicator->setIconSize(QSize(16, 16));
+    mIndicator->hide();
+    // A click lists the problems at once, for those who do not wait for tooltips.
+    connect(mIndicator, &QToolButton::clicked, this, [this] {
+        QToolTip::showText(mIndicator->mapToGlobal(QPoint(0, 0)), mIndicator->toolTip(),
+                           mIndicator);
+    });
 
     mFrame1 = new QGroupBox(QStringLiteral("Export"), this);
     place(mFrame1, "Frame1", 167, -1, 554, 73);
@@ -116,6 +137,9 @@ void SkinCnv::buildControls()
     // Bitmap 0 grows to the right under bitmap 1, which holds the smaller parts
     // and stays whole on top.
     mPic[1]->raise();
+    for (int i = 0; i < 2; ++i)
+        mPic[std::size_t(i)]->setExplain(
+            [this, i](QPoint pixel) { return explainPixel(i, pixel); });
 
     // Frames, labels, the hidden bitmap and a disabled button take no focus, so
     // the keyboard starts in the folder tree.
@@ -152,16 +176,30 @@ void SkinCnv::Dir1_Click(const QString &path)
     QString skin = path;
     mSkinName->setText(skinNameOf(skin));
     mSession.setImportFile(importFile());
+    const QString shownName = defaultSkinName(skin);
+    mDiagnostics.beginRun(mFile1->fileName(), shownName.isEmpty() ? skin : shownName);
     const ImportResult result = mSession.ImportSkin(skin);
+    mDiagnostics.endRun();
+    showDiagnostics();
     if (result != ImportResult::Ran)
         tell(importFailureMessage(result, mFile1->fileName()));
     showBitmaps();
 }
 
+// The save stays without a box when it fails; the indicator says why instead.
 void SkinCnv::BtnSave_Click()
 {
     mSession.setImportFile(importFile());
-    mSession.save(mDestPath->text(), mSkinName->text());
+    const SaveResult result = mSession.save(mDestPath->text(), mSkinName->text());
+    mDiagnostics.setSaveFailure(saveFailureText(result));
+    showDiagnostics();
+}
+
+void SkinCnv::setGapFilling(const GapFillingSetup &setup)
+{
+    mSession.setGapFilling(setup.filling);
+    mDiagnostics.setStandingProblems(setup.problems);
+    showDiagnostics();
 }
 
 void SkinCnv::openSkin(const QString &path)
@@ -200,6 +238,45 @@ void SkinCnv::showMessage(const QString &text)
 QString SkinCnv::importFile() const
 {
     return common::join(mFile1->path(), mFile1->fileName());
+}
+
+namespace {
+
+// Enough to show what kind of trouble there is; the indicator lists more.
+constexpr int kProblemsOnBitmaps = 3;
+constexpr int kProblemsOnIndicator = 30;
+// The free corner below bitmap 1 and right of bitmap 0 as the window starts.
+constexpr int kFreeLeft = 447;
+constexpr int kFreeRight = 722;
+constexpr int kFreeBottom = 425;
+
+} // namespace
+
+void SkinCnv::showDiagnostics()
+{
+    if (mDiagnostics.isEmpty()) {
+        mIndicator->hide();
+        mIndicator->setToolTip({});
+        return;
+    }
+    const QStyle::StandardPixmap icon = mDiagnostics.saveFailed() ? QStyle::SP_MessageBoxCritical
+                                        : mDiagnostics.warnings() > 0
+                                            ? QStyle::SP_MessageBoxWarning
+                                            : QStyle::SP_MessageBoxInformation;
+    mIndicator->setIcon(style()->standardIcon(icon));
+    mIndicator->setText(mDiagnostics.summary());
+    mIndicator->setToolTip(mDiagnostics.listText(kProblemsOnIndicator));
+    const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, 24});
+    mIndicator->setGeometry(kFreeRight - size.width(), kFreeBottom - size.height(), size.width(),
+                            size.height());
+    mIndicator->show();
+}
+
+QString SkinCnv::explainPixel(int bitmap, QPoint pixel) const
+{
+    const QString problems = mDiagnostics.listText(kProblemsOnBitmaps);
+    const QString origin = mOrigins.describe(bitmap, pixel);
+    return problems.isEmpty() ? origin : origin + QStringLiteral("\n\n") + problems;
 }
 
 void SkinCnv::showBitmaps()

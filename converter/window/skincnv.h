@@ -3,6 +3,9 @@
 #include "converter/importer.h"
 #include "converter/notify.h"
 #include "converter/session.h"
+#include "converter/window/gapfillingsetup.h"
+#include "converter/window/pixelorigins.h"
+#include "converter/window/windowdiagnostics.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace common {
 class FolderTree;
@@ -40,6 +44,12 @@ bool isWritableFolder(const QString &folder);
 // folder, sees the two bitmaps the import file builds from the skin, and saves
 // them as a Quoril Pro skin. Everything it does is the converter library's work;
 // the window only gathers what the user chose and shows the bitmaps.
+//
+// Beside its message boxes the window says what went wrong without a box: the
+// problems of the last run and a save that did not complete are counted by a
+// small indicator at the bottom right (kept under the bitmaps, which may grow
+// over it) and listed in its tooltip, and the bitmaps' tooltips explain the
+// pixel pointed at and name the run's first problems.
 class SkinCnv : public QWidget
 {
     Q_OBJECT
@@ -58,6 +68,10 @@ public:
     // the user selects one, unless the user has clicked another skin meanwhile.
     void openSkin(const QString &path);
 
+    // How runs fill a skin's gaps (the program takes it from its environment);
+    // what could not be set up is said with every run's problems.
+    void setGapFilling(const GapFillingSetup &setup);
+
 public slots:
     void Form_Load();
     void Dir1_Click(const QString &path);
@@ -70,12 +84,16 @@ private:
     QString importFile() const;
     void showBitmaps();
     void clickOpenedSkin();
+    void showDiagnostics();
+    QString explainPixel(int bitmap, QPoint pixel) const;
 
     QString mProgramFolder;
     QString mSkinsFolder;
     QString mOpenedSkin; // named at start, waiting for an import file to be selected
     Notify mNotify;
     ConverterSession mSession;
+    PixelOrigins mOrigins;
+    WindowDiagnostics mDiagnostics;
 
     QGroupBox *mFrame1 = nullptr;
     QGroupBox *mFrame2 = nullptr;
@@ -88,6 +106,7 @@ private:
     QLabel *mLabel1 = nullptr;
     QLabel *mLabel2 = nullptr;
     std::array<CanvasView *, 3> mPic{};
+    QToolButton *mIndicator = nullptr;
 };
 
 } // namespace converter

@@ -2,6 +2,7 @@
 
 #include "common/widgets/foldertree.h"
 #include "converter/window/filelist.h"
+#include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
 #include "support/fixtures.h"
@@ -12,10 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,7 @@ QImage shown(QWidget *view)
 
 class SkinCnvTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         root = dir.path();
@@ -100,10 +104,47 @@ protected:
         ASSERT_EQ(file1->fileName(), name);
     }
 
+    // An import file written beside the program while the window is open.
+    void addImportFile(const QString &name, const QByteArray &text)
+    {
+        writeFile(program + "/" + name, text);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !file1->findItems(name, Qt::MatchExactly).isEmpty(); }));
+    }
+
     void convert(const QString &importFile, const QString &skin)
     {
         selectImportFile(importFile);
         clickFolder(skins + "/" + skin);
+    }
+
+    // Points at a pixel of the view as the user does, and reads the tooltip that
+    // comes up there.
+    QString hover(QWidget *view, QPoint pixel)
+    {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("(the last tooltip stays)");
+        // From the window's bare corner, so that the pointer does move.
+        QTest::mouseMove(window.get(), {1, 428});
+        QTest::mouseMove(view, pixel);
+        if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }))
+            return QStringLiteral("(no tooltip)");
+        return QToolTip::text();
+    }
+
+    // The indicator of the window's problems, or nothing while it is hidden.
+    QToolButton *indicator() const
+    {
+        auto *button = window->findChild<QToolButton *>("Diagnostics");
+        return button && button->isVisible() ? button : nullptr;
+    }
+
+    void save(const QString &destination, const QString &name)
+    {
+        destPath->setText(destination);
+        skinName->setText(name);
+        QTest::mouseClick(btnSave, Qt::LeftButton);
     }
 
     QStringList outFiles() const
@@ -587,6 +628,278 @@ TEST_F(SkinCnvTest, FolderClickProposesTheTextAfterTheLastSeparator)
         skinName->setText("typed");
         window->Dir1_Click(QString::fromUtf8(c.path).replace("@", skins));
         EXPECT_EQ(skinName->text(), QString::fromUtf8(c.name)) << c.path;
+    }
+}
+
+// A run's problems show without a box: counted by the indicator, listed in its
+// tooltip, and the first of them in the bitmaps' tooltips; a clean run clears them.
+TEST_F(SkinCnvTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
+{
+    // Line 3 fails; line 4 then copies from the stale main.bmp, past its right
+    // edge; lines 5 and 6 are no commands.
+    addImportFile("f.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\nR2,gone.bmp\r\n"
+                           "Z0,15,0,10,10,30,0\r\nr2\r\nx\r\n");
+    ASSERT_EQ(indicator(), nullptr);
+    convert("f.imp", "Alpha");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "3 warnings, 2 notes");
+    const QString all = "Last run, f.imp on Alpha: 3 warnings, 2 notes\n"
+                        "line 3: R2,gone.bmp: gone.bmp is not in the skin\n"
+                        "line 4: Z0,15,0,10,10,30,0: copies from main.bmp, loaded on line 1: the R "
+                        "of bitmap 2 on line 3 failed\n"
+                        "line 4: Z0,15,0,10,10,30,0: columns 20 to 24 lie right of main.bmp "
+                        "(20\u00d720)\n"
+                        "line 5: r2: \"r2\" is not a command: command letters are capitals (R)\n"
+                        "line 6: x: \"x\" is not a command";
+    EXPECT_EQ(indicator()->toolTip(), all);
+
+    // The bitmaps name the first three after the pixel pointed at.
+    const QString firstThree = all.section('\n', 0, 3) + "\nand 2 more";
+    EXPECT_EQ(hover(pic[0], {2, 3}), "bitmap 0, pixel 2,3\npainted by line 2: Z0,0,0,10,10,0,0\n"
+                                     "from main.bmp, pixel 2,3\n\n"
+                                         + firstThree);
+    EXPECT_TRUE(hover(pic[1], {1, 0}).endsWith("\n\n" + firstThree));
+
+    // The indicator lies in the free corner under bitmap 1 and under the bitmaps,
+    // so that no control moves and a grown bitmap covers it.
+    const QRect place = indicator()->geometry();
+    EXPECT_GE(place.left(), 447);
+    EXPECT_LE(place.right(), 721);
+    EXPECT_GE(place.top(), 77 + 116);
+    EXPECT_LE(place.bottom(), 424);
+    const QObjectList order = window->children();
+    EXPECT_LT(order.indexOf(indicator()), order.indexOf(pic[0]));
+    EXPECT_LT(order.indexOf(indicator()), order.indexOf(pic[1]));
+
+    // A clean run clears them all.
+    convert("a.imp", "Alpha");
+    EXPECT_EQ(indicator(), nullptr);
+    EXPECT_EQ(hover(pic[0], {2, 3}),
+              "bitmap 0, pixel 2,3\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 2,3");
+}
+
+TEST_F(SkinCnvTest, GrownBitmapCoversTheIndicator)
+{
+    addImportFile("g.imp", "W0,600,400\r\nR2,gone.bmp\r\n");
+    convert("g.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "1 warning");
+    EXPECT_EQ(shown(window.get()).pixel(indicator()->geometry().center()), kRed);
+}
+
+// Pointing at a pixel says where it came from, following the bitmaps from run to
+// run as they keep their content.
+TEST_F(SkinCnvTest, PointingExplainsThePixel)
+{
+    addImportFile("r.imp", "R0,main.bmp\r\nZ0,0,0,2,2,5,5\r\n");
+    addImportFile("s.imp", "W0,5,5\r\nW0,300,400\r\n");
+    const QString bg = "background: nothing has painted it yet";
+    const struct
+    {
+        const char *importFile, *skin;
+        int bitmap;
+        QPoint pixel;
+        QString text;
+    } cases[] = {
+        {"a.imp", "Alpha", 0, {3, 4},
+         "bitmap 0, pixel 3,4\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4"},
+        // Z1,2,3,5,4,1,1: the pixel at 2,2 comes from 3,4.
+        {"a.imp", "Alpha", 1, {2, 2},
+         "bitmap 1, pixel 2,2\npainted by line 5: Z1,2,3,5,4,1,1\nfrom main.bmp, pixel 3,4"},
+        {"a.imp", "Alpha", 0, {10, 0}, "bitmap 0, pixel 10,0\n" + bg},
+        {"a.imp", "Alpha", 1, {0, 1}, "bitmap 1, pixel 0,1\n" + bg},
+        {"a.imp", "Alpha", 0, {290, 100},
+         "bitmap 0, pixel 290,100\nbackground: the bitmap grew by line 1: W0,300,400"},
+        // A second run paints beside the first; what it leaves alone stays the first's.
+        {"b.imp", "Beta", 0, {22, 2},
+         "bitmap 0, pixel 22,2\npainted by line 2: Z0,0,0,5,5,20,0\nfrom extra.bmp, pixel 2,2"},
+        {"b.imp", "Beta", 0, {3, 4},
+         "bitmap 0, pixel 3,4\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n"
+         "(an earlier run: a.imp on Alpha)"},
+        // A later resize makes the lost part background again.
+        {"s.imp", "Beta", 0, {7, 7},
+         "bitmap 0, pixel 7,7\nbackground: the bitmap grew by line 2: W0,300,400"},
+        {"s.imp", "Beta", 0, {3, 4},
+         "bitmap 0, pixel 3,4\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n"
+         "(an earlier run: a.imp on Alpha)"},
+        // An R gives the bitmap the picture whole, and what is painted on it after.
+        {"r.imp", "Alpha", 0, {10, 10},
+         "bitmap 0, pixel 10,10\nmain.bmp, pixel 10,10\nassigned by line 1: R0,main.bmp"},
+        // Z copies from bitmap 2, which still holds b.imp's picture.
+        {"r.imp", "Alpha", 0, {6, 6},
+         "bitmap 0, pixel 6,6\npainted by line 2: Z0,0,0,2,2,5,5\nfrom extra.bmp, pixel 1,1"},
+    };
+    QString last;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 on %2").arg(c.importFile, c.skin).toStdString());
+        const QString run = QStringLiteral("%1 on %2").arg(c.importFile, c.skin);
+        if (run != last)
+            convert(c.importFile, c.skin);
+        last = run;
+        ASSERT_EQ(indicator(), nullptr) << indicator()->toolTip().toStdString();
+        EXPECT_EQ(hover(pic[c.bitmap], c.pixel), c.text);
+    }
+    // Stand on the pixel's colour too: the picture R assigned is what shows.
+    EXPECT_EQ(shown(pic[0]).pixel(10, 10), patternPixel(10, 10, 1));
+    EXPECT_EQ(shown(pic[0]).pixel(6, 6), patternPixel(1, 1, 2));
+}
+
+// The tooltip follows the pointer from pixel to pixel while it is open.
+TEST_F(SkinCnvTest, PixelTooltipFollowsThePointer)
+{
+    convert("a.imp", "Alpha");
+    ASSERT_TRUE(hover(pic[0], {3, 4}).startsWith("bitmap 0, pixel 3,4\n"));
+    QTest::mouseMove(pic[0], {12, 4});
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QToolTip::isVisible() && QToolTip::text().startsWith("bitmap 0, pixel 12,4\n");
+    })) << QToolTip::text().toStdString();
+}
+
+// A save that fails stays without a box, as it always has, but the indicator
+// says that the skin was not saved, which file failed and why, until a save
+// completes. `says` is all of it up to the system's reason, which must follow.
+void expectFailedSaveShownUntilASaveCompletes(SkinCnvTest &t, const QString &destination,
+                                              const QString &says)
+{
+    t.save(destination, "Alpha");
+    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(" | ").toStdString();
+    ASSERT_NE(t.indicator(), nullptr);
+    EXPECT_EQ(t.indicator()->text(), "Not saved");
+    const QString said = t.indicator()->toolTip();
+    EXPECT_TRUE(said.startsWith("The skin was not saved: " + says)) << said.toStdString();
+    EXPECT_GT(said.size(), QString("The skin was not saved: " + says).size())
+        << "the system's reason is missing";
+    EXPECT_EQ(t.hover(t.pic[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
+                                         "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
+                                             + said);
+
+    t.save(t.out, "Alpha");
+    EXPECT_EQ(t.messages, QStringList({"Skin saved!"}));
+    t.messages.clear();
+    EXPECT_EQ(t.indicator(), nullptr);
+}
+
+TEST_F(SkinCnvTest, FailedSaveIsShownUntilASaveCompletes)
+{
+    convert("a.imp", "Alpha");
+    writeFile(out + "/file", "x");
+    QDir(out).mkpath("taken/Alpha_a.bmp");
+    const struct
+    {
+        const char *name;
+        QString destination;
+        QString says;
+    } cases[] = {
+        {"destination is a file", out + "/file",
+         "cannot write the skin file " + out + "/file/Alpha.skin: "},
+        {"a folder in the bitmap's place", out + "/taken",
+         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectFailedSaveShownUntilASaveCompletes(*this, c.destination, c.says);
+    }
+}
+
+TEST_F(SkinCnvTest, FailedSaveIntoAReadOnlyFolderSaysPermissionDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    convert("a.imp", "Alpha");
+    const QString locked = out + "/locked";
+    QDir(out).mkpath("locked");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    expectFailedSaveShownUntilASaveCompletes(
+        *this, locked, "cannot write the skin file " + locked + "/Alpha.skin: Permission d");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A folder click that runs the import file clears a failed save too; one that
+// only asks for an import file changes nothing, as it changes nothing else.
+TEST_F(SkinCnvTest, FailedSaveIsClearedByTheNextRun)
+{
+    convert("a.imp", "Alpha");
+    writeFile(out + "/file", "x");
+    save(out + "/file", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    file1->setListIndex(-1);
+    clickFolder(skins + "/Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "Not saved");
+    convert("a.imp", "Alpha");
+    EXPECT_EQ(indicator(), nullptr);
+}
+
+// The skin file names its bitmaps in Windows-1252: a name it cannot write is
+// refused, with the reason, and nothing is written.
+TEST_F(SkinCnvTest, NameWindows1252CannotWriteIsRefusedWithTheReason)
+{
+    convert("a.imp", "Alpha");
+    save(out, QString::fromUtf8("日本"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_TRUE(outFiles().isEmpty());
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "Not saved");
+    EXPECT_EQ(indicator()->toolTip(),
+              QString::fromUtf8("The skin was not saved: the skin name 日本 has letters that "
+                                "Windows-1252 cannot write"));
+    // A name it can write (é is 0xE9 there) is saved.
+    save(out, QString::fromUtf8("Café"));
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(indicator(), nullptr);
+}
+
+// The window fills a skin's gaps as its environment asks, and says each use; a
+// fallback that cannot be opened is said from the start, and with every run.
+TEST_F(SkinCnvTest, GapsAreFilledAsTheEnvironmentAsks)
+{
+    writePatternBmp(skins + "/Numbers/nums_ex.bmp", 6, 6, 3);
+    addImportFile("n.imp", "R2,numbers.bmp\r\nZ0,0,0,6,6,0,0\r\n");
+    const QString missing = root + "/no such skin";
+    const struct
+    {
+        const char *name;
+        const char *importFile;
+        const char *skin;
+        std::vector<std::pair<const char *, QString>> environment;
+        QString atStart; // the indicator's tooltip before any run; empty: hidden
+        QString afterRun;
+        QRgb pixel;      // bitmap 0's at 1,1
+    } cases[] = {
+        {"fallback folder", "c.imp", "Beta", {{"TRELVANE_FALLBACK", skins + "/Alpha"}}, "",
+         "Last run, c.imp on Beta: 1 note\nline 1: R2,main.bmp: main.bmp taken from the fallback "
+         "skin (the skin lacks it)",
+         patternPixel(1, 1, 1)},
+        {"stand-in of the same skin", "n.imp", "Numbers", {{"TRELVANE_SUBSTITUTE", "1"}}, "",
+         "Last run, n.imp on Numbers: 1 note\nline 1: R2,numbers.bmp: numbers.bmp taken from the "
+         "skin's nums_ex.bmp (the skin lacks it)",
+         patternPixel(1, 1, 3)},
+        {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
+         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+             + ": no such file or folder; no file is taken from it",
+         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+             + ": no such file or folder; no file is taken from it\n"
+               "Last run, c.imp on Beta: 2 warnings\n"
+               "line 1: R2,main.bmp: main.bmp is not in the skin\n"
+               "line 2: Z0,0,0,10,10,0,0: nothing painted: no picture has been loaded into "
+               "bitmap 2",
+         kRed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        messages.clear();
+        QProcessEnvironment environment;
+        for (const auto &[name, value] : c.environment)
+            environment.insert(name, value);
+        window->setGapFilling(converter::gapFillingFrom(environment));
+        EXPECT_EQ(indicator() ? indicator()->toolTip() : QString(), c.atStart);
+        convert(c.importFile, c.skin);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), c.afterRun);
+        EXPECT_EQ(shown(pic[0]).pixel(1, 1), c.pixel);
     }
 }
 

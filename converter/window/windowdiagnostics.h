@@ -1,0 +1,64 @@
+#pragma once
+
+#include "converter/diagnostics.h"
+#include "converter/window/pixelorigins.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace converter {
+
+// What the window has to say beside its message boxes: the problems of the last
+// import run, problems that stand for every run (a fallback skin that cannot be
+// opened), and a save that did not complete. It is the window's import observer,
+// and passes on what each command did to the pixels to the pixel origins.
+class WindowDiagnostics final : public ImportObserver
+{
+public:
+    explicit WindowDiagnostics(PixelOrigins &origins);
+
+    // Warnings about how the window was set up, shown with every run's.
+    void setStandingProblems(const QStringList &problems) { mStanding = problems; }
+
+    // A run of that import file on that skin starts: the last run's problems go.
+    void beginRun(const QString &importFile, const QString &skin);
+    void endRun();
+
+    // Why the last save did not complete; empty once a save completed.
+    void setSaveFailure(const QString &text) { mSaveFailure = text; }
+
+    void diagnose(const Diagnostic &diagnostic) override;
+    void painted(const PaintRecord &record) override { mOrigins.painted(record); }
+    void pictureAssigned(const PictureRecord &record) override
+    {
+        mOrigins.pictureAssigned(record);
+    }
+    void resized(const ResizeRecord &record) override { mOrigins.resized(record); }
+
+    int warnings() const { return mWarnings + int(mStanding.size()); }
+    int notes() const { return mNotes; }
+    bool saveFailed() const { return !mSaveFailure.isEmpty(); }
+    bool isEmpty() const { return !saveFailed() && warnings() == 0 && mNotes == 0; }
+
+    // "Not saved, 3 warnings, 2 notes"; empty when there is nothing to say.
+    QString summary() const;
+    // Everything there is to say, at most `limit` problems of the run, and how
+    // many more there are; empty when there is nothing to say.
+    QString listText(int limit) const;
+
+    // "line 12: Z0,0,0,...: rows 14 to 17 lie below titlebar.bmp (344×14)"
+    static QString lineOf(const Diagnostic &diagnostic);
+
+private:
+    PixelOrigins &mOrigins;
+    QStringList mStanding;
+    QString mSaveFailure;
+    QString mRun; // "a.imp on Alpha", empty before the first run
+    std::vector<Diagnostic> mKept; // the first of the run's problems
+    int mWarnings = 0;
+    int mNotes = 0;
+};
+
+} // namespace converter

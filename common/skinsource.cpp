@@ -3,7 +3,9 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace common {
 
@@ -52,6 +54,21 @@ std::unique_ptr<SkinSource> openSkin(const QString &path)
     if (isSkinArchive(path))
         return std::make_unique<ArchiveSkinSource>(path);
     return std::make_unique<FolderSkinSource>(path);
+}
+
+QString skinProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QStringLiteral("no such file or folder");
+    if (info.isDir())
+        return info.isReadable() && info.isExecutable() && QDir(path).isReadable()
+                   ? QString()
+                   : QStringLiteral("the folder cannot be read");
+    if (!isSkinArchive(path))
+        return QStringLiteral("it is neither a folder nor a .wsz or .zip archive");
+    const ArchiveSkinSource archive(path);
+    return archive.readable() ? QString() : archive.error();
 }
 
 } // namespace common

@@ -58,4 +58,9 @@ private:
 // .zip file, else a folder (trailing separators ignored either way).
 std::unique_ptr<SkinSource> openSkin(const QString &path);
 
+// Why the path cannot serve as a skin (it is missing, is neither a folder nor a
+// .wsz or .zip archive, or cannot be read), in words for the user; empty when it
+// can.
+QString skinProblem(const QString &path);
+
 } // namespace common

@@ -186,19 +186,6 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
     return {};
 }
 
-QString fallbackProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("No such file or directory");
-    if (info.isDir())
-        return info.isReadable() && info.isExecutable() ? QString()
-                                                         : QStringLiteral("Permission denied");
-    if (!common::isSkinArchive(path))
-        return QStringLiteral("not a skin folder or archive");
-    return common::ArchiveSkinSource(path).error();
-}
-
 QString nothingLoadedText(int named)
 {
     return QStringLiteral("none of the files the import file names could be loaded (%1 tried)")

@@ -61,9 +61,6 @@ struct BatchCheck
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
 
-// Why a fallback skin cannot serve (it is missing, is neither a folder nor a skin
-// archive, or cannot be read); empty when it can.
-QString fallbackProblem(const QString &path);
 
 // The text of a NothingLoaded warning.
 QString nothingLoadedText(int named);

@@ -1,6 +1,7 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
+#include "common/skinsource.h"
 #include "converter/batch.h"
 #include "converter/importcheck.h"
 #include "converter/importer.h"
@@ -370,7 +371,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (parser.isSet(fallbackOption)) {
-        const QString problem = converter::fallbackProblem(options.filling.fallback);
+        const QString problem = common::skinProblem(options.filling.fallback);
         if (!problem.isEmpty()) {
             terminal.say(QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2")
                              .arg(options.filling.fallback, problem));

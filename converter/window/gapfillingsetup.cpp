@@ -1,6 +1,6 @@
 #include "converter/window/gapfillingsetup.h"
 
-#include "common/archivesource.h"
+#include "common/skinsource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,21 +13,6 @@ const QString kFallbackVariable = QStringLiteral("TRELVANE_FALLBACK");
 const QString kSubstituteVariable = QStringLiteral("TRELVANE_SUBSTITUTE");
 
 } // namespace
-
-QString fallbackProblem(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("no such file or folder");
-    if (info.isDir())
-        return info.isReadable() && info.isExecutable() && QDir(path).isReadable()
-                   ? QString()
-                   : QStringLiteral("the folder cannot be read");
-    if (!common::isSkinArchive(path))
-        return QStringLiteral("it is neither a folder nor a .wsz or .zip archive");
-    const common::ArchiveSkinSource archive(path);
-    return archive.readable() ? QString() : archive.error();
-}
 
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
 {
@@ -42,7 +27,7 @@ GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
     const QString fallback = environment.value(kFallbackVariable);
     if (fallback.isEmpty())
         return setup;
-    const QString problem = fallbackProblem(fallback);
+    const QString problem = common::skinProblem(fallback);
     if (problem.isEmpty())
         setup.filling.fallback = QFileInfo(fallback).absoluteFilePath();
     else

@@ -21,7 +21,5 @@ struct GapFillingSetup
 // fallback that cannot be opened is left out, and said.
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment);
 
-// Why the skin at that path cannot be read as a fallback; empty when it can.
-QString fallbackProblem(const QString &path);
 
 } // namespace converter

@@ -1,6 +1,6 @@
 #include "converter/window/launch.h"
 
-#include "common/archivesource.h"
+#include "common/skinsource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,13 +41,8 @@ Launch openSkin(const QString &argument)
     Launch launch;
     const QFileInfo info(argument);
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    if (argument.isEmpty() || !info.exists())
-        launch.text = QStringLiteral("trelvane: cannot open the skin %1: no such file or folder\n")
-                          .arg(argument);
-    else if (!info.isDir() && !common::isSkinArchive(path))
-        launch.text = QStringLiteral("trelvane: cannot open the skin %1: it is neither a folder "
-                                     "nor a .wsz or .zip archive\n")
-                          .arg(argument);
+    if (const QString problem = common::skinProblem(argument); !problem.isEmpty())
+        launch.text = QStringLiteral("trelvane: cannot open the skin %1: %2\n").arg(argument, problem);
     else
         launch.skin = path;
     return launch;

@@ -6,6 +6,18 @@
 
 namespace converter {
 
+namespace {
+
+// A quoted field may hold line ends; written as they are, they would break the
+// one line an editor reads as FILE:LINE:COLUMN.
+QString onOneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+} // namespace
+
 QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
 {
     QString line = file;
@@ -13,8 +25,8 @@ QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
         line += QStringLiteral(":%1:%2").arg(diagnostic.line).arg(diagnostic.column);
     line += QStringLiteral(": ") + severityName(diagnostic.severity()) + QStringLiteral(": ");
     if (!diagnostic.command.isEmpty())
-        line += diagnostic.command + QStringLiteral(": ");
-    return line + diagnostic.text;
+        line += onOneLine(diagnostic.command) + QStringLiteral(": ");
+    return line + onOneLine(diagnostic.text);
 }
 
 QByteArray reportLine(const SkinReport &report)

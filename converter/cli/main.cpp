@@ -152,7 +152,8 @@ int checkOnly(const QString &importFile)
     }
     for (const converter::Diagnostic &d : check.diagnostics)
         std::fprintf(stdout, "%s\n", converter::diagnosticLine(importFile, d).toLocal8Bit().constData());
-    return check.diagnostics.empty() ? 0 : 1;
+    // Notes (such as a byte-order mark) are said but do not fail the check.
+    return converter::hasWarning(check.diagnostics) ? 1 : 0;
 }
 
 QString whyNotTried(const converter::BatchCheck &check, const QString &importFile,

@@ -1,8 +1,8 @@
 // trelvane: the converter's window, optionally opened on a skin.
 
+#include "common/launch.h"
 #include "common/paths.h"
 #include "converter/window/gapfillingsetup.h"
-#include "converter/window/launch.h"
 #include "converter/window/skincnv.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kUsageError = 2;
+const QString kProgram = QStringLiteral("trelvane");
 
 QStringList rawArguments(int argc, char *argv[])
 {
@@ -26,10 +27,10 @@ QStringList rawArguments(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    using converter::Launch;
+    using common::Launch;
     // Help and version need no display, so they are answered before the toolkit
     // starts (and before it takes its own options out of the arguments).
-    const Launch asked = converter::parseLaunch(rawArguments(argc, argv));
+    const Launch asked = common::parseLaunch(rawArguments(argc, argv), kProgram, converter::kLaunchAbout);
     if (asked.action == Launch::Action::Help || asked.action == Launch::Action::Version) {
         std::fputs(asked.text.toLocal8Bit().constData(), stdout);
         return 0;
@@ -40,7 +41,8 @@ int main(int argc, char *argv[])
     // Ties the window to its menu entry and icon on desktops that match by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
 
-    const Launch launch = converter::parseLaunch(QCoreApplication::arguments());
+    const Launch launch = common::parseLaunch(QCoreApplication::arguments(), kProgram,
+                                              converter::kLaunchAbout);
     std::fputs(launch.text.toLocal8Bit().constData(), stderr);
     if (launch.action == Launch::Action::UsageError)
         return kUsageError;

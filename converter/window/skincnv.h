@@ -30,6 +30,16 @@ class FileList;
 inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
+// What `trelvane --help` says the program does with its SKIN.
+inline const QString kLaunchAbout = QStringLiteral(
+    "Opens the skin converter's window, which turns Winamp skins into Quoril Pro\n"
+    "skins with an import file.\n"
+    "\n"
+    "SKIN, a skin folder or a .wsz or .zip archive, is selected in the skin tree\n"
+    "and clicked as soon as an import file is selected; until then the window\n"
+    "asks for one.\n"
+    "\n"
+    "trelvane-cli converts skins from the command line.\n");
 
 // Where saves go at start. The program's own folder holds the import files, and
 // a build tree or a portable copy keeps its saves beside them; an installed

@@ -132,9 +132,12 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
           "%1:1:1: warning: Z0,1,2: the height is missing: the import file ends first",
           "%1:1:1: warning: Z0,1,2: the destination x is missing: the import file ends first",
           "%1:1:1: warning: Z0,1,2: the destination y is missing: the import file ends first"}},
-        {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", true, 1,
+        {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", true, 0,
          {"%1:1:1: note: the file begins with a UTF-8 byte-order mark: it was skipped, and names "
           "are read as UTF-8"}},
+        // A quoted name holding a line end stays on its line: editors read one.
+        {"LineEndInACommand", "W1,\"5\r\n\",5\r\n", true, 1,
+         {"%1:1:1: warning: W1,\"5\\r\\n\",5: the width \"5\\r\\n\" is not a number"}},
         {"MissingTemplate", "W1,5,5\r\n", false, 1,
          {"%1: warning: the template %2 beside it cannot be read: No such file or directory"}},
     };

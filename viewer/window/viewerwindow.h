@@ -27,6 +27,12 @@ class ImageSlot;
 // The classic desktop colours the window is drawn in.
 inline const QColor kDesktopColour = QColor(58, 110, 165);
 inline const QColor kScrollBarColour = QColor(200, 200, 200);
+// What `orlenda --help` says the program does with its SKIN.
+inline const QString kLaunchAbout = QStringLiteral(
+    "Shows the fifteen bitmaps of a Winamp skin in one window; a double click on one\n"
+    "opens it in the image editor.\n"
+    "\n"
+    "SKIN, a skin folder or a .wsz or .zip archive, is shown at once.\n");
 
 // The skin viewer: a folder tree, the fifteen bitmaps of the selected skin at
 // their places, and the selected skin's folder at the bottom.

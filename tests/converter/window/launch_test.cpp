@@ -1,4 +1,5 @@
-#include "converter/window/launch.h"
+#include "common/launch.h"
+#include "converter/window/skincnv.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -13,8 +14,12 @@
 
 namespace {
 
-using converter::Launch;
-using converter::parseLaunch;
+using common::Launch;
+
+common::Launch parseLaunch(const QStringList &arguments)
+{
+    return common::parseLaunch(arguments, "trelvane", converter::kLaunchAbout);
+}
 
 class LaunchTest : public ::testing::Test
 {
@@ -26,6 +31,7 @@ protected:
         QDir().mkpath(root + "/-dashed");
         writeZip(root + "/Packed.WSZ", {{"main.bmp", "x"}});
         writeFile(root + "/main.bmp", "x");
+        writeFile(root + "/Broken.wsz", "not an archive");
         writeFile(root + "/fake.wsz/main.bmp", "x"); // a folder named like an archive
         // Relative skins are taken from the folder the program was started in.
         previous = QDir::currentPath();
@@ -59,6 +65,8 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
          "@/-dashed", ""},
         {"a skin that is not there", {"@/Missing"}, Launch::Action::Open, "",
          "^trelvane: cannot open the skin @/Missing: no such file or folder\n$"},
+        {"an archive that cannot be read", {"Broken.wsz"}, Launch::Action::Open, "",
+         "^trelvane: cannot open the skin Broken.wsz: Unrecognized archive format\n$"},
         {"an empty name", {""}, Launch::Action::Open, "",
          "^trelvane: cannot open the skin : no such file or folder\n$"},
         {"a file that is no skin", {"main.bmp"}, Launch::Action::Open, "",

@@ -280,9 +280,9 @@ TEST(Orlenda, SaysWhatItDoesAndRefusesWhatIsNoSkin)
         const char *output; // a line it prints
     };
     const Case cases[] = {
-        {{"--help"}, 0, "SKIN           A skin folder or a .wsz or .zip skin archive."},
-        {{"--version"}, 0, "Orlenda 1.0"},
-        {{"/nonexistent/skin"}, 1, "orlenda: /nonexistent/skin: no such skin folder or archive"},
+        {{"--help"}, 0, "SKIN, a skin folder or a .wsz or .zip archive, is shown at once."},
+        {{"--version"}, 0, "orlenda 1.0"},
+        {{"--bogus"}, 2, "orlenda: unknown option --bogus"},
         {{"a", "b"}, 2, "orlenda: one skin at a time"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace common {
+
+// What a window program's command line asks for: `PROGRAM [SKIN]`, or its help
+// or version.
+struct Launch
+{
+    enum class Action { Open, Help, Version, UsageError };
+
+    Action action = Action::Open;
+    // The skin to open the window on, as an absolute path; empty when none is
+    // named or the one named cannot be a skin.
+    QString skin;
+    // What to print: the help or the version (standard output), the usage error
+    // or why the named skin is left out (standard error).
+    QString text;
+};
+
+// The arguments as the application has them, the program's name first; `program`
+// names it in messages, `about` says in the help what it does with SKIN. Help
+// and version win over anything else, so they can be answered before the
+// window's toolkit has read its own options.
+Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about);
+
+} // namespace common

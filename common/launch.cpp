@@ -2,8 +2,11 @@
 
 #include "common/skinsource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace common {
 
@@ -76,6 +79,26 @@ Launch parseLaunch(const QStringList &arguments, const QString &program, const Q
         return {Launch::Action::UsageError, {},
                 usageError(program, QStringLiteral("one skin at a time (%1 were named)").arg(skins.size()))};
     return skins.isEmpty() ? Launch{} : openSkin(program, skins.first());
+}
+
+std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &program,
+                                       const QString &about)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Launch asked = parseLaunch(arguments, program, about);
+    if (asked.action != Launch::Action::Help && asked.action != Launch::Action::Version)
+        return std::nullopt;
+    std::fputs(asked.text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+Launch launchOfApplication(const QString &program, const QString &about)
+{
+    const Launch launch = parseLaunch(QCoreApplication::arguments(), program, about);
+    std::fputs(launch.text.toLocal8Bit().constData(), stderr);
+    return launch;
 }
 
 } // namespace common

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace common {
 
 // What a window program's command line asks for: `PROGRAM [SKIN]`, or its help
@@ -25,5 +27,15 @@ struct Launch
 // and version win over anything else, so they can be answered before the
 // window's toolkit has read its own options.
 Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about);
+
+// For a window program's main(): answers --help or --version on standard output
+// before the toolkit starts (they need no display), giving the exit status when
+// it answered.
+std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &program,
+                                       const QString &about);
+
+// Once the toolkit has taken its own options out: what the program is to open,
+// with any problem already told on standard error.
+Launch launchOfApplication(const QString &program, const QString &about);
 
 } // namespace common

@@ -104,7 +104,7 @@ SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &
     ConverterSession session;
     session.setImportFile(importFile);
     session.setNotify([&outcome](const QString &text) { outcome.messages << text; });
-    DiagnosticList diagnostics;
+    DiagnosticList diagnostics(options.withDone);
     const bool diagnose = options.diagnose || options.strict;
     if (diagnose)
         session.setObserver(&diagnostics);

@@ -69,6 +69,7 @@ QString nothingLoadedText(int named);
 struct BatchOptions
 {
     bool diagnose = false; // keep each run's diagnostics in its outcome
+    bool withDone = false; // and the records of commands that simply worked
     bool strict = false;   // a run with a warning is not saved (diagnoses)
     bool dryRun = false;   // run and check everything, write nothing
     GapFilling filling;

@@ -99,6 +99,9 @@ class ImportObserver
 public:
     virtual ~ImportObserver() = default;
     virtual void diagnose(const Diagnostic &diagnostic) = 0;
+    // Whether it wants the plain "done" records too (a trace does); the run
+    // spends nothing on their texts for those that do not.
+    virtual bool wantsDone() const { return true; }
     virtual void painted(const PaintRecord &) {}
     virtual void pictureAssigned(const PictureRecord &) {}
     virtual void resized(const ResizeRecord &) {}
@@ -108,12 +111,18 @@ public:
 class DiagnosticList final : public ImportObserver
 {
 public:
+    explicit DiagnosticList(bool withDone = true)
+        : mWithDone(withDone)
+    {
+    }
+    bool wantsDone() const override { return mWithDone; }
     void diagnose(const Diagnostic &diagnostic) override { mItems.push_back(diagnostic); }
     const std::vector<Diagnostic> &items() const { return mItems; }
     bool hasWarning() const { return converter::hasWarning(mItems); }
     void clear() { mItems.clear(); }
 
 private:
+    bool mWithDone;
     std::vector<Diagnostic> mItems;
 };
 

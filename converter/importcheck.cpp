@@ -22,6 +22,7 @@ public:
     {
     }
 
+    bool wantsDone() const override { return false; }
     void diagnose(const Diagnostic &d) override
     {
         switch (d.code) {

@@ -108,6 +108,7 @@ public:
         , mNotify(notify)
         , mObserver(observer)
         , watching(observer != nullptr)
+        , tracing(observer != nullptr && observer->wantsDone())
         , mSource(source)
         , mLoads(loads)
     {
@@ -141,7 +142,15 @@ private:
     int lineAt(qsizetype offset);
     void begin(QByteArrayView commandField);
     void say(Code code, const QString &text);
-    void finish(const QString &doneText);
+    // Reports the command as done unless something else was said of it; the
+    // text is made only for an observer that wants done records.
+    template <typename MakeText>
+    void finish(MakeText makeText)
+    {
+        if (!mSaid && tracing)
+            say(Code::Done, makeText());
+    }
+    void finish() { finish([] { return QString(); }); }
     QString commandText() const;
     CommandPlace place() const { return {mLine, commandText()}; }
     bool numberProblem(const Number &n, const char *what);
@@ -153,6 +162,7 @@ private:
     const Notify &mNotify;
     ImportObserver *mObserver;
     const bool watching;
+    const bool tracing; // done records wanted too
     SkinImporter::SourceOrigin &mSource;
     SkinImporter::Loads &mLoads;
     FieldReader mReader;
@@ -260,7 +270,7 @@ void Run::commandR(double number)
                 QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
                     .arg(number)
                     .arg(kInvalidBitmapNumber));
-            finish({});
+            finish();
         }
         return;
     }
@@ -271,7 +281,7 @@ void Run::commandR(double number)
             mSource.failedLine = watching ? mLine : -1;
         if (watching) {
             say(code, text);
-            finish({});
+            finish();
         }
     };
     if (!name)
@@ -314,9 +324,9 @@ void Run::commandR(double number)
             say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
                                                                   : Code::SubstituteUsed,
                 origin.text);
-        finish(QStringLiteral("%1 (%2) loaded into bitmap %3")
+        finish([&] { return QStringLiteral("%1 (%2) loaded into bitmap %3")
                    .arg(file, sizeText(target->size()))
-                   .arg(index));
+                   .arg(index); });
     }
 }
 
@@ -329,7 +339,7 @@ void Run::commandW(double number)
         if (watching) {
             say(Code::NoBitmap,
                 QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
-            finish({});
+            finish();
         }
         return;
     }
@@ -356,7 +366,7 @@ void Run::commandW(double number)
     step(width, "width", true);
     step(height, "height", false);
     if (watching)
-        finish(QStringLiteral("bitmap %1 is %2").arg(index).arg(sizeText(target->size())));
+        finish([&] { return QStringLiteral("bitmap %1 is %2").arg(index).arg(sizeText(target->size())); });
 }
 
 void Run::commandZ(double number)
@@ -380,7 +390,7 @@ void Run::commandZ(double number)
             QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
     if (!target || failed) {
         if (watching)
-            finish({});
+            finish();
         return;
     }
     // Always from the picture last loaded into the source bitmap, whatever has
@@ -401,7 +411,7 @@ void Run::commandZ(double number)
         else
             say(Code::SizeOutOfRange,
                 QStringLiteral("nothing painted: a number is beyond any bitmap's reach"));
-        return finish({});
+        return finish();
     }
     const int index = int(target - mBitmaps.data());
     if (mSource.failedLine != 0) {
@@ -423,7 +433,7 @@ void Run::commandZ(double number)
     if (plan.source.isEmpty()) {
         say(Code::Clipped, QStringLiteral("nothing painted: the rectangle is empty (%1)")
                                .arg(sizeText(plan.source.size())));
-        return finish({});
+        return finish();
     }
     QStringList parts = outside(plan.source, source.image().rect(), what);
     const QRect sourceClip = plan.source.intersected(source.image().rect());
@@ -439,14 +449,14 @@ void Run::commandZ(double number)
                                + parts.join(QStringLiteral("; ")));
     if (!plan.painted.isEmpty())
         mObserver->painted({index, plan.painted, plan.from, sourceName(), place()});
-    finish(QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
+    finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
                .arg(sizeText(plan.painted.size()))
                .arg(plan.painted.x())
                .arg(plan.painted.y())
                .arg(index)
                .arg(plan.from.x())
                .arg(plan.from.y())
-               .arg(sourceName()));
+               .arg(sourceName()); });
 }
 
 void Run::comment()
@@ -461,7 +471,7 @@ void Run::comment()
             QStringLiteral("the comment has no comma, so line %1 is thrown away with it: %2")
                 .arg(lineAt(at))
                 .arg(decode(*line)));
-    finish(QStringLiteral("a comment"));
+    finish([&] { return QStringLiteral("a comment"); });
 }
 
 QString Run::decode(QByteArrayView bytes) const
@@ -496,12 +506,6 @@ void Run::say(Code code, const QString &text)
 {
     mObserver->diagnose({mLine, mColumn, commandText(), code, text});
     mSaid = true;
-}
-
-void Run::finish(const QString &doneText)
-{
-    if (!mSaid)
-        say(Code::Done, doneText);
 }
 
 QString Run::commandText() const

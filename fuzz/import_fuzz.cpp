@@ -57,14 +57,18 @@ void makeSkin()
 class Checker final : public converter::ImportObserver
 {
 public:
-    explicit Checker(const converter::Bitmaps &bitmaps)
+    Checker(const converter::Bitmaps &bitmaps, bool withDone)
         : mBitmaps(bitmaps)
+        , mWithDone(withDone)
     {
     }
 
+    bool wantsDone() const override { return mWithDone; }
     void diagnose(const converter::Diagnostic &d) override
     {
         if (d.line < 1 || d.column < 1 || converter::codeName(d.code).isEmpty())
+            std::abort();
+        if (d.code == converter::Code::Done && !mWithDone)
             std::abort();
         if (d.code != converter::Code::Utf8Bom && d.command.isEmpty())
             std::abort();
@@ -88,6 +92,7 @@ public:
 
 private:
     const converter::Bitmaps &mBitmaps;
+    const bool mWithDone;
 };
 
 } // namespace
@@ -101,7 +106,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     converter::ConverterSession session(*gStart);
-    Checker checker(session.bitmaps());
+    // Half the inputs are traced, as --trace does, half only explained.
+    Checker checker(session.bitmaps(), size % 2 == 0);
     session.setObserver(&checker);
     int messages = 0;
     session.setNotify([&messages](const QString &) { ++messages; });

@@ -362,6 +362,7 @@ int main(int argc, char *argv[])
     const bool trace = parser.isSet(traceOption);
     const bool explaining = trace || parser.isSet(explainOption);
     options.diagnose = explaining || parser.isSet(reportOption);
+    options.withDone = trace;
     options.filling.substitutes = parser.isSet(substituteOption);
     options.filling.fallback = parser.value(fallbackOption);
 

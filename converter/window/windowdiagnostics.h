@@ -30,6 +30,7 @@ public:
     void setSaveFailure(const QString &text) { mSaveFailure = text; }
 
     void diagnose(const Diagnostic &diagnostic) override;
+    bool wantsDone() const override { return false; }
     void painted(const PaintRecord &record) override { mOrigins.painted(record); }
     void pictureAssigned(const PictureRecord &record) override
     {

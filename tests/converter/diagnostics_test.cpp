@@ -206,6 +206,31 @@ INSTANTIATE_TEST_SUITE_P(
                        {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// An observer that wants no done records hears only what went wrong, and the
+// bitmaps come out the same.
+TEST(Diagnostics, WithoutDoneRecordsOnlyProblemsAreTold)
+{
+    const QByteArray text = "R2,main.bmp\r\nW0,20,30\r\nR2,gone.bmp\r\nZ0,1,2,5,5,3,4\r\n";
+    ConverterSession traced, explained;
+    DiagnosticList all, problems(false);
+    traced.setObserver(&all);
+    explained.setObserver(&problems);
+    traced.run(text, smallSkin());
+    explained.run(text, smallSkin());
+    std::vector<Diagnostic> notDone;
+    for (const Diagnostic &d : all.items())
+        if (d.code != Code::Done)
+            notDone.push_back(d);
+    ASSERT_EQ(problems.items().size(), notDone.size());
+    ASSERT_EQ(notDone.size(), 2u); // the missing file, and the copy from main.bmp after it
+    for (std::size_t i = 0; i < notDone.size(); ++i) {
+        EXPECT_EQ(problems.items()[i].code, notDone[i].code);
+        EXPECT_EQ(problems.items()[i].text, notDone[i].text);
+    }
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(explained.bitmaps()[std::size_t(b)].image(), traced.bitmaps()[std::size_t(b)].image());
+}
+
 TEST(Diagnostics, DoneRecordsSayWhatTheCommandDid)
 {
     const auto got = run("R2,main.bmp\r\nW0,20,30\r\nZ0,1,2,5,5,3,4\r\n;x,y\r\n");

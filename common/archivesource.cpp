@@ -472,6 +472,14 @@ qsizetype ArchiveSkinSource::entryFor(const QString &name) const
     return -1;
 }
 
+std::optional<QString> ArchiveSkinSource::entryNamed(const QString &name) const
+{
+    const qsizetype index = entryFor(name);
+    if (index < 0)
+        return std::nullopt;
+    return nameAt(index);
+}
+
 bool ArchiveSkinSource::contains(const QString &name) const
 {
     return entryFor(name) >= 0;

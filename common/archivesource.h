@@ -35,6 +35,10 @@ public:
     bool contains(const QString &name) const override;
     std::optional<QByteArray> read(const QString &name) const override;
 
+    // The entry a skin's file name stands for, named as entries() names it;
+    // nothing when the archive holds none.
+    std::optional<QString> entryNamed(const QString &name) const;
+
     // The entry names in archive order, separators made '/', none in front.
     QStringList entries() const;
 

@@ -54,21 +54,6 @@ ArchiveWrite failed(const QString &why)
 
 } // namespace
 
-std::optional<QString> archiveEntryFor(const QStringList &entries, const QString &name)
-{
-    QString wanted = name;
-    wanted.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        const QString &entry = entries[i];
-        if (!entry.endsWith(wanted, Qt::CaseInsensitive))
-            continue;
-        const qsizetype before = entry.size() - wanted.size();
-        if (before == 0 || entry[before - 1] == QLatin1Char('/'))
-            return entry;
-    }
-    return std::nullopt;
-}
-
 ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entryName,
                                  const QByteArray &contents)
 {

@@ -2,16 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
-
-#include <optional>
 
 namespace common {
-
-// Of the archive's entry names (in archive order, '/' between components), the
-// one a skin's file name stands for, by the rule packed skins are read with: the
-// last entry whose name is the file name or ends with '/' and it, case ignored.
-std::optional<QString> archiveEntryFor(const QStringList &entries, const QString &name);
 
 struct ArchiveWrite
 {

@@ -38,7 +38,7 @@ protected:
 TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
 {
     writeZip(archive(), original);
-    const QStringList names = common::ArchiveSkinSource(archive()).entries();
+    const common::ArchiveSkinSource skin(archive());
     struct Case
     {
         const char *asked; // a skin's file name
@@ -54,7 +54,7 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
     ArchiveEntries expected = readBack(archive());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
-        const auto entry = common::archiveEntryFor(names, c.asked);
+        const auto entry = skin.entryNamed(c.asked);
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(*entry, c.entry);
         const QByteArray edited = patternBmpBytes(20, 10, 9) + c.asked;

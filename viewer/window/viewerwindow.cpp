@@ -237,8 +237,7 @@ void ViewerWindow::writeBack(const HandedOver &edit)
     common::ArchiveWrite result;
     if (!copy.open(QIODevice::ReadOnly)) {
         result.error = copy.errorString();
-    } else if (const auto entry = common::archiveEntryFor(common::ArchiveSkinSource(archive).entries(),
-                                                          edit.name)) {
+    } else if (const auto entry = common::ArchiveSkinSource(archive).entryNamed(edit.name)) {
         result = common::replaceArchiveEntry(archive, *entry, copy.readAll());
     } else {
         result.error = QStringLiteral("the archive no longer holds %1").arg(edit.name);

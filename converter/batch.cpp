@@ -162,13 +162,14 @@ void place(Converted &skin, const QString &notDurable, bool dryRun)
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination)
 {
-    QFile file(importFile);
-    if (QFileInfo(importFile).isDir())
-        return {BatchCheck::Problem::ImportFileUnreadable, QStringLiteral("Is a directory")};
-    if (!file.open(QIODevice::ReadOnly))
-        return {BatchCheck::Problem::ImportFileUnreadable, file.errorString()};
-    if (file.size() > FieldReader::kMaxFileBytes)
+    switch (const FieldReader::FileText file = FieldReader::readFile(importFile); file.result) {
+    case FieldReader::OpenResult::Opened:
+        break;
+    case FieldReader::OpenResult::Unreadable:
+        return {BatchCheck::Problem::ImportFileUnreadable, file.reason};
+    case FieldReader::OpenResult::TooLarge:
         return {BatchCheck::Problem::ImportFileTooLarge, {}};
+    }
 
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace converter {
@@ -39,12 +40,18 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-QByteArray toWindows1252(const QString &text)
+std::optional<QByteArray> toWindows1252(const QString &text)
 {
     QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
+    if (!encoder.isValid()) {
+        if (!std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; }))
+            return std::nullopt;
         return text.toLatin1();
-    return encoder.encode(text);
+    }
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }
 
 QString fromUtf8Field(QByteArrayView bytes)

@@ -1,6 +1,7 @@
 #include "converter/fieldreader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
@@ -131,18 +132,20 @@ FieldReader::FieldReader(QByteArray text)
 
 FieldReader::FileText FieldReader::readFile(const QString &path)
 {
+    if (QFileInfo(path).isDir())
+        return {OpenResult::Unreadable, {}, QStringLiteral("Is a directory")};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {OpenResult::Unreadable, {}};
+        return {OpenResult::Unreadable, {}, file.errorString()};
     // The size is checked before and while reading: a file may not tell its size.
     if (file.size() > kMaxFileBytes)
-        return {OpenResult::TooLarge, {}};
+        return {OpenResult::TooLarge, {}, {}};
     QByteArray text = file.read(kMaxFileBytes + 1);
     if (text.size() > kMaxFileBytes)
-        return {OpenResult::TooLarge, {}};
+        return {OpenResult::TooLarge, {}, {}};
     if (file.error() != QFileDevice::NoError)
-        return {OpenResult::Unreadable, {}};
-    return {OpenResult::Opened, std::move(text)};
+        return {OpenResult::Unreadable, {}, file.errorString()};
+    return {OpenResult::Opened, std::move(text), {}};
 }
 
 FieldReader::OpenResult FieldReader::open(const QString &path)

@@ -31,6 +31,7 @@ public:
     {
         OpenResult result = OpenResult::Unreadable;
         QByteArray text;
+        QString reason; // why it is unreadable, in the system's words
     };
     static FileText readFile(const QString &path);
 

@@ -6,7 +6,6 @@
 #include "converter/skinwriter.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace converter {
 
@@ -68,10 +67,6 @@ private:
 ImportCheck checkImportFile(const QString &importFile)
 {
     ImportCheck check;
-    if (QFileInfo(importFile).isDir()) {
-        check.reason = QStringLiteral("Is a directory");
-        return check;
-    }
     const FieldReader::FileText file = FieldReader::readFile(importFile);
     switch (file.result) {
     case FieldReader::OpenResult::Opened:
@@ -79,11 +74,9 @@ ImportCheck checkImportFile(const QString &importFile)
     case FieldReader::OpenResult::TooLarge:
         check.reason = QStringLiteral("over %1 MiB").arg(FieldReader::kMaxFileBytes >> 20);
         return check;
-    case FieldReader::OpenResult::Unreadable: {
-        QFile f(importFile);
-        check.reason = f.open(QIODevice::ReadOnly) ? QStringLiteral("read error") : f.errorString();
+    case FieldReader::OpenResult::Unreadable:
+        check.reason = file.reason;
         return check;
-    }
     }
     check.readable = true;
 

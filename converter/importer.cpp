@@ -150,7 +150,6 @@ private:
         if (!mSaid && tracing)
             say(Code::Done, makeText());
     }
-    void finish() { finish([] { return QString(); }); }
     QString commandText() const;
     CommandPlace place() const { return {mLine, commandText()}; }
     bool numberProblem(const Number &n, const char *what);
@@ -270,7 +269,6 @@ void Run::commandR(double number)
                 QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
                     .arg(number)
                     .arg(kInvalidBitmapNumber));
-            finish();
         }
         return;
     }
@@ -279,10 +277,8 @@ void Run::commandR(double number)
     auto failed = [&](Code code, const QString &text) {
         if (intoSource)
             mSource.failedLine = watching ? mLine : -1;
-        if (watching) {
+        if (watching)
             say(code, text);
-            finish();
-        }
     };
     if (!name)
         return failed(Code::PastEndOfFile,
@@ -336,11 +332,9 @@ void Run::commandW(double number)
     const Number height = readNumber();
     picture::Canvas *target = bitmap(number);
     if (!target) {
-        if (watching) {
+        if (watching)
             say(Code::NoBitmap,
                 QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
-            finish();
-        }
         return;
     }
     const int index = int(target - mBitmaps.data());
@@ -388,11 +382,9 @@ void Run::commandZ(double number)
     if (!target && watching)
         say(Code::NoBitmap,
             QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
-    if (!target || failed) {
-        if (watching)
-            finish();
+    // Either failure has been told already.
+    if (!target || failed)
         return;
-    }
     // Always from the picture last loaded into the source bitmap, whatever has
     // been painted on it since.
     const picture::Picture source = mBitmaps[2].picture();
@@ -411,7 +403,7 @@ void Run::commandZ(double number)
         else
             say(Code::SizeOutOfRange,
                 QStringLiteral("nothing painted: a number is beyond any bitmap's reach"));
-        return finish();
+        return;
     }
     const int index = int(target - mBitmaps.data());
     if (mSource.failedLine != 0) {
@@ -433,7 +425,7 @@ void Run::commandZ(double number)
     if (plan.source.isEmpty()) {
         say(Code::Clipped, QStringLiteral("nothing painted: the rectangle is empty (%1)")
                                .arg(sizeText(plan.source.size())));
-        return finish();
+        return;
     }
     QStringList parts = outside(plan.source, source.image().rect(), what);
     const QRect sourceClip = plan.source.intersected(source.image().rect());

@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
-#include <algorithm>
 #include <optional>
 
 namespace converter {
@@ -56,17 +54,6 @@ SaveStatus unwritableStatus(qsizetype fileIndex)
 namespace {
 
 constexpr qsizetype kPieceBytes = 64 * 1024;
-
-// A letter the code page lacks would come out as a substitute, and the skin file
-// would name bitmaps that do not exist.
-bool writableInWindows1252(const QString &text)
-{
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-    const QByteArray bytes = encoder.encode(text); // encodes only when kept
-    return !bytes.isNull() && !encoder.hasError();
-}
 
 std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
                                    const QString &path)
@@ -117,8 +104,8 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     const QString nameA = mSkinName + QStringLiteral("_a.bmp");
     const QString nameB = mSkinName + QStringLiteral("_b.bmp");
 
-    const QString bitmapNames = nameA + QLatin1Char(',') + nameB;
-    if (!writableInWindows1252(bitmapNames))
+    const auto bitmapNames = toWindows1252(nameA + QLatin1Char(',') + nameB);
+    if (!bitmapNames)
         return {SaveStatus::NameNotWindows1252, skinFile,
                 QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write")
                     .arg(mSkinName)};
@@ -150,7 +137,7 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         if (line.endsWith('\n'))
             line.chop(line.endsWith("\r\n") ? 2 : 1);
         if (number == 4)
-            line = toWindows1252(bitmapNames);
+            line = *bitmapNames;
         piece += line;
         piece += "\r\n";
         if (piece.size() >= kPieceBytes && !writePiece())

@@ -141,20 +141,13 @@ QByteArray encodePicture(const QImage &image)
     return bytes;
 }
 
-bool savePicture(const QImage &image, const QString &path, QString *reason)
+bool savePicture(const QImage &image, const QString &path)
 {
     const QByteArray bytes = encodePicture(image);
-    if (bytes.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("the bitmap is empty");
+    if (bytes.isEmpty())
         return false;
-    }
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (reason)
-        *reason = file.errorString();
-    return false;
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace picture

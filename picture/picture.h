@@ -44,8 +44,8 @@ DecodedPicture decodePicture(const QByteArray &bytes);
 
 // Writes the image as a 24-bit uncompressed BMP. The file is written beside its
 // final name and moved into place when complete, so a failure leaves any previous
-// file as it was. On failure, `reason` (when given) gets the system's reason.
-bool savePicture(const QImage &image, const QString &path, QString *reason = nullptr);
+// file as it was.
+bool savePicture(const QImage &image, const QString &path);
 
 // The image as the bytes of a 24-bit uncompressed BMP file; empty for an empty
 // image.

@@ -4,10 +4,9 @@
 #include "common/paths.h"
 #include "common/skinbitmaps.h"
 #include "common/skinsource.h"
+#include "picture/picture.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 namespace viewer {
 
@@ -41,15 +40,17 @@ void SkinLoader::selectFolder(const QString &path)
 namespace {
 
 // Why bytes that were read are no picture, in the user's terms.
-QString whyNoPicture(const QByteArray &bytes)
+QString whyNoPicture(picture::DecodedPicture::Error error)
 {
-    if (bytes.isEmpty())
+    using Error = picture::DecodedPicture::Error;
+    switch (error) {
+    case Error::Empty:
         return QStringLiteral("the file is empty");
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    return reader.canRead() ? QStringLiteral("the picture is cut short or damaged")
-                            : QStringLiteral("it is not a picture");
+    case Error::NotAPicture:
+        return QStringLiteral("it is not a picture");
+    default:
+        return QStringLiteral("the picture is cut short or damaged");
+    }
 }
 
 // Why a file could not be read at all: the system's reason where there is one.
@@ -61,11 +62,10 @@ QString whyNotRead(const QString &path)
     return QStringLiteral("it could not be read");
 }
 
-// An archive that lists no files at all could not be read as one.
-std::optional<QString> whyArchiveUnreadable(const QString &archive)
+// Why an archive could not be read: the system's reason when the file cannot
+// be opened at all.
+QString whyArchiveUnreadable(const QString &archive)
 {
-    if (!common::ArchiveSkinSource(archive).entries().isEmpty())
-        return std::nullopt;
     QFile file(archive);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
@@ -81,10 +81,12 @@ void SkinLoader::LoadBMPs(QString &Path) const
     const auto skin = common::openSkin(Path);
     // A folder without a main window bitmap is no skin; whatever is on show stays.
     if (!skin->contains(QStringLiteral("main.bmp"))) {
-        if (packed)
-            if (const auto why = whyArchiveUnreadable(common::withoutTrailingSeparators(Path)))
-                mDisplay.showNotice(common::lastComponent(common::withoutTrailingSeparators(Path))
-                                    + QStringLiteral(" could not be read: ") + *why);
+        const auto *archive = dynamic_cast<const common::ArchiveSkinSource *>(skin.get());
+        if (archive && !archive->readable()) {
+            const QString file = common::withoutTrailingSeparators(Path);
+            mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ")
+                                + whyArchiveUnreadable(file));
+        }
         return;
     }
     mDisplay.setLabel(packed ? common::withoutTrailingSeparators(Path) : Path);
@@ -116,15 +118,18 @@ void SkinLoader::reloadSlot(int slot, const QString &file) const
 void SkinLoader::show(int slot, const std::optional<QByteArray> &bytes, const QString &why) const
 {
     const QString &name = mBmpFile[slot];
-    if (bytes)
-        if (const auto picture = picture::Picture::fromData(*bytes)) {
-            mDisplay.showPicture(slot, *picture);
+    QString reason = why;
+    if (bytes) {
+        const picture::DecodedPicture decoded = picture::decodePicture(*bytes);
+        if (decoded.picture) {
+            mDisplay.showPicture(slot, *decoded.picture);
             mDisplay.setSlotToolTip(slot, name);
             return;
         }
+        reason = whyNoPicture(decoded.error);
+    }
     mDisplay.clearSlot(slot);
-    mDisplay.setSlotToolTip(slot, name + QStringLiteral(" could not be read: ")
-                                      + (bytes ? whyNoPicture(*bytes) : why));
+    mDisplay.setSlotToolTip(slot, name + QStringLiteral(" could not be read: ") + reason);
 }
 
 } // namespace viewer

@@ -47,7 +47,7 @@ public:
     bool readable() const { return mError.isEmpty(); }
     // Why the archive could not be read (the system's or the unpacker's reason),
     // or nothing when it could.
-    QString error() const { return mError; }
+    QString error() const override { return mError; }
 
 private:
     enum class Listing { Listed, Broken, NoDirectory };

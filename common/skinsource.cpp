@@ -67,8 +67,7 @@ QString skinProblem(const QString &path)
                    : QStringLiteral("the folder cannot be read");
     if (!isSkinArchive(path))
         return QStringLiteral("it is neither a folder nor a .wsz or .zip archive");
-    const ArchiveSkinSource archive(path);
-    return archive.readable() ? QString() : archive.error();
+    return ArchiveSkinSource(path).error();
 }
 
 } // namespace common

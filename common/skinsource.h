@@ -32,6 +32,10 @@ public:
     // The bytes of that file; nothing when it is missing or cannot be read.
     virtual std::optional<QByteArray> read(const QString &name) const = 0;
 
+    // Why the skin as a whole cannot be read (an archive that is none, or is
+    // cut short), in the words of the system or the unpacker; empty when it can.
+    virtual QString error() const { return {}; }
+
     // Where the file last read under that name came from; a source that fills a
     // skin's gaps from elsewhere says so, any other hands out the skin's own.
     virtual FileOrigin originOf(const QString & /*name*/) const { return {}; }

@@ -69,12 +69,8 @@ private:
 std::unique_ptr<common::SkinSource> openReadableSkin(const QString &path, QString &error)
 {
     auto skin = common::openSkin(path);
-    if (const auto *archive = dynamic_cast<const common::ArchiveSkinSource *>(skin.get());
-        archive && !archive->readable()) {
-        error = archive->error();
-        return nullptr;
-    }
-    return skin;
+    error = skin->error();
+    return error.isEmpty() ? std::move(skin) : nullptr;
 }
 
 // The one place a batch converts a skin: the import file run on fresh bitmaps,

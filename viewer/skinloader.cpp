@@ -81,8 +81,7 @@ void SkinLoader::LoadBMPs(QString &Path) const
     const auto skin = common::openSkin(Path);
     // A folder without a main window bitmap is no skin; whatever is on show stays.
     if (!skin->contains(QStringLiteral("main.bmp"))) {
-        const auto *archive = dynamic_cast<const common::ArchiveSkinSource *>(skin.get());
-        if (archive && !archive->readable()) {
+        if (!skin->error().isEmpty()) {
             const QString file = common::withoutTrailingSeparators(Path);
             mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ")
                                 + whyArchiveUnreadable(file));

@@ -127,14 +127,13 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
 }
 
 // Prints the diagnostics of one skin's run on standard output, the skin named
-// first; with `all`, the commands that simply did their work too.
+// first. The batch keeps the records of commands that simply worked only for
+// --trace.
 void explain(const QString &skin, const QString &importFile,
-             const std::vector<converter::Diagnostic> &diagnostics, bool all)
+             const std::vector<converter::Diagnostic> &diagnostics)
 {
     std::fprintf(stdout, "In skin %s:\n", skin.toLocal8Bit().constData());
     for (const converter::Diagnostic &d : diagnostics) {
-        if (!all && d.severity() == converter::Severity::Done)
-            continue;
         const QString &file = d.code == converter::Code::NothingLoaded ? skin : importFile;
         std::fprintf(stdout, "%s\n", converter::diagnosticLine(file, d).toLocal8Bit().constData());
     }
@@ -414,7 +413,7 @@ int main(int argc, char *argv[])
         const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
         if (explaining && ran) {
             terminal.clearProgress();
-            explain(skin, importFile, outcome.diagnostics, trace);
+            explain(skin, importFile, outcome.diagnostics);
         }
         for (const QString &text : outcome.messages)
             terminal.say(several ? skin + QStringLiteral(": ") + text : text);
@@ -439,10 +438,7 @@ int main(int argc, char *argv[])
             entry.dryRun = options.dryRun;
             entry.files = outcome.files;
             entry.reason = reason;
-            // The commands that simply worked only with --trace.
-            for (const converter::Diagnostic &d : outcome.diagnostics)
-                if (trace || d.severity() != converter::Severity::Done)
-                    entry.diagnostics.push_back(d);
+            entry.diagnostics = outcome.diagnostics;
             const QByteArray line = converter::reportLine(entry);
             if (report.write(line) != line.size() || !report.flush())
                 reportFailed = true;

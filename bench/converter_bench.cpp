@@ -3,7 +3,7 @@
 // the two bitmaps it saves. The FloorPart benchmarks split the floor into its
 // steps, to show where a conversion's time goes.
 
-#include "converter/conversion.h"
+#include "converter/session.h"
 #include "converter/fieldreader.h"
 #include "common/skinsource.h"
 #include "picture/picture.h"
@@ -57,15 +57,22 @@ void ImportReaderOneMegabyte(benchmark::State &state)
 }
 BENCHMARK(ImportReaderOneMegabyte)->Unit(benchmark::kMillisecond);
 
+// One skin converted on fresh bitmaps, as a new window or a batch starts them,
+// and saved under that name.
+bool convertOnce(const QString &destination, const QString &name)
+{
+    converter::ConverterSession session;
+    session.setImportFile(kImportFile);
+    QString path = kSkin;
+    return session.ImportSkin(path) == converter::ImportResult::Ran
+           && session.save(destination, name).saved();
+}
+
 void ConvertDemoSkin(benchmark::State &state)
 {
     QTemporaryDir out;
-    converter::SkinConversion conversion;
-    conversion.setImportFile(kImportFile);
-    conversion.setDestination(out.path());
     for (auto _ : state) {
-        const auto result = conversion.convert(kSkin, QStringLiteral("Ironbark"));
-        if (!result.saved()) {
+        if (!convertOnce(out.path(), QStringLiteral("Ironbark"))) {
             state.SkipWithError("conversion failed: is the build complete?");
             return;
         }
@@ -94,10 +101,7 @@ void ConversionFloor(benchmark::State &state)
     const std::vector<QString> names = loadedNames();
     QTemporaryDir out;
     // The two saved bitmaps, as one conversion leaves them.
-    converter::SkinConversion conversion;
-    conversion.setImportFile(kImportFile);
-    conversion.setDestination(out.path());
-    if (names.empty() || !conversion.convert(kSkin, QStringLiteral("floor")).saved()) {
+    if (names.empty() || !convertOnce(out.path(), QStringLiteral("floor"))) {
         state.SkipWithError("demo data missing: is the build complete?");
         return;
     }
@@ -140,10 +144,7 @@ struct SavedBitmaps
 
     SavedBitmaps()
     {
-        converter::SkinConversion conversion;
-        conversion.setImportFile(kImportFile);
-        conversion.setDestination(out.path());
-        if (!conversion.convert(kSkin, QStringLiteral("part")).saved())
+        if (!convertOnce(out.path(), QStringLiteral("part")))
             return;
         a = picture::Picture::load(out.path() + "/part_a.bmp")->image();
         b = picture::Picture::load(out.path() + "/part_b.bmp")->image();

@@ -2,7 +2,7 @@
 // same conversion as the skin with the file present, and says so.
 
 #include "common/memorysource.h"
-#include "converter/conversion.h"
+#include "converter/session.h"
 #include "converter/fillingsource.h"
 #include "converter/session.h"
 #include "support/archives.h"
@@ -44,12 +44,13 @@ protected:
     {
         const QString out = dir.path() + "/out" + QString::number(++outputs);
         QDir().mkpath(out);
-        converter::SkinConversion conversion;
-        conversion.setImportFile(dir.path() + "/x.imp");
-        conversion.setDestination(out);
-        conversion.setGapFilling(filling);
-        conversion.setObserver(list);
-        EXPECT_TRUE(conversion.convert(skin, "S").saved());
+        converter::ConverterSession session;
+        session.setImportFile(dir.path() + "/x.imp");
+        session.setGapFilling(filling);
+        session.setObserver(list);
+        QString path = skin;
+        EXPECT_EQ(session.ImportSkin(path), converter::ImportResult::Ran);
+        EXPECT_TRUE(session.save(out, "S").saved());
         return {readFile(out + "/S.skin"), readFile(out + "/S_a.bmp"), readFile(out + "/S_b.bmp")};
     }
 

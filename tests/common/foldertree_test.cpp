@@ -148,14 +148,23 @@ protected:
         for (const char *skin : {"Blue Steel", "Chrome", "Ironbark", "Zinc"})
             QDir().mkpath(skins + "/" + skin);
         writeFile(skins + "/base-2.91.wsz", "PK");
-        // Enough folders around the path for the tree to scroll either way.
-        for (int i = 0; i < 20; ++i)
+        // Enough folders around the path for the tree to scroll either way, of the
+        // test's own: the system's temporary folder above may hold anything.
+        for (int i = 0; i < 20; ++i) {
             QDir().mkpath(dir.path() + QStringLiteral("/home/folder %1").arg(i));
+            QDir().mkpath(dir.path() + QStringLiteral("/var/folder %1").arg(i));
+        }
+        tree.expand(tree.indexOf(dir.path() + "/var"));
         tree.resize(142, 231);
         tree.show();
         tree.setCurrentFolder(skins);
         ASSERT_TRUE(shownEntry(tree, skins).isValid());
     }
+
+    // Where an entry shows. Its width is left out: the column is as wide as the
+    // widest name in the open folders, and other programs change those in the
+    // system's temporary folder above.
+    QPoint placeOf(const QModelIndex &index) const { return tree.visualRect(index).topLeft(); }
 
     int sideways() const { return tree.horizontalScrollBar()->value(); }
     int upDown() const { return tree.verticalScrollBar()->value(); }
@@ -177,10 +186,10 @@ protected:
 
 TEST_F(FolderTreeScrollTest, UntilTheUserActsTheOpenedFolderStaysInView)
 {
-    const QRect before = tree.visualRect(tree.indexOf(skins));
-    EXPECT_EQ(before.top(), 0);
+    const QPoint before = placeOf(tree.indexOf(skins));
+    EXPECT_EQ(before.y(), 0);
     changeAbove();
-    EXPECT_EQ(tree.visualRect(tree.indexOf(skins)), before);
+    EXPECT_EQ(placeOf(tree.indexOf(skins)), before);
     EXPECT_EQ(tree.selectedPath(), skins);
 }
 
@@ -207,7 +216,7 @@ TEST_F(FolderTreeScrollTest, AClickAtAnyDepthLeavesTheNameReadableAndTheTreeStil
         for (const bool appear : {true, false}) {
             SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");
             changeAbove(appear);
-            EXPECT_EQ(tree.visualRect(index), clicked);
+            EXPECT_EQ(placeOf(index), clicked.topLeft());
             EXPECT_EQ(sideways(), left);
         }
     }
@@ -255,12 +264,12 @@ TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
         ASSERT_NE(upDown(), opened);
         EXPECT_EQ(sideways(), left);
         const QPersistentModelIndex top = tree.indexAt(QPoint(0, 0));
-        const QRect topPlace = tree.visualRect(top);
+        const QPoint topPlace = placeOf(top);
         for (const bool appear : {true, false}) {
             SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");
             changeAbove(appear);
             EXPECT_EQ(QPersistentModelIndex(tree.indexAt(QPoint(0, 0))), top);
-            EXPECT_EQ(tree.visualRect(top), topPlace);
+            EXPECT_EQ(placeOf(top), topPlace);
             EXPECT_EQ(sideways(), left);
         }
     }

@@ -231,14 +231,21 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     qsizetype next = 0;   // the next skin a worker takes
     qsizetype placed = 0; // skins reported
     qsizetype done = 0;   // skins converted
+    // The skins the batch goes through: all of them, or once stopped those
+    // started before. Read under the lock, so that no skin starts after a stop
+    // has been seen.
+    const auto stopped = [this] { return mStop && mStop->load(); };
+    qsizetype end = total;
 
     auto work = [&] {
         for (;;) {
             qsizetype i;
             {
                 std::unique_lock lock(mutex);
-                roomFreed.wait(lock, [&] { return next >= total || next < placed + window; });
-                if (next >= total)
+                roomFreed.wait(lock, [&] {
+                    return next >= total || next < placed + window || stopped();
+                });
+                if (next >= total || stopped())
                     return;
                 i = next++;
             }
@@ -267,16 +274,20 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     auto lastPlaced = Clock::now();
     qsizetype ready = 0; // skins converted in order, from the first
     const auto advance = [&] {
-        while (ready < total && ready < placed + window && ring[size_t(ready % window)])
+        if (end == total && stopped()) {
+            end = next;
+            roomFreed.notify_all();
+        }
+        while (ready < end && ready < placed + window && ring[size_t(ready % window)])
             ++ready;
     };
     // A group is placed when full, at the end, or when skins have waited a while,
     // so that a slow batch still reports as it goes.
     const auto due = [&] {
-        return ready - placed >= kGroup || ready == total
+        return ready - placed >= kGroup || ready == end
                || (ready > placed && Clock::now() - lastPlaced > std::chrono::milliseconds(250));
     };
-    while (placed < total) {
+    while (placed < end) {
         std::vector<std::unique_ptr<Converted>> group;
         qsizetype doneNow;
         {
@@ -319,6 +330,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     }
     for (std::thread &worker : workers)
         worker.join();
+    summary.notTried = total - end;
     return summary;
 }
 

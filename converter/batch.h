@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -103,9 +104,15 @@ public:
         mOnProgress = std::move(onProgress);
     }
 
+    // Once `*stop` is set (a signal handler may set it), no further skin is
+    // started: the skins already started are finished, placed and reported as
+    // usual, the others are not tried and leave nothing behind.
+    void setStop(const std::atomic<bool> *stop) { mStop = stop; }
+
     struct Summary
     {
         qsizetype notSaved = 0;
+        qsizetype notTried = 0; // skins not started because the batch was stopped
         QString folderUnsynced; // the reason, when the folder could not be synced
     };
     Summary run(const std::vector<BatchSkin> &skins) const;
@@ -120,6 +127,7 @@ private:
     BatchOptions mOptions;
     std::function<void(qsizetype, const SkinOutcome &)> mOnSkin;
     std::function<void(qsizetype, qsizetype)> mOnProgress;
+    const std::atomic<bool> *mStop = nullptr;
 };
 
 } // namespace converter

@@ -14,8 +14,12 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <malloc.h>
@@ -206,6 +210,46 @@ QStringList skinsListed(const QByteArray &list, bool nul)
             skins << QFile::decodeName(entry);
     }
     return skins;
+}
+
+// Ctrl-C, a closed terminal or a polite kill stops a batch between skins: the
+// skins started are finished and saved whole, the rest are not tried, and no
+// temporary file stays behind. The handler runs once; a second signal has its
+// usual effect at once (what it leaves, the next run removes).
+std::atomic<bool> gStop{false};
+volatile std::sig_atomic_t gStopSignal = 0;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void stopBetweenSkins(int signal)
+{
+    gStopSignal = signal;
+    gStop.store(true);
+}
+
+void stopOnSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action = {};
+        // A signal the caller chose to ignore (a background job's SIGINT) stays so.
+        if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+            continue;
+        action = {};
+        action.sa_handler = stopBetweenSkins;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// Ends the process by the signal that stopped the batch, so that a script or a
+// shell running it knows how it ended.
+[[noreturn]] void endByStopSignal()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::signal(gStopSignal, SIG_DFL);
+    std::raise(gStopSignal);
+    std::_Exit(128 + gStopSignal);
 }
 
 } // namespace
@@ -444,8 +488,15 @@ int main(int argc, char *argv[])
                 reportFailed = true;
         }
     });
+    run.setStop(&gStop);
+    stopOnSignals();
     const auto summary = run.run(batch);
     terminal.clearProgress();
+    if (summary.notTried > 0)
+        terminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
+                         .arg(QString::fromLocal8Bit(strsignal(gStopSignal)))
+                         .arg(summary.notTried)
+                         .arg(batch.size()));
     if (!summary.folderUnsynced.isEmpty())
         terminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
                                     "not last a power cut: %2")
@@ -453,5 +504,7 @@ int main(int argc, char *argv[])
     if (reportFailed)
         terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
                          .arg(parser.value(reportOption), report.errorString()));
+    if (gStop.load())
+        endByStopSignal();
     return summary.notSaved == 0 && summary.folderUnsynced.isEmpty() && !reportFailed ? 0 : 1;
 }

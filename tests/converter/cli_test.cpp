@@ -13,6 +13,9 @@
 
 #include <map>
 
+#include <csignal>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -475,6 +478,68 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     EXPECT_GT(killed, 0) << "no run was killed before its end";
     ASSERT_TRUE(convert("new", dest));
     EXPECT_TRUE(filesOf(dest) == newFiles);
+}
+
+// Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
+// is saved whole, the others leave nothing, and the program ends by the signal.
+TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    constexpr int kSkins = 600;
+    QStringList skins;
+    QDir().mkpath(root + "/skins");
+    for (int i = 0; i < kSkins; ++i) {
+        skins << root + "/skins/s" + QString::number(i);
+        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+    }
+    const QStringList convert = {"--jobs", "2", "--import", bin + "/winamp.imp", "--dest"};
+    QProcess alone;
+    alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
+    ASSERT_TRUE(alone.waitForFinished(60000));
+    ASSERT_EQ(alone.exitCode(), 0);
+    const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
+    ASSERT_FALSE(a.isEmpty());
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const QString dest = root + "/dest" + QString::number(signal);
+        QProcess p;
+        p.setReadChannel(QProcess::StandardError);
+        p.start(TRELVANE_CLI, convert + QStringList{dest} + skins);
+        QByteArray err;
+        // Stopped once the first skins are saved, long before the last.
+        while (!err.contains("Skin saved!") && p.waitForReadyRead(60000))
+            err += p.readAllStandardError();
+        ASSERT_EQ(p.state(), QProcess::Running) << err.constData();
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), signal);
+
+        const QString text = QString::fromLocal8Bit(err);
+        const auto stopped = QRegularExpression(
+            QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n$)")
+                .arg(QString::fromLocal8Bit(strsignal(signal)))
+                .arg(kSkins)).match(text);
+        ASSERT_TRUE(stopped.hasMatch()) << text.right(300).toStdString();
+        const int notTried = stopped.captured(1).toInt();
+        EXPECT_GT(notTried, 0);
+        QStringList expected;
+        for (const QString &skin : skins) {
+            if (!text.contains(skin + ": Skin saved!\n"))
+                continue;
+            const QString name = QFileInfo(skin).fileName();
+            expected << name + ".skin" << name + "_a.bmp" << name + "_b.bmp";
+            EXPECT_EQ(readFile(dest + "/" + name + "_a.bmp"), a) << name.toStdString();
+            EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
+        }
+        EXPECT_EQ(expected.size(), 3 * (kSkins - notTried));
+        expected.sort();
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
 }
 
 TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)

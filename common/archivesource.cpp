@@ -272,8 +272,9 @@ bool isSkinArchive(const QString &path)
     return named && QFileInfo(file).isFile();
 }
 
-ArchiveSkinSource::ArchiveSkinSource(const QString &archive)
+ArchiveSkinSource::ArchiveSkinSource(const QString &archive, qint64 keptBytes)
     : mArchive(withoutTrailingSeparators(archive))
+    , mKeptBytes(keptBytes)
 {
     switch (listDirectory()) {
     case Listing::NoDirectory:
@@ -302,6 +303,8 @@ void ArchiveSkinSource::forget()
     mNameEnds.clear();
     mLeafHashes.clear();
     mWhere.clear();
+    mKept.clear();
+    mKeptEnds.clear();
 }
 
 ArchiveSkinSource::Listing ArchiveSkinSource::listDirectory()
@@ -424,10 +427,16 @@ void ArchiveSkinSource::listInOrder()
     }
     archive *a = reader.get();
     archive_entry *entry = nullptr;
+    // Only a tar's files are kept: it has no other way in, and its data holds
+    // no check that could fail where the listing alone would not. (A zip walked
+    // here has no usable directory; its entries are read at their headers.)
+    bool keeping = true;
     for (qint64 ordinal = 0;; ++ordinal) {
         const int status = archive_read_next_header(a, &entry);
-        if (status == ARCHIVE_EOF)
+        if (status == ARCHIVE_EOF) {
+            mKept.squeeze();
             return;
+        }
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             mError = reader.error();
             forget();
@@ -435,8 +444,21 @@ void ArchiveSkinSource::listInOrder()
         }
         const bool oversized = archive_entry_size_is_set(entry)
                                && archive_entry_size(entry) > kMaxArchiveEntryBytes;
-        if (archive_entry_filetype(entry) == AE_IFREG && !oversized)
-            add(entryName(entry), ordinal);
+        if (archive_entry_filetype(entry) != AE_IFREG || oversized)
+            continue;
+        add(entryName(entry), ordinal);
+        keeping = keeping && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR
+                  && archive_entry_size_is_set(entry)
+                  && mKept.size() + archive_entry_size(entry) <= mKeptBytes;
+        if (!keeping)
+            continue;
+        const std::optional<QByteArray> bytes = unpack(a);
+        if (!bytes) {
+            keeping = false;
+            continue;
+        }
+        mKept += *bytes;
+        mKeptEnds.push_back(mKept.size());
     }
 }
 
@@ -490,6 +512,10 @@ std::optional<QByteArray> ArchiveSkinSource::read(const QString &name) const
     const qsizetype index = entryFor(name);
     if (index < 0)
         return std::nullopt;
+    if (index < qsizetype(mKeptEnds.size())) {
+        const qsizetype begin = index == 0 ? 0 : mKeptEnds[std::size_t(index) - 1];
+        return mKept.sliced(begin, mKeptEnds[std::size_t(index)] - begin);
+    }
     const qint64 where = mWhere[std::size_t(index)];
     Reader reader;
     archive_entry *entry = nullptr;

@@ -12,6 +12,8 @@ namespace common {
 
 // The largest entry read from an archive, unpacked; a larger one counts as missing.
 inline constexpr qint64 kMaxArchiveEntryBytes = qint64(64) << 20;
+// What a tar archive's listing keeps of the files it passes, unpacked.
+inline constexpr qint64 kMaxKeptArchiveBytes = qint64(64) << 20;
 
 // Whether the path names a packed skin (a .wsz or .zip file, in any case).
 bool isSkinArchive(const QString &path);
@@ -25,11 +27,13 @@ bool isSkinArchive(const QString &path);
 // The archive is listed once, when the source is made (a zip through its central
 // directory); reading a file then goes straight to its entry, so the cost of a
 // skin does not grow with the number of entries beside its files, and the list
-// keeps a few bytes per entry, not the entries.
+// keeps a few bytes per entry, not the entries. A tar archive (packed or not)
+// can only be walked from its start: its listing keeps the files it passes, up
+// to `keptBytes` in all, and only a file past that is reached by another walk.
 class ArchiveSkinSource final : public SkinSource
 {
 public:
-    explicit ArchiveSkinSource(const QString &archive);
+    explicit ArchiveSkinSource(const QString &archive, qint64 keptBytes = kMaxKeptArchiveBytes);
 
     QString location() const override;
     bool contains(const QString &name) const override;
@@ -70,6 +74,10 @@ private:
     std::vector<qsizetype> mNameEnds;
     std::vector<quint32> mLeafHashes; // of the last component, case folded
     std::vector<qint64> mWhere;       // header offset, or place among all headers
+    // The bytes of the first entries of a walked tar archive, one after another.
+    qint64 mKeptBytes;
+    QByteArray mKept;
+    std::vector<qsizetype> mKeptEnds;
 };
 
 } // namespace common

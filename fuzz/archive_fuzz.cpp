@@ -27,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.close();
 
     const common::ArchiveSkinSource skin(path);
+    // The same archive keeping nothing of a tar's files: each is read by a walk of
+    // its own, and must come out as the one walk of the listing kept it.
+    const common::ArchiveSkinSource walked(path, 0);
     const QStringList entries = skin.entries();
+    if (walked.entries() != entries)
+        std::abort();
     if (skin.readable() != skin.error().isEmpty())
         std::abort();
     if (!skin.readable() && !entries.isEmpty())
@@ -40,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             i = entries.size() - kEnds;
         const auto bytes = skin.read(entries[i]);
         if (bytes && bytes->size() > common::kMaxArchiveEntryBytes)
+            std::abort();
+        if (walked.read(entries[i]) != bytes)
             std::abort();
     }
     skin.read(QStringLiteral("main.bmp"));

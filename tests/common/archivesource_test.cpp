@@ -153,6 +153,39 @@ TEST_F(ArchiveSource, ManyEntriesAreListedOnceAndReadStraightAway)
     EXPECT_EQ(skin.read("pad/5"), std::nullopt); // its header is gone
 }
 
+// A tar archive, packed or not, has no directory: it is walked from its start
+// once, when listed, and the files the walk passes are kept, so that reading them
+// does not walk it again. Past what is kept, a file is reached by another walk.
+TEST_F(ArchiveSource, TarArchivesAreWalkedOnce)
+{
+    const QByteArray main = patternBmpBytes(8, 8, 4);
+    ArchiveEntries entries{{"Skin\\MAIN.BMP", main}};
+    for (int i = 0; i < 5000; ++i)
+        entries.emplace_back(QString("pad/%1").arg(i), QByteArray());
+    entries.emplace_back("Skin/text.bmp", "text");
+    for (const bool gzip : {false, true}) {
+        SCOPED_TRACE(gzip ? "tar.gz" : "tar");
+        const QString path = dir.path() + (gzip ? "/packed.wsz" : "/plain.wsz");
+        writeTar(path, entries, gzip);
+        const QByteArray bytes = readFile(path);
+
+        const ArchiveSkinSource skin(path);
+        ASSERT_TRUE(skin.readable()) << qPrintable(skin.error());
+        EXPECT_EQ(skin.entries().size(), 5002);
+        // Only main.bmp fits what the second source keeps.
+        const ArchiveSkinSource keepingLittle(path, main.size());
+        EXPECT_EQ(keepingLittle.read("main.bmp"), main);
+        EXPECT_EQ(keepingLittle.read("text.bmp"), QByteArray("text"));
+
+        writeFile(path, QByteArray(bytes.size(), '\0'));
+        EXPECT_EQ(skin.read("main.bmp"), main);
+        EXPECT_EQ(skin.read("TEXT.BMP"), QByteArray("text"));
+        EXPECT_EQ(skin.read("pad/17"), QByteArray());
+        EXPECT_EQ(keepingLittle.read("main.bmp"), main);
+        EXPECT_EQ(keepingLittle.read("text.bmp"), std::nullopt); // walked again: gone
+    }
+}
+
 TEST_F(ArchiveSource, DataInFrontOfTheZipIsPassedOver)
 {
     const QString packed = zip("plain.zip", {{"main.bmp", "a"}, {"sub/text.bmp", "b"}});

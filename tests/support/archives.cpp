@@ -9,10 +9,20 @@
 
 #include <gtest/gtest.h>
 
-void writeZip(const QString &path, const ArchiveEntries &entries)
+namespace {
+
+enum class Kind { Zip, Tar, TarGz };
+
+void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind)
 {
     archive *a = archive_write_new();
-    archive_write_set_format_zip(a);
+    if (kind == Kind::Zip) {
+        archive_write_set_format_zip(a);
+    } else {
+        archive_write_set_format_pax_restricted(a);
+        if (kind == Kind::TarGz)
+            archive_write_add_filter_gzip(a);
+    }
     ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
     for (const auto &[name, bytes] : entries) {
         archive_entry *entry = archive_entry_new();
@@ -26,6 +36,18 @@ void writeZip(const QString &path, const ArchiveEntries &entries)
     }
     archive_write_close(a);
     archive_write_free(a);
+}
+
+} // namespace
+
+void writeZip(const QString &path, const ArchiveEntries &entries)
+{
+    writeArchive(path, entries, Kind::Zip);
+}
+
+void writeTar(const QString &path, const ArchiveEntries &entries, bool gzip)
+{
+    writeArchive(path, entries, gzip ? Kind::TarGz : Kind::Tar);
 }
 
 QByteArray patternBmpBytes(int width, int height, int tag)

@@ -10,6 +10,8 @@
 // stored as given, '\' included).
 using ArchiveEntries = std::vector<std::pair<QString, QByteArray>>;
 void writeZip(const QString &path, const ArchiveEntries &entries);
+// The same as a tar archive, gzip-compressed when asked.
+void writeTar(const QString &path, const ArchiveEntries &entries, bool gzip);
 
 // The bytes of a BMP file holding a pattern picture.
 QByteArray patternBmpBytes(int width, int height, int tag);

@@ -1,6 +1,7 @@
 #include "common/launch.h"
 
 #include "common/skinsource.h"
+#include "trelvane/version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -219,7 +219,7 @@ void Run::go(const QByteArray &text)
                 QString why;
                 if (letter == 'r' || letter == 'w' || letter == 'z')
                     why = QStringLiteral(": command letters are capitals (%1)")
-                              .arg(QChar(letter).toUpper());
+                              .arg(QChar::fromLatin1(letter).toUpper());
                 else if (numberField(*command))
                     why = QStringLiteral(": a value left over after the command before it");
                 say(Code::NotACommand,

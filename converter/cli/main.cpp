@@ -9,6 +9,7 @@
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
 #include "converter/report.h"
+#include "trelvane/version.h"
 
 #include <QCoreApplication>
 #include <QFile>

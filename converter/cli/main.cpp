@@ -5,6 +5,7 @@
 #include "converter/batch.h"
 #include "converter/cli/options.h"
 #include "converter/cli/skinlines.h"
+#include "converter/cli/skinlist.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
@@ -128,9 +129,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("trelvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELVANE_VERSION));
 
-    const auto read = cli::readCommandLine(QCoreApplication::arguments());
+    auto read = cli::readCommandLine(QCoreApplication::arguments());
     if (const int *exitStatus = std::get_if<int>(&read))
         return *exitStatus;
-    const cli::Options &options = std::get<cli::Options>(read);
+    cli::Options &options = std::get<cli::Options>(read);
+    if (const auto exitStatus = cli::addListedSkins(options))
+        return *exitStatus;
     return options.checkOnly ? checkOnly(options.importFile) : convert(options);
 }

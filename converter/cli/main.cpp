@@ -37,6 +37,15 @@ int checkOnly(const QString &importFile)
     return converter::hasWarning(check.diagnostics) ? 1 : 0;
 }
 
+// The report's file, or standard output for "-".
+bool openReport(QFile &report, const QString &reportFile)
+{
+    if (reportFile == QLatin1String("-"))
+        return report.open(stdout, QIODevice::WriteOnly);
+    report.setFileName(reportFile);
+    return report.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 // Converts the skins; what stops them all is told once, before any is tried.
 int convert(const cli::Options &options)
 {
@@ -61,17 +70,10 @@ int convert(const cli::Options &options)
         }
     }
     QFile report;
-    if (options.reportFile) {
-        const QString &reportFile = *options.reportFile;
-        const bool opened = reportFile == QLatin1String("-")
-                                ? report.open(stdout, QIODevice::WriteOnly)
-                                : (report.setFileName(reportFile),
-                                   report.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (!opened) {
-            terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
-                             .arg(reportFile, report.errorString()));
-            return 1;
-        }
+    if (options.reportFile && !openReport(report, *options.reportFile)) {
+        terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
+                         .arg(*options.reportFile, report.errorString()));
+        return 1;
     }
 
     std::vector<converter::BatchSkin> batch;

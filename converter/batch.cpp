@@ -1,6 +1,9 @@
 #include "converter/batch.h"
 
 #include "common/archivesource.h"
+#include "converter/batchgroup.h"
+#include "converter/batchplan.h"
+#include "converter/batchring.h"
 #include "converter/bitmaps.h"
 #include "converter/fieldreader.h"
 #include "converter/outputfiles.h"
@@ -8,13 +11,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace converter {
@@ -123,34 +122,17 @@ SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &
     return outcome;
 }
 
-// A skin converted, its files waiting to be moved into place.
-struct Converted
+// What a skin that is not tried becomes, as planned.
+SkinOutcome notTried(const PlannedSkin &plan)
 {
     SkinOutcome outcome;
-    StagedFiles files;
-};
-
-// Moves a skin's files into place; a rename that fails stops its save there, as a
-// file that could not be written would. When the data could not be made durable
-// none is placed. The files listed are those in place after it.
-void place(Converted &skin, const QString &notDurable, bool dryRun)
-{
-    SaveResult &save = skin.outcome.save;
-    QStringList &files = skin.outcome.files;
-    // A save that stopped at a file did not complete it.
-    if (!save.saved())
-        files.removeAll(save.file);
-    if (dryRun)
-        return;
-    const auto failure = notDurable.isEmpty() ? skin.files.place()
-                                              : std::optional(skin.files.drop(notDurable));
-    if (failure && !failure->file.isEmpty()) {
-        save = {unwritableStatus(failure->index), failure->file, failure->reason};
-        files = files.mid(0, failure->index);
-        return;
+    if (plan.step == PlannedSkin::Step::NotASkin) {
+        outcome.kind = SkinOutcome::Kind::NotASkin;
+    } else {
+        outcome.kind = SkinOutcome::Kind::NameTaken;
+        outcome.takenBy = plan.takenBy;
     }
-    if (skin.outcome.saved())
-        skin.outcome.messages << kSkinSaved;
+    return outcome;
 }
 
 } // namespace
@@ -197,140 +179,64 @@ QString clashKey(const QString &skinName)
 SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
 {
     const qsizetype total = qsizetype(skins.size());
-
-    // Decided before any skin is tried, so that they do not depend on timing.
-    std::vector<qsizetype> takenBy(skins.size(), -1);
-    std::vector<bool> isSkin(skins.size());
-    QHash<QString, qsizetype> firstOfName;
-    for (qsizetype i = 0; i < total; ++i) {
-        const QString &path = skins[size_t(i)].path;
-        isSkin[size_t(i)] = QFileInfo(path).isDir() || common::isSkinArchive(path);
-        if (!isSkin[size_t(i)])
-            continue;
-        const QString key = clashKey(skins[size_t(i)].name);
-        const auto first = firstOfName.constFind(key);
-        if (first != firstOfName.cend())
-            takenBy[size_t(i)] = *first;
-        else
-            firstOfName.insert(key, i);
-    }
+    const std::vector<PlannedSkin> plan = planBatch(skins);
 
     // Read once for the whole batch.
     const FieldReader::FileText importText = FieldReader::readFile(mImportFile);
 
     const qsizetype jobs = std::max<qsizetype>(1, std::min<qsizetype>(mJobs, total));
-    // Skins converted ahead of the oldest not yet placed: a ring of results, so
-    // that memory and the temporary files stay bounded whatever the batch's
-    // length. Room for two groups, so that the workers fill the next group while
-    // the last one is synced and placed.
-    const qsizetype window = 2 * kGroup + 2 * jobs;
-    std::vector<std::unique_ptr<Converted>> ring(static_cast<size_t>(window));
-
-    std::mutex mutex;
-    std::condition_variable resultReady, roomFreed;
-    qsizetype next = 0;   // the next skin a worker takes
-    qsizetype placed = 0; // skins reported
-    qsizetype done = 0;   // skins converted
-    // The skins the batch goes through: all of them, or once stopped those
-    // started before. Read under the lock, so that no skin starts after a stop
-    // has been seen.
-    const auto stopped = [this] { return mStop && mStop->load(); };
-    qsizetype end = total;
-
-    auto work = [&] {
-        for (;;) {
-            qsizetype i;
-            {
-                std::unique_lock lock(mutex);
-                roomFreed.wait(lock, [&] {
-                    return next >= total || next < placed + window || stopped();
-                });
-                if (next >= total || stopped())
-                    return;
-                i = next++;
-            }
-            auto skin = std::make_unique<Converted>();
-            if (!isSkin[size_t(i)]) {
-                skin->outcome.kind = SkinOutcome::Kind::NotASkin;
-            } else if (takenBy[size_t(i)] >= 0) {
-                skin->outcome.kind = SkinOutcome::Kind::NameTaken;
-                skin->outcome.takenBy = takenBy[size_t(i)];
-            } else {
-                skin->outcome = convertSkin(importText, mImportFile, mDestination, skins[size_t(i)],
-                                            mOptions, skin->files);
-            }
-            std::lock_guard lock(mutex);
-            ring[size_t(i % window)] = std::move(skin);
-            ++done;
-            resultReady.notify_one();
+    // Room for two groups, so that the workers fill the next group while the last
+    // one is synced and placed.
+    SkinResults results(total, 2 * kGroup + 2 * jobs, mStop);
+    const auto work = [&] {
+        for (qsizetype i; (i = results.take()) >= 0;) {
+            auto skin = std::make_unique<ConvertedSkin>();
+            if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
+                skin->outcome = convertSkin(importText, mImportFile, mDestination,
+                                            skins[size_t(i)], mOptions, skin->files);
+            else
+                skin->outcome = notTried(plan[size_t(i)]);
+            results.put(i, std::move(skin));
         }
     };
     std::vector<std::thread> workers;
     for (qsizetype j = 0; j < jobs; ++j)
         workers.emplace_back(work);
+    Summary summary = handOn(results, total);
+    for (std::thread &worker : workers)
+        worker.join();
+    summary.notTried = results.notTaken();
+    return summary;
+}
 
-    Summary summary;
-    using Clock = std::chrono::steady_clock;
-    auto lastPlaced = Clock::now();
-    qsizetype ready = 0; // skins converted in order, from the first
-    const auto advance = [&] {
-        if (end == total && stopped()) {
-            end = next;
-            roomFreed.notify_all();
-        }
-        while (ready < end && ready < placed + window && ring[size_t(ready % window)])
-            ++ready;
-    };
+SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total) const
+{
+    using Clock = SkinResults::Clock;
     // A group is placed when full, at the end, or when skins have waited a while,
-    // so that a slow batch still reports as it goes.
-    const auto due = [&] {
-        return ready - placed >= kGroup || ready == end
-               || (ready > placed && Clock::now() - lastPlaced > std::chrono::milliseconds(250));
-    };
-    while (placed < end) {
-        std::vector<std::unique_ptr<Converted>> group;
-        qsizetype doneNow;
-        {
-            std::unique_lock lock(mutex);
-            advance();
-            if (!due())
-                resultReady.wait_for(lock, std::chrono::milliseconds(100), [&] {
-                    advance();
-                    return due();
-                });
-            doneNow = done;
-            if (due())
-                for (qsizetype i = placed; i < ready; ++i)
-                    group.push_back(std::move(ring[size_t(i % window)]));
-        }
+    // so that a slow batch still reports as it goes; progress is told meanwhile.
+    constexpr auto kFlushAfter = std::chrono::milliseconds(250);
+    constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+    Summary summary;
+    auto flushBy = Clock::now() + kFlushAfter;
+    while (!results.finished()) {
+        SkinResults::Handout group = results.collect(kGroup, flushBy, kProgressEvery);
         if (mOnProgress)
-            mOnProgress(doneNow, total);
-        if (group.empty())
+            mOnProgress(group.done, total);
+        if (group.results.empty())
             continue;
-        // The data of the whole group is made durable before any of it replaces
-        // a previous file, and the renames after.
-        QString reason;
-        const bool dryRun = mOptions.dryRun;
-        const bool durable = dryRun || syncFileSystem(mDestination, reason);
-        for (const auto &skin : group)
-            place(*skin, durable ? QString() : reason, dryRun);
-        if (!dryRun && !syncFolder(mDestination, reason) && summary.folderUnsynced.isEmpty())
-            summary.folderUnsynced = reason;
-        for (qsizetype k = 0; k < qsizetype(group.size()); ++k) {
-            const SkinOutcome &outcome = group[size_t(k)]->outcome;
+        const QString unsynced = placeGroup(group.results, mDestination, mOptions.dryRun);
+        if (summary.folderUnsynced.isEmpty())
+            summary.folderUnsynced = unsynced;
+        for (qsizetype k = 0; k < qsizetype(group.results.size()); ++k) {
+            const SkinOutcome &outcome = group.results[size_t(k)]->outcome;
             if (!outcome.saved())
                 ++summary.notSaved;
             if (mOnSkin)
-                mOnSkin(placed + k, outcome);
+                mOnSkin(group.first + k, outcome);
         }
-        lastPlaced = Clock::now();
-        std::lock_guard lock(mutex);
-        placed += qsizetype(group.size());
-        roomFreed.notify_all();
+        flushBy = Clock::now() + kFlushAfter;
+        results.release(qsizetype(group.results.size()));
     }
-    for (std::thread &worker : workers)
-        worker.join();
-    summary.notTried = total - end;
     return summary;
 }
 

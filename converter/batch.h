@@ -11,9 +11,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace converter {
+
+template<typename Result>
+class OrderedResults;
+struct ConvertedSkin;
 
 struct BatchSkin
 {
@@ -128,6 +133,11 @@ private:
     std::function<void(qsizetype, const SkinOutcome &)> mOnSkin;
     std::function<void(qsizetype, qsizetype)> mOnProgress;
     const std::atomic<bool> *mStop = nullptr;
+
+    using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
+    // Hands the converted skins on in order, a group at a time: placed, then
+    // reported.
+    Summary handOn(SkinResults &results, qsizetype total) const;
 };
 
 } // namespace converter

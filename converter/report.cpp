@@ -26,7 +26,8 @@ QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
     line += QStringLiteral(": ") + severityName(diagnostic.severity()) + QStringLiteral(": ");
     if (!diagnostic.command.isEmpty())
         line += onOneLine(diagnostic.command) + QStringLiteral(": ");
-    return line + onOneLine(diagnostic.text);
+    return line + onOneLine(diagnostic.text) + QStringLiteral(" [") + codeName(diagnostic.code)
+           + QLatin1Char(']');
 }
 
 QByteArray reportLine(const SkinReport &report)

@@ -11,8 +11,9 @@
 namespace converter {
 
 // One diagnostic in the form compilers use, so that editors and terminals can
-// jump to the line: "FILE:LINE:COLUMN: warning: COMMAND: TEXT". One that stands
-// at no line (about the whole file or the skin) is "FILE: warning: TEXT".
+// jump to the line, its stable code last: "FILE:LINE:COLUMN: warning: COMMAND:
+// TEXT [file-missing]". One that stands at no line (about the whole file or the
+// skin) is "FILE: warning: TEXT [CODE]".
 QString diagnosticLine(const QString &file, const Diagnostic &diagnostic);
 
 // What became of one skin, for a machine-readable report.

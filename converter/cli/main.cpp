@@ -5,6 +5,7 @@
 #include "converter/batch.h"
 #include "converter/cli/options.h"
 #include "converter/cli/skinlines.h"
+#include "converter/cli/skinlist.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
@@ -37,6 +38,15 @@ int checkOnly(const QString &importFile)
     return converter::hasWarning(check.diagnostics) ? 1 : 0;
 }
 
+// The report's file, or standard output for "-".
+bool openReport(QFile &report, const QString &reportFile)
+{
+    if (reportFile == QLatin1String("-"))
+        return report.open(stdout, QIODevice::WriteOnly);
+    report.setFileName(reportFile);
+    return report.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 // Converts the skins; what stops them all is told once, before any is tried.
 int convert(const cli::Options &options)
 {
@@ -61,17 +71,10 @@ int convert(const cli::Options &options)
         }
     }
     QFile report;
-    if (options.reportFile) {
-        const QString &reportFile = *options.reportFile;
-        const bool opened = reportFile == QLatin1String("-")
-                                ? report.open(stdout, QIODevice::WriteOnly)
-                                : (report.setFileName(reportFile),
-                                   report.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (!opened) {
-            terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
-                             .arg(reportFile, report.errorString()));
-            return 1;
-        }
+    if (options.reportFile && !openReport(report, *options.reportFile)) {
+        terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
+                         .arg(*options.reportFile, report.errorString()));
+        return 1;
     }
 
     std::vector<converter::BatchSkin> batch;
@@ -129,9 +132,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("trelvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELVANE_VERSION));
 
-    const auto read = cli::readCommandLine(QCoreApplication::arguments());
+    auto read = cli::readCommandLine(QCoreApplication::arguments());
     if (const int *exitStatus = std::get_if<int>(&read))
         return *exitStatus;
-    const cli::Options &options = std::get<cli::Options>(read);
+    cli::Options &options = std::get<cli::Options>(read);
+    if (const auto exitStatus = cli::addListedSkins(options))
+        return *exitStatus;
     return options.checkOnly ? checkOnly(options.importFile) : convert(options);
 }

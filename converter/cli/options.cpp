@@ -2,10 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include <sched.h>
@@ -14,13 +14,6 @@ namespace cli {
 namespace {
 
 constexpr int kUsageError = 2;
-
-int usageError(const QCommandLineParser &parser, const QString &message)
-{
-    std::fprintf(stderr, "trelvane-cli: %s\n\n%s", message.toLocal8Bit().constData(),
-                 parser.helpText().toLocal8Bit().constData());
-    return kUsageError;
-}
 
 // The cores this process may run on.
 int usableCores()
@@ -31,174 +24,188 @@ int usableCores()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The skins a list names, one a line (a Windows line end allowed) or, with
-// `nul`, separated by NUL bytes; empty entries are skipped.
-QStringList skinsListed(const QByteArray &list, bool nul)
+// The options the command line understands.
+struct Definitions
 {
-    QStringList skins;
-    for (QByteArray entry : list.split(nul ? '\0' : '\n')) {
-        if (!nul && entry.endsWith('\r'))
-            entry.chop(1);
-        if (!entry.isEmpty())
-            skins << QFile::decodeName(entry);
+    const QCommandLineOption import{QStringLiteral("import"),
+                                    QStringLiteral("The import file to run."),
+                                    QStringLiteral("FILE")};
+    const QCommandLineOption dest{QStringLiteral("dest"),
+                                  QStringLiteral("Folder to save the skins in, made when "
+                                                 "missing (default: the current folder)."),
+                                  QStringLiteral("DIR"), QStringLiteral(".")};
+    const QCommandLineOption name{QStringLiteral("name"),
+                                  QStringLiteral("Name of the saved skin (default: the "
+                                                 "skin folder's name); one folder only."),
+                                  QStringLiteral("NAME")};
+    const QCommandLineOption jobs{
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Skins converted at the same time (default: the cores this process may "
+                       "use, here %1).")
+            .arg(usableCores()),
+        QStringLiteral("N")};
+    const QCommandLineOption list{QStringLiteral("skins-from"),
+                                  QStringLiteral("Also convert the skins named in FILE, "
+                                                 "one a line ('-': standard input)."),
+                                  QStringLiteral("FILE")};
+    const QCommandLineOption nul{{QStringLiteral("0"), QStringLiteral("null")},
+                                 QStringLiteral("The names in the --skins-from list are "
+                                                "separated by NUL bytes, as find -print0 "
+                                                "writes them.")};
+    const QCommandLineOption explain{
+        QStringLiteral("explain"),
+        QStringLiteral("Print on standard output, for each skin, the commands of the import "
+                       "file that did not simply work: FILE:LINE:COLUMN: warning: COMMAND: "
+                       "TEXT [CODE] (note: for what worked in an unexpected way).")};
+    const QCommandLineOption trace{
+        QStringLiteral("trace"), QStringLiteral("As --explain, listing every command, done ones "
+                                                "included.")};
+    const QCommandLineOption dryRun{
+        QStringLiteral("dry-run"),
+        QStringLiteral("Run and check everything, save nothing (the destination is not made).")};
+    const QCommandLineOption check{
+        QStringLiteral("check"),
+        QStringLiteral("Check the import file FILE alone, without a skin, and print what it "
+                       "finds as --explain does; exit 1 when it finds a warning or cannot read "
+                       "FILE (notes pass)."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption report{
+        QStringLiteral("report"),
+        QStringLiteral("Write a JSON Lines report to FILE ('-': standard output): one object a "
+                       "skin, with what was saved and the run's diagnostics."),
+        QStringLiteral("FILE")};
+    const QCommandLineOption fallback{
+        QStringLiteral("fallback"),
+        QStringLiteral("Take a file a skin lacks, or holds as no readable picture, from SKIN (a "
+                       "folder or an archive) instead; each use is a note."),
+        QStringLiteral("SKIN")};
+    const QCommandLineOption substitute{
+        QStringLiteral("substitute"),
+        QStringLiteral("Take a missing numbers.bmp from the skin's nums_ex.bmp and back, and a "
+                       "missing balance.bmp from volume.bmp (before any --fallback); each use "
+                       "is a note.")};
+    const QCommandLineOption strict{
+        QStringLiteral("strict"),
+        QStringLiteral("Save no skin whose run had a warning (those --explain shows).")};
+};
+
+// Teaches the parser every option, in the order the help lists them, and the skins.
+void define(QCommandLineParser &parser, const Definitions &o)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Converts Winamp skins into Quoril Pro skins by running an import file "
+                       "against each skin folder."));
+    for (const QCommandLineOption *option :
+         {&o.import, &o.dest, &o.name, &o.jobs, &o.list, &o.nul, &o.explain, &o.trace, &o.dryRun,
+          &o.check, &o.report, &o.fallback, &o.substitute, &o.strict})
+        parser.addOption(*option);
+    parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
+                                 QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
+                                                "archives) to convert."),
+                                 QStringLiteral("SKIN_FOLDER..."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+int printUsageError(const QCommandLineParser &parser, const QString &message)
+{
+    std::fprintf(stderr, "trelvane-cli: %s\n\n%s", message.toLocal8Bit().constData(),
+                 parser.helpText().toLocal8Bit().constData());
+    return kUsageError;
+}
+
+// The skins converted at a time: the usable cores unless --jobs says; nothing
+// when --jobs is no whole number of 1 or more.
+std::optional<int> jobCount(const QCommandLineParser &parser, const Definitions &o)
+{
+    if (!parser.isSet(o.jobs))
+        return usableCores();
+    bool number = false;
+    const int jobs = parser.value(o.jobs).toInt(&number);
+    return number && jobs >= 1 ? std::optional(jobs) : std::nullopt;
+}
+
+// Why the options given cannot go together; nothing when they can.
+std::optional<QString> misuse(const QCommandLineParser &parser, const Definitions &o)
+{
+    const bool listed = parser.isSet(o.list);
+    const bool skinsNamed = !parser.positionalArguments().isEmpty();
+    if (parser.isSet(o.check)) {
+        if (skinsNamed || listed || parser.isSet(o.import))
+            return QStringLiteral("--check FILE takes no skin and no --import");
+        return std::nullopt;
     }
-    return skins;
+    if (!parser.isSet(o.import))
+        return QStringLiteral("--import FILE is required");
+    if (!skinsNamed && !listed)
+        return QStringLiteral("no skin folder given");
+    if (parser.isSet(o.nul) && !listed)
+        return QStringLiteral("--null works with --skins-from only");
+    if (!jobCount(parser, o))
+        return QStringLiteral("--jobs needs a whole number of 1 or more");
+    const QString name = parser.value(o.name);
+    if (name.contains(QLatin1Char('/')) || name.contains(QDir::separator()))
+        return QStringLiteral("--name is a name, not a path: %1").arg(name);
+    return std::nullopt;
+}
+
+// What options that go together ask for.
+Options optionsOf(const QCommandLineParser &parser, const Definitions &o)
+{
+    Options options;
+    if (parser.isSet(o.check)) {
+        options.checkOnly = true;
+        options.importFile = parser.value(o.check);
+        return options;
+    }
+    options.importFile = parser.value(o.import);
+    options.destination = parser.value(o.dest);
+    options.named = parser.isSet(o.name);
+    options.name = parser.value(o.name);
+    options.jobs = *jobCount(parser, o);
+    options.skins = parser.positionalArguments();
+    if (parser.isSet(o.list))
+        options.skinList = parser.value(o.list);
+    options.nulSeparated = parser.isSet(o.nul);
+    const bool trace = parser.isSet(o.trace);
+    options.explaining = trace || parser.isSet(o.explain);
+    if (parser.isSet(o.report))
+        options.reportFile = parser.value(o.report);
+    converter::BatchOptions &batch = options.batch;
+    batch.dryRun = parser.isSet(o.dryRun);
+    batch.strict = parser.isSet(o.strict);
+    batch.diagnose = options.explaining || parser.isSet(o.report);
+    batch.withDone = trace;
+    batch.filling.substitutes = parser.isSet(o.substitute);
+    batch.filling.fallback = parser.value(o.fallback);
+    options.fallbackGiven = parser.isSet(o.fallback);
+    return options;
 }
 
 } // namespace
 
 std::variant<Options, int> readCommandLine(const QStringList &arguments)
 {
+    const Definitions definitions;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Converts Winamp skins into Quoril Pro skins by running an import file "
-                       "against each skin folder."));
-    const QCommandLineOption importOption(QStringLiteral("import"),
-                                          QStringLiteral("The import file to run."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption destOption(QStringLiteral("dest"),
-                                        QStringLiteral("Folder to save the skins in, made when "
-                                                       "missing (default: the current folder)."),
-                                        QStringLiteral("DIR"), QStringLiteral("."));
-    const QCommandLineOption nameOption(QStringLiteral("name"),
-                                        QStringLiteral("Name of the saved skin (default: the "
-                                                       "skin folder's name); one folder only."),
-                                        QStringLiteral("NAME"));
-    const QCommandLineOption jobsOption(
-        {QStringLiteral("j"), QStringLiteral("jobs")},
-        QStringLiteral("Skins converted at the same time (default: the cores this process may "
-                       "use, here %1).")
-            .arg(usableCores()),
-        QStringLiteral("N"));
-    const QCommandLineOption listOption(QStringLiteral("skins-from"),
-                                        QStringLiteral("Also convert the skins named in FILE, "
-                                                       "one a line ('-': standard input)."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption nulOption({QStringLiteral("0"), QStringLiteral("null")},
-                                       QStringLiteral("The names in the --skins-from list are "
-                                                      "separated by NUL bytes, as find -print0 "
-                                                      "writes them."));
-    const QCommandLineOption explainOption(
-        QStringLiteral("explain"),
-        QStringLiteral("Print on standard output, for each skin, the commands of the import "
-                       "file that did not simply work: FILE:LINE:COLUMN: warning: COMMAND: "
-                       "TEXT (note: for what worked in an unexpected way)."));
-    const QCommandLineOption traceOption(
-        QStringLiteral("trace"), QStringLiteral("As --explain, listing every command, done ones "
-                                                "included."));
-    const QCommandLineOption dryRunOption(
-        QStringLiteral("dry-run"),
-        QStringLiteral("Run and check everything, save nothing (the destination is not made)."));
-    const QCommandLineOption checkOption(
-        QStringLiteral("check"),
-        QStringLiteral("Check the import file FILE alone, without a skin, and print what it "
-                       "finds as --explain does; exit 1 when it finds anything."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption reportOption(
-        QStringLiteral("report"),
-        QStringLiteral("Write a JSON Lines report to FILE ('-': standard output): one object a "
-                       "skin, with what was saved and the run's diagnostics."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption fallbackOption(
-        QStringLiteral("fallback"),
-        QStringLiteral("Take a file a skin lacks, or holds as no readable picture, from SKIN (a "
-                       "folder or an archive) instead; each use is a note."),
-        QStringLiteral("SKIN"));
-    const QCommandLineOption substituteOption(
-        QStringLiteral("substitute"),
-        QStringLiteral("Take a missing numbers.bmp from the skin's nums_ex.bmp and back, and a "
-                       "missing balance.bmp from volume.bmp (before any --fallback); each use "
-                       "is a note."));
-    const QCommandLineOption strictOption(
-        QStringLiteral("strict"),
-        QStringLiteral("Save no skin whose run had a warning (those --explain shows)."));
-    parser.addOption(importOption);
-    parser.addOption(destOption);
-    parser.addOption(nameOption);
-    parser.addOption(jobsOption);
-    parser.addOption(listOption);
-    parser.addOption(nulOption);
-    for (const QCommandLineOption *option :
-         {&explainOption, &traceOption, &dryRunOption, &checkOption, &reportOption,
-          &fallbackOption, &substituteOption, &strictOption})
-        parser.addOption(*option);
-    parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
-                                 QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
-                                                "archives) to convert."),
-                                 QStringLiteral("SKIN_FOLDER..."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-
+    define(parser, definitions);
     if (!parser.parse(arguments))
-        return usageError(parser, parser.errorText());
-    if (parser.isSet(helpOption))
+        return printUsageError(parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
-    if (parser.isSet(versionOption))
+    if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
+    if (const auto wrong = misuse(parser, definitions))
+        return printUsageError(parser, *wrong);
+    return optionsOf(parser, definitions);
+}
 
-    QStringList skins = parser.positionalArguments();
-    if (parser.isSet(checkOption)) {
-        if (!skins.isEmpty() || parser.isSet(listOption) || parser.isSet(importOption))
-            return usageError(parser, QStringLiteral("--check FILE takes no skin and no --import"));
-        Options check;
-        check.checkOnly = true;
-        check.importFile = parser.value(checkOption);
-        return check;
-    }
-    if (!parser.isSet(importOption))
-        return usageError(parser, QStringLiteral("--import FILE is required"));
-    if (skins.isEmpty() && !parser.isSet(listOption))
-        return usageError(parser, QStringLiteral("no skin folder given"));
-    if (parser.isSet(nulOption) && !parser.isSet(listOption))
-        return usageError(parser, QStringLiteral("--null works with --skins-from only"));
-    int jobs = usableCores();
-    if (parser.isSet(jobsOption)) {
-        bool number = false;
-        jobs = parser.value(jobsOption).toInt(&number);
-        if (!number || jobs < 1)
-            return usageError(parser, QStringLiteral("--jobs needs a whole number of 1 or more"));
-    }
-    const QString name = parser.value(nameOption);
-    if (name.contains(QLatin1Char('/')) || name.contains(QDir::separator()))
-        return usageError(parser, QStringLiteral("--name is a name, not a path: %1").arg(name));
-
-    if (parser.isSet(listOption)) {
-        const QString listFile = parser.value(listOption);
-        QFile list(listFile);
-        const bool opened = listFile == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
-                                                           : list.open(QIODevice::ReadOnly);
-        const QByteArray bytes = opened ? list.readAll() : QByteArray();
-        if (!opened || list.error() != QFileDevice::NoError) {
-            std::fprintf(stderr, "trelvane-cli: cannot read the skin list %s: %s\n",
-                         listFile.toLocal8Bit().constData(),
-                         list.errorString().toLocal8Bit().constData());
-            return 1;
-        }
-        skins << skinsListed(bytes, parser.isSet(nulOption));
-    }
-    if (parser.isSet(nameOption) && skins.size() > 1)
-        return usageError(parser, QStringLiteral("--name works with one skin folder only"));
-
-    Options options;
-    options.importFile = parser.value(importOption);
-    options.destination = parser.value(destOption);
-    options.named = parser.isSet(nameOption);
-    options.name = name;
-    options.jobs = jobs;
-    options.skins = skins;
-    const bool trace = parser.isSet(traceOption);
-    options.explaining = trace || parser.isSet(explainOption);
-    if (parser.isSet(reportOption))
-        options.reportFile = parser.value(reportOption);
-    converter::BatchOptions &batch = options.batch;
-    batch.dryRun = parser.isSet(dryRunOption);
-    batch.strict = parser.isSet(strictOption);
-    batch.diagnose = options.explaining || parser.isSet(reportOption);
-    batch.withDone = trace;
-    batch.filling.substitutes = parser.isSet(substituteOption);
-    batch.filling.fallback = parser.value(fallbackOption);
-    options.fallbackGiven = parser.isSet(fallbackOption);
-    return options;
+int usageError(const QString &message)
+{
+    const Definitions definitions;
+    QCommandLineParser parser;
+    define(parser, definitions);
+    return printUsageError(parser, message);
 }
 
 } // namespace cli

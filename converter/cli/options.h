@@ -19,16 +19,21 @@ struct Options
     bool named = false; // --name given
     QString name;
     int jobs = 1;
-    QStringList skins; // those named on the command line, then those of the list
+    QStringList skins; // those named on the command line; addListedSkins adds the list's
+    std::optional<QString> skinList; // --skins-from FILE ("-" for standard input)
+    bool nulSeparated = false;       // --null: the list's names end with NUL bytes
     bool explaining = false; // --explain or --trace
     std::optional<QString> reportFile; // "-" for standard output
     bool fallbackGiven = false;        // --fallback, even with an empty name
     converter::BatchOptions batch;
 };
 
-// The options, or the exit status to end with: a usage error (2, the usage
-// printed) or a skin list that cannot be read (1, said on standard error).
+// The options, or the exit status of a usage error (2, the usage printed). Only
+// the command line is read: the --skins-from list is the caller's to read.
 // --help and --version are answered here and end the program.
 std::variant<Options, int> readCommandLine(const QStringList &arguments);
+
+// Says the usage error and the usage on standard error; gives the exit status.
+int usageError(const QString &message);
 
 } // namespace cli

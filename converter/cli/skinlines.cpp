@@ -55,11 +55,13 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
 }
 
 // Prints the diagnostics of one skin's run on standard output, the skin named
-// first. The batch keeps the records of commands that simply worked only for
-// --trace.
+// before the first; a run with none prints nothing. The batch keeps the records
+// of commands that simply worked only for --trace.
 void explain(const QString &skin, const QString &importFile,
              const std::vector<converter::Diagnostic> &diagnostics)
 {
+    if (diagnostics.empty())
+        return;
     std::fprintf(stdout, "In skin %s:\n", skin.toLocal8Bit().constData());
     for (const converter::Diagnostic &d : diagnostics) {
         const QString &file = d.code == converter::Code::NothingLoaded ? skin : importFile;

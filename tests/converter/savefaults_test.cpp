@@ -1,56 +1,19 @@
-// Saving onto a destination that is read-only or fills up: no half-written file,
-// the previous files intact, nothing said by the writer, the failing file named
-// by the command line. The faults are real: a small tmpfs mounted for the test,
-// which needs root; elsewhere these tests are skipped.
+// The skin writer saving onto a destination that is read-only or fills up: no
+// half-written file, the previous files intact, nothing said by the writer. The
+// faults are real: a small tmpfs mounted for the test, which needs root;
+// elsewhere these tests are skipped.
 
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
-}
-
-// A tmpfs of the given size, unmounted when the test ends.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(int kilobytes)
-    {
-        mPath = mDir.path() + "/disk";
-        QDir().mkpath(mPath);
-        mMounted = geteuid() == 0
-                   && run("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes),
-                                    "tmpfs", mPath});
-    }
-    ~SmallDisk()
-    {
-        if (mMounted)
-            run("umount", {mPath});
-    }
-    bool mounted() const { return mMounted; }
-    bool makeReadOnly() { return run("mount", {"-o", "remount,ro", mPath}); }
-    const QString &path() const { return mPath; }
-
-private:
-    QTemporaryDir mDir;
-    QString mPath;
-    bool mMounted = false;
-};
 
 class SaveFaults : public ::testing::Test
 {
@@ -130,41 +93,6 @@ TEST_F(SaveFaults, ReadOnlyDestinationKeepsEverything)
     EXPECT_EQ(result.status, converter::SaveStatus::SkinFileUnwritable);
     EXPECT_EQ(readFile(disk.path() + "/Chrome.skin"), skin);
     EXPECT_EQ(filesIn(disk.path()), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
-
-    // The command line names the file it could not write.
-    writePatternBmp(app.path() + "/skins/Chrome/main.bmp", 4, 4, 1);
-    QProcess cli;
-    cli.start(TRELVANE_CLI, {"--import", importFile, "--dest", disk.path(), app.path() + "/skins/Chrome"});
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
-    EXPECT_TRUE(err.contains(disk.path() + "/Chrome.skin")) << err.toStdString();
-    EXPECT_TRUE(err.contains("Read-only file system")) << err.toStdString();
-    EXPECT_FALSE(err.contains("Skin saved!"));
-}
-
-TEST_F(SaveFaults, BatchOntoAFullDiskSaysWhyAndLeavesNoTemporaryFile)
-{
-    SmallDisk disk(600);
-    if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
-    // Each skin takes some 370 KiB: the first fits, the second runs out of room.
-    writeFile(importFile, "R2,main.bmp\r\nW0,275,348\r\nW1,275,116\r\n");
-    QStringList skins;
-    for (const char *name : {"One", "Two", "Three"}) {
-        skins << app.path() + "/skins/" + name;
-        writePatternBmp(skins.last() + "/main.bmp", 4, 4, 1);
-    }
-    QProcess cli;
-    cli.start(TRELVANE_CLI, QStringList{"--import", importFile, "--dest", disk.path(), "-j", "1"} + skins);
-    ASSERT_TRUE(cli.waitForFinished(30000));
-    EXPECT_EQ(cli.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
-    EXPECT_TRUE(err.contains(skins[0] + ": Skin saved!")) << err.toStdString();
-    EXPECT_TRUE(err.contains("No space left on device")) << err.toStdString();
-    for (const QString &name : filesIn(disk.path()))
-        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
-    EXPECT_TRUE(filesIn(disk.path()).contains("One_b.bmp"));
 }
 
 } // namespace

@@ -71,21 +71,26 @@ protected:
     QString imp;
 };
 
-TEST_F(CliExplainTest, ExplainNamesEachSkinOnceAndEveryProblemInSkinOrder)
+TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSkinOrder)
 {
     const QString part = root + "/skins/Part";
     const QString full = root + "/skins/Full";
-    const QString expected = QString("In skin %1:\n"
-                                     "%2:3:1: warning: R2,extra.bmp: extra.bmp is not in the skin\n"
-                                     "%2:4:1: note: Z1,0,0,6,6,0,0: copies from main.bmp, loaded on "
-                                     "line 1: the R of bitmap 2 on line 3 failed\n"
-                                     "In skin %3:\n")
-                                 .arg(part, imp, full);
+    // The full skin has nothing to say, so it is never named, nor is the second
+    // of its name, which is not run; each part skin is named before its lines.
+    const QString partLines = QString("In skin %1:\n"
+                                      "%2:3:1: warning: R2,extra.bmp: extra.bmp is not in the skin "
+                                      "[file-missing]\n"
+                                      "%2:4:1: note: Z1,0,0,6,6,0,0: copies from main.bmp, loaded on "
+                                      "line 1: the R of bitmap 2 on line 3 failed [stale-source]\n")
+                                  .arg(part, imp);
+    const QString otherPart = root + "/skins/Part2";
+    writePatternBmp(otherPart + "/main.bmp", 8, 8, 1);
+    const QString expected = partLines + QString(partLines).replace(part, otherPart);
     for (const char *jobs : {"1", "2"}) {
-        const CliRun r = run({"--import", imp, "--explain", "-j", jobs, part, full});
-        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const CliRun r = run({"--import", imp, "--explain", "-j", jobs, full, part, full, otherPart});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         EXPECT_EQ(r.out, expected) << jobs;
-        EXPECT_EQ(r.err.count("Skin saved!"), 2);
+        EXPECT_EQ(r.err.count("Skin saved!"), 3);
     }
     // Without the option nothing is printed on standard output.
     const CliRun quiet = run({"--import", imp, part});
@@ -96,8 +101,9 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinOnceAndEveryProblemInSkinOrder)
     const CliRun trace = run({"--import", imp, "--trace", full});
     const QStringList lines = trace.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << trace.out.toStdString();
-    EXPECT_EQ(lines[1], imp + ":1:1: done: R2,main.bmp: main.bmp (8\u00d78) loaded into bitmap 2");
-    EXPECT_EQ(lines[5], imp + ":5:1: done: W1,6,6: bitmap 1 is 6\u00d76");
+    EXPECT_EQ(lines[0], "In skin " + full + ":");
+    EXPECT_EQ(lines[1], imp + ":1:1: done: R2,main.bmp: main.bmp (8\u00d78) loaded into bitmap 2 [done]");
+    EXPECT_EQ(lines[5], imp + ":5:1: done: W1,6,6: bitmap 1 is 6\u00d76 [done]");
 }
 
 TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
@@ -114,32 +120,33 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
         {"Clean", "; a comment,\r\nR2,main.bmp\r\nW1,5,5\r\nZ0,0,0,1,1,0,0\r\n", true, 0, {}},
         {"CommentWithoutComma", "; a comment\r\nR2,main.bmp\r\n", true, 1,
          {"%1:1:1: warning: ; a comment: the comment has no comma, so line 2 is thrown away "
-          "with it: R2,main.bmp"}},
+          "with it: R2,main.bmp [comment-swallows-line]"}},
         {"LowerCaseLetter", "r2,main.bmp\r\n", true, 1,
-         {"%1:1:1: warning: r2: \"r2\" is not a command: command letters are capitals (R)",
-          "%1:1:4: warning: main.bmp: \"main.bmp\" is not a command"}},
+         {"%1:1:1: warning: r2: \"r2\" is not a command: command letters are capitals (R) "
+          "[not-a-command]",
+          "%1:1:4: warning: main.bmp: \"main.bmp\" is not a command [not-a-command]"}},
         {"NotANumber", "W1,abc,5\r\n", true, 1,
-         {"%1:1:1: warning: W1,abc,5: the width \"abc\" is not a number"}},
+         {"%1:1:1: warning: W1,abc,5: the width \"abc\" is not a number [not-a-number]"}},
         {"SizeOutOfRange", "W0,5,99999\r\n", true, 1,
-         {"%1:1:1: warning: W0,5,99999: the height 99999 is outside 1 to 16384"}},
+         {"%1:1:1: warning: W0,5,99999: the height 99999 is outside 1 to 16384 [size-out-of-range]"}},
         {"NoSuchBitmap", "\r\nZ5,0,0,1,1,0,0\r\n", true, 1,
-         {"%1:2:1: warning: Z5,0,0,1,1,0,0: bitmap 5 does not exist (there are 0, 1 and 2)"}},
+         {"%1:2:1: warning: Z5,0,0,1,1,0,0: bitmap 5 does not exist (there are 0, 1 and 2) [no-bitmap]"}},
         {"RAboveTwo", "W1,5,5\r\n  R3,main.bmp\r\n", true, 1,
          {"%1:2:3: warning: R3,main.bmp: bitmap numbers above 2 are refused: a run shows the "
-          "message box \"Invalid bitmap number (Must be 0 to 2)!\""}},
+          "message box \"Invalid bitmap number (Must be 0 to 2)!\" [invalid-bitmap-number]"}},
         {"PastTheEnd", "Z0,1,2", true, 1,
-         {"%1:1:1: warning: Z0,1,2: the width is missing: the import file ends first",
-          "%1:1:1: warning: Z0,1,2: the height is missing: the import file ends first",
-          "%1:1:1: warning: Z0,1,2: the destination x is missing: the import file ends first",
-          "%1:1:1: warning: Z0,1,2: the destination y is missing: the import file ends first"}},
+         {"%1:1:1: warning: Z0,1,2: the width is missing: the import file ends first [past-end-of-file]",
+          "%1:1:1: warning: Z0,1,2: the height is missing: the import file ends first [past-end-of-file]",
+          "%1:1:1: warning: Z0,1,2: the destination x is missing: the import file ends first [past-end-of-file]",
+          "%1:1:1: warning: Z0,1,2: the destination y is missing: the import file ends first [past-end-of-file]"}},
         {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", true, 0,
          {"%1:1:1: note: the file begins with a UTF-8 byte-order mark: it was skipped, and names "
-          "are read as UTF-8"}},
+          "are read as UTF-8 [utf8-bom]"}},
         // A quoted name holding a line end stays on its line: editors read one.
         {"LineEndInACommand", "W1,\"5\r\n\",5\r\n", true, 1,
-         {"%1:1:1: warning: W1,\"5\\r\\n\",5: the width \"5\\r\\n\" is not a number"}},
+         {"%1:1:1: warning: W1,\"5\\r\\n\",5: the width \"5\\r\\n\" is not a number [not-a-number]"}},
         {"MissingTemplate", "W1,5,5\r\n", false, 1,
-         {"%1: warning: the template %2 beside it cannot be read: No such file or directory"}},
+         {"%1: warning: the template %2 beside it cannot be read: No such file or directory [template-missing]"}},
     };
     for (const Case &c : cases) {
         const QString file = root + "/check/" + c.name + ".imp";
@@ -231,7 +238,7 @@ TEST_F(CliExplainTest, FallbackFillsGapsByteForByte)
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(bitmaps(dest, "S") == reference) << fallback.toStdString();
         EXPECT_EQ(r.out, QString("In skin %1/skins/Part:\n%2:3:1: note: R2,extra.bmp: extra.bmp "
-                                 "taken from the fallback skin (the skin lacks it)\n")
+                                 "taken from the fallback skin (the skin lacks it) [fallback-used]\n")
                              .arg(root, imp));
     }
     // Without the option the gap stays.
@@ -305,7 +312,7 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     EXPECT_EQ(files(root + "/out").size(), 3);
     r = run({"--import", imp, "--explain", "--dest", root + "/e", bare});
     EXPECT_TRUE(r.out.endsWith(bare + ": warning: none of the files the import file names could be "
-                                      "loaded (2 tried)\n"))
+                                      "loaded (2 tried) [nothing-loaded]\n"))
         << r.out.toStdString();
 
     // Strict: a run with a warning places nothing; a clean one is saved.
@@ -330,6 +337,17 @@ TEST_F(CliExplainTest, DryRunWritesNothing)
     EXPECT_FALSE(r.err.contains("Skin saved!"));
     EXPECT_TRUE(r.err.contains(root + "/skins/Full: dry run: converted, not saved (it would be saved as Full)"))
         << r.err.toStdString();
+
+    // Its report says that nothing was saved, and what would have been.
+    r = run({"--import", imp, "--dry-run", "--report", "-", "--dest", dest, root + "/skins/Full"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(report["saved"], QJsonValue(false)) << r.out.toStdString();
+    EXPECT_EQ(report["dryRun"], QJsonValue(true));
+    EXPECT_EQ(report["files"].toArray(), QJsonArray({dest + "/Full.skin", dest + "/Full_a.bmp",
+                                                     dest + "/Full_b.bmp"}));
+    EXPECT_FALSE(report.contains("reason"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/not"));
 
     // What would stop a save stops a dry run too.
     QFile::copy(imp, root + "/app/orphan.imp");

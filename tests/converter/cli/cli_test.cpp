@@ -3,6 +3,8 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -12,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -417,8 +423,9 @@ TEST_F(CliTest, SkinNames)
     }
 }
 
-// Runs killed at every moment leave each final name with a whole file, the old
-// or the new one; the next run removes what they left.
+// Runs killed at many moments leave each final name with a whole file, the old
+// or the new one; the next run removes the temporary files of a killed run and
+// keeps those of a run still going.
 TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
 {
     const QString bin = TRELVANE_BIN_DIR;
@@ -456,14 +463,17 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     const QString dest = root + "/dest";
     ASSERT_TRUE(convert("old", dest));
     int killed = 0;
+    qint64 killedPid = 0;
+    QRandomGenerator random(1812);
     for (int round = 0; round < 24; ++round) {
         QProcess p;
         p.start(TRELVANE_CLI, QStringList{"--import", root + (round % 2 ? "/old.imp" : "/new.imp"),
                                           "--dest", dest} + skins);
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(static_cast<unsigned long>(round * 4000 + QRandomGenerator::global()->bounded(4000)));
+        QThread::usleep(static_cast<unsigned long>(round * 4000 + random.bounded(4000)));
         if (p.state() == QProcess::Running)
             ++killed;
+        killedPid = p.processId();
         p.kill();
         ASSERT_TRUE(p.waitForFinished(60000));
         for (const auto &[name, bytes] : filesOf(dest)) {
@@ -476,12 +486,70 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
         EXPECT_EQ(filesOf(dest).size() >= oldFiles.size(), true) << "round " << round;
     }
     EXPECT_GT(killed, 0) << "no run was killed before its end";
+    // Whether or not a kill caught a file being written, the last killed run
+    // leaves one, and so does this process, which is still running.
+    const QString leftover = QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid);
+    const QString alive = QString(".trelvane-%1-fedcba9876543210.tmp").arg(qint64(getpid()));
+    writeFile(dest + "/" + leftover, "left by a killed run");
+    writeFile(dest + "/" + alive, "still being written");
+    ASSERT_TRUE(converter::isTemporaryName(leftover) && converter::isTemporaryName(alive));
     ASSERT_TRUE(convert("new", dest));
+    EXPECT_FALSE(QFile::exists(dest + "/" + leftover));
+    EXPECT_EQ(readFile(dest + "/" + alive), "still being written");
+    ASSERT_TRUE(QFile::remove(dest + "/" + alive));
     EXPECT_TRUE(filesOf(dest) == newFiles);
 }
 
+// Standard output as a pipe this test reads at its own pace: the program cannot
+// write more than the pipe holds ahead of the reader.
+class OutputPipe
+{
+public:
+    explicit OutputPipe(const QString &path)
+        : mPath(path)
+    {
+        // Opened without waiting for a writer, then read waiting for data.
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
+            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        if (mFd >= 0)
+            ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
+    }
+    ~OutputPipe()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    bool isOpen() const { return mFd >= 0; }
+    const QString &path() const { return mPath; }
+
+    // The next line, without its end; nothing once every writer is gone.
+    std::optional<QByteArray> line()
+    {
+        for (qsizetype end; (end = mBuffer.indexOf('\n')) < 0;) {
+            pollfd ready = {mFd, POLLIN, 0};
+            char bytes[4096];
+            const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(mFd, bytes, sizeof bytes) : 0;
+            if (got <= 0)
+                return std::nullopt;
+            mBuffer.append(bytes, got);
+        }
+        const qsizetype end = mBuffer.indexOf('\n');
+        const QByteArray text = mBuffer.left(end);
+        mBuffer.remove(0, end + 1);
+        return text;
+    }
+
+private:
+    QString mPath;
+    int mFd = -1;
+    QByteArray mBuffer;
+};
+
 // Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
-// is saved whole, the others leave nothing, and the program ends by the signal.
+// is saved whole and has its line of the report, after its --explain lines on the
+// same stream, the others leave nothing, and the program ends by the signal. The
+// signal is sent once the first report line is read; the program cannot finish
+// before, as it writes far more than the pipe holds.
 TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
     const QString bin = TRELVANE_BIN_DIR;
@@ -494,7 +562,10 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         skins << root + "/skins/s" + QString::number(i);
         ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
     }
-    const QStringList convert = {"--jobs", "2", "--import", bin + "/winamp.imp", "--dest"};
+    // One warning a skin, so that each has a line of --explain.
+    writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n");
+    writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
+    const QStringList convert = {"--jobs", "2", "--import", root + "/stop.imp", "--dest"};
     QProcess alone;
     alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
     ASSERT_TRUE(alone.waitForFinished(60000));
@@ -505,38 +576,51 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signal));
         const QString dest = root + "/dest" + QString::number(signal);
+        OutputPipe out(root + "/out" + QString::number(signal));
+        ASSERT_TRUE(out.isOpen());
         QProcess p;
-        p.setReadChannel(QProcess::StandardError);
-        p.start(TRELVANE_CLI, convert + QStringList{dest} + skins);
-        QByteArray err;
-        // Stopped once the first skins are saved, long before the last.
-        while (!err.contains("Skin saved!") && p.waitForReadyRead(60000))
-            err += p.readAllStandardError();
-        ASSERT_EQ(p.state(), QProcess::Running) << err.constData();
+        p.setStandardOutputFile(out.path());
+        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", "-"} + skins);
+        QList<QByteArray> lines;
+        while (lines.isEmpty() || !lines.last().startsWith('{')) {
+            const auto line = out.line();
+            ASSERT_TRUE(line) << "the program ended before its first report line";
+            lines << *line;
+        }
         ::kill(pid_t(p.processId()), signal);
+        while (const auto line = out.line())
+            lines << *line;
         ASSERT_TRUE(p.waitForFinished(60000));
-        err += p.readAllStandardError();
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(p.exitCode(), signal);
 
-        const QString text = QString::fromLocal8Bit(err);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         const auto stopped = QRegularExpression(
             QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n$)")
                 .arg(QString::fromLocal8Bit(strsignal(signal)))
-                .arg(kSkins)).match(text);
-        ASSERT_TRUE(stopped.hasMatch()) << text.right(300).toStdString();
-        const int notTried = stopped.captured(1).toInt();
-        EXPECT_GT(notTried, 0);
+                .arg(kSkins)).match(err);
+        ASSERT_TRUE(stopped.hasMatch()) << err.right(300).toStdString();
+        const int told = kSkins - stopped.captured(1).toInt();
+        EXPECT_LT(told, kSkins);
+        EXPECT_EQ(err.count(": Skin saved!\n"), told);
+
+        // Each skin told: its two lines of --explain, then its report line, in
+        // the order of the skins; the rest are not on the stream.
+        ASSERT_EQ(lines.size(), 3 * told);
         QStringList expected;
-        for (const QString &skin : skins) {
-            if (!text.contains(skin + ": Skin saved!\n"))
-                continue;
+        for (int i = 0; i < told; ++i) {
+            const QString skin = skins[i];
+            EXPECT_EQ(lines[3 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
+            EXPECT_TRUE(lines[3 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
+            const QJsonObject report = QJsonDocument::fromJson(lines[3 * i + 2]).object();
+            EXPECT_EQ(report["skin"].toString(), skin) << i;
+            EXPECT_TRUE(report["saved"].toBool()) << i;
+            EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;
             const QString name = QFileInfo(skin).fileName();
             expected << name + ".skin" << name + "_a.bmp" << name + "_b.bmp";
             EXPECT_EQ(readFile(dest + "/" + name + "_a.bmp"), a) << name.toStdString();
             EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
         }
-        EXPECT_EQ(expected.size(), 3 * (kSkins - notTried));
         expected.sort();
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }

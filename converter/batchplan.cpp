@@ -1,0 +1,32 @@
+#include "converter/batchplan.h"
+
+#include "common/archivesource.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace converter {
+
+std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
+{
+    std::vector<PlannedSkin> plan(skins.size());
+    QHash<QString, qsizetype> firstOfName;
+    for (size_t i = 0; i < skins.size(); ++i) {
+        const QString &path = skins[i].path;
+        if (!QFileInfo(path).isDir() && !common::isSkinArchive(path)) {
+            plan[i].step = PlannedSkin::Step::NotASkin;
+            continue;
+        }
+        const QString key = clashKey(skins[i].name);
+        const auto first = firstOfName.constFind(key);
+        if (first == firstOfName.cend()) {
+            firstOfName.insert(key, qsizetype(i));
+            continue;
+        }
+        plan[i].step = PlannedSkin::Step::NameTaken;
+        plan[i].takenBy = *first;
+    }
+    return plan;
+}
+
+} // namespace converter

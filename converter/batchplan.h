@@ -1,0 +1,26 @@
+#pragma once
+
+#include "converter/batch.h"
+
+#include <vector>
+
+namespace converter {
+
+// What a batch does with one of its skins. Decided for all of them before any is
+// tried, so that it does not depend on which skin finishes first.
+struct PlannedSkin
+{
+    enum class Step {
+        Convert,   // run and saved
+        NotASkin,  // neither a folder nor a skin archive: not tried
+        NameTaken, // an earlier skin of the batch saves under the same name
+    };
+    Step step = Step::Convert;
+    qsizetype takenBy = -1; // NameTaken: the index of that earlier skin
+};
+
+// A path that is not tried takes no name: a later skin of the same name is
+// converted as if it were the first.
+std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins);
+
+} // namespace converter

@@ -1,0 +1,42 @@
+#include "converter/cli/skinlist.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace cli {
+
+QStringList skinsListed(const QByteArray &list, bool nul)
+{
+    QStringList skins;
+    for (QByteArray entry : list.split(nul ? '\0' : '\n')) {
+        if (!nul && entry.endsWith('\r'))
+            entry.chop(1);
+        if (!entry.isEmpty())
+            skins << QFile::decodeName(entry);
+    }
+    return skins;
+}
+
+std::optional<int> addListedSkins(Options &options)
+{
+    if (options.skinList) {
+        const QString &listFile = *options.skinList;
+        QFile list(listFile);
+        const bool opened = listFile == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
+                                                           : list.open(QIODevice::ReadOnly);
+        const QByteArray bytes = opened ? list.readAll() : QByteArray();
+        if (!opened || list.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "trelvane-cli: cannot read the skin list %s: %s\n",
+                         listFile.toLocal8Bit().constData(),
+                         list.errorString().toLocal8Bit().constData());
+            return 1;
+        }
+        options.skins << skinsListed(bytes, options.nulSeparated);
+    }
+    if (options.named && options.skins.size() > 1)
+        return usageError(QStringLiteral("--name works with one skin folder only"));
+    return std::nullopt;
+}
+
+} // namespace cli

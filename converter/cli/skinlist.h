@@ -1,0 +1,23 @@
+#pragma once
+
+#include "converter/cli/options.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cli {
+
+// The skins a list names, one a line (a Windows line end allowed) or, with
+// `nul`, separated by NUL bytes; empty entries are skipped.
+QStringList skinsListed(const QByteArray &list, bool nul);
+
+// Adds the skins of the --skins-from list, when one is given, to those of the
+// command line, and checks that --name goes with what they come to. Gives the
+// exit status to end with when the list cannot be read (1, said on standard
+// error) or --name is given with several skins (2, the usage printed).
+std::optional<int> addListedSkins(Options &options);
+
+} // namespace cli

@@ -1,0 +1,229 @@
+// The batch in process: which skins it tries and under which names, the order it
+// tells them in whatever the number of jobs, what a failed placement leaves, and
+// a stop between skins.
+
+#include "converter/batch.h"
+#include "converter/batchplan.h"
+#include "converter/outputfiles.h"
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+using converter::BatchSkin;
+using converter::PlannedSkin;
+using converter::SkinOutcome;
+using Step = PlannedSkin::Step;
+
+// What the batch told of one skin.
+struct Told
+{
+    qsizetype index;
+    SkinOutcome outcome;
+};
+
+class BatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path();
+        importFile = root + "/app/batch.imp";
+        writeFile(importFile, "R2,main.bmp\r\nZ0,0,0,8,8,0,0\r\nW1,4,4\r\n");
+        writeFile(root + "/app/batch.skin", "1\r\n2\r\n3\r\n4\r\n");
+        destination = root + "/out";
+        QDir().mkpath(destination);
+    }
+
+    // A skin folder holding a pattern main.bmp of its own.
+    QString skinFolder(const QString &name, int tag)
+    {
+        const QString path = root + "/skins/" + name;
+        writePatternBmp(path + "/main.bmp", 8, 8, tag);
+        return path;
+    }
+
+    converter::SkinBatch::Summary run(const std::vector<BatchSkin> &skins, int jobs,
+                                      const converter::BatchOptions &options = {},
+                                      const std::atomic<bool> *stop = nullptr)
+    {
+        converter::SkinBatch batch;
+        batch.setImportFile(importFile);
+        batch.setDestination(destination);
+        batch.setJobs(jobs);
+        batch.setOptions(options);
+        batch.setStop(stop);
+        batch.setOnSkin([this](qsizetype index, const SkinOutcome &outcome) {
+            told.push_back({index, outcome});
+            if (onTold)
+                onTold(index);
+        });
+        return batch.run(skins);
+    }
+
+    QStringList filesIn(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QTemporaryDir dir;
+    QString root, importFile, destination;
+    std::vector<Told> told;
+    std::function<void(qsizetype)> onTold;
+};
+
+TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
+{
+    const QString folder = skinFolder("Chrome", 1);
+    const QString other = skinFolder("Other", 2);
+    writeZip(root + "/packed.wsz", {{"main.bmp", patternBmpBytes(8, 8, 3)}});
+    const QString archive = root + "/packed.wsz";
+    writeFile(root + "/notes.txt", "x");
+    const QString missing = root + "/gone/Chrome";
+    struct Case
+    {
+        const char *name;
+        std::vector<BatchSkin> skins;
+        std::vector<std::pair<Step, qsizetype>> plan; // step and takenBy
+    };
+    const std::vector<Case> cases = {
+        {"MissingPathTakesNoName", {{missing, "Chrome"}, {folder, "Chrome"}},
+         {{Step::NotASkin, -1}, {Step::Convert, -1}}},
+        {"PlainFileTakesNoName", {{root + "/notes.txt", "Chrome"}, {folder, "chrome"}},
+         {{Step::NotASkin, -1}, {Step::Convert, -1}}},
+        {"NamesDifferingInCaseClash", {{folder, "Chrome"}, {archive, "CHROME"}},
+         {{Step::Convert, -1}, {Step::NameTaken, 0}}},
+        {"TakenByTheFirstOfTheName",
+         {{other, "Other"}, {folder, "Skin"}, {archive, "skin"}, {other, "SKIN"}},
+         {{Step::Convert, -1}, {Step::Convert, -1}, {Step::NameTaken, 1}, {Step::NameTaken, 1}}},
+        {"MissingPathBetweenClashingNames",
+         {{folder, "Chrome"}, {missing, "Chrome"}, {archive, "Chrome"}},
+         {{Step::Convert, -1}, {Step::NotASkin, -1}, {Step::NameTaken, 0}}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<PlannedSkin> plan = converter::planBatch(c.skins);
+        ASSERT_EQ(plan.size(), c.plan.size()) << c.name;
+        for (size_t i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(plan[i].step, c.plan[i].first) << c.name << " #" << i;
+            EXPECT_EQ(plan[i].takenBy, c.plan[i].second) << c.name << " #" << i;
+        }
+    }
+
+    // Run as planned: the real skin after a missing one of its name is saved.
+    const auto summary = run({{missing, "Chrome"}, {folder, "Chrome"}}, 2);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].outcome.kind, SkinOutcome::Kind::NotASkin);
+    EXPECT_TRUE(told[1].outcome.saved());
+    EXPECT_EQ(summary.notSaved, 1);
+    EXPECT_EQ(filesIn(destination), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+}
+
+TEST_F(BatchTest, SkinsAreToldOnceEachInTheirOrderForAnyNumberOfJobs)
+{
+    // More skins than the batch keeps in flight, so that its ring of results
+    // comes round more than once; every fifth skin is not a skin at all.
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = "s" + QString::number(i);
+        skins.push_back({i % 5 == 4 ? root + "/none/" + name : skinFolder(name, i), name});
+    }
+    for (const int jobs : {1, 3, 8}) {
+        SCOPED_TRACE(jobs);
+        told.clear();
+        const auto summary = run(skins, jobs);
+        ASSERT_EQ(told.size(), skins.size());
+        for (size_t i = 0; i < told.size(); ++i) {
+            ASSERT_EQ(told[i].index, qsizetype(i));
+            const SkinOutcome &outcome = told[i].outcome;
+            if (i % 5 == 4) {
+                EXPECT_EQ(outcome.kind, SkinOutcome::Kind::NotASkin) << i;
+                continue;
+            }
+            // The outcome told at an index is that skin's own.
+            const QString base = destination + "/" + skins[i].name;
+            EXPECT_EQ(outcome.files, QStringList({base + ".skin", base + "_a.bmp", base + "_b.bmp"}))
+                << i;
+            EXPECT_EQ(outcome.messages, QStringList({"Skin saved!"})) << i;
+        }
+        EXPECT_EQ(summary.notSaved, 30);
+        EXPECT_EQ(summary.notTried, 0);
+        EXPECT_EQ(QImage(destination + "/s7_a.bmp").pixel(1, 2), patternPixel(1, 2, 7));
+        EXPECT_EQ(QImage(destination + "/s8_a.bmp").pixel(1, 2), patternPixel(1, 2, 8));
+    }
+}
+
+TEST_F(BatchTest, AFileThatCannotBePlacedStopsItsSkinThereAndNoOther)
+{
+    const QString first = skinFolder("First", 1);
+    const QString blocked = skinFolder("Blocked", 2);
+    const QString last = skinFolder("Last", 3);
+    // A folder where bitmap B is to go: its rename fails, after the skin file and
+    // bitmap A are in place.
+    writeFile(destination + "/Blocked_b.bmp/keep", "x");
+    const auto summary = run({{first, "First"}, {blocked, "Blocked"}, {last, "Last"}}, 2);
+    ASSERT_EQ(told.size(), 3u);
+    const SkinOutcome &failed = told[1].outcome;
+    EXPECT_FALSE(failed.saved());
+    EXPECT_EQ(failed.save.status, converter::SaveStatus::BitmapBUnwritable);
+    EXPECT_EQ(failed.save.file, destination + "/Blocked_b.bmp");
+    EXPECT_FALSE(failed.save.reason.isEmpty());
+    EXPECT_EQ(failed.files,
+              QStringList({destination + "/Blocked.skin", destination + "/Blocked_a.bmp"}));
+    EXPECT_FALSE(failed.messages.contains("Skin saved!"));
+    EXPECT_TRUE(told[0].outcome.saved());
+    EXPECT_TRUE(told[2].outcome.saved());
+    EXPECT_EQ(summary.notSaved, 1);
+    EXPECT_TRUE(summary.folderUnsynced.isEmpty());
+    // The file that could not be placed leaves no temporary file.
+    EXPECT_EQ(filesIn(destination),
+              QStringList({"Blocked.skin", "Blocked_a.bmp", "First.skin", "First_a.bmp",
+                           "First_b.bmp", "Last.skin", "Last_a.bmp", "Last_b.bmp"}));
+}
+
+TEST_F(BatchTest, DryRunTellsTheFilesItWouldPlaceAndWritesNone)
+{
+    const QString folder = skinFolder("Chrome", 1);
+    converter::BatchOptions options;
+    options.dryRun = true;
+    const auto summary = run({{folder, "Chrome"}}, 1, options);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].outcome.files, QStringList({destination + "/Chrome.skin",
+                                                  destination + "/Chrome_a.bmp",
+                                                  destination + "/Chrome_b.bmp"}));
+    EXPECT_FALSE(told[0].outcome.messages.contains("Skin saved!"));
+    EXPECT_EQ(summary.notSaved, 0);
+    EXPECT_TRUE(filesIn(destination).isEmpty());
+}
+
+TEST_F(BatchTest, AStopLetsTheSkinsStartedFinishAndTriesNoOther)
+{
+    // More skins than the batch takes on before the first is told, so that a
+    // stop asked for then leaves some untried however fast the workers are.
+    std::vector<BatchSkin> skins;
+    const QString folder = skinFolder("Chrome", 1);
+    for (int i = 0; i < 2 * converter::SkinBatch::kGroup + 80; ++i)
+        skins.push_back({folder, "s" + QString::number(i)});
+    std::atomic<bool> stop = false;
+    onTold = [&stop](qsizetype) { stop = true; };
+    const auto summary = run(skins, 2, {}, &stop);
+    EXPECT_GT(summary.notTried, 0);
+    ASSERT_EQ(qsizetype(told.size()) + summary.notTried, qsizetype(skins.size()));
+    QStringList expected;
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].index, qsizetype(i));
+        EXPECT_TRUE(told[i].outcome.saved()) << i;
+        expected << skins[i].name + ".skin" << skins[i].name + "_a.bmp" << skins[i].name + "_b.bmp";
+    }
+    expected.sort();
+    EXPECT_EQ(filesIn(destination), expected);
+    EXPECT_EQ(summary.notSaved, 0);
+}
+
+} // namespace

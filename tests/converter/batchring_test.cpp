@@ -1,0 +1,129 @@
+// The ring that hands a batch's results on in the order of its skins.
+
+#include "converter/batchring.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <thread>
+
+namespace {
+
+using Ring = converter::OrderedResults<int>;
+using Clock = Ring::Clock;
+
+const auto kLater = Clock::now() + std::chrono::hours(1);
+constexpr Clock::duration kNoWait{0};
+
+std::vector<int> handedOn(Ring &ring, qsizetype group, Clock::time_point flushBy = kLater)
+{
+    return ring.collect(group, flushBy, kNoWait).results;
+}
+
+TEST(OrderedResults, HandsOnInOrderOnceAGroupIsReadyOrAllThatRemain)
+{
+    Ring ring(5, 5);
+    for (qsizetype i = 0; i < 5; ++i)
+        ASSERT_EQ(ring.take(), i);
+    EXPECT_EQ(ring.take(), -1);
+    // Results come in any order; a group of two is due only once the first two
+    // are there.
+    struct Step
+    {
+        int put;
+        std::vector<int> handedOn;
+        qsizetype first;
+    };
+    const std::vector<Step> steps = {
+        {3, {}, 0}, {1, {}, 0}, {4, {}, 0}, {0, {100, 101}, 0}, {2, {102, 103, 104}, 2},
+    };
+    qsizetype done = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.put);
+        ring.put(step.put, 100 + step.put);
+        const Ring::Handout handout = ring.collect(2, kLater, kNoWait);
+        EXPECT_EQ(handout.results, step.handedOn);
+        EXPECT_EQ(handout.done, ++done);
+        if (!handout.results.empty()) {
+            EXPECT_EQ(handout.first, step.first);
+        }
+        ring.release(qsizetype(handout.results.size()));
+    }
+    EXPECT_TRUE(ring.finished());
+    EXPECT_EQ(ring.notTaken(), 0);
+}
+
+TEST(OrderedResults, AGroupNotFullWaitsForItsTimeUnlessNothingRemains)
+{
+    Ring ring(3, 3);
+    for (int i = 0; i < 3; ++i)
+        ring.take();
+    ring.put(0, 10);
+    EXPECT_EQ(handedOn(ring, 64), std::vector<int>{});
+    // Past its time, what is ready in order goes; a result out of order does not.
+    ring.put(2, 12);
+    EXPECT_EQ(handedOn(ring, 64, Clock::now() - std::chrono::seconds(1)), std::vector<int>{10});
+    ring.release(1);
+    EXPECT_FALSE(ring.finished());
+    ring.put(1, 11);
+    EXPECT_EQ(handedOn(ring, 64), (std::vector<int>{11, 12}));
+    EXPECT_TRUE(ring.finished());
+}
+
+TEST(OrderedResults, WorkersStayWithinTheWindowAndEveryResultGoesOnOnce)
+{
+    constexpr qsizetype kTotal = 2000, kWindow = 3;
+    Ring ring(kTotal, kWindow);
+    std::atomic<qsizetype> released = 0;
+    std::atomic<bool> outside = false;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&, w] {
+            QRandomGenerator random(quint32(17 + w));
+            for (qsizetype i; (i = ring.take()) >= 0;) {
+                // Released before it is said, so never behind the ring's own count.
+                if (i >= released.load() + kWindow)
+                    outside = true;
+                if (random.bounded(2))
+                    std::this_thread::yield();
+                ring.put(i, int(i));
+            }
+        });
+    std::vector<int> all;
+    while (!ring.finished()) {
+        const std::vector<int> group = ring.collect(2, kLater, std::chrono::seconds(10)).results;
+        all.insert(all.end(), group.begin(), group.end());
+        released += qsizetype(group.size());
+        ring.release(qsizetype(group.size()));
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    EXPECT_FALSE(outside.load());
+    ASSERT_EQ(qsizetype(all.size()), kTotal);
+    for (qsizetype i = 0; i < kTotal; ++i)
+        ASSERT_EQ(all[size_t(i)], i);
+}
+
+TEST(OrderedResults, AStopGivesOutNoMoreAndLetsGoAWorkerWaitingForRoom)
+{
+    std::atomic<bool> stop = false;
+    Ring ring(100, 2, &stop);
+    ASSERT_EQ(ring.take(), 0);
+    ASSERT_EQ(ring.take(), 1);
+    // The window is full: this worker waits for room, which never comes.
+    qsizetype taken = 0;
+    std::thread waiting([&] { taken = ring.take(); });
+    stop = true;
+    ring.put(1, 11);
+    ring.put(0, 10);
+    // Seeing the stop, the ring hands on the two given out and wakes the worker.
+    EXPECT_EQ(handedOn(ring, 64), (std::vector<int>{10, 11}));
+    waiting.join();
+    EXPECT_EQ(taken, -1);
+    EXPECT_EQ(ring.take(), -1);
+    EXPECT_TRUE(ring.finished());
+    EXPECT_EQ(ring.notTaken(), 98);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// What an import file shows alone, without a skin: its own findings kept, those
+// that depend on a skin's files left out.
+
+#include "converter/importcheck.h"
+#include "converter/fieldreader.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using converter::Code;
+
+class ImportCheckTest : public ::testing::Test
+{
+protected:
+    // Checks the text as an import file, with a template beside it or not.
+    converter::ImportCheck check(const QByteArray &text, bool withTemplate = true)
+    {
+        const QString file = dir.path() + "/f" + QString::number(++mFiles) + ".imp";
+        writeFile(file, text);
+        if (withTemplate)
+            writeFile(dir.path() + "/f" + QString::number(mFiles) + ".skin", "1\r\n");
+        return converter::checkImportFile(file);
+    }
+
+    static std::vector<Code> codes(const converter::ImportCheck &check)
+    {
+        std::vector<Code> found;
+        for (const converter::Diagnostic &d : check.diagnostics)
+            found.push_back(d.code);
+        return found;
+    }
+
+    QTemporaryDir dir;
+    int mFiles = 0;
+};
+
+TEST_F(ImportCheckTest, KeepsWhatTheTextShowsAndLeavesOutWhatASkinWould)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        std::vector<Code> codes;
+    };
+    const std::vector<Case> cases = {
+        // Files a skin lacks, copies with no source and clipped copies depend on
+        // the skin: none is said.
+        {"SkinDependent", "R2,main.bmp\r\nZ0,0,0,500,500,0,0\r\nR2,none.bmp\r\nZ1,0,0,1,1,0,0\r\n", {}},
+        {"TextFindings", "; no comma\r\nW1,5,5\r\nW1,abc,5\r\nW0,5,99999\r\nZ5,0,0,1,1,0,0\r\n",
+         {Code::CommentSwallowsLine, Code::NotANumber, Code::SizeOutOfRange, Code::NoBitmap}},
+        {"NotACommand", "X1\r\n", {Code::NotACommand}},
+        {"PastTheEnd", "W1,5", {Code::PastEndOfFile}},
+        {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", {Code::Utf8Bom}},
+        {"TooManyPixels", "W0,16384,16384\r\n", {Code::TooManyPixels}},
+    };
+    for (const Case &c : cases) {
+        const converter::ImportCheck found = check(c.text);
+        EXPECT_TRUE(found.readable) << c.name;
+        EXPECT_EQ(codes(found), c.codes) << c.name;
+    }
+}
+
+TEST_F(ImportCheckTest, BitmapNumberAboveTwoSaysTheMessageBoxARunShows)
+{
+    const converter::ImportCheck found = check("W1,5,5\r\n  R3,main.bmp\r\n");
+    ASSERT_EQ(found.diagnostics.size(), 1u);
+    const converter::Diagnostic &d = found.diagnostics[0];
+    EXPECT_EQ(d.code, Code::InvalidBitmapNumber);
+    EXPECT_EQ(d.line, 2);
+    EXPECT_EQ(d.column, 3);
+    EXPECT_EQ(d.text, "bitmap numbers above 2 are refused: a run shows the message box "
+                      "\"Invalid bitmap number (Must be 0 to 2)!\"");
+}
+
+TEST_F(ImportCheckTest, MissingTemplateAndUnreadableFiles)
+{
+    const converter::ImportCheck orphan = check("W1,5,5\r\n", false);
+    EXPECT_TRUE(orphan.readable);
+    ASSERT_EQ(codes(orphan), std::vector<Code>{Code::TemplateMissing});
+    EXPECT_EQ(orphan.diagnostics[0].line, 0);
+    EXPECT_TRUE(orphan.diagnostics[0].text.endsWith(".skin beside it cannot be read: No such file "
+                                                    "or directory"))
+        << orphan.diagnostics[0].text.toStdString();
+
+    const converter::ImportCheck missing = converter::checkImportFile(dir.path() + "/none.imp");
+    EXPECT_FALSE(missing.readable);
+    EXPECT_EQ(missing.reason, "No such file or directory");
+    EXPECT_TRUE(missing.diagnostics.empty());
+
+    // At the reader's limit the file is read; one byte more is refused.
+    QByteArray limit = "W1,5,5\r\n";
+    limit += QByteArray(converter::FieldReader::kMaxFileBytes - limit.size(), ' ');
+    EXPECT_TRUE(check(limit).readable);
+    const converter::ImportCheck over = check(limit + ' ');
+    EXPECT_FALSE(over.readable);
+    EXPECT_EQ(over.reason, QString("over %1 MiB").arg(converter::FieldReader::kMaxFileBytes >> 20));
+}
+
+} // namespace

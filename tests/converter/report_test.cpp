@@ -1,0 +1,85 @@
+// How a diagnostic is written for people (a compiler's line) and for machines (a
+// JSON Lines object).
+
+#include "converter/report.h"
+#include "support/fixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using converter::Code;
+using converter::Diagnostic;
+
+TEST(DiagnosticLine, CompilersFormWithTheStableCodeLast)
+{
+    struct Case
+    {
+        const char *name;
+        Diagnostic diagnostic;
+        const char *line;
+    };
+    const std::vector<Case> cases = {
+        {"Warning", {3, 7, "R2,extra.bmp", Code::FileMissing, "extra.bmp is not in the skin"},
+         "a.imp:3:7: warning: R2,extra.bmp: extra.bmp is not in the skin [file-missing]"},
+        {"Note", {12, 1, "Z1,0,0,6,6,0,0", Code::Clipped, "clipped"},
+         "a.imp:12:1: note: Z1,0,0,6,6,0,0: clipped [clipped]"},
+        {"Done", {1, 2, "W1,6,6", Code::Done, "bitmap 1 is 6x6"},
+         "a.imp:1:2: done: W1,6,6: bitmap 1 is 6x6 [done]"},
+        {"AtNoLine", {0, 0, "", Code::TemplateMissing, "no template"},
+         "a.imp: warning: no template [template-missing]"},
+        {"AtALineWithoutACommand", {1, 1, "", Code::Utf8Bom, "a mark"},
+         "a.imp:1:1: note: a mark [utf8-bom]"},
+        {"LineEndsStayOnTheLine", {2, 1, "W1,\"5\r\n\"", Code::NotANumber, "\"5\r\n\" is no number"},
+         "a.imp:2:1: warning: W1,\"5\\r\\n\": \"5\\r\\n\" is no number [not-a-number]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(converter::diagnosticLine("a.imp", c.diagnostic), QString::fromUtf8(c.line))
+            << c.name;
+}
+
+TEST(ReportLine, OneObjectOnOneLineWithEveryField)
+{
+    converter::SkinReport report;
+    report.skin = "skins/Two\nLines";
+    report.name = "Two";
+    report.saved = true;
+    report.files = {"out/Two.skin", "out/Two_a.bmp"};
+    report.diagnostics = {{4, 2, "R2,x.bmp", Code::FileMissing, "x.bmp is not in the skin"},
+                          {5, 1, "Z1,0,0,1,1,0,0", Code::StaleSource, "copies from y.bmp"}};
+    const QByteArray line = converter::reportLine(report);
+    ASSERT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    EXPECT_EQ(object["skin"].toString(), "skins/Two\nLines");
+    EXPECT_EQ(object["name"].toString(), "Two");
+    EXPECT_EQ(object["saved"], QJsonValue(true));
+    EXPECT_EQ(object["files"].toArray(), QJsonArray({"out/Two.skin", "out/Two_a.bmp"}));
+    EXPECT_FALSE(object.contains("reason"));
+    EXPECT_FALSE(object.contains("dryRun"));
+    const QJsonArray diagnostics = object["diagnostics"].toArray();
+    ASSERT_EQ(diagnostics.size(), 2);
+    EXPECT_EQ(diagnostics[0].toObject(), QJsonObject({{"line", 4},
+                                                      {"column", 2},
+                                                      {"command", "R2,x.bmp"},
+                                                      {"code", "file-missing"},
+                                                      {"severity", "warning"},
+                                                      {"text", "x.bmp is not in the skin"}}));
+    EXPECT_EQ(diagnostics[1].toObject()["code"].toString(), "stale-source");
+    EXPECT_EQ(diagnostics[1].toObject()["severity"].toString(), "note");
+
+    // A skin not saved says why; a dry run says so.
+    report.saved = false;
+    report.dryRun = true;
+    report.reason = "not a skin folder or archive";
+    const QJsonObject notSaved = QJsonDocument::fromJson(converter::reportLine(report)).object();
+    EXPECT_EQ(notSaved["saved"], QJsonValue(false));
+    EXPECT_EQ(notSaved["dryRun"], QJsonValue(true));
+    EXPECT_EQ(notSaved["reason"].toString(), "not a skin folder or archive");
+}
+
+} // namespace

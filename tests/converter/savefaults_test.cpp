@@ -17,12 +17,22 @@
 
 namespace {
 
-bool run(const QString &program, const QStringList &arguments)
+// Empty when the program ran and ended well; else what it said, or why it did not.
+QString failureOf(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
+    if (!process.waitForFinished(30000))
+        return process.errorString();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return {};
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return said.isEmpty() ? QStringLiteral("%1 failed").arg(program) : said;
+}
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    return failureOf(program, arguments).isEmpty();
 }
 
 // A tmpfs of the given size, unmounted when the test ends.
@@ -33,9 +43,13 @@ public:
     {
         mPath = mDir.path() + "/disk";
         QDir().mkpath(mPath);
-        mMounted = geteuid() == 0
-                   && run("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes),
-                                    "tmpfs", mPath});
+        const QString failure = geteuid() != 0
+                                    ? QStringLiteral("it needs root")
+                                    : failureOf("mount", {"-t", "tmpfs", "-o",
+                                                          QStringLiteral("size=%1k").arg(kilobytes),
+                                                          "tmpfs", mPath});
+        mMounted = failure.isEmpty();
+        mWhyNotMounted = "cannot mount a small tmpfs: " + failure;
     }
     ~SmallDisk()
     {
@@ -43,6 +57,7 @@ public:
             run("umount", {mPath});
     }
     bool mounted() const { return mMounted; }
+    std::string whyNotMounted() const { return mWhyNotMounted.toStdString(); }
     bool makeReadOnly() { return run("mount", {"-o", "remount,ro", mPath}); }
     const QString &path() const { return mPath; }
 
@@ -50,6 +65,7 @@ private:
     QTemporaryDir mDir;
     QString mPath;
     bool mMounted = false;
+    QString mWhyNotMounted;
 };
 
 class SaveFaults : public ::testing::Test
@@ -91,7 +107,7 @@ TEST_F(SaveFaults, FullDiskLeavesNoHalfWrittenBitmap)
 {
     SmallDisk disk(200);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     const auto result = save(disk.path(), "Chrome");
     EXPECT_EQ(result.status, converter::SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, disk.path() + "/Chrome_a.bmp");
@@ -106,7 +122,7 @@ TEST_F(SaveFaults, FullDiskKeepsThePreviousBitmap)
 {
     SmallDisk disk(400);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     ASSERT_TRUE(save(disk.path(), "Chrome").saved());
     const QByteArray previousA = readFile(disk.path() + "/Chrome_a.bmp");
     // The new bitmap needs room beside the old one until it replaces it.
@@ -122,7 +138,7 @@ TEST_F(SaveFaults, ReadOnlyDestinationKeepsEverything)
 {
     SmallDisk disk(2048);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     ASSERT_TRUE(save(disk.path(), "Chrome").saved());
     const QByteArray skin = readFile(disk.path() + "/Chrome.skin");
     ASSERT_TRUE(disk.makeReadOnly());
@@ -147,7 +163,7 @@ TEST_F(SaveFaults, BatchOntoAFullDiskSaysWhyAndLeavesNoTemporaryFile)
 {
     SmallDisk disk(600);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     // Each skin takes some 370 KiB: the first fits, the second runs out of room.
     writeFile(importFile, "R2,main.bmp\r\nW0,275,348\r\nW1,275,116\r\n");
     QStringList skins;

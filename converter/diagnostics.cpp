@@ -28,6 +28,7 @@ Severity severityOf(Code code)
     case Code::NotACommand:
     case Code::NothingLoaded:
     case Code::TemplateMissing:
+    case Code::Count:
         break;
     }
     return Severity::Warning;
@@ -55,6 +56,7 @@ QString codeName(Code code)
     case Code::Utf8Bom: return QStringLiteral("utf8-bom");
     case Code::NothingLoaded: return QStringLiteral("nothing-loaded");
     case Code::TemplateMissing: return QStringLiteral("template-missing");
+    case Code::Count: break;
     }
     return {};
 }

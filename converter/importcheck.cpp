@@ -53,6 +53,7 @@ public:
         case Code::NotACommand:
         case Code::Utf8Bom:
         case Code::TemplateMissing:
+        case Code::Count:
             break;
         }
         mOut.push_back(d);

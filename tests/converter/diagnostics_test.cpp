@@ -245,27 +245,34 @@ TEST(Diagnostics, DoneRecordsSayWhatTheCommandDid)
     EXPECT_FALSE(converter::hasWarning(got));
 }
 
+// Every code, up to the last, has a name of its own that scripts can match, and
+// a severity: notes for what worked in a way the user may not expect.
 TEST(Diagnostics, SeveritiesAndStableNames)
 {
+    const std::set<Code> notes = {Code::Clipped, Code::StaleSource, Code::FallbackUsed,
+                                  Code::SubstituteUsed, Code::Utf8Bom};
+    const QRegularExpression stable("^[a-z0-9]+(-[a-z0-9]+)*$");
     std::set<QString> names;
-    for (int c = int(Code::Done); c <= int(Code::Utf8Bom); ++c) {
-        const QString name = converter::codeName(Code(c));
-        EXPECT_TRUE(QRegularExpression("^[a-z0-9]+(-[a-z0-9]+)*$").match(name).hasMatch()) << c;
+    for (int c = 0; c < int(Code::Count); ++c) {
+        const Code code = Code(c);
+        const QString name = converter::codeName(code);
+        EXPECT_TRUE(stable.match(name).hasMatch()) << c << " is named \"" << name.toStdString() << '"';
         names.insert(name);
+        const converter::Severity expected = code == Code::Done      ? converter::Severity::Done
+                                             : notes.count(code) > 0 ? converter::Severity::Note
+                                                                     : converter::Severity::Warning;
+        EXPECT_EQ(converter::severityOf(code), expected) << name.toStdString();
     }
-    EXPECT_EQ(names.size(), std::size_t(int(Code::Utf8Bom) + 1));
-    for (Code note : {Code::Clipped, Code::StaleSource, Code::FallbackUsed, Code::SubstituteUsed,
-                      Code::Utf8Bom})
-        EXPECT_EQ(converter::severityOf(note), converter::Severity::Note) << int(note);
-    EXPECT_EQ(converter::severityOf(Code::FileMissing), converter::Severity::Warning);
+    EXPECT_EQ(names.size(), std::size_t(Code::Count));
     EXPECT_TRUE(converter::hasWarning(run("R2,nothing.bmp\r\n")));
     EXPECT_FALSE(converter::hasWarning(run("R2,titlebar.bmp\r\nZ0,0,0,9,99,0,0\r\n")));
 }
 
 TEST(Diagnostics, ListeningChangesNeitherBitmapsNorMessages)
 {
-    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,0,0,275,116,10,10\r\nR3,x\r\n"
-                            "R2,text.bmp\r\nZ1,5,5,20,20,-3,-3\r\n;a\r\nW1,9,9\r\nW0,abc,16384\r\n";
+    // Sources and destinations whose x and y differ, so that swapping them shows.
+    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,3,7,270,100,10,14\r\nR3,x\r\n"
+                            "R2,text.bmp\r\nZ1,5,11,20,20,-3,-8\r\n;a\r\nW1,9,9\r\nW0,abc,16384\r\n";
     ConverterSession quiet;
     ConverterSession watched;
     DiagnosticList list;
@@ -348,20 +355,6 @@ TEST(Diagnostics, ByteOrderMarkNoLongerHidesTheFirstCommand)
     ConverterSession plain;
     plain.run("R2,caf\xE9.bmp\r\n", smallSkin());
     EXPECT_EQ(plain.bitmaps()[2].size(), QSize(4, 4));
-}
-
-TEST(Diagnostics, BudgetKeepsEachWidthAndRefusesEachHeight)
-{
-    ConverterSession session;
-    DiagnosticList list;
-    session.setObserver(&list);
-    session.run("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n", smallSkin());
-    EXPECT_EQ(session.bitmaps()[0].size(), QSize(16384, 348));
-    EXPECT_EQ(session.bitmaps()[1].size(), QSize(16384, 116));
-    EXPECT_EQ(session.bitmaps()[2].size(), QSize(16384, 72));
-    ASSERT_EQ(list.items().size(), 3u);
-    for (const Diagnostic &d : list.items())
-        EXPECT_EQ(d.code, Code::TooManyPixels) << d.line;
 }
 
 } // namespace

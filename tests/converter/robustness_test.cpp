@@ -1,6 +1,7 @@
 // Whatever an import file or a skin holds, a run ends, the bitmaps stay valid and
 // the program goes on.
 
+#include "converter/diagnostics.h"
 #include "converter/importer.h"
 #include "picture/bmpheader.h"
 #include "support/fixtures.h"
@@ -49,11 +50,12 @@ protected:
         writeFile(skin + "/text.bmp", "this is no picture");
     }
 
-    void runAndCheck(const QByteArray &text)
+    void runAndCheck(const QByteArray &text, converter::ImportObserver *observer = nullptr)
     {
         writeFile(dir.path() + "/x.imp", text);
         SkinImporter importer(bitmaps);
         importer.setImportFile(dir.path() + "/x.imp");
+        importer.setObserver(observer);
         messages = 0;
         importer.setNotify([this](const QString &) { ++messages; });
         QString path = skin;
@@ -137,11 +139,18 @@ TEST_F(Robustness, MalformedImportFilesRunToTheirEnd)
 TEST_F(Robustness, HugeSizesStopAtThePixelBudget)
 {
     // Each side is allowed, the area is not: every W keeps its width and fails
-    // its height, so three lines cannot ask for gigabytes.
-    runAndCheck("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n");
+    // its height, each telling why, so three lines cannot ask for gigabytes.
+    converter::DiagnosticList told;
+    runAndCheck("W0,16384,16384\r\nW1,16384,16384\r\nW2,16384,16384\r\n", &told);
     EXPECT_EQ(bitmaps[0].size(), QSize(16384, 348));
     EXPECT_EQ(bitmaps[1].size(), QSize(16384, 116));
     EXPECT_EQ(bitmaps[2].size(), QSize(16384, 72));
+    EXPECT_EQ(messages, 0);
+    ASSERT_EQ(told.items().size(), 3u);
+    for (std::size_t i = 0; i < told.items().size(); ++i) {
+        EXPECT_EQ(told.items()[i].line, int(i) + 1);
+        EXPECT_EQ(told.items()[i].code, converter::Code::TooManyPixels) << i;
+    }
 }
 
 TEST_F(Robustness, RandomBytesNeverCrashOrHang)

@@ -54,7 +54,7 @@ TEST_F(SaveFaults, FullDiskLeavesNoHalfWrittenBitmap)
 {
     SmallDisk disk(200);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     const auto result = save(disk.path(), "Chrome");
     EXPECT_EQ(result.status, converter::SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, disk.path() + "/Chrome_a.bmp");
@@ -69,7 +69,7 @@ TEST_F(SaveFaults, FullDiskKeepsThePreviousBitmap)
 {
     SmallDisk disk(400);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     ASSERT_TRUE(save(disk.path(), "Chrome").saved());
     const QByteArray previousA = readFile(disk.path() + "/Chrome_a.bmp");
     // The new bitmap needs room beside the old one until it replaces it.
@@ -85,7 +85,7 @@ TEST_F(SaveFaults, ReadOnlyDestinationKeepsEverything)
 {
     SmallDisk disk(2048);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     ASSERT_TRUE(save(disk.path(), "Chrome").saved());
     const QByteArray skin = readFile(disk.path() + "/Chrome.skin");
     ASSERT_TRUE(disk.makeReadOnly());

@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <unistd.h>
 
 // A tmpfs of the given size, for saves that meet a full or read-only disk;
-// unmounted when it goes. Mounting needs root: elsewhere mounted() is false.
+// unmounted when it goes. Mounting needs root: elsewhere mounted() is false and
+// whyNotMounted() says so, or gives mount's own words.
 class SmallDisk
 {
 public:
@@ -17,29 +20,40 @@ public:
     {
         mPath = mDir.path() + "/disk";
         QDir().mkpath(mPath);
-        mMounted = geteuid() == 0
-                   && run("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes),
-                                    "tmpfs", mPath});
+        const QString failure =
+            geteuid() != 0 ? QStringLiteral("it needs root")
+                           : failureOf("mount", {"-t", "tmpfs", "-o",
+                                                 QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", mPath});
+        mMounted = failure.isEmpty();
+        mWhyNotMounted = "cannot mount a small tmpfs: " + failure;
     }
     ~SmallDisk()
     {
         if (mMounted)
-            run("umount", {mPath});
+            failureOf("umount", {mPath});
     }
     bool mounted() const { return mMounted; }
-    bool makeReadOnly() { return run("mount", {"-o", "remount,ro", mPath}); }
+    std::string whyNotMounted() const { return mWhyNotMounted.toStdString(); }
+    bool makeReadOnly() { return failureOf("mount", {"-o", "remount,ro", mPath}).isEmpty(); }
     const QString &path() const { return mPath; }
 
 private:
-    static bool run(const QString &program, const QStringList &arguments)
+    // Empty when the program ran and ended well; else what it said, or why it
+    // did not run.
+    static QString failureOf(const QString &program, const QStringList &arguments)
     {
         QProcess process;
         process.start(program, arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
-               && process.exitCode() == 0;
+        if (!process.waitForFinished(30000))
+            return process.errorString();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return {};
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return said.isEmpty() ? QStringLiteral("%1 failed").arg(program) : said;
     }
 
     QTemporaryDir mDir;
     QString mPath;
     bool mMounted = false;
+    QString mWhyNotMounted;
 };

@@ -50,7 +50,7 @@ TEST_F(CliSaveFaults, ReadOnlyDestinationNamesTheFileAndKeepsEverything)
 {
     SmallDisk disk(2048);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     const QString chrome = app.path() + "/skins/Chrome";
     writePatternBmp(chrome + "/main.bmp", 4, 4, 1);
     ASSERT_EQ(convert({"--dest", disk.path(), chrome}).exitCode, 0);
@@ -70,7 +70,7 @@ TEST_F(CliSaveFaults, BatchOntoAFullDiskSaysWhyAndLeavesNoTemporaryFile)
 {
     SmallDisk disk(600);
     if (!disk.mounted())
-        GTEST_SKIP() << "needs root to mount a small tmpfs";
+        GTEST_SKIP() << disk.whyNotMounted();
     // Each skin takes some 370 KiB: the first fits, the second runs out of room.
     writeFile(importFile, "R2,main.bmp\r\nW0,275,348\r\nW1,275,116\r\n");
     QStringList skins;

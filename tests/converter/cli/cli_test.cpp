@@ -1,6 +1,7 @@
 #include "support/archives.h"
 #include "converter/outputfiles.h"
 #include "support/fixtures.h"
+#include "support/privileges.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -355,8 +356,6 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
         QStringList options;
         const char *line;
     };
-    writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
-    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
          "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
@@ -373,11 +372,6 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
         EXPECT_EQ(r.exitCode, 1) << c.name;
         EXPECT_EQ(r.err, QString(c.line).arg(root)) << c.name;
     }
-    if (geteuid() != 0) {
-        const CliRun r = run(QStringList{"--import", root + "/app/unreadable.imp"} + skins);
-        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("Permission denied")) << r.err.toStdString();
-    }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
     // A destination that does not exist is made, with its parents.
@@ -385,6 +379,19 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
                              root + "/skins/Chrome"});
     EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
     EXPECT_EQ(outFiles(root + "/new/deep/dest"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+}
+
+TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
+{
+    REQUIRE_UNPRIVILEGED_USER();
+    writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
+    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
+    const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
+                          root + "/skins/Blue Steel"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1/app/unreadable.imp: "
+                                    "Permission denied\n").arg(root));
+    EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
 TEST_F(CliTest, SkinNames)

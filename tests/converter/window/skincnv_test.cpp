@@ -6,6 +6,7 @@
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
 #include "support/fixtures.h"
+#include "support/privileges.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,8 +218,7 @@ TEST_F(SkinCnvTest, SavePathStartsWhereTheUserMayWrite)
     openWindow();
     EXPECT_EQ(destPath->text(), home);
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    REQUIRE_UNPRIVILEGED_USER();
     program = root + "/bin";
     ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     openWindow();
@@ -239,8 +239,7 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     EXPECT_EQ(converter::startingSavePath("/opt/t", true, "/home/u"), "/opt/t");
     EXPECT_EQ(converter::startingSavePath("/opt/t", false, "/home/u"), "/home/u");
 
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    REQUIRE_UNPRIVILEGED_USER();
     const QString locked = dir.path() + "/locked";
     QDir().mkpath(locked);
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
@@ -804,8 +803,7 @@ TEST_F(SkinCnvTest, FailedSaveIsShownUntilASaveCompletes)
 
 TEST_F(SkinCnvTest, FailedSaveIntoAReadOnlyFolderSaysPermissionDenied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
+    REQUIRE_UNPRIVILEGED_USER();
     convert("a.imp", "Alpha");
     const QString locked = out + "/locked";
     QDir(out).mkpath("locked");

@@ -1,6 +1,5 @@
 #include "converter/importer.h"
 
-#include "common/paths.h"
 #include "common/skinsource.h"
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
@@ -11,30 +10,15 @@
 
 namespace converter {
 
-QString importFailureMessage(ImportResult result, const QString &name)
+ImportOutcome importOutcomeOf(const FieldReader::FileText &file)
 {
-    switch (result) {
-    case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("Cannot read the import file %1!").arg(name);
-    case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("The import file %1 is too large!").arg(name);
-    case ImportResult::Ran:
+    switch (file.result) {
+    case FieldReader::OpenResult::Opened:
         break;
-    }
-    return {};
-}
-
-QString importFailureReason(ImportResult result, const QString &importFile)
-{
-    switch (result) {
-    case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(importFile);
-    case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (over %2 MiB)")
-            .arg(importFile)
-            .arg(FieldReader::kMaxFileBytes >> 20);
-    case ImportResult::Ran:
-        break;
+    case FieldReader::OpenResult::Unreadable:
+        return {ImportResult::ImportFileUnreadable, file.reason};
+    case FieldReader::OpenResult::TooLarge:
+        return {ImportResult::ImportFileTooLarge, file.reason};
     }
     return {};
 }
@@ -566,21 +550,16 @@ SkinImporter::SkinImporter(Bitmaps &bitmaps)
 {
 }
 
-ImportResult SkinImporter::ImportSkin(QString &Path)
+ImportOutcome SkinImporter::ImportSkin(const QString &path)
 {
-    common::ensureTrailingSeparatorInPlace(Path);
     const FieldReader::FileText file = FieldReader::readFile(mImportFile);
-    switch (file.result) {
-    case FieldReader::OpenResult::Opened:
-        break;
-    case FieldReader::OpenResult::TooLarge:
-        return ImportResult::ImportFileTooLarge;
-    case FieldReader::OpenResult::Unreadable:
-        return ImportResult::ImportFileUnreadable;
-    }
-    const auto skin = openFilledSkin(Path, mGapFilling);
-    run(file.text, *skin);
-    return ImportResult::Ran;
+    if (ImportOutcome opened = importOutcomeOf(file); !opened.ran())
+        return opened;
+    const RunSkin skin = openSkinForRun(path, mGapFilling);
+    if (!skin.source)
+        return {ImportResult::SkinUnreadable, skin.error};
+    run(file.text, *skin.source);
+    return {};
 }
 
 void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)

@@ -56,8 +56,7 @@ protected:
         importer.setImportFile(dir.path() + "/x.imp");
         messages = 0;
         importer.setNotify([this](const QString &) { ++messages; });
-        QString path = skin;
-        ASSERT_EQ(importer.ImportSkin(path), ImportResult::Ran);
+        ASSERT_EQ(importer.ImportSkin(skin).result, ImportResult::Ran);
         for (const auto &canvas : bitmaps) {
             EXPECT_GE(canvas.width(), 1);
             EXPECT_GE(canvas.height(), 1);

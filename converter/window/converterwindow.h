@@ -47,6 +47,10 @@ inline const QString kLaunchAbout = QStringLiteral(
 // the user's home folder takes its place.
 QString startingSavePath(const QString &programFolder, bool programFolderWritable,
                          const QString &home);
+// What the window tells in a box when the import file it was given by that name
+// cannot run: "Cannot read the import file NAME!", "The import file NAME is too
+// large!"; empty for any other outcome.
+QString importFailureMessage(ImportResult result, const QString &name);
 // Whether the user may create files in that folder (as root: nearly always).
 bool isWritableFolder(const QString &folder);
 
@@ -60,14 +64,15 @@ bool isWritableFolder(const QString &folder);
 // small indicator at the bottom right (kept under the bitmaps, which may grow
 // over it) and listed in its tooltip, and the bitmaps' tooltips explain the
 // pixel pointed at and name the run's first problems.
-class SkinCnv : public QWidget
+class ConverterWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // The import files and their templates lie in the program's own folder; the
     // folder tree opens on the skins folder.
-    SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent = nullptr);
+    ConverterWindow(const QString &programFolder, const QString &skinsFolder,
+                    QWidget *parent = nullptr);
 
     // Everything the converter tells the user; by default a message box.
     void setNotify(Notify notify) { mNotify = std::move(notify); }
@@ -83,12 +88,17 @@ public:
     void setGapFilling(const GapFillingSetup &setup);
 
 public slots:
-    void Form_Load();
-    void Dir1_Click(const QString &path);
-    void BtnSave_Click();
+    // What a click on a skin in the tree does: runs the selected import file
+    // against it, or asks for an import file while none is selected.
+    void convertSkin(const QString &path);
+    // What the save button does: saves the bitmaps as the skin named, with the
+    // template of the import file selected.
+    void saveSkin();
 
 private:
     void buildControls();
+    void showStartingFolders();
+    void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
     void tell(const QString &text) const;
     void showMessage(const QString &text);
     QString importFile() const;
@@ -105,17 +115,17 @@ private:
     PixelOrigins mOrigins;
     WindowDiagnostics mDiagnostics;
 
-    QGroupBox *mFrame1 = nullptr;
-    QGroupBox *mFrame2 = nullptr;
-    QGroupBox *mFrame3 = nullptr;
-    common::FolderTree *mDir1 = nullptr;
-    FileList *mFile1 = nullptr;
-    QLineEdit *mDestPath = nullptr;
+    QGroupBox *mExportFrame = nullptr;
+    QGroupBox *mSkinFrame = nullptr;
+    QGroupBox *mImportFrame = nullptr;
+    common::FolderTree *mSkinTree = nullptr;
+    FileList *mImportFiles = nullptr;
+    QLineEdit *mSavePath = nullptr;
     QLineEdit *mSkinName = nullptr;
-    QPushButton *mBtnSave = nullptr;
-    QLabel *mLabel1 = nullptr;
-    QLabel *mLabel2 = nullptr;
-    std::array<CanvasView *, 3> mPic{};
+    QPushButton *mSaveButton = nullptr;
+    QLabel *mSavePathCaption = nullptr;
+    QLabel *mSkinNameCaption = nullptr;
+    std::array<CanvasView *, 3> mBitmapViews{};
     QToolButton *mIndicator = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "converter/window/skincnv.h"
+#include "converter/window/converterwindow.h"
 
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
@@ -34,6 +34,20 @@ QString startingSavePath(const QString &programFolder, bool programFolderWritabl
     return programFolderWritable ? programFolder : home;
 }
 
+QString importFailureMessage(ImportResult result, const QString &name)
+{
+    switch (result) {
+    case ImportResult::ImportFileUnreadable:
+        return QStringLiteral("Cannot read the import file %1!").arg(name);
+    case ImportResult::ImportFileTooLarge:
+        return QStringLiteral("The import file %1 is too large!").arg(name);
+    case ImportResult::SkinUnreadable:
+    case ImportResult::Ran:
+        break;
+    }
+    return {};
+}
+
 bool isWritableFolder(const QString &folder)
 {
     // Permissions as the system grants them to this user, not the mode bits alone.
@@ -41,7 +55,7 @@ bool isWritableFolder(const QString &folder)
     return info.isDir() && info.isWritable() && info.isExecutable();
 }
 
-SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
+ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
     : QWidget(parent)
     , mProgramFolder(QDir::toNativeSeparators(programFolder))
     , mSkinsFolder(skinsFolder)
@@ -53,12 +67,12 @@ SkinCnv::SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidg
     mSession.setNotify([this](const QString &text) { tell(text); });
     mSession.setObserver(&mDiagnostics);
     buildControls();
-    Form_Load();
+    showStartingFolders();
 }
 
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
-void SkinCnv::buildControls()
+void ConverterWindow::buildControls()
 {
     setObjectName(QStringLiteral("skincnv"));
     setWindowTitle(kWindowCaption);
@@ -79,11 +93,11 @@ void SkinCnv::buildControls()
         control->setGeometry(left, top, width, height);
     };
 
-    mPic[2] = new CanvasView(mSession.bitmaps()[2], this);
-    mPic[2]->setObjectName(QStringLiteral("Pic2"));
-    mPic[2]->move(451, 203);
+    mBitmapViews[2] = new CanvasView(mSession.bitmaps()[2], this);
+    mBitmapViews[2]->setObjectName(QStringLiteral("Pic2"));
+    mBitmapViews[2]->move(451, 203);
     // Bitmap 2 only holds the picture that rectangles are copied from.
-    mPic[2]->hide();
+    mBitmapViews[2]->hide();
 
     // Made before the bitmaps, so that it lies under them: they keep their
     // places and may grow over it, and their own tooltips say the same.
@@ -100,129 +114,139 @@ void SkinCnv::buildControls()
                            mIndicator);
     });
 
-    mFrame1 = new QGroupBox(QStringLiteral("Export"), this);
-    place(mFrame1, "Frame1", 167, -1, 554, 73);
-    mFrame2 = new QGroupBox(QStringLiteral("Skin directory"), this);
-    place(mFrame2, "Frame2", 5, 171, 156, 253);
-    mDir1 = new common::FolderTree(mFrame2);
-    place(mDir1, "Dir1", 8, 15, 142, 231);
-    mDestPath = new QLineEdit(mFrame1);
-    place(mDestPath, "DestPath", 67, 15, 323, 22);
-    mBtnSave = new QPushButton(QStringLiteral("Save as Quoril Skin"), mFrame1);
-    place(mBtnSave, "BtnSave", 397, 15, 147, 49);
-    mBtnSave->setAutoDefault(false);
-    mBtnSave->setEnabled(false);
-    mSkinName = new QLineEdit(mFrame1);
+    mExportFrame = new QGroupBox(QStringLiteral("Export"), this);
+    place(mExportFrame, "Frame1", 167, -1, 554, 73);
+    mSkinFrame = new QGroupBox(QStringLiteral("Skin directory"), this);
+    place(mSkinFrame, "Frame2", 5, 171, 156, 253);
+    mSkinTree = new common::FolderTree(mSkinFrame);
+    place(mSkinTree, "Dir1", 8, 15, 142, 231);
+    mSavePath = new QLineEdit(mExportFrame);
+    place(mSavePath, "DestPath", 67, 15, 323, 22);
+    mSaveButton = new QPushButton(QStringLiteral("Save as Quoril Skin"), mExportFrame);
+    place(mSaveButton, "BtnSave", 397, 15, 147, 49);
+    mSaveButton->setAutoDefault(false);
+    mSaveButton->setEnabled(false);
+    mSkinName = new QLineEdit(mExportFrame);
     place(mSkinName, "SkinName", 66, 40, 325, 22);
-    mLabel1 = new QLabel(QStringLiteral("Save Path:"), mFrame1);
-    place(mLabel1, "Label1", 11, 17, 55, 16);
-    mLabel2 = new QLabel(QStringLiteral("Skin Name:"), mFrame1);
-    place(mLabel2, "Label2", 8, 44, 55, 16);
+    mSavePathCaption = new QLabel(QStringLiteral("Save Path:"), mExportFrame);
+    place(mSavePathCaption, "Label1", 11, 17, 55, 16);
+    mSkinNameCaption = new QLabel(QStringLiteral("Skin Name:"), mExportFrame);
+    place(mSkinNameCaption, "Label2", 8, 44, 55, 16);
     // The two captions keep one size, the largest at which both fit.
-    const QFont captions = common::fittingFont(mLabel1->font(), {mLabel1->text(), mLabel2->text()},
-                                               std::min(mLabel1->width(), mLabel2->width()));
-    mLabel1->setFont(captions);
-    mLabel2->setFont(captions);
-    mFrame3 = new QGroupBox(QStringLiteral("Import File"), this);
-    place(mFrame3, "Frame3", 5, -1, 156, 169);
-    mFile1 = new FileList(mFrame3);
-    place(mFile1, "File1", 10, 18, 136, 136);
+    const QFont captions = common::fittingFont(mSavePathCaption->font(), {mSavePathCaption->text(), mSkinNameCaption->text()},
+                                               std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
+    mSavePathCaption->setFont(captions);
+    mSkinNameCaption->setFont(captions);
+    mImportFrame = new QGroupBox(QStringLiteral("Import File"), this);
+    place(mImportFrame, "Frame3", 5, -1, 156, 169);
+    mImportFiles = new FileList(mImportFrame);
+    place(mImportFiles, "File1", 10, 18, 136, 136);
 
-    mPic[0] = new CanvasView(mSession.bitmaps()[0], this);
-    mPic[0]->setObjectName(QStringLiteral("Pic0"));
-    mPic[0]->move(166, 77);
-    mPic[1] = new CanvasView(mSession.bitmaps()[1], this);
-    mPic[1]->setObjectName(QStringLiteral("Pic1"));
-    mPic[1]->move(447, 77);
+    mBitmapViews[0] = new CanvasView(mSession.bitmaps()[0], this);
+    mBitmapViews[0]->setObjectName(QStringLiteral("Pic0"));
+    mBitmapViews[0]->move(166, 77);
+    mBitmapViews[1] = new CanvasView(mSession.bitmaps()[1], this);
+    mBitmapViews[1]->setObjectName(QStringLiteral("Pic1"));
+    mBitmapViews[1]->move(447, 77);
     // Bitmap 0 grows to the right under bitmap 1, which holds the smaller parts
     // and stays whole on top.
-    mPic[1]->raise();
+    mBitmapViews[1]->raise();
     for (int i = 0; i < 2; ++i)
-        mPic[std::size_t(i)]->setExplain(
+        mBitmapViews[std::size_t(i)]->setExplain(
             [this, i](QPoint pixel) { return explainPixel(i, pixel); });
 
     // Frames, labels, the hidden bitmap and a disabled button take no focus, so
     // the keyboard starts in the folder tree.
-    QWidget::setTabOrder(mDir1, mDestPath);
-    QWidget::setTabOrder(mDestPath, mBtnSave);
-    QWidget::setTabOrder(mBtnSave, mSkinName);
-    QWidget::setTabOrder(mSkinName, mFile1);
-    mDir1->setFocus();
+    QWidget::setTabOrder(mSkinTree, mSavePath);
+    QWidget::setTabOrder(mSavePath, mSaveButton);
+    QWidget::setTabOrder(mSaveButton, mSkinName);
+    QWidget::setTabOrder(mSkinName, mImportFiles);
+    mSkinTree->setFocus();
 
-    connect(mDir1, &common::FolderTree::folderClicked, this, [this](const QString &path) {
+    connect(mSkinTree, &common::FolderTree::folderClicked, this, [this](const QString &path) {
         mOpenedSkin.clear(); // the user has chosen a skin of their own
-        Dir1_Click(path);
+        convertSkin(path);
     });
-    connect(mFile1, &QListWidget::itemSelectionChanged, this, &SkinCnv::clickOpenedSkin);
-    connect(mBtnSave, &QPushButton::clicked, this, &SkinCnv::BtnSave_Click);
+    connect(mImportFiles, &QListWidget::itemSelectionChanged, this, &ConverterWindow::clickOpenedSkin);
+    connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
 }
 
-void SkinCnv::Form_Load()
+void ConverterWindow::showStartingFolders()
 {
-    mDir1->setCurrentFolder(mSkinsFolder);
-    mDestPath->setText(startingSavePath(mProgramFolder, isWritableFolder(mProgramFolder),
+    mSkinTree->setCurrentFolder(mSkinsFolder);
+    mSavePath->setText(startingSavePath(mProgramFolder, isWritableFolder(mProgramFolder),
                                         QDir::toNativeSeparators(QDir::homePath())));
-    mFile1->setPath(mProgramFolder);
-    mFile1->setPattern(QStringLiteral("*.imp"));
+    mImportFiles->setPath(mProgramFolder);
+    mImportFiles->setPattern(QStringLiteral("*.imp"));
 }
 
-void SkinCnv::Dir1_Click(const QString &path)
+void ConverterWindow::convertSkin(const QString &path)
 {
-    if (mFile1->listIndex() < 0) {
+    if (mImportFiles->listIndex() < 0) {
         tell(kSelectImportFile);
         return;
     }
-    mBtnSave->setEnabled(true);
-    QString skin = path;
-    mSkinName->setText(skinNameOf(skin));
+    mSaveButton->setEnabled(true);
+    mSkinName->setText(skinNameOf(path));
     mSession.setImportFile(importFile());
-    const QString shownName = defaultSkinName(skin);
-    mDiagnostics.beginRun(mFile1->fileName(), shownName.isEmpty() ? skin : shownName);
-    const ImportResult result = mSession.ImportSkin(skin);
+    const QString shownName = defaultSkinName(path);
+    mDiagnostics.beginRun(mImportFiles->fileName(), shownName.isEmpty() ? path : shownName);
+    const ImportOutcome outcome = mSession.ImportSkin(path);
     mDiagnostics.endRun();
-    showDiagnostics();
-    if (result != ImportResult::Ran)
-        tell(importFailureMessage(result, mFile1->fileName()));
+    sayWhyNotRun(path, outcome);
     showBitmaps();
 }
 
+// An import file that cannot run is told in a box; a skin that cannot be read
+// is said by the indicator, as the problems of a run are.
+void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &outcome)
+{
+    if (outcome.result == ImportResult::SkinUnreadable)
+        mDiagnostics.setRunFailure(
+            QStringLiteral("cannot read the archive %1: %2").arg(skin, outcome.reason));
+    showDiagnostics();
+    const QString message = importFailureMessage(outcome.result, mImportFiles->fileName());
+    if (!message.isEmpty())
+        tell(message);
+}
+
 // The save stays without a box when it fails; the indicator says why instead.
-void SkinCnv::BtnSave_Click()
+void ConverterWindow::saveSkin()
 {
     mSession.setImportFile(importFile());
-    const SaveResult result = mSession.save(mDestPath->text(), mSkinName->text());
+    const SaveResult result = mSession.save(mSavePath->text(), mSkinName->text());
     mDiagnostics.setSaveFailure(saveFailureText(result));
     showDiagnostics();
 }
 
-void SkinCnv::setGapFilling(const GapFillingSetup &setup)
+void ConverterWindow::setGapFilling(const GapFillingSetup &setup)
 {
     mSession.setGapFilling(setup.filling);
     mDiagnostics.setStandingProblems(setup.problems);
     showDiagnostics();
 }
 
-void SkinCnv::openSkin(const QString &path)
+void ConverterWindow::openSkin(const QString &path)
 {
-    mDir1->setCurrentFolder(path);
-    mOpenedSkin = mFile1->listIndex() < 0 ? path : QString();
-    Dir1_Click(path);
+    mSkinTree->setCurrentFolder(path);
+    mOpenedSkin = mImportFiles->listIndex() < 0 ? path : QString();
+    convertSkin(path);
 }
 
-void SkinCnv::clickOpenedSkin()
+void ConverterWindow::clickOpenedSkin()
 {
-    if (mOpenedSkin.isEmpty() || mFile1->listIndex() < 0)
+    if (mOpenedSkin.isEmpty() || mImportFiles->listIndex() < 0)
         return;
-    Dir1_Click(std::exchange(mOpenedSkin, QString()));
+    convertSkin(std::exchange(mOpenedSkin, QString()));
 }
 
-void SkinCnv::tell(const QString &text) const
+void ConverterWindow::tell(const QString &text) const
 {
     if (mNotify)
         mNotify(text);
 }
 
-void SkinCnv::showMessage(const QString &text)
+void ConverterWindow::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, kMessageTitle, text, QMessageBox::Ok, this);
     box.setWindowModality(Qt::ApplicationModal);
@@ -235,9 +259,9 @@ void SkinCnv::showMessage(const QString &text)
 }
 
 // The import file in use is the one selected at the moment of the click.
-QString SkinCnv::importFile() const
+QString ConverterWindow::importFile() const
 {
-    return common::join(mFile1->path(), mFile1->fileName());
+    return common::join(mImportFiles->path(), mImportFiles->fileName());
 }
 
 namespace {
@@ -252,14 +276,15 @@ constexpr int kFreeBottom = 425;
 
 } // namespace
 
-void SkinCnv::showDiagnostics()
+void ConverterWindow::showDiagnostics()
 {
     if (mDiagnostics.isEmpty()) {
         mIndicator->hide();
         mIndicator->setToolTip({});
         return;
     }
-    const QStyle::StandardPixmap icon = mDiagnostics.saveFailed() ? QStyle::SP_MessageBoxCritical
+    const bool failed = mDiagnostics.runFailed() || mDiagnostics.saveFailed();
+    const QStyle::StandardPixmap icon = failed ? QStyle::SP_MessageBoxCritical
                                         : mDiagnostics.warnings() > 0
                                             ? QStyle::SP_MessageBoxWarning
                                             : QStyle::SP_MessageBoxInformation;
@@ -272,16 +297,16 @@ void SkinCnv::showDiagnostics()
     mIndicator->show();
 }
 
-QString SkinCnv::explainPixel(int bitmap, QPoint pixel) const
+QString ConverterWindow::explainPixel(int bitmap, QPoint pixel) const
 {
     const QString problems = mDiagnostics.listText(kProblemsOnBitmaps);
     const QString origin = mOrigins.describe(bitmap, pixel);
     return problems.isEmpty() ? origin : origin + QStringLiteral("\n\n") + problems;
 }
 
-void SkinCnv::showBitmaps()
+void ConverterWindow::showBitmaps()
 {
-    for (CanvasView *view : mPic)
+    for (CanvasView *view : mBitmapViews)
         view->refresh();
 }
 

@@ -28,12 +28,6 @@
 
 namespace converter {
 
-QString startingSavePath(const QString &programFolder, bool programFolderWritable,
-                         const QString &home)
-{
-    return programFolderWritable ? programFolder : home;
-}
-
 QString importFailureMessage(ImportResult result, const QString &name)
 {
     switch (result) {
@@ -174,8 +168,13 @@ void ConverterWindow::buildControls()
 void ConverterWindow::showStartingFolders()
 {
     mSkinTree->setCurrentFolder(mSkinsFolder);
-    mSavePath->setText(startingSavePath(mProgramFolder, isWritableFolder(mProgramFolder),
-                                        QDir::toNativeSeparators(QDir::homePath())));
+    // The program's own folder holds the import files, and a build tree or a
+    // portable copy keeps its saves beside them; an installed program's folder
+    // (/usr/lib/trelvane) is not the user's to write to, so there the user's
+    // home folder takes its place.
+    mSavePath->setText(isWritableFolder(mProgramFolder)
+                           ? mProgramFolder
+                           : QDir::toNativeSeparators(QDir::homePath()));
     mImportFiles->setPath(mProgramFolder);
     mImportFiles->setPattern(QStringLiteral("*.imp"));
 }

@@ -41,12 +41,6 @@ inline const QString kLaunchAbout = QStringLiteral(
     "\n"
     "trelvane-cli converts skins from the command line.\n");
 
-// Where saves go at start. The program's own folder holds the import files, and
-// a build tree or a portable copy keeps its saves beside them; an installed
-// program's folder (/usr/lib/trelvane) is not the user's to write to, so there
-// the user's home folder takes its place.
-QString startingSavePath(const QString &programFolder, bool programFolderWritable,
-                         const QString &home);
 // What the window tells in a box when the import file it was given by that name
 // cannot run: "Cannot read the import file NAME!", "The import file NAME is too
 // large!"; empty for any other outcome.

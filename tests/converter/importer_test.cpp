@@ -249,6 +249,37 @@ TEST(ImportSkin, UnreadableImportFileChangesNothing)
     EXPECT_EQ(bitmaps[0].image().pixel(0, 0), kRed);
 }
 
+// The import reader's limit is the largest file it reads: one byte more and
+// nothing runs.
+TEST(ImportSkin, ImportFileOfTheSizeLimitRunsAndOneByteMoreIsRefused)
+{
+    ImportFixture fixture;
+    const qint64 limit = converter::FieldReader::kMaxFileBytes;
+    const struct
+    {
+        qint64 size;
+        ImportResult result;
+        QSize size1; // bitmap 1's after the run
+    } cases[] = {
+        {limit, ImportResult::Ran, QSize(40, 30)},
+        {limit + 1, ImportResult::ImportFileTooLarge, kStart1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        // A command, then blanks to the size, which the run reads as one empty field.
+        QByteArray text = "W1,40,30\r\n";
+        text.append(QByteArray(c.size - text.size(), ' '));
+        ASSERT_EQ(text.size(), c.size);
+        Bitmaps bitmaps = converter::startingBitmaps();
+        const auto outcome = fixture.run(bitmaps, text);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(bitmaps[1].size(), c.size1);
+        if (!outcome.ran()) {
+            EXPECT_EQ(outcome.reason, "over 16 MiB");
+        }
+    }
+}
+
 TEST(ImportSkin, EachRefusedNumberTellsOnceAndTheRunGoesOn)
 {
     ImportFixture fixture;

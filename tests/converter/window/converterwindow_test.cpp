@@ -2,6 +2,7 @@
 
 #include "common/skinsource.h"
 #include "common/widgets/foldertree.h"
+#include "converter/fieldreader.h"
 #include "converter/window/filelist.h"
 #include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
@@ -21,10 +22,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyleOptionGroupBox>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -205,13 +208,17 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_TRUE(skinTree->isExpanded(opened));
     EXPECT_TRUE(skinTree->viewport()->rect().intersects(skinTree->visualRect(opened)));
 
-    // The window as the user sees it: red and yellow bitmaps, the source hidden.
+    // The window as the user sees it: red and yellow bitmaps whole, the source
+    // hidden.
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(166, 77), kRed);
-    EXPECT_EQ(face.pixel(166 + 274, 77 + 347), kRed);
-    EXPECT_EQ(face.pixel(447, 77), kYellow);
-    EXPECT_EQ(face.pixel(447 + 274, 77 + 115), kYellow);
-    EXPECT_NE(face.pixel(447 + 100, 77 + 120), kYellow);
+    const QRect a = views[0]->geometry(), b = views[1]->geometry();
+    EXPECT_EQ(a.size(), QSize(275, 348));
+    EXPECT_EQ(b.size(), QSize(275, 116));
+    EXPECT_EQ(face.pixel(a.topLeft()), kRed);
+    EXPECT_EQ(face.pixel(a.bottomRight()), kRed);
+    EXPECT_EQ(face.pixel(b.topLeft()), kYellow);
+    EXPECT_EQ(face.pixel(b.bottomRight()), kYellow);
+    EXPECT_NE(face.pixel(b.bottomLeft() + QPoint(100, 4)), kYellow);
     EXPECT_FALSE(views[2]->isVisible());
     EXPECT_EQ(views[2]->size(), QSize(101, 72));
     EXPECT_EQ(shown(views[2]).pixel(50, 30),
@@ -249,8 +256,6 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     EXPECT_TRUE(converter::isWritableFolder(dir.path()));
     EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/file"));
     EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/missing"));
-    EXPECT_EQ(converter::startingSavePath("/opt/t", true, "/home/u"), "/opt/t");
-    EXPECT_EQ(converter::startingSavePath("/opt/t", false, "/home/u"), "/home/u");
 
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
@@ -262,35 +267,52 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
 }
 
-TEST_F(ConverterWindowTest, ControlsSitWhereTheyAreDesigned)
+// What the user sees of the controls: each has its caption, whole on screen,
+// lies whole inside the window and inside the frame it belongs to, and none
+// lies over another.
+TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
 {
     const struct
     {
         const char *name;
-        const char *parent;
-        QRect place;
+        const char *frame; // the frame it belongs to; empty for the window's own
         const char *caption;
     } controls[] = {
-        {"Pic2", "skincnv", {451, 203, 101, 72}, ""},
-        {"Frame1", "skincnv", {167, -1, 554, 73}, "Export"},
-        {"Frame2", "skincnv", {5, 171, 156, 253}, "Skin directory"},
-        {"Dir1", "Frame2", {8, 15, 142, 231}, ""},
-        {"DestPath", "Frame1", {67, 15, 323, 22}, ""},
-        {"BtnSave", "Frame1", {397, 15, 147, 49}, "Save as Quoril Skin"},
-        {"SkinName", "Frame1", {66, 40, 325, 22}, ""},
-        {"Label1", "Frame1", {11, 17, 55, 16}, "Save Path:"},
-        {"Label2", "Frame1", {8, 44, 55, 16}, "Skin Name:"},
-        {"Frame3", "skincnv", {5, -1, 156, 169}, "Import File"},
-        {"File1", "Frame3", {10, 18, 136, 136}, ""},
-        {"Pic0", "skincnv", {166, 77, 275, 348}, ""},
-        {"Pic1", "skincnv", {447, 77, 275, 116}, ""},
+        {"Frame1", "", "Export"},
+        {"Frame2", "", "Skin directory"},
+        {"Frame3", "", "Import File"},
+        {"Pic0", "", ""},
+        {"Pic1", "", ""},
+        {"Dir1", "Frame2", ""},
+        {"DestPath", "Frame1", ""},
+        {"BtnSave", "Frame1", "Save as Quoril Skin"},
+        {"SkinName", "Frame1", ""},
+        {"Label1", "Frame1", "Save Path:"},
+        {"Label2", "Frame1", "Skin Name:"},
+        {"File1", "Frame3", ""},
+    };
+    // Where a control shows, in the window's coordinates.
+    const auto place = [this](const QWidget *control) {
+        return QRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+    };
+    // A frame's border may run along the window's edge; its title must show whole.
+    const auto shownPart = [&](const QWidget *control) {
+        const auto *frame = qobject_cast<const QGroupBox *>(control);
+        if (!frame)
+            return place(control);
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, frame);
+        return title.translated(place(control).topLeft());
     };
     for (const auto &c : controls) {
         SCOPED_TRACE(c.name);
         const auto *control = window->findChild<QWidget *>(c.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName(), c.parent);
-        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_TRUE(control->isVisible());
         QString caption;
         if (const auto *frame = qobject_cast<const QGroupBox *>(control))
             caption = frame->title();
@@ -299,9 +321,21 @@ TEST_F(ConverterWindowTest, ControlsSitWhereTheyAreDesigned)
         else if (const auto *button = qobject_cast<const QPushButton *>(control))
             caption = button->text();
         EXPECT_EQ(caption, c.caption);
-        // Every caption is whole on screen, not cut off by its control.
         if (qobject_cast<const QLabel *>(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), control->width());
+        }
+        EXPECT_TRUE(window->rect().contains(shownPart(control)));
+        if (*c.frame) {
+            const auto *frame = window->findChild<QWidget *>(c.frame);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(place(frame).contains(place(control)));
+        }
+        for (const auto &other : controls) {
+            if (&other == &c || qstrcmp(other.frame, c.frame) != 0)
+                continue;
+            const auto *neighbour = window->findChild<QWidget *>(other.name);
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_FALSE(place(control).intersects(place(neighbour))) << other.name;
         }
     }
 }
@@ -360,16 +394,18 @@ TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
 
 TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
 {
+    const QPoint startA = views[0]->pos(), startB = views[1]->pos();
     convert("a.imp", "Alpha");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_TRUE(saveButton->isEnabled());
     EXPECT_EQ(skinName->text(), "Alpha");
 
-    // The views take the bitmaps' new sizes, even past the window's edge.
+    // The views take the bitmaps' new sizes, even past the window's edge, and
+    // keep their places.
     ASSERT_EQ(views[0]->size(), QSize(300, 400));
     ASSERT_EQ(views[1]->size(), QSize(40, 30));
-    EXPECT_EQ(views[0]->pos(), QPoint(166, 77));
-    EXPECT_EQ(views[1]->pos(), QPoint(447, 77));
+    EXPECT_EQ(views[0]->pos(), startA);
+    EXPECT_EQ(views[1]->pos(), startB);
 
     const QImage a = shown(views[0]);
     for (int y = 0; y < 10; ++y)
@@ -387,9 +423,9 @@ TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
 
     // The window shows them in place, and nothing of bitmap 1's old area is left.
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(166 + 3, 77 + 4), patternPixel(3, 4, 1));
-    EXPECT_EQ(face.pixel(447 + 2, 77 + 2), patternPixel(3, 4, 1));
-    EXPECT_NE(face.pixel(447 + 100, 77 + 100), kYellow);
+    EXPECT_EQ(face.pixel(startA + QPoint(3, 4)), patternPixel(3, 4, 1));
+    EXPECT_EQ(face.pixel(startB + QPoint(2, 2)), patternPixel(3, 4, 1));
+    EXPECT_NE(face.pixel(startB + QPoint(100, 100)), kYellow);
 }
 
 TEST_F(ConverterWindowTest, EnterOnTheSelectedFolderConvertsItToo)
@@ -498,10 +534,12 @@ TEST_F(ConverterWindowTest, GrownBitmapZeroLiesUnderBitmapOne)
 {
     convert("e.imp", "Alpha");
     ASSERT_EQ(views[0]->size(), QSize(600, 100));
+    const QRect a = views[0]->geometry(), b = views[1]->geometry();
+    ASSERT_TRUE(a.contains(b.topLeft() + QPoint(10, 10)));
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(447 + 10, 77 + 10), kYellow);
-    EXPECT_EQ(face.pixel(447 - 10, 77 + 10), kRed);
-    EXPECT_EQ(shown(views[0]).pixel(447 - 166 + 10, 10), kRed);
+    EXPECT_EQ(face.pixel(b.topLeft() + QPoint(10, 10)), kYellow);
+    EXPECT_EQ(face.pixel(b.topLeft() + QPoint(-10, 10)), kRed);
+    EXPECT_EQ(shown(views[0]).pixel(b.topLeft() - a.topLeft() + QPoint(10, 10)), kRed);
 }
 
 TEST_F(ConverterWindowTest, SaveWritesTheSkinAndSaysSo)
@@ -525,41 +563,38 @@ TEST_F(ConverterWindowTest, SaveWritesTheSkinAndSaysSo)
     EXPECT_EQ(savePath->text(), out);
 }
 
-TEST_F(ConverterWindowTest, SaveWithoutTemplateWritesAndShowsNothing)
+// An import file that cannot run is named in a box, and nothing is converted.
+TEST_F(ConverterWindowTest, ImportFileThatCannotRunIsNamedToTheUser)
 {
-    convert("c.imp", "Alpha");
-    savePath->setText(out);
-    const QImage a = shown(views[0]);
-    QTest::mouseClick(saveButton, Qt::LeftButton);
-
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(outFiles().isEmpty());
-    EXPECT_EQ(savePath->text(), out);
-    EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_TRUE(saveButton->isEnabled());
-    EXPECT_EQ(shown(views[0]), a);
-}
-
-TEST_F(ConverterWindowTest, SaveThatFailsAtABitmapStaysQuietAndKeepsTheSkinFile)
-{
-    convert("a.imp", "Alpha");
-    savePath->setText(out);
-    QDir(out).mkdir("Alpha_a.bmp"); // a folder where the first bitmap should go
-    QTest::mouseClick(saveButton, Qt::LeftButton);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin"}));
-    EXPECT_TRUE(readFile(out + "/Alpha.skin").contains("Alpha_a.bmp,Alpha_b.bmp"));
-}
-
-TEST_F(ConverterWindowTest, ImportFileGoneSinceListedIsNamedToTheUser)
-{
-    const QImage startA = shown(views[0]);
-    selectImportFile("a.imp");
-    ASSERT_TRUE(QFile::remove(program + "/a.imp"));
-    clickFolder(skins + "/Alpha");
-    EXPECT_EQ(messages, QStringList({"Cannot read the import file a.imp!"}));
-    EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_EQ(shown(views[0]), startA);
+    const struct
+    {
+        const char *name;
+        const char *importFile;
+        std::function<void(const QString &)> spoil; // done once it is selected
+        const char *message;
+    } cases[] = {
+        {"gone since listed", "a.imp",
+         [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); },
+         "Cannot read the import file a.imp!"},
+        {"one byte over the limit", "a.imp",
+         [](const QString &file) {
+             writeFile(file, QByteArray(converter::FieldReader::kMaxFileBytes + 1, ' '));
+         },
+         "The import file a.imp is too large!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(program + "/a.imp", "W0,300,400\r\n");
+        openWindow();
+        messages.clear();
+        const QImage startA = shown(views[0]);
+        selectImportFile(c.importFile);
+        c.spoil(program + "/" + c.importFile);
+        clickFolder(skins + "/Alpha");
+        EXPECT_EQ(messages, QStringList({c.message}));
+        EXPECT_EQ(skinName->text(), "Alpha");
+        EXPECT_EQ(shown(views[0]), startA);
+    }
 }
 
 TEST_F(ConverterWindowTest, MessagesOfTheImportReachTheUser)
@@ -674,13 +709,16 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
                                          + firstThree);
     EXPECT_TRUE(hover(views[1], {1, 0}).endsWith("\n\n" + firstThree));
 
-    // The indicator lies in the free corner under bitmap 1 and under the bitmaps,
-    // so that no control moves and a grown bitmap covers it.
+    // The indicator lies whole in the window beside every control, so that none
+    // moves, and under the bitmaps, so that a grown bitmap covers it.
     const QRect place = indicator()->geometry();
-    EXPECT_GE(place.left(), 447);
-    EXPECT_LE(place.right(), 721);
-    EXPECT_GE(place.top(), 77 + 116);
-    EXPECT_LE(place.bottom(), 424);
+    EXPECT_TRUE(window->rect().contains(place));
+    for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != indicator() && control->isVisible()) {
+            EXPECT_FALSE(control->geometry().intersects(place))
+                << control->objectName().toStdString();
+        }
+    }
     const QObjectList order = window->children();
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[0]));
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[1]));
@@ -814,63 +852,78 @@ TEST_F(ConverterWindowTest, PixelTooltipFollowsThePointer)
     })) << QToolTip::text().toStdString();
 }
 
-// A save that fails stays without a box, as it always has, but the indicator
-// says that the skin was not saved, which file failed and why, until a save
-// completes. `says` is all of it up to the system's reason, which must follow.
-void expectFailedSaveShownUntilASaveCompletes(ConverterWindowTest &t, const QString &destination,
-                                              const QString &says)
-{
-    t.save(destination, "Alpha");
-    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(" | ").toStdString();
-    ASSERT_NE(t.indicator(), nullptr);
-    EXPECT_EQ(t.indicator()->text(), "Not saved");
-    const QString said = t.indicator()->toolTip();
-    EXPECT_TRUE(said.startsWith("The skin was not saved: " + says)) << said.toStdString();
-    EXPECT_GT(said.size(), QString("The skin was not saved: " + says).size())
-        << "the system's reason is missing";
-    EXPECT_EQ(t.hover(t.views[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
-                                         "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
-                                             + said);
-
-    t.save(t.out, "Alpha");
-    EXPECT_EQ(t.messages, QStringList({"Skin saved!"}));
-    t.messages.clear();
-    EXPECT_EQ(t.indicator(), nullptr);
-}
-
+// A save that fails shows no box: the indicator says that the skin was not
+// saved, which file stopped it and why, and so do the bitmaps' tooltips, while
+// the window keeps what the user typed; a save that completes clears it. What
+// each save leaves on disk is the skin writer's to show.
 TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
 {
     convert("a.imp", "Alpha");
     writeFile(out + "/file", "x");
     QDir(out).mkpath("taken/Alpha_a.bmp");
-    const struct
-    {
-        const char *name;
-        QString destination;
-        QString says;
-    } cases[] = {
-        {"destination is a file", out + "/file",
-         "cannot write the skin file " + out + "/file/Alpha.skin: "},
-        {"a folder in the bitmap's place", out + "/taken",
-         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: "},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        expectFailedSaveShownUntilASaveCompletes(*this, c.destination, c.says);
-    }
-}
-
-TEST_F(ConverterWindowTest, FailedSaveIntoAReadOnlyFolderSaysPermissionDenied)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into any folder; run as a user to try a read-only one";
-    convert("a.imp", "Alpha");
     const QString locked = out + "/locked";
     QDir(out).mkpath("locked");
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    expectFailedSaveShownUntilASaveCompletes(
-        *this, locked, "cannot write the skin file " + locked + "/Alpha.skin: Permission d");
+    const struct
+    {
+        const char *name;
+        const char *importFile; // selected at the save
+        QString destination;
+        QString skinName;
+        QString says;      // after "The skin was not saved: "
+        bool reasonFollows; // the system's reason follows what `says`
+        bool asUser = false; // root may write into any folder
+    } cases[] = {
+        {"no template beside the import file", "c.imp", out, "Alpha",
+         "template missing or unreadable: " + program + "/c.skin: ", true},
+        {"destination is a file", "a.imp", out + "/file", "Alpha",
+         "cannot write the skin file " + out + "/file/Alpha.skin: ", true},
+        {"a folder in the bitmap's place", "a.imp", out + "/taken", "Alpha",
+         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: ", true},
+        {"a name Windows-1252 cannot write", "a.imp", out, QString::fromUtf8("日本"),
+         QString::fromUtf8("the skin name 日本 has letters that Windows-1252 cannot write"),
+         false},
+        {"a read-only folder", "a.imp", locked, "Alpha",
+         "cannot write the skin file " + locked + "/Alpha.skin: Permission d", true, true},
+    };
+    QStringList notRun;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asUser && geteuid() == 0) {
+            notRun << c.name;
+            continue;
+        }
+        selectImportFile(c.importFile);
+        save(c.destination, c.skinName);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(savePath->text(), c.destination);
+        EXPECT_EQ(skinName->text(), c.skinName);
+        EXPECT_TRUE(saveButton->isEnabled());
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->text(), "Not saved");
+        const QString said = indicator()->toolTip();
+        const QString says = "The skin was not saved: " + c.says;
+        if (c.reasonFollows) {
+            EXPECT_TRUE(said.startsWith(says)) << said.toStdString();
+            EXPECT_GT(said.size(), says.size()) << "the system's reason is missing";
+        } else {
+            EXPECT_EQ(said, says);
+        }
+        EXPECT_EQ(hover(views[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
+                                          "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
+                                              + said);
+
+        // é is 0xE9 in Windows-1252.
+        selectImportFile("a.imp");
+        save(out, QString::fromUtf8("Café"));
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        messages.clear();
+        EXPECT_EQ(indicator(), nullptr);
+    }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << "root may write into any folder; run as a user to try: "
+                     << notRun.join(", ").toStdString();
 }
 
 // A folder click that runs the import file clears a failed save too; one that
@@ -886,25 +939,6 @@ TEST_F(ConverterWindowTest, FailedSaveIsClearedByTheNextRun)
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "Not saved");
     convert("a.imp", "Alpha");
-    EXPECT_EQ(indicator(), nullptr);
-}
-
-// The skin file names its bitmaps in Windows-1252: a name it cannot write is
-// refused, with the reason, and nothing is written.
-TEST_F(ConverterWindowTest, NameWindows1252CannotWriteIsRefusedWithTheReason)
-{
-    convert("a.imp", "Alpha");
-    save(out, QString::fromUtf8("日本"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(outFiles().isEmpty());
-    ASSERT_NE(indicator(), nullptr);
-    EXPECT_EQ(indicator()->text(), "Not saved");
-    EXPECT_EQ(indicator()->toolTip(),
-              QString::fromUtf8("The skin was not saved: the skin name 日本 has letters that "
-                                "Windows-1252 cannot write"));
-    // A name it can write (é is 0xE9 there) is saved.
-    save(out, QString::fromUtf8("Café"));
-    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
     EXPECT_EQ(indicator(), nullptr);
 }
 

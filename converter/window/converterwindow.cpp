@@ -28,6 +28,10 @@
 
 namespace converter {
 
+namespace {
+
+// What the window tells in a box when the import file it was given by that name
+// cannot run; empty for any other outcome.
 QString importFailureMessage(ImportResult result, const QString &name)
 {
     switch (result) {
@@ -42,6 +46,8 @@ QString importFailureMessage(ImportResult result, const QString &name)
     return {};
 }
 
+} // namespace
+
 bool isWritableFolder(const QString &folder)
 {
     // Permissions as the system grants them to this user, not the mode bits alone.
@@ -49,7 +55,8 @@ bool isWritableFolder(const QString &folder)
     return info.isDir() && info.isWritable() && info.isExecutable();
 }
 
-ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder, QWidget *parent)
+ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder,
+                                 QWidget *parent)
     : QWidget(parent)
     , mProgramFolder(QDir::toNativeSeparators(programFolder))
     , mSkinsFolder(skinsFolder)
@@ -127,8 +134,9 @@ void ConverterWindow::buildControls()
     mSkinNameCaption = new QLabel(QStringLiteral("Skin Name:"), mExportFrame);
     place(mSkinNameCaption, "Label2", 8, 44, 55, 16);
     // The two captions keep one size, the largest at which both fit.
-    const QFont captions = common::fittingFont(mSavePathCaption->font(), {mSavePathCaption->text(), mSkinNameCaption->text()},
-                                               std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
+    const QFont captions = common::fittingFont(
+        mSavePathCaption->font(), {mSavePathCaption->text(), mSkinNameCaption->text()},
+        std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
     mSavePathCaption->setFont(captions);
     mSkinNameCaption->setFont(captions);
     mImportFrame = new QGroupBox(QStringLiteral("Import File"), this);
@@ -161,7 +169,8 @@ void ConverterWindow::buildControls()
         mOpenedSkin.clear(); // the user has chosen a skin of their own
         convertSkin(path);
     });
-    connect(mImportFiles, &QListWidget::itemSelectionChanged, this, &ConverterWindow::clickOpenedSkin);
+    connect(mImportFiles, &QListWidget::itemSelectionChanged, this,
+            &ConverterWindow::clickOpenedSkin);
     connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
 }
 

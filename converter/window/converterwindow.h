@@ -41,10 +41,6 @@ inline const QString kLaunchAbout = QStringLiteral(
     "\n"
     "trelvane-cli converts skins from the command line.\n");
 
-// What the window tells in a box when the import file it was given by that name
-// cannot run: "Cannot read the import file NAME!", "The import file NAME is too
-// large!"; empty for any other outcome.
-QString importFailureMessage(ImportResult result, const QString &name);
 // Whether the user may create files in that folder (as root: nearly always).
 bool isWritableFolder(const QString &folder);
 
@@ -54,10 +50,11 @@ bool isWritableFolder(const QString &folder);
 // the window only gathers what the user chose and shows the bitmaps.
 //
 // Beside its message boxes the window says what went wrong without a box: the
-// problems of the last run and a save that did not complete are counted by a
-// small indicator at the bottom right (kept under the bitmaps, which may grow
-// over it) and listed in its tooltip, and the bitmaps' tooltips explain the
-// pixel pointed at and name the run's first problems.
+// problems of the last run, a skin archive that could not be read and a save
+// that did not complete are counted by a small indicator at the bottom right
+// (kept under the bitmaps, which may grow over it) and listed in its tooltip,
+// and the bitmaps' tooltips explain the pixel pointed at and name the run's
+// first problems.
 class ConverterWindow : public QWidget
 {
     Q_OBJECT

@@ -100,8 +100,8 @@ public:
         saveButton = window->findChild<QPushButton *>("BtnSave");
         for (int i = 0; i < 3; ++i)
             views[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
-        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && views[0] && views[1]
-                    && views[2]);
+        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && views[0]
+                    && views[1] && views[2]);
     }
 
     QModelIndex entry(const QString &path) { return shownEntry(*skinTree, path); }
@@ -359,7 +359,8 @@ TEST_F(ConverterWindowTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
 
     convert("c.imp", "Alpha");
     skinTree->setFocus();
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, saveButton, skinName, importFiles, skinTree}));
+    EXPECT_EQ(tabRound(),
+              (QList<QWidget *>{savePath, saveButton, skinName, importFiles, skinTree}));
 }
 
 TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)

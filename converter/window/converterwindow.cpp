@@ -46,6 +46,14 @@ QString importFailureMessage(ImportResult result, const QString &name)
     return {};
 }
 
+// Places and sizes are those of the window's design, in pixels of its drawing
+// area or of the frame that holds the control.
+void place(QWidget *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+}
+
 } // namespace
 
 bool isWritableFolder(const QString &folder)
@@ -71,9 +79,26 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     showStartingFolders();
 }
 
-// Places and sizes are those of the window's design, in pixels of its drawing
-// area or of the frame that holds the control.
 void ConverterWindow::buildControls()
+{
+    setUpFace();
+    // Made before the bitmaps, so that it lies under them.
+    buildIndicator();
+    buildExportFrame();
+    buildSkinAndImportFrames();
+    buildBitmapViews();
+    setUpKeyboard();
+
+    connect(mSkinTree, &common::FolderTree::folderClicked, this, [this](const QString &path) {
+        mOpenedSkin.clear(); // the user has chosen a skin of their own
+        convertSkin(path);
+    });
+    connect(mImportFiles, &QListWidget::itemSelectionChanged, this,
+            &ConverterWindow::clickOpenedSkin);
+    connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
+}
+
+void ConverterWindow::setUpFace()
 {
     setObjectName(QStringLiteral("skincnv"));
     setWindowTitle(kWindowCaption);
@@ -87,21 +112,12 @@ void ConverterWindow::buildControls()
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+}
 
-    auto place = [](QWidget *control, const char *name, int left, int top, int width,
-                    int height) {
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(left, top, width, height);
-    };
-
-    mBitmapViews[2] = new CanvasView(mSession.bitmaps()[2], this);
-    mBitmapViews[2]->setObjectName(QStringLiteral("Pic2"));
-    mBitmapViews[2]->move(451, 203);
-    // Bitmap 2 only holds the picture that rectangles are copied from.
-    mBitmapViews[2]->hide();
-
-    // Made before the bitmaps, so that it lies under them: they keep their
-    // places and may grow over it, and their own tooltips say the same.
+// The bitmaps keep their places and may grow over the indicator, and their own
+// tooltips say the same.
+void ConverterWindow::buildIndicator()
+{
     mIndicator = new QToolButton(this);
     mIndicator->setObjectName(QStringLiteral("Diagnostics"));
     mIndicator->setFocusPolicy(Qt::NoFocus);
@@ -114,13 +130,12 @@ void ConverterWindow::buildControls()
         QToolTip::showText(mIndicator->mapToGlobal(QPoint(0, 0)), mIndicator->toolTip(),
                            mIndicator);
     });
+}
 
+void ConverterWindow::buildExportFrame()
+{
     mExportFrame = new QGroupBox(QStringLiteral("Export"), this);
     place(mExportFrame, "Frame1", 167, -1, 554, 73);
-    mSkinFrame = new QGroupBox(QStringLiteral("Skin directory"), this);
-    place(mSkinFrame, "Frame2", 5, 171, 156, 253);
-    mSkinTree = new common::FolderTree(mSkinFrame);
-    place(mSkinTree, "Dir1", 8, 15, 142, 231);
     mSavePath = new QLineEdit(mExportFrame);
     place(mSavePath, "DestPath", 67, 15, 323, 22);
     mSaveButton = new QPushButton(QStringLiteral("Save as Quoril Skin"), mExportFrame);
@@ -139,39 +154,47 @@ void ConverterWindow::buildControls()
         std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
     mSavePathCaption->setFont(captions);
     mSkinNameCaption->setFont(captions);
+}
+
+void ConverterWindow::buildSkinAndImportFrames()
+{
+    mSkinFrame = new QGroupBox(QStringLiteral("Skin directory"), this);
+    place(mSkinFrame, "Frame2", 5, 171, 156, 253);
+    mSkinTree = new common::FolderTree(mSkinFrame);
+    place(mSkinTree, "Dir1", 8, 15, 142, 231);
     mImportFrame = new QGroupBox(QStringLiteral("Import File"), this);
     place(mImportFrame, "Frame3", 5, -1, 156, 169);
     mImportFiles = new FileList(mImportFrame);
     place(mImportFiles, "File1", 10, 18, 136, 136);
+}
 
-    mBitmapViews[0] = new CanvasView(mSession.bitmaps()[0], this);
-    mBitmapViews[0]->setObjectName(QStringLiteral("Pic0"));
-    mBitmapViews[0]->move(166, 77);
-    mBitmapViews[1] = new CanvasView(mSession.bitmaps()[1], this);
-    mBitmapViews[1]->setObjectName(QStringLiteral("Pic1"));
-    mBitmapViews[1]->move(447, 77);
+void ConverterWindow::buildBitmapViews()
+{
+    const QPoint places[] = {{166, 77}, {447, 77}, {451, 203}};
+    for (std::size_t i = 0; i < mBitmapViews.size(); ++i) {
+        mBitmapViews[i] = new CanvasView(mSession.bitmaps()[i], this);
+        mBitmapViews[i]->setObjectName(QStringLiteral("Pic%1").arg(i));
+        mBitmapViews[i]->move(places[i]);
+    }
+    // Bitmap 2 only holds the picture that rectangles are copied from.
+    mBitmapViews[2]->hide();
     // Bitmap 0 grows to the right under bitmap 1, which holds the smaller parts
     // and stays whole on top.
     mBitmapViews[1]->raise();
     for (int i = 0; i < 2; ++i)
         mBitmapViews[std::size_t(i)]->setExplain(
             [this, i](QPoint pixel) { return explainPixel(i, pixel); });
+}
 
-    // Frames, labels, the hidden bitmap and a disabled button take no focus, so
-    // the keyboard starts in the folder tree.
+// Frames, labels, the hidden bitmap and a disabled button take no focus, so the
+// keyboard starts in the folder tree.
+void ConverterWindow::setUpKeyboard()
+{
     QWidget::setTabOrder(mSkinTree, mSavePath);
     QWidget::setTabOrder(mSavePath, mSaveButton);
     QWidget::setTabOrder(mSaveButton, mSkinName);
     QWidget::setTabOrder(mSkinName, mImportFiles);
     mSkinTree->setFocus();
-
-    connect(mSkinTree, &common::FolderTree::folderClicked, this, [this](const QString &path) {
-        mOpenedSkin.clear(); // the user has chosen a skin of their own
-        convertSkin(path);
-    });
-    connect(mImportFiles, &QListWidget::itemSelectionChanged, this,
-            &ConverterWindow::clickOpenedSkin);
-    connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
 }
 
 void ConverterWindow::showStartingFolders()

@@ -88,6 +88,12 @@ public slots:
 
 private:
     void buildControls();
+    void setUpFace();
+    void buildIndicator();
+    void buildExportFrame();
+    void buildSkinAndImportFrames();
+    void buildBitmapViews();
+    void setUpKeyboard();
     void showStartingFolders();
     void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
     void tell(const QString &text) const;

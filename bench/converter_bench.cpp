@@ -63,8 +63,7 @@ bool convertOnce(const QString &destination, const QString &name)
 {
     converter::ConverterSession session;
     session.setImportFile(kImportFile);
-    QString path = kSkin;
-    return session.ImportSkin(path) == converter::ImportResult::Ran
+    return session.ImportSkin(kSkin).ran()
            && session.save(destination, name).saved();
 }
 

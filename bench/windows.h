@@ -4,7 +4,7 @@
 // main() builds them, and a bare Qt window of the same size to compare them with.
 
 #include "common/paths.h"
-#include "converter/window/skincnv.h"
+#include "converter/window/converterwindow.h"
 #include "viewer/window/viewerwindow.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ inline std::unique_ptr<QWidget> makeWindow(Window window)
         return labelled;
     }
     case Window::Trelvane:
-        return std::make_unique<converter::SkinCnv>(
+        return std::make_unique<converter::ConverterWindow>(
             programFolder(), common::defaultSkinsFolder(programFolder()));
     case Window::Orlenda:
         return std::make_unique<viewer::ViewerWindow>();

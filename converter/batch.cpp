@@ -64,37 +64,19 @@ private:
     QStringList mNames;
 };
 
-// The skin's files, or nothing when it is an archive that cannot be read.
-std::unique_ptr<common::SkinSource> openReadableSkin(const QString &path, QString &error)
-{
-    auto skin = common::openSkin(path);
-    error = skin->error();
-    return error.isEmpty() ? std::move(skin) : nullptr;
-}
-
 // The one place a batch converts a skin: the import file run on fresh bitmaps,
 // as a new converter window starts them, then saved into `output`.
-SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &importFile,
+SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
                         const QString &destination, const BatchSkin &skin,
                         const BatchOptions &options, StagedFiles &staged)
 {
     SkinOutcome outcome;
-    switch (importText.result) {
-    case FieldReader::OpenResult::Opened:
-        break;
-    case FieldReader::OpenResult::TooLarge:
-        outcome.import = ImportResult::ImportFileTooLarge;
-        return outcome;
-    case FieldReader::OpenResult::Unreadable:
-        outcome.import = ImportResult::ImportFileUnreadable;
-        return outcome;
-    }
-    auto source = openReadableSkin(skin.path, outcome.archiveError);
-    if (!source) {
+    const RunSkin source = openSkinForRun(skin.path, options.filling);
+    if (!source.source) {
         outcome.kind = SkinOutcome::Kind::ArchiveUnreadable;
+        outcome.archiveError = source.error;
         return outcome;
     }
-    source = fillGaps(std::move(source), options.filling);
 
     ConverterSession session;
     session.setImportFile(importFile);
@@ -103,7 +85,7 @@ SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &
     const bool diagnose = options.diagnose || options.strict;
     if (diagnose)
         session.setObserver(&diagnostics);
-    session.run(importText.text, *source);
+    session.run(importText, *source.source);
     const auto loads = session.lastLoads();
     outcome.nothingLoaded = loads.named > 0 && loads.loaded == 0;
     if (diagnose) {
@@ -120,6 +102,16 @@ SkinOutcome convertSkin(const FieldReader::FileText &importText, const QString &
     outcome.save = session.save(destination, skin.name, &output);
     outcome.files = output.names();
     return outcome;
+}
+
+BatchCheck stopsEverySkin(BatchCheck::Problem problem, const QString &reason,
+                          ImportResult import = ImportResult::Ran)
+{
+    BatchCheck check;
+    check.problem = problem;
+    check.import = import;
+    check.reason = reason;
+    return check;
 }
 
 // What a skin that is not tried becomes, as planned.
@@ -140,29 +132,27 @@ SkinOutcome notTried(const PlannedSkin &plan)
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination)
 {
-    switch (const FieldReader::FileText file = FieldReader::readFile(importFile); file.result) {
-    case FieldReader::OpenResult::Opened:
-        break;
-    case FieldReader::OpenResult::Unreadable:
-        return {BatchCheck::Problem::ImportFileUnreadable, file.reason};
-    case FieldReader::OpenResult::TooLarge:
-        return {BatchCheck::Problem::ImportFileTooLarge, {}};
-    }
+    FieldReader::FileText file = FieldReader::readFile(importFile);
+    if (const ImportOutcome opened = importOutcomeOf(file); !opened.ran())
+        return stopsEverySkin(BatchCheck::Problem::ImportFile, opened.reason, opened.result);
+    BatchCheck check;
+    check.importText = std::move(file.text);
 
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())
-        return {BatchCheck::Problem::DestinationNotAFolder, QStringLiteral("Not a directory")};
+        return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
+                              QStringLiteral("Not a directory"));
     if (!makeDestination)
-        return {};
+        return check;
     if (!dest.exists()) {
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(destination).toStdString(), error);
         if (error)
-            return {BatchCheck::Problem::DestinationUncreatable,
-                    QString::fromStdString(error.message())};
+            return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable,
+                                  QString::fromStdString(error.message()));
     }
     removeLeftovers(destination);
-    return {};
+    return check;
 }
 
 QString nothingLoadedText(int named)
@@ -181,9 +171,6 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     const qsizetype total = qsizetype(skins.size());
     const std::vector<PlannedSkin> plan = planBatch(skins);
 
-    // Read once for the whole batch.
-    const FieldReader::FileText importText = FieldReader::readFile(mImportFile);
-
     const qsizetype jobs = std::max<qsizetype>(1, std::min<qsizetype>(mJobs, total));
     // Room for two groups, so that the workers fill the next group while the last
     // one is synced and placed.
@@ -192,7 +179,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         for (qsizetype i; (i = results.take()) >= 0;) {
             auto skin = std::make_unique<ConvertedSkin>();
             if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
-                skin->outcome = convertSkin(importText, mImportFile, mDestination,
+                skin->outcome = convertSkin(mImportText, mImportFile, mDestination,
                                             skins[size_t(i)], mOptions, skin->files);
             else
                 skin->outcome = notTried(plan[size_t(i)]);

@@ -37,7 +37,6 @@ struct SkinOutcome
         HadWarnings, // strict: run, but its warnings keep it from being saved
     };
     Kind kind = Kind::Converted;
-    ImportResult import = ImportResult::Ran;
     SaveResult save;
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
     QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
@@ -49,16 +48,18 @@ struct SkinOutcome
     QStringList files;          // the files placed (or that would be, in a dry run)
     bool saved() const
     {
-        return kind == Kind::Converted && import == ImportResult::Ran && save.saved();
+        return kind == Kind::Converted && save.saved();
     }
 };
 
 // Problems that would stop every skin, found once before any is tried.
 struct BatchCheck
 {
-    enum class Problem { None, ImportFileUnreadable, ImportFileTooLarge, DestinationNotAFolder, DestinationUncreatable };
+    enum class Problem { None, ImportFile, DestinationNotAFolder, DestinationUncreatable };
     Problem problem = Problem::None;
+    ImportResult import = ImportResult::Ran; // ImportFile: what keeps it from running
     QString reason; // the system's words
+    QByteArray importText; // the import file's text, read once for the whole batch
 };
 
 // The import file must be readable and within the import reader's limit; the
@@ -66,7 +67,6 @@ struct BatchCheck
 // `makeDestination` is off (a dry run writes nothing).
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
-
 
 // The text of a NothingLoaded warning.
 QString nothingLoadedText(int named);
@@ -94,7 +94,13 @@ QString clashKey(const QString &skinName);
 class SkinBatch
 {
 public:
-    void setImportFile(const QString &path) { mImportFile = path; }
+    // The import file, for the template beside it, and its text as prepareBatch()
+    // read it.
+    void setImportFile(const QString &path, const QByteArray &text)
+    {
+        mImportFile = path;
+        mImportText = text;
+    }
     void setDestination(const QString &folder) { mDestination = folder; }
     void setJobs(int jobs) { mJobs = jobs < 1 ? 1 : jobs; }
     void setOptions(const BatchOptions &options) { mOptions = options; }
@@ -127,6 +133,7 @@ public:
 
 private:
     QString mImportFile;
+    QByteArray mImportText;
     QString mDestination;
     int mJobs = 1;
     BatchOptions mOptions;

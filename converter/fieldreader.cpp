@@ -138,11 +138,12 @@ FieldReader::FileText FieldReader::readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {OpenResult::Unreadable, {}, file.errorString()};
     // The size is checked before and while reading: a file may not tell its size.
+    const QString tooLarge = QStringLiteral("over %1 MiB").arg(kMaxFileBytes >> 20);
     if (file.size() > kMaxFileBytes)
-        return {OpenResult::TooLarge, {}, {}};
+        return {OpenResult::TooLarge, {}, tooLarge};
     QByteArray text = file.read(kMaxFileBytes + 1);
     if (text.size() > kMaxFileBytes)
-        return {OpenResult::TooLarge, {}, {}};
+        return {OpenResult::TooLarge, {}, tooLarge};
     if (file.error() != QFileDevice::NoError)
         return {OpenResult::Unreadable, {}, file.errorString()};
     return {OpenResult::Opened, std::move(text), {}};

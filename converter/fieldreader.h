@@ -31,7 +31,7 @@ public:
     {
         OpenResult result = OpenResult::Unreadable;
         QByteArray text;
-        QString reason; // why it is unreadable, in the system's words
+        QString reason; // why it was not read: the system's words, or the limit passed
     };
     static FileText readFile(const QString &path);
 

@@ -27,21 +27,18 @@ FillingSkinSource::FillingSkinSource(std::unique_ptr<common::SkinSource> skin)
 {
 }
 
-std::unique_ptr<common::SkinSource> openFilledSkin(const QString &path, const GapFilling &filling)
+RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
 {
-    return fillGaps(common::openSkin(path), filling);
-}
-
-std::unique_ptr<common::SkinSource> fillGaps(std::unique_ptr<common::SkinSource> skin,
-                                             const GapFilling &filling)
-{
+    auto skin = common::openSkin(path);
+    if (QString error = skin->error(); !error.isEmpty())
+        return {nullptr, std::move(error)};
     if (!filling.any())
-        return skin;
+        return {std::move(skin), {}};
     auto filled = std::make_unique<FillingSkinSource>(std::move(skin));
     filled->setSubstitutes(filling.substitutes);
     if (!filling.fallback.isEmpty())
         filled->setFallback(common::openSkin(filling.fallback));
-    return filled;
+    return {std::move(filled), {}};
 }
 
 bool FillingSkinSource::contains(const QString &name) const

@@ -46,11 +46,16 @@ struct GapFilling
     bool any() const { return substitutes || !fallback.isEmpty(); }
 };
 
-// The source for the skin at that path, filling its gaps as asked: the plain
-// source of common::openSkin() when nothing is asked.
-std::unique_ptr<common::SkinSource> openFilledSkin(const QString &path, const GapFilling &filling);
-// The same for a skin source already open.
-std::unique_ptr<common::SkinSource> fillGaps(std::unique_ptr<common::SkinSource> skin,
-                                             const GapFilling &filling);
+// A skin opened for a run: its files, or why it cannot be read.
+struct RunSkin
+{
+    std::unique_ptr<common::SkinSource> source; // null when the skin cannot be read
+    QString error; // why, in the words of the system or the unpacker
+};
+
+// Opens the skin at that path (a folder or an archive) for a run, filling its
+// gaps as asked. An archive that cannot be read gives its reason and no source,
+// whatever the filling: nothing of a run may come from the fallback alone.
+RunSkin openSkinForRun(const QString &path, const GapFilling &filling);
 
 } // namespace converter

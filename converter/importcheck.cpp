@@ -69,17 +69,11 @@ ImportCheck checkImportFile(const QString &importFile)
 {
     ImportCheck check;
     const FieldReader::FileText file = FieldReader::readFile(importFile);
-    switch (file.result) {
-    case FieldReader::OpenResult::Opened:
-        break;
-    case FieldReader::OpenResult::TooLarge:
-        check.reason = QStringLiteral("over %1 MiB").arg(FieldReader::kMaxFileBytes >> 20);
+    const ImportOutcome opened = importOutcomeOf(file);
+    check.readable = opened.ran();
+    check.reason = opened.reason;
+    if (!check.readable)
         return check;
-    case FieldReader::OpenResult::Unreadable:
-        check.reason = file.reason;
-        return check;
-    }
-    check.readable = true;
 
     // The real runner over a skin that holds nothing: what it says of the text is
     // what any skin would hear.

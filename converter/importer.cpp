@@ -1,6 +1,5 @@
 #include "converter/importer.h"
 
-#include "common/paths.h"
 #include "common/skinsource.h"
 #include "converter/codepage.h"
 #include "converter/fieldreader.h"
@@ -11,30 +10,15 @@
 
 namespace converter {
 
-QString importFailureMessage(ImportResult result, const QString &name)
+ImportOutcome importOutcomeOf(const FieldReader::FileText &file)
 {
-    switch (result) {
-    case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("Cannot read the import file %1!").arg(name);
-    case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("The import file %1 is too large!").arg(name);
-    case ImportResult::Ran:
+    switch (file.result) {
+    case FieldReader::OpenResult::Opened:
         break;
-    }
-    return {};
-}
-
-QString importFailureReason(ImportResult result, const QString &importFile)
-{
-    switch (result) {
-    case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(importFile);
-    case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (over %2 MiB)")
-            .arg(importFile)
-            .arg(FieldReader::kMaxFileBytes >> 20);
-    case ImportResult::Ran:
-        break;
+    case FieldReader::OpenResult::Unreadable:
+        return {ImportResult::ImportFileUnreadable, file.reason};
+    case FieldReader::OpenResult::TooLarge:
+        return {ImportResult::ImportFileTooLarge, file.reason};
     }
     return {};
 }
@@ -97,7 +81,7 @@ QStringList outside(const QRect &asked, const QRect &area, const QString &what)
 }
 
 // One run of an import file. Everything that only an observer needs is done
-// behind `watching`, so that a run nobody listens to costs what it always did.
+// behind `mWatching`, so that a run nobody listens to spends nothing on it.
 class Run
 {
 public:
@@ -107,8 +91,8 @@ public:
         , mSkin(skin)
         , mNotify(notify)
         , mObserver(observer)
-        , watching(observer != nullptr)
-        , tracing(observer != nullptr && observer->wantsDone())
+        , mWatching(observer != nullptr)
+        , mTracing(observer != nullptr && observer->wantsDone())
         , mSource(source)
         , mLoads(loads)
     {
@@ -134,8 +118,19 @@ private:
 
     void commandR(double number);
     void commandW(double number);
+    // The fields of a Z after its bitmap number, in the order written: the
+    // source point, the size, the destination point.
+    struct PaintFields
+    {
+        Number sourceX, sourceY;
+        Number width, height;
+        Number destinationX, destinationY;
+    };
+
     void commandZ(double number);
     void comment();
+    // Whether each number of a Z is one; each that is not is told.
+    bool paintNumbersRead(const PaintFields &fields);
 
     // Observer's side.
     QString decode(QByteArrayView bytes) const;
@@ -147,7 +142,7 @@ private:
     template <typename MakeText>
     void finish(MakeText makeText)
     {
-        if (!mSaid && tracing)
+        if (!mSaid && mTracing)
             say(Code::Done, makeText());
     }
     QString commandText() const;
@@ -155,13 +150,20 @@ private:
     bool numberProblem(const Number &n, const char *what);
     void sizeProblem(picture::Canvas &target, QSize asked, const Number &n, const char *what);
     QString sourceName() const;
+    // What a Z did, for the observer: nothing painted and why, or what was
+    // clipped, painted and copied from. `plan` is null for a paint that failed.
+    void tellPaint(const picture::Canvas &target, const picture::Picture &source,
+                   const picture::PaintPlan *plan);
+    void sayStaleSource();
+    void sayClipping(const picture::Canvas &target, const picture::Picture &source,
+                     const picture::PaintPlan &plan);
 
     Bitmaps &mBitmaps;
     const common::SkinSource &mSkin;
     const Notify &mNotify;
     ImportObserver *mObserver;
-    const bool watching;
-    const bool tracing; // done records wanted too
+    const bool mWatching;
+    const bool mTracing; // done records wanted too
     SkinImporter::SourceOrigin &mSource;
     SkinImporter::Loads &mLoads;
     FieldReader mReader;
@@ -185,7 +187,7 @@ void Run::go(const QByteArray &text)
 {
     mUtf8 = text.startsWith(kUtf8Bom);
     mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
-    if (mUtf8 && watching)
+    if (mUtf8 && mWatching)
         mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
                              QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
                                             "was skipped, and names are read as UTF-8")});
@@ -196,7 +198,7 @@ void Run::go(const QByteArray &text)
             break;
         if (trim(*command).isEmpty())
             continue;
-        if (watching)
+        if (mWatching)
             begin(*command);
         const char letter = command->front();
         const double number = leadingNumber(QByteArrayView(*command).sliced(1));
@@ -215,7 +217,7 @@ void Run::go(const QByteArray &text)
             comment();
             break;
         default:
-            if (watching) {
+            if (mWatching) {
                 QString why;
                 if (letter == 'r' || letter == 'w' || letter == 'z')
                     why = QStringLiteral(": command letters are capitals (%1)")
@@ -233,7 +235,7 @@ void Run::go(const QByteArray &text)
 std::optional<QByteArrayView> Run::field()
 {
     const auto f = mReader.readTextField();
-    if (watching && f && mFieldCount < mFields.size()) {
+    if (mWatching && f && mFieldCount < mFields.size()) {
         mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
         mCommandTextMade = false;
     }
@@ -264,7 +266,7 @@ void Run::commandR(double number)
     if (number > 2) {
         if (mNotify)
             mNotify(kInvalidBitmapNumber);
-        if (watching) {
+        if (mWatching) {
             say(Code::InvalidBitmapNumber,
                 QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
                     .arg(number)
@@ -276,8 +278,8 @@ void Run::commandR(double number)
     const bool intoSource = target == &mBitmaps[2];
     auto failed = [&](Code code, const QString &text) {
         if (intoSource)
-            mSource.failedLine = watching ? mLine : -1;
-        if (watching)
+            mSource.failedLine = mWatching ? mLine : -1;
+        if (mWatching)
             say(code, text);
     };
     if (!name)
@@ -312,7 +314,7 @@ void Run::commandR(double number)
         mSource.line = mLine;
         mSource.failedLine = 0;
     }
-    if (watching) {
+    if (mWatching) {
         const int index = int(target - mBitmaps.data());
         mObserver->pictureAssigned({index, target->size(), file, place()});
         const common::FileOrigin origin = mSkin.originOf(file);
@@ -332,7 +334,7 @@ void Run::commandW(double number)
     const Number height = readNumber();
     picture::Canvas *target = bitmap(number);
     if (!target) {
-        if (watching)
+        if (mWatching)
             say(Code::NoBitmap,
                 QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
         return;
@@ -340,13 +342,13 @@ void Run::commandW(double number)
     const int index = int(target - mBitmaps.data());
     auto step = [&](const Number &n, const char *what, bool isWidth) {
         if (!n.value) {
-            if (watching)
+            if (mWatching)
                 numberProblem(n, what);
             return;
         }
         const QSize before = target->size();
         const bool done = isWidth ? target->setWidth(*n.value) : target->setHeight(*n.value);
-        if (!watching)
+        if (!mWatching)
             return;
         if (!done) {
             const auto pixels = picture::toPixels(*n.value);
@@ -359,44 +361,57 @@ void Run::commandW(double number)
     };
     step(width, "width", true);
     step(height, "height", false);
-    if (watching)
+    if (mWatching)
         finish([&] { return QStringLiteral("bitmap %1 is %2").arg(index).arg(sizeText(target->size())); });
 }
 
 void Run::commandZ(double number)
 {
-    std::array<Number, 6> v;
-    for (auto &value : v)
-        value = readNumber();
+    // Braces read the fields in the order written.
+    const PaintFields fields{readNumber(), readNumber(), readNumber(),
+                             readNumber(), readNumber(), readNumber()};
     picture::Canvas *target = bitmap(number);
-    bool failed = false;
-    static constexpr const char *kNames[] = {"source x", "source y", "width", "height",
-                                             "destination x", "destination y"};
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].value) {
-            failed = true;
-            if (watching)
-                numberProblem(v[i], kNames[i]);
-        }
-    }
-    if (!target && watching)
+    const bool numbers = paintNumbersRead(fields);
+    if (!target && mWatching)
         say(Code::NoBitmap,
             QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
     // Either failure has been told already.
-    if (!target || failed)
+    if (!target || !numbers)
         return;
     // Always from the picture last loaded into the source bitmap, whatever has
     // been painted on it since.
     const picture::Picture source = mBitmaps[2].picture();
-    if (!watching) {
-        target->paint(source, *v[4].value, *v[5].value, *v[2].value, *v[3].value, *v[0].value,
-                      *v[1].value);
-        return;
-    }
-
     picture::PaintPlan plan;
-    if (!target->paint(source, *v[4].value, *v[5].value, *v[2].value, *v[3].value,
-                       *v[0].value, *v[1].value, &plan)) {
+    const bool painted = target->paint(source, *fields.destinationX.value,
+                                       *fields.destinationY.value, *fields.width.value,
+                                       *fields.height.value, *fields.sourceX.value,
+                                       *fields.sourceY.value, mWatching ? &plan : nullptr);
+    if (mWatching)
+        tellPaint(*target, source, painted ? &plan : nullptr);
+}
+
+bool Run::paintNumbersRead(const PaintFields &fields)
+{
+    const std::pair<const Number *, const char *> named[] = {
+        {&fields.sourceX, "source x"},           {&fields.sourceY, "source y"},
+        {&fields.width, "width"},                {&fields.height, "height"},
+        {&fields.destinationX, "destination x"}, {&fields.destinationY, "destination y"},
+    };
+    bool read = true;
+    for (const auto &[n, what] : named) {
+        if (n->value)
+            continue;
+        read = false;
+        if (mWatching)
+            numberProblem(*n, what);
+    }
+    return read;
+}
+
+void Run::tellPaint(const picture::Canvas &target, const picture::Picture &source,
+                    const picture::PaintPlan *plan)
+{
+    if (!plan) {
         if (source.isNull())
             say(Code::NoSource,
                 QStringLiteral("nothing painted: no picture has been loaded into bitmap 2"));
@@ -405,50 +420,60 @@ void Run::commandZ(double number)
                 QStringLiteral("nothing painted: a number is beyond any bitmap's reach"));
         return;
     }
-    const int index = int(target - mBitmaps.data());
-    if (mSource.failedLine != 0) {
-        const QString why = mSource.failedLine > 0
-                                   ? QStringLiteral("the R of bitmap 2 on line %1 failed")
-                                         .arg(mSource.failedLine)
-                                   : QStringLiteral("an R of bitmap 2 failed");
-        QString from;
-        if (mSource.file.isEmpty())
-            from = QStringLiteral("the picture bitmap 2 held before");
-        else if (mSource.line > 0)
-            from = QStringLiteral("%1, loaded on line %2").arg(mSource.file).arg(mSource.line);
-        else
-            from = QStringLiteral("%1, loaded by an earlier run").arg(mSource.file);
-        say(Code::StaleSource, QStringLiteral("copies from %1: %2").arg(from, why));
-    }
-
-    const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
-    if (plan.source.isEmpty()) {
+    if (mSource.failedLine != 0)
+        sayStaleSource();
+    if (plan->source.isEmpty()) {
         say(Code::Clipped, QStringLiteral("nothing painted: the rectangle is empty (%1)")
-                               .arg(sizeText(plan.source.size())));
+                               .arg(sizeText(plan->source.size())));
         return;
     }
+    const int index = int(&target - mBitmaps.data());
+    sayClipping(target, source, *plan);
+    if (!plan->painted.isEmpty())
+        mObserver->painted({index, plan->painted, plan->from, sourceName(), place()});
+    finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
+               .arg(sizeText(plan->painted.size()))
+               .arg(plan->painted.x())
+               .arg(plan->painted.y())
+               .arg(index)
+               .arg(plan->from.x())
+               .arg(plan->from.y())
+               .arg(sourceName()); });
+}
+
+void Run::sayStaleSource()
+{
+    const QString why = mSource.failedLine > 0
+                            ? QStringLiteral("the R of bitmap 2 on line %1 failed")
+                                  .arg(mSource.failedLine)
+                            : QStringLiteral("an R of bitmap 2 failed");
+    QString from;
+    if (mSource.file.isEmpty())
+        from = QStringLiteral("the picture bitmap 2 held before");
+    else if (mSource.line > 0)
+        from = QStringLiteral("%1, loaded on line %2").arg(mSource.file).arg(mSource.line);
+    else
+        from = QStringLiteral("%1, loaded by an earlier run").arg(mSource.file);
+    say(Code::StaleSource, QStringLiteral("copies from %1: %2").arg(from, why));
+}
+
+void Run::sayClipping(const picture::Canvas &target, const picture::Picture &source,
+                      const picture::PaintPlan &plan)
+{
+    const int index = int(&target - mBitmaps.data());
+    const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
     QStringList parts = outside(plan.source, source.image().rect(), what);
     const QRect sourceClip = plan.source.intersected(source.image().rect());
     if (!sourceClip.isEmpty()) {
         const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
                             sourceClip.size());
-        parts << outside(landing, QRect(QPoint(0, 0), target->size()),
-                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(target->size())));
+        parts << outside(landing, QRect(QPoint(0, 0), target.size()),
+                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(target.size())));
     }
     if (!parts.isEmpty())
         say(Code::Clipped, (plan.painted.isEmpty() ? QStringLiteral("nothing painted: ")
                                                    : QString())
                                + parts.join(QStringLiteral("; ")));
-    if (!plan.painted.isEmpty())
-        mObserver->painted({index, plan.painted, plan.from, sourceName(), place()});
-    finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
-               .arg(sizeText(plan.painted.size()))
-               .arg(plan.painted.x())
-               .arg(plan.painted.y())
-               .arg(index)
-               .arg(plan.from.x())
-               .arg(plan.from.y())
-               .arg(sourceName()); });
 }
 
 void Run::comment()
@@ -456,7 +481,7 @@ void Run::comment()
     const bool wholeNextLine = mReader.fieldEndedLine();
     const qsizetype at = mReader.position();
     const auto line = mReader.readLine();
-    if (!watching)
+    if (!mWatching)
         return;
     if (wholeNextLine && line && !trim(*line).isEmpty() && !trim(*line).startsWith(';'))
         say(Code::CommentSwallowsLine,
@@ -566,21 +591,16 @@ SkinImporter::SkinImporter(Bitmaps &bitmaps)
 {
 }
 
-ImportResult SkinImporter::ImportSkin(QString &Path)
+ImportOutcome SkinImporter::ImportSkin(const QString &path)
 {
-    common::ensureTrailingSeparatorInPlace(Path);
     const FieldReader::FileText file = FieldReader::readFile(mImportFile);
-    switch (file.result) {
-    case FieldReader::OpenResult::Opened:
-        break;
-    case FieldReader::OpenResult::TooLarge:
-        return ImportResult::ImportFileTooLarge;
-    case FieldReader::OpenResult::Unreadable:
-        return ImportResult::ImportFileUnreadable;
-    }
-    const auto skin = openFilledSkin(Path, mGapFilling);
-    run(file.text, *skin);
-    return ImportResult::Ran;
+    if (ImportOutcome opened = importOutcomeOf(file); !opened.ran())
+        return opened;
+    const RunSkin skin = openSkinForRun(path, mGapFilling);
+    if (!skin.source)
+        return {ImportResult::SkinUnreadable, skin.error};
+    run(file.text, *skin.source);
+    return {};
 }
 
 void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)

@@ -2,6 +2,7 @@
 
 #include "converter/bitmaps.h"
 #include "converter/diagnostics.h"
+#include "converter/fieldreader.h"
 #include "converter/fillingsource.h"
 #include "converter/notify.h"
 
@@ -20,13 +21,20 @@ enum class ImportResult {
     Ran,              // the import file ran to its end
     ImportFileUnreadable,
     ImportFileTooLarge, // over FieldReader::kMaxFileBytes
+    SkinUnreadable,     // a skin archive that cannot be read: nothing of it is run
 };
 
-// What the window tells when a run could not start: "Cannot read the import file
-// NAME!", "The import file NAME is too large!". Empty for a run that ran.
-QString importFailureMessage(ImportResult result, const QString &name);
-// The same as the command line words it, after "not saved: ".
-QString importFailureReason(ImportResult result, const QString &importFile);
+// How a run went; a run that did not start says why.
+struct ImportOutcome
+{
+    ImportResult result = ImportResult::Ran;
+    QString reason; // the system's or the unpacker's words, where they have any
+    bool ran() const { return result == ImportResult::Ran; }
+};
+
+// What an import file read for a run means for it: Ran for a file read whole,
+// which is free to run, else why it cannot run.
+ImportOutcome importOutcomeOf(const FieldReader::FileText &file);
 
 // Turns a bitmap number into an index: halves go to the even neighbour; numbers
 // outside -32768..32767 give no index.
@@ -48,9 +56,9 @@ public:
     // How ImportSkin fills the skin's gaps; nothing by default.
     void setGapFilling(GapFilling filling) { mGapFilling = std::move(filling); }
 
-    // Puts a trailing separator on the caller's path, then runs the import file
-    // against the skin there.
-    ImportResult ImportSkin(QString &Path);
+    // Runs the import file against the skin at that path (a folder or an
+    // archive), its gaps filled as set; nothing runs when either cannot be read.
+    ImportOutcome ImportSkin(const QString &path);
 
     // Runs an import file already read against a skin.
     void run(const QByteArray &text, const common::SkinSource &skin);

@@ -32,8 +32,8 @@ public:
     void setGapFilling(GapFilling filling) { mImporter.setGapFilling(std::move(filling)); }
 
     // Runs the import file against the skin at that path (a folder or an
-    // archive), putting a trailing separator on the caller's path.
-    ImportResult ImportSkin(QString &Path) { return mImporter.ImportSkin(Path); }
+    // archive); nothing runs when either cannot be read.
+    ImportOutcome ImportSkin(const QString &path) { return mImporter.ImportSkin(path); }
     // Runs an import file already read against a skin.
     void run(const QByteArray &importText, const common::SkinSource &skin)
     {

@@ -12,7 +12,6 @@ namespace viewer {
 
 BmpFileTable winampBmpFiles()
 {
-    static_assert(common::kSkinBitmapNames.size() < kBmpFileCount);
     BmpFileTable table;
     int index = 1;
     for (const char *name : common::kSkinBitmapNames)

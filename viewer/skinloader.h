@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/skinbitmaps.h"
 #include "picture/picture.h"
 
 #include <QString>
@@ -10,7 +11,9 @@ namespace viewer {
 
 // The window has sixteen image slots; slot i shows BmpFile(i), and slot 0 none.
 inline constexpr int kSlotCount = 16;
-inline constexpr int kBmpFileCount = 21;
+// The entries of the bitmap table: an empty entry 0, then one for each of the
+// skin's bitmaps.
+inline constexpr int kBmpFileCount = int(common::kSkinBitmapNames.size()) + 1;
 
 using BmpFileTable = std::array<QString, kBmpFileCount>;
 

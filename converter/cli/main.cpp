@@ -84,7 +84,7 @@ int convert(const cli::Options &options)
 
     cli::SkinTeller teller(terminal, options, batch, report);
     converter::SkinBatch run;
-    run.setImportFile(importFile);
+    run.setImportFile(importFile, check.importText);
     run.setDestination(destination);
     run.setJobs(options.jobs);
     run.setOptions(batchOptions);

@@ -1,5 +1,6 @@
 #include "converter/cli/skinlines.h"
 
+#include "converter/counted.h"
 #include "converter/importer.h"
 #include "converter/report.h"
 
@@ -14,11 +15,20 @@ QString because(const QString &reason)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
-QString whyNotSaved(const converter::SkinOutcome &outcome, const QString &importFile)
+// Why the import file cannot run, after "not saved: ".
+QString importFailureReason(converter::ImportResult result, const QString &importFile,
+                            const QString &reason)
 {
-    if (outcome.import != converter::ImportResult::Ran)
-        return converter::importFailureReason(outcome.import, importFile);
-    return converter::saveFailureText(outcome.save);
+    switch (result) {
+    case converter::ImportResult::ImportFileUnreadable:
+        return QStringLiteral("cannot read the import file %1").arg(importFile) + because(reason);
+    case converter::ImportResult::ImportFileTooLarge:
+        return QStringLiteral("the import file %1 is too large (%2)").arg(importFile, reason);
+    case converter::ImportResult::SkinUnreadable:
+    case converter::ImportResult::Ran:
+        break;
+    }
+    return {};
 }
 
 QString warningCount(const std::vector<converter::Diagnostic> &diagnostics)
@@ -27,13 +37,13 @@ QString warningCount(const std::vector<converter::Diagnostic> &diagnostics)
                                      [](const converter::Diagnostic &d) {
                                          return d.severity() == converter::Severity::Warning;
                                      });
-    return count == 1 ? QStringLiteral("1 warning") : QStringLiteral("%1 warnings").arg(count);
+    return converter::counted(count, QLatin1StringView("warning"));
 }
 
 // Why a skin of the batch was not saved, as the line that tells it says it; empty
 // for a saved one.
 QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converter::BatchSkin> &batch,
-               qsizetype index, const QString &importFile)
+               qsizetype index)
 {
     using Kind = converter::SkinOutcome::Kind;
     switch (outcome.kind) {
@@ -51,7 +61,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     case Kind::Converted:
         break;
     }
-    return outcome.saved() ? QString() : whyNotSaved(outcome, importFile);
+    return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
 }
 
 // Prints the diagnostics of one skin's run on standard output, the skin named
@@ -77,13 +87,8 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
 {
     using Problem = converter::BatchCheck::Problem;
     switch (check.problem) {
-    case Problem::ImportFileUnreadable:
-        return converter::importFailureReason(converter::ImportResult::ImportFileUnreadable,
-                                              importFile)
-               + because(check.reason);
-    case Problem::ImportFileTooLarge:
-        return converter::importFailureReason(converter::ImportResult::ImportFileTooLarge,
-                                              importFile);
+    case Problem::ImportFile:
+        return importFailureReason(check.import, importFile, check.reason);
     case Problem::DestinationNotAFolder:
         return QStringLiteral("the destination %1 is not a folder").arg(destination);
     case Problem::DestinationUncreatable:
@@ -122,7 +127,7 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: warning: none of the files the import "
                                      "file names could be loaded")
                           .arg(skin));
-    const QString reason = whyNot(outcome, mBatch, index, importFile);
+    const QString reason = whyNot(outcome, mBatch, index);
     if (outcome.kind == Kind::NotASkin)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(skin, reason));
     else if (!reason.isEmpty())

@@ -3,7 +3,7 @@
 #include "common/launch.h"
 #include "common/paths.h"
 #include "converter/window/gapfillingsetup.h"
-#include "converter/window/skincnv.h"
+#include "converter/window/converterwindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
         return kUsageError;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
-    converter::SkinCnv window(programFolder, common::defaultSkinsFolder(programFolder));
+    converter::ConverterWindow window(programFolder, common::defaultSkinsFolder(programFolder));
     window.setGapFilling(converter::gapFillingFrom(QProcessEnvironment::systemEnvironment()));
     window.show();
     // Once the window is up, so that what the click tells the user shows over it.

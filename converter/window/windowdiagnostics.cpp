@@ -1,5 +1,7 @@
 #include "converter/window/windowdiagnostics.h"
 
+#include "converter/counted.h"
+
 namespace converter {
 
 namespace {
@@ -10,9 +12,15 @@ constexpr std::size_t kKept = 200;
 // Commands longer than this are cut, so that each problem stays on one line.
 constexpr qsizetype kCommandWidth = 40;
 
-QString counted(int n, const char *one, const char *many)
+// "3 warnings, 2 notes"; empty for none of either.
+QString counts(int warnings, int notes)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    QStringList parts;
+    if (warnings > 0)
+        parts << converter::counted(warnings, QLatin1StringView("warning"));
+    if (notes > 0)
+        parts << converter::counted(notes, QLatin1StringView("note"));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -27,6 +35,7 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
     mRun = QStringLiteral("%1 on %2").arg(importFile, skin);
     mKept.clear();
     mWarnings = mNotes = 0;
+    mRunFailure.clear();
     mSaveFailure.clear();
     mOrigins.beginRun(importFile, skin);
 }
@@ -66,12 +75,12 @@ QString WindowDiagnostics::lineOf(const Diagnostic &diagnostic)
 QString WindowDiagnostics::summary() const
 {
     QStringList parts;
+    if (runFailed())
+        parts << QStringLiteral("Not converted");
     if (saveFailed())
         parts << QStringLiteral("Not saved");
-    if (warnings() > 0)
-        parts << counted(warnings(), "warning", "warnings");
-    if (mNotes > 0)
-        parts << counted(mNotes, "note", "notes");
+    if (const QString counted = counts(warnings(), mNotes); !counted.isEmpty())
+        parts << counted;
     QString text = parts.join(QStringLiteral(", "));
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
@@ -81,17 +90,14 @@ QString WindowDiagnostics::summary() const
 QString WindowDiagnostics::listText(int limit) const
 {
     QStringList lines;
+    if (runFailed())
+        lines << QStringLiteral("The skin was not converted: ") + mRunFailure;
     if (saveFailed())
         lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
     lines << mStanding;
     const int problems = mWarnings + mNotes;
     if (problems > 0) {
-        QStringList counts;
-        if (mWarnings > 0)
-            counts << counted(mWarnings, "warning", "warnings");
-        if (mNotes > 0)
-            counts << counted(mNotes, "note", "notes");
-        lines << QStringLiteral("Last run, %1: %2").arg(mRun, counts.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Last run, %1: %2").arg(mRun, counts(mWarnings, mNotes));
         const int shown = std::min({limit, problems, int(mKept.size())});
         for (int i = 0; i < shown; ++i)
             lines << lineOf(mKept[std::size_t(i)]);

@@ -11,8 +11,9 @@
 namespace converter {
 
 // What the window has to say beside its message boxes: the problems of the last
-// import run, problems that stand for every run (a fallback skin that cannot be
-// opened), and a save that did not complete. It is the window's import observer,
+// import run or why it converted nothing (a skin archive that cannot be read),
+// problems that stand for every run (a fallback skin that cannot be opened), and
+// a save that did not complete. It is the window's import observer,
 // and passes on what each command did to the pixels to the pixel origins.
 class WindowDiagnostics final : public ImportObserver
 {
@@ -26,6 +27,8 @@ public:
     void beginRun(const QString &importFile, const QString &skin);
     void endRun();
 
+    // Why the last run converted nothing of its skin; the next run clears it.
+    void setRunFailure(const QString &text) { mRunFailure = text; }
     // Why the last save did not complete; empty once a save completed.
     void setSaveFailure(const QString &text) { mSaveFailure = text; }
 
@@ -40,10 +43,15 @@ public:
 
     int warnings() const { return mWarnings + int(mStanding.size()); }
     int notes() const { return mNotes; }
+    bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
-    bool isEmpty() const { return !saveFailed() && warnings() == 0 && mNotes == 0; }
+    bool isEmpty() const
+    {
+        return !runFailed() && !saveFailed() && warnings() == 0 && mNotes == 0;
+    }
 
-    // "Not saved, 3 warnings, 2 notes"; empty when there is nothing to say.
+    // "Not saved, 3 warnings, 2 notes", "Not converted"; empty when there is
+    // nothing to say.
     QString summary() const;
     // Everything there is to say, at most `limit` problems of the run, and how
     // many more there are; empty when there is nothing to say.
@@ -55,6 +63,7 @@ public:
 private:
     PixelOrigins &mOrigins;
     QStringList mStanding;
+    QString mRunFailure;
     QString mSaveFailure;
     QString mRun; // "a.imp on Alpha", empty before the first run
     std::vector<Diagnostic> mKept; // the first of the run's problems

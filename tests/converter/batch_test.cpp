@@ -55,7 +55,7 @@ protected:
                                       const std::atomic<bool> *stop = nullptr)
     {
         converter::SkinBatch batch;
-        batch.setImportFile(importFile);
+        batch.setImportFile(importFile, readFile(importFile));
         batch.setDestination(destination);
         batch.setJobs(jobs);
         batch.setOptions(options);

@@ -270,9 +270,10 @@ TEST(Diagnostics, SeveritiesAndStableNames)
 
 TEST(Diagnostics, ListeningChangesNeitherBitmapsNorMessages)
 {
-    // Sources and destinations whose x and y differ, so that swapping them shows.
-    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,3,7,270,100,10,14\r\nR3,x\r\n"
-                            "R2,text.bmp\r\nZ1,5,11,20,20,-3,-8\r\n;a\r\nW1,9,9\r\nW0,abc,16384\r\n";
+    // Every rectangle has x != y and width != height, so that fields swapped on
+    // either path show.
+    const QByteArray text = "R2,main.bmp\r\nW0,300,200\r\nZ0,3,7,270,110,10,4\r\nR3,x\r\n"
+                            "R2,text.bmp\r\nZ1,6,2,20,12,-3,-1\r\n;a\r\nW1,9,9\r\nW0,abc,16384\r\n";
     ConverterSession quiet;
     ConverterSession watched;
     DiagnosticList list;
@@ -284,6 +285,8 @@ TEST(Diagnostics, ListeningChangesNeitherBitmapsNorMessages)
     watched.run(text, smallSkin());
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(watched.bitmaps()[i].image(), quiet.bitmaps()[i].image()) << i;
+    EXPECT_EQ(quiet.bitmaps()[0].image().pixel(10, 4), patternPixel(3, 7, 1));
+    EXPECT_EQ(quiet.bitmaps()[1].image().pixel(0, 0), patternPixel(9, 3, 1));
     EXPECT_EQ(watchedMessages, quietMessages);
     EXPECT_EQ(quietMessages.size(), 1u);
 }

@@ -48,8 +48,7 @@ protected:
         session.setImportFile(dir.path() + "/x.imp");
         session.setGapFilling(filling);
         session.setObserver(list);
-        QString path = skin;
-        EXPECT_EQ(session.ImportSkin(path), converter::ImportResult::Ran);
+        EXPECT_TRUE(session.ImportSkin(skin).ran());
         EXPECT_TRUE(session.save(out, "S").saved());
         return {readFile(out + "/S.skin"), readFile(out + "/S_a.bmp"), readFile(out + "/S_b.bmp")};
     }

@@ -1,4 +1,6 @@
 #include "converter/importer.h"
+
+#include "common/skinsource.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using converter::Bitmaps;
@@ -16,6 +19,16 @@ namespace {
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kYellow = qRgb(255, 255, 0);
+
+// The same bytes on every run, for a seed.
+QByteArray randomBytes(int size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator() & 0xff);
+    return bytes;
+}
 
 // A skin folder with two pattern bitmaps: main.bmp (tag 1) and titlebar.bmp (tag 2).
 class ImportFixture
@@ -34,13 +47,15 @@ public:
         writePatternBmp(skin + "/tall.bmp", 1, picture::kMaxCanvasSide + 1, 6);
     }
 
-    ImportResult run(Bitmaps &bitmaps, const QByteArray &text, QString folder = {})
+    converter::ImportOutcome run(Bitmaps &bitmaps, const QByteArray &text, QString folder = {},
+                                 const converter::GapFilling &filling = {})
     {
         const QString importFile = dir.path() + "/test.imp";
         writeFile(importFile, text);
         SkinImporter importer(bitmaps);
         importer.setImportFile(importFile);
         importer.setNotify([this](const QString &message) { messages.push_back(message); });
+        importer.setGapFilling(filling);
         if (folder.isEmpty())
             folder = skin;
         return importer.ImportSkin(folder);
@@ -80,7 +95,7 @@ TEST_P(ImportRun, LeavesTheBitmapsAsTheFileSays)
     const ImportCase c = GetParam();
     ImportFixture fixture;
     Bitmaps bitmaps = converter::startingBitmaps();
-    EXPECT_EQ(fixture.run(bitmaps, c.text), ImportResult::Ran);
+    EXPECT_TRUE(fixture.run(bitmaps, c.text).ran());
     EXPECT_EQ(bitmaps[0].size(), c.size0);
     EXPECT_EQ(bitmaps[1].size(), c.size1);
     EXPECT_EQ(bitmaps[2].size(), c.size2);
@@ -169,17 +184,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 0, 0, patternPixel(1, 2, 1)}, {0, 1, 0, patternPixel(1, 0, 2)}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ImportSkin, PutsTheSeparatorOnTheCallersPath)
+TEST(ImportSkin, FolderWithOrWithoutItsSeparatorIsTheSameSkin)
 {
     ImportFixture fixture;
-    Bitmaps bitmaps = converter::startingBitmaps();
-    writeFile(fixture.dir.path() + "/test.imp", "R2,main.bmp\r\n");
-    SkinImporter importer(bitmaps);
-    importer.setImportFile(fixture.dir.path() + "/test.imp");
-    QString path = fixture.skin;
-    importer.ImportSkin(path);
-    EXPECT_EQ(path, fixture.skin + "/");
-    EXPECT_EQ(bitmaps[2].size(), kMain);
+    for (const QString &path : {fixture.skin, fixture.skin + "/", fixture.skin + "//"}) {
+        Bitmaps bitmaps = converter::startingBitmaps();
+        EXPECT_TRUE(fixture.run(bitmaps, "R2,titlebar.bmp\r\n", path).ran());
+        EXPECT_EQ(bitmaps[2].size(), kTitle) << path.toStdString();
+    }
+}
+
+// An archive that cannot be read runs nothing, not even from a fallback that
+// holds every file, and says why in the unpacker's or the system's words.
+TEST(ImportSkin, UnreadableArchiveRunsNothingAndSaysWhy)
+{
+    ImportFixture fixture;
+    const QString random = fixture.dir.path() + "/random.wsz";
+    writeFile(random, randomBytes(4096, 18));
+    const QString cut = fixture.dir.path() + "/cut.wsz";
+    writeZip(cut, {{"main.bmp", readFile(fixture.skin + "/main.bmp")}});
+    writeFile(cut, readFile(cut).left(readFile(cut).size() / 2));
+    for (const QString &archive : {random, cut}) {
+        for (const converter::GapFilling &filling :
+             {converter::GapFilling{}, converter::GapFilling{true, fixture.skin}}) {
+            SCOPED_TRACE(archive.toStdString() + (filling.any() ? " with a fallback" : ""));
+            Bitmaps bitmaps = converter::startingBitmaps();
+            const auto outcome = fixture.run(bitmaps, "R2,main.bmp\r\nZ0,0,0,9,9,0,0\r\n",
+                                             archive, filling);
+            EXPECT_EQ(outcome.result, ImportResult::SkinUnreadable);
+            EXPECT_FALSE(outcome.reason.isEmpty());
+            EXPECT_EQ(outcome.reason, common::skinProblem(archive));
+            EXPECT_EQ(bitmaps[2].size(), QSize(101, 72));
+            EXPECT_EQ(bitmaps[0].image().pixel(0, 0), kRed);
+        }
+    }
 }
 
 TEST(ImportSkin, BitmapsKeepTheirStateFromOneRunToTheNext)
@@ -204,10 +242,42 @@ TEST(ImportSkin, UnreadableImportFileChangesNothing)
     Bitmaps bitmaps = converter::startingBitmaps();
     SkinImporter importer(bitmaps);
     importer.setImportFile(fixture.dir.path() + "/missing.imp");
-    QString path = fixture.skin;
-    EXPECT_EQ(importer.ImportSkin(path), ImportResult::ImportFileUnreadable);
+    const auto outcome = importer.ImportSkin(fixture.skin);
+    EXPECT_EQ(outcome.result, ImportResult::ImportFileUnreadable);
+    EXPECT_FALSE(outcome.reason.isEmpty());
     EXPECT_EQ(bitmaps[0].size(), kStart0);
     EXPECT_EQ(bitmaps[0].image().pixel(0, 0), kRed);
+}
+
+// The import reader's limit is the largest file it reads: one byte more and
+// nothing runs.
+TEST(ImportSkin, ImportFileOfTheSizeLimitRunsAndOneByteMoreIsRefused)
+{
+    ImportFixture fixture;
+    const qint64 limit = converter::FieldReader::kMaxFileBytes;
+    const struct
+    {
+        qint64 size;
+        ImportResult result;
+        QSize size1; // bitmap 1's after the run
+    } cases[] = {
+        {limit, ImportResult::Ran, QSize(40, 30)},
+        {limit + 1, ImportResult::ImportFileTooLarge, kStart1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        // A command, then blanks to the size, which the run reads as one empty field.
+        QByteArray text = "W1,40,30\r\n";
+        text.append(QByteArray(c.size - text.size(), ' '));
+        ASSERT_EQ(text.size(), c.size);
+        Bitmaps bitmaps = converter::startingBitmaps();
+        const auto outcome = fixture.run(bitmaps, text);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(bitmaps[1].size(), c.size1);
+        if (!outcome.ran()) {
+            EXPECT_EQ(outcome.reason, "over 16 MiB");
+        }
+    }
 }
 
 TEST(ImportSkin, EachRefusedNumberTellsOnceAndTheRunGoesOn)

@@ -58,8 +58,7 @@ protected:
         importer.setObserver(observer);
         messages = 0;
         importer.setNotify([this](const QString &) { ++messages; });
-        QString path = skin;
-        ASSERT_EQ(importer.ImportSkin(path), ImportResult::Ran);
+        ASSERT_EQ(importer.ImportSkin(skin).result, ImportResult::Ran);
         for (const auto &canvas : bitmaps) {
             EXPECT_GE(canvas.width(), 1);
             EXPECT_GE(canvas.height(), 1);

@@ -271,8 +271,7 @@ TEST(BmpFile, NamesTheFifteenWinampBitmapsAtOneToFifteen)
     const QStringList expected = {
         "",           "main.bmp",    "titlebar.bmp", "cbuttons.bmp", "monoster.bmp", "numbers.bmp",
         "text.bmp",   "volume.bmp",  "playpaus.bmp", "posbar.bmp",   "shufrep.bmp",  "balance.bmp",
-        "pledit.bmp", "pltext.bmp",  "eqmain.bmp",   "nums_ex.bmp",  "",             "",
-        "",           "",            "",
+        "pledit.bmp", "pltext.bmp",  "eqmain.bmp",   "nums_ex.bmp",
     };
     ASSERT_EQ(expected.size(), viewer::kBmpFileCount);
     for (int i = 0; i < viewer::kBmpFileCount; ++i)

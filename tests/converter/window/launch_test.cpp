@@ -1,5 +1,5 @@
 #include "common/launch.h"
-#include "converter/window/skincnv.h"
+#include "converter/window/converterwindow.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"

@@ -41,12 +41,6 @@ inline const QString kLaunchAbout = QStringLiteral(
     "\n"
     "trelvane-cli converts skins from the command line.\n");
 
-// Where saves go at start. The program's own folder holds the import files, and
-// a build tree or a portable copy keeps its saves beside them; an installed
-// program's folder (/usr/lib/trelvane) is not the user's to write to, so there
-// the user's home folder takes its place.
-QString startingSavePath(const QString &programFolder, bool programFolderWritable,
-                         const QString &home);
 // Whether the user may create files in that folder (as root: nearly always).
 bool isWritableFolder(const QString &folder);
 
@@ -56,18 +50,20 @@ bool isWritableFolder(const QString &folder);
 // the window only gathers what the user chose and shows the bitmaps.
 //
 // Beside its message boxes the window says what went wrong without a box: the
-// problems of the last run and a save that did not complete are counted by a
-// small indicator at the bottom right (kept under the bitmaps, which may grow
-// over it) and listed in its tooltip, and the bitmaps' tooltips explain the
-// pixel pointed at and name the run's first problems.
-class SkinCnv : public QWidget
+// problems of the last run, a skin archive that could not be read and a save
+// that did not complete are counted by a small indicator at the bottom right
+// (kept under the bitmaps, which may grow over it) and listed in its tooltip,
+// and the bitmaps' tooltips explain the pixel pointed at and name the run's
+// first problems.
+class ConverterWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // The import files and their templates lie in the program's own folder; the
     // folder tree opens on the skins folder.
-    SkinCnv(const QString &programFolder, const QString &skinsFolder, QWidget *parent = nullptr);
+    ConverterWindow(const QString &programFolder, const QString &skinsFolder,
+                    QWidget *parent = nullptr);
 
     // Everything the converter tells the user; by default a message box.
     void setNotify(Notify notify) { mNotify = std::move(notify); }
@@ -83,12 +79,23 @@ public:
     void setGapFilling(const GapFillingSetup &setup);
 
 public slots:
-    void Form_Load();
-    void Dir1_Click(const QString &path);
-    void BtnSave_Click();
+    // What a click on a skin in the tree does: runs the selected import file
+    // against it, or asks for an import file while none is selected.
+    void convertSkin(const QString &path);
+    // What the save button does: saves the bitmaps as the skin named, with the
+    // template of the import file selected.
+    void saveSkin();
 
 private:
     void buildControls();
+    void setUpFace();
+    void buildIndicator();
+    void buildExportFrame();
+    void buildSkinAndImportFrames();
+    void buildBitmapViews();
+    void setUpKeyboard();
+    void showStartingFolders();
+    void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
     void tell(const QString &text) const;
     void showMessage(const QString &text);
     QString importFile() const;
@@ -105,17 +112,17 @@ private:
     PixelOrigins mOrigins;
     WindowDiagnostics mDiagnostics;
 
-    QGroupBox *mFrame1 = nullptr;
-    QGroupBox *mFrame2 = nullptr;
-    QGroupBox *mFrame3 = nullptr;
-    common::FolderTree *mDir1 = nullptr;
-    FileList *mFile1 = nullptr;
-    QLineEdit *mDestPath = nullptr;
+    QGroupBox *mExportFrame = nullptr;
+    QGroupBox *mSkinFrame = nullptr;
+    QGroupBox *mImportFrame = nullptr;
+    common::FolderTree *mSkinTree = nullptr;
+    FileList *mImportFiles = nullptr;
+    QLineEdit *mSavePath = nullptr;
     QLineEdit *mSkinName = nullptr;
-    QPushButton *mBtnSave = nullptr;
-    QLabel *mLabel1 = nullptr;
-    QLabel *mLabel2 = nullptr;
-    std::array<CanvasView *, 3> mPic{};
+    QPushButton *mSaveButton = nullptr;
+    QLabel *mSavePathCaption = nullptr;
+    QLabel *mSkinNameCaption = nullptr;
+    std::array<CanvasView *, 3> mBitmapViews{};
     QToolButton *mIndicator = nullptr;
 };
 

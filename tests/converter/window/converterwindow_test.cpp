@@ -1,6 +1,8 @@
-#include "converter/window/skincnv.h"
+#include "converter/window/converterwindow.h"
 
+#include "common/skinsource.h"
 #include "common/widgets/foldertree.h"
+#include "converter/fieldreader.h"
 #include "converter/window/filelist.h"
 #include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,20 +23,33 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyleOptionGroupBox>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <random>
 
 #include <unistd.h>
 
 namespace {
 
-using converter::SkinCnv;
+using converter::ConverterWindow;
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kYellow = qRgb(255, 255, 0);
+
+// The same bytes on every run, for a seed.
+QByteArray randomBytes(int size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator() & 0xff);
+    return bytes;
+}
 
 // What a bitmap's view shows, pixel by pixel, at its whole size.
 QImage shown(QWidget *view)
@@ -41,7 +57,7 @@ QImage shown(QWidget *view)
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-class SkinCnvTest : public ::testing::Test
+class ConverterWindowTest : public ::testing::Test
 {
 public:
     void SetUp() override
@@ -74,35 +90,35 @@ public:
     // A window as the program starts it, with its controls found by their names.
     void openWindow()
     {
-        window = std::make_unique<SkinCnv>(program, skins + "/");
+        window = std::make_unique<ConverterWindow>(program, skins + "/");
         window->setNotify([this](const QString &text) { messages << text; });
         window->show();
 
-        dir1 = window->findChild<common::FolderTree *>("Dir1");
-        file1 = window->findChild<converter::FileList *>("File1");
-        destPath = window->findChild<QLineEdit *>("DestPath");
+        skinTree = window->findChild<common::FolderTree *>("Dir1");
+        importFiles = window->findChild<converter::FileList *>("File1");
+        savePath = window->findChild<QLineEdit *>("DestPath");
         skinName = window->findChild<QLineEdit *>("SkinName");
-        btnSave = window->findChild<QPushButton *>("BtnSave");
+        saveButton = window->findChild<QPushButton *>("BtnSave");
         for (int i = 0; i < 3; ++i)
-            pic[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
-        ASSERT_TRUE(dir1 && file1 && destPath && skinName && btnSave && pic[0] && pic[1]
-                    && pic[2]);
+            views[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
+        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && views[0]
+                    && views[1] && views[2]);
     }
 
-    QModelIndex entry(const QString &path) { return shownEntry(*dir1, path); }
+    QModelIndex entry(const QString &path) { return shownEntry(*skinTree, path); }
 
     void clickFolder(const QString &path)
     {
-        ASSERT_TRUE(clickEntry(*dir1, path)) << path.toStdString();
+        ASSERT_TRUE(clickEntry(*skinTree, path)) << path.toStdString();
     }
 
     void selectImportFile(const QString &name)
     {
-        const auto items = file1->findItems(name, Qt::MatchExactly);
+        const auto items = importFiles->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
-        QTest::mouseClick(file1->viewport(), Qt::LeftButton, {},
-                          file1->visualItemRect(items.first()).center());
-        ASSERT_EQ(file1->fileName(), name);
+        QTest::mouseClick(importFiles->viewport(), Qt::LeftButton, {},
+                          importFiles->visualItemRect(items.first()).center());
+        ASSERT_EQ(importFiles->fileName(), name);
     }
 
     // An import file written beside the program while the window is open.
@@ -110,7 +126,7 @@ public:
     {
         writeFile(program + "/" + name, text);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !file1->findItems(name, Qt::MatchExactly).isEmpty(); }));
+            [&] { return !importFiles->findItems(name, Qt::MatchExactly).isEmpty(); }));
     }
 
     void convert(const QString &importFile, const QString &skin)
@@ -143,9 +159,9 @@ public:
 
     void save(const QString &destination, const QString &name)
     {
-        destPath->setText(destination);
+        savePath->setText(destination);
         skinName->setText(name);
-        QTest::mouseClick(btnSave, Qt::LeftButton);
+        QTest::mouseClick(saveButton, Qt::LeftButton);
     }
 
     QStringList outFiles() const
@@ -156,16 +172,16 @@ public:
     QTemporaryDir dir;
     QString root, program, skins, out;
     QStringList messages;
-    std::unique_ptr<SkinCnv> window;
-    common::FolderTree *dir1 = nullptr;
-    converter::FileList *file1 = nullptr;
-    QLineEdit *destPath = nullptr;
+    std::unique_ptr<ConverterWindow> window;
+    common::FolderTree *skinTree = nullptr;
+    converter::FileList *importFiles = nullptr;
+    QLineEdit *savePath = nullptr;
     QLineEdit *skinName = nullptr;
-    QPushButton *btnSave = nullptr;
-    QWidget *pic[3] = {};
+    QPushButton *saveButton = nullptr;
+    QWidget *views[3] = {};
 };
 
-TEST_F(SkinCnvTest, StartsWithItsDefaults)
+TEST_F(ConverterWindowTest, StartsWithItsDefaults)
 {
     EXPECT_EQ(window->objectName(), "skincnv");
     EXPECT_EQ(window->windowTitle(), "Quoril Pro Skin Converter  V1.0");
@@ -176,56 +192,60 @@ TEST_F(SkinCnvTest, StartsWithItsDefaults)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
-    EXPECT_EQ(destPath->text(), program);
+    EXPECT_EQ(savePath->text(), program);
     EXPECT_EQ(skinName->text(), "");
-    EXPECT_FALSE(btnSave->isEnabled());
-    EXPECT_EQ(file1->path(), program);
-    EXPECT_EQ(file1->pattern(), "*.imp");
+    EXPECT_FALSE(saveButton->isEnabled());
+    EXPECT_EQ(importFiles->path(), program);
+    EXPECT_EQ(importFiles->pattern(), "*.imp");
     QStringList listed;
-    for (int row = 0; row < file1->count(); ++row)
-        listed << file1->item(row)->text();
+    for (int row = 0; row < importFiles->count(); ++row)
+        listed << importFiles->item(row)->text();
     EXPECT_EQ(listed, QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp"}));
-    EXPECT_EQ(file1->listIndex(), -1);
+    EXPECT_EQ(importFiles->listIndex(), -1);
 
     const QModelIndex opened = entry(skins);
     ASSERT_TRUE(opened.isValid());
-    EXPECT_EQ(dir1->selectedPath(), skins);
-    EXPECT_TRUE(dir1->isExpanded(opened));
-    EXPECT_TRUE(dir1->viewport()->rect().intersects(dir1->visualRect(opened)));
+    EXPECT_EQ(skinTree->selectedPath(), skins);
+    EXPECT_TRUE(skinTree->isExpanded(opened));
+    EXPECT_TRUE(skinTree->viewport()->rect().intersects(skinTree->visualRect(opened)));
 
-    // The window as the user sees it: red and yellow bitmaps, the source hidden.
+    // The window as the user sees it: red and yellow bitmaps whole, the source
+    // hidden.
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(166, 77), kRed);
-    EXPECT_EQ(face.pixel(166 + 274, 77 + 347), kRed);
-    EXPECT_EQ(face.pixel(447, 77), kYellow);
-    EXPECT_EQ(face.pixel(447 + 274, 77 + 115), kYellow);
-    EXPECT_NE(face.pixel(447 + 100, 77 + 120), kYellow);
-    EXPECT_FALSE(pic[2]->isVisible());
-    EXPECT_EQ(pic[2]->size(), QSize(101, 72));
-    EXPECT_EQ(shown(pic[2]).pixel(50, 30),
+    const QRect a = views[0]->geometry(), b = views[1]->geometry();
+    EXPECT_EQ(a.size(), QSize(275, 348));
+    EXPECT_EQ(b.size(), QSize(275, 116));
+    EXPECT_EQ(face.pixel(a.topLeft()), kRed);
+    EXPECT_EQ(face.pixel(a.bottomRight()), kRed);
+    EXPECT_EQ(face.pixel(b.topLeft()), kYellow);
+    EXPECT_EQ(face.pixel(b.bottomRight()), kYellow);
+    EXPECT_NE(face.pixel(b.bottomLeft() + QPoint(100, 4)), kYellow);
+    EXPECT_FALSE(views[2]->isVisible());
+    EXPECT_EQ(views[2]->size(), QSize(101, 72));
+    EXPECT_EQ(shown(views[2]).pixel(50, 30),
               QApplication::palette().color(QPalette::Highlight).rgb());
 }
 
 // Installed, the program's folder belongs to root: saves start in the home folder
 // there, and beside the program wherever the user may write (a build tree, a
 // portable copy).
-TEST_F(SkinCnvTest, SavePathStartsWhereTheUserMayWrite)
+TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
 {
     const QString home = QDir::toNativeSeparators(QDir::homePath());
-    ASSERT_EQ(destPath->text(), program);
+    ASSERT_EQ(savePath->text(), program);
 
     program = root + "/gone";
     openWindow();
-    EXPECT_EQ(destPath->text(), home);
+    EXPECT_EQ(savePath->text(), home);
 
     REQUIRE_UNPRIVILEGED_USER();
     program = root + "/bin";
     ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     openWindow();
-    EXPECT_EQ(destPath->text(), home);
+    EXPECT_EQ(savePath->text(), home);
     // The import files are still those of the program's folder.
-    EXPECT_EQ(file1->path(), program);
-    EXPECT_EQ(file1->count(), 5);
+    EXPECT_EQ(importFiles->path(), program);
+    EXPECT_EQ(importFiles->count(), 5);
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -236,8 +256,6 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     EXPECT_TRUE(converter::isWritableFolder(dir.path()));
     EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/file"));
     EXPECT_FALSE(converter::isWritableFolder(dir.path() + "/missing"));
-    EXPECT_EQ(converter::startingSavePath("/opt/t", true, "/home/u"), "/opt/t");
-    EXPECT_EQ(converter::startingSavePath("/opt/t", false, "/home/u"), "/home/u");
 
     REQUIRE_UNPRIVILEGED_USER();
     const QString locked = dir.path() + "/locked";
@@ -248,35 +266,52 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
 }
 
-TEST_F(SkinCnvTest, ControlsSitWhereTheyAreDesigned)
+// What the user sees of the controls: each has its caption, whole on screen,
+// lies whole inside the window and inside the frame it belongs to, and none
+// lies over another.
+TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
 {
     const struct
     {
         const char *name;
-        const char *parent;
-        QRect place;
+        const char *frame; // the frame it belongs to; empty for the window's own
         const char *caption;
     } controls[] = {
-        {"Pic2", "skincnv", {451, 203, 101, 72}, ""},
-        {"Frame1", "skincnv", {167, -1, 554, 73}, "Export"},
-        {"Frame2", "skincnv", {5, 171, 156, 253}, "Skin directory"},
-        {"Dir1", "Frame2", {8, 15, 142, 231}, ""},
-        {"DestPath", "Frame1", {67, 15, 323, 22}, ""},
-        {"BtnSave", "Frame1", {397, 15, 147, 49}, "Save as Quoril Skin"},
-        {"SkinName", "Frame1", {66, 40, 325, 22}, ""},
-        {"Label1", "Frame1", {11, 17, 55, 16}, "Save Path:"},
-        {"Label2", "Frame1", {8, 44, 55, 16}, "Skin Name:"},
-        {"Frame3", "skincnv", {5, -1, 156, 169}, "Import File"},
-        {"File1", "Frame3", {10, 18, 136, 136}, ""},
-        {"Pic0", "skincnv", {166, 77, 275, 348}, ""},
-        {"Pic1", "skincnv", {447, 77, 275, 116}, ""},
+        {"Frame1", "", "Export"},
+        {"Frame2", "", "Skin directory"},
+        {"Frame3", "", "Import File"},
+        {"Pic0", "", ""},
+        {"Pic1", "", ""},
+        {"Dir1", "Frame2", ""},
+        {"DestPath", "Frame1", ""},
+        {"BtnSave", "Frame1", "Save as Quoril Skin"},
+        {"SkinName", "Frame1", ""},
+        {"Label1", "Frame1", "Save Path:"},
+        {"Label2", "Frame1", "Skin Name:"},
+        {"File1", "Frame3", ""},
+    };
+    // Where a control shows, in the window's coordinates.
+    const auto place = [this](const QWidget *control) {
+        return QRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+    };
+    // A frame's border may run along the window's edge; its title must show whole.
+    const auto shownPart = [&](const QWidget *control) {
+        const auto *frame = qobject_cast<const QGroupBox *>(control);
+        if (!frame)
+            return place(control);
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, frame);
+        return title.translated(place(control).topLeft());
     };
     for (const auto &c : controls) {
         SCOPED_TRACE(c.name);
         const auto *control = window->findChild<QWidget *>(c.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->parentWidget()->objectName(), c.parent);
-        EXPECT_EQ(control->geometry(), c.place);
+        EXPECT_TRUE(control->isVisible());
         QString caption;
         if (const auto *frame = qobject_cast<const QGroupBox *>(control))
             caption = frame->title();
@@ -285,18 +320,30 @@ TEST_F(SkinCnvTest, ControlsSitWhereTheyAreDesigned)
         else if (const auto *button = qobject_cast<const QPushButton *>(control))
             caption = button->text();
         EXPECT_EQ(caption, c.caption);
-        // Every caption is whole on screen, not cut off by its control.
         if (qobject_cast<const QLabel *>(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), control->width());
+        }
+        EXPECT_TRUE(window->rect().contains(shownPart(control)));
+        if (*c.frame) {
+            const auto *frame = window->findChild<QWidget *>(c.frame);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(place(frame).contains(place(control)));
+        }
+        for (const auto &other : controls) {
+            if (&other == &c || qstrcmp(other.frame, c.frame) != 0)
+                continue;
+            const auto *neighbour = window->findChild<QWidget *>(other.name);
+            ASSERT_NE(neighbour, nullptr);
+            EXPECT_FALSE(place(control).intersects(place(neighbour))) << other.name;
         }
     }
 }
 
-TEST_F(SkinCnvTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
+TEST_F(ConverterWindowTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
 {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(QApplication::focusWidget(), dir1);
+    EXPECT_EQ(QApplication::focusWidget(), skinTree);
 
     auto tabRound = [] {
         QList<QWidget *> visited;
@@ -307,64 +354,67 @@ TEST_F(SkinCnvTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
         return visited;
     };
     // The disabled button is passed over.
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{destPath, skinName, file1, dir1, destPath}));
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, skinName, importFiles, skinTree, savePath}));
 
     convert("c.imp", "Alpha");
-    dir1->setFocus();
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{destPath, btnSave, skinName, file1, dir1}));
+    skinTree->setFocus();
+    EXPECT_EQ(tabRound(),
+              (QList<QWidget *>{savePath, saveButton, skinName, importFiles, skinTree}));
 }
 
-TEST_F(SkinCnvTest, FolderClickWithoutImportFileOnlyAsksForOne)
+TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
 {
     skinName->setText("typed");
-    const QImage startA = shown(pic[0]);
-    const QImage startB = shown(pic[1]);
+    const QImage startA = shown(views[0]);
+    const QImage startB = shown(views[1]);
 
     clickFolder(skins + "/Alpha");
     EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
-    EXPECT_FALSE(btnSave->isEnabled());
+    EXPECT_FALSE(saveButton->isEnabled());
     EXPECT_EQ(skinName->text(), "typed");
-    EXPECT_EQ(shown(pic[0]), startA);
-    EXPECT_EQ(shown(pic[1]), startB);
+    EXPECT_EQ(shown(views[0]), startA);
+    EXPECT_EQ(shown(views[1]), startB);
 
     // Once enabled, the button stays enabled, and the bitmaps keep what the last
     // run built.
     convert("a.imp", "Alpha");
-    const QImage builtA = shown(pic[0]);
-    const QImage builtB = shown(pic[1]);
+    const QImage builtA = shown(views[0]);
+    const QImage builtB = shown(views[1]);
     ASSERT_NE(builtA, startA);
-    file1->setListIndex(-1);
+    importFiles->setListIndex(-1);
     skinName->setText("typed");
     messages.clear();
     clickFolder(skins + "/Beta");
     EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
-    EXPECT_TRUE(btnSave->isEnabled());
+    EXPECT_TRUE(saveButton->isEnabled());
     EXPECT_EQ(skinName->text(), "typed");
-    EXPECT_EQ(shown(pic[0]), builtA);
-    EXPECT_EQ(shown(pic[1]), builtB);
+    EXPECT_EQ(shown(views[0]), builtA);
+    EXPECT_EQ(shown(views[1]), builtB);
 }
 
-TEST_F(SkinCnvTest, FolderClickRunsTheSelectedImportFile)
+TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
 {
+    const QPoint startA = views[0]->pos(), startB = views[1]->pos();
     convert("a.imp", "Alpha");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(btnSave->isEnabled());
+    EXPECT_TRUE(saveButton->isEnabled());
     EXPECT_EQ(skinName->text(), "Alpha");
 
-    // The views take the bitmaps' new sizes, even past the window's edge.
-    ASSERT_EQ(pic[0]->size(), QSize(300, 400));
-    ASSERT_EQ(pic[1]->size(), QSize(40, 30));
-    EXPECT_EQ(pic[0]->pos(), QPoint(166, 77));
-    EXPECT_EQ(pic[1]->pos(), QPoint(447, 77));
+    // The views take the bitmaps' new sizes, even past the window's edge, and
+    // keep their places.
+    ASSERT_EQ(views[0]->size(), QSize(300, 400));
+    ASSERT_EQ(views[1]->size(), QSize(40, 30));
+    EXPECT_EQ(views[0]->pos(), startA);
+    EXPECT_EQ(views[1]->pos(), startB);
 
-    const QImage a = shown(pic[0]);
+    const QImage a = shown(views[0]);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(a.pixel(x, y), patternPixel(x, y, 1)) << x << "," << y;
     EXPECT_EQ(a.pixel(10, 0), kRed);
     EXPECT_EQ(a.pixel(299, 399), kRed); // gained area, below the window's edge
 
-    const QImage b = shown(pic[1]);
+    const QImage b = shown(views[1]);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x)
             ASSERT_EQ(b.pixel(1 + x, 1 + y), patternPixel(2 + x, 3 + y, 1)) << x << "," << y;
@@ -373,42 +423,42 @@ TEST_F(SkinCnvTest, FolderClickRunsTheSelectedImportFile)
 
     // The window shows them in place, and nothing of bitmap 1's old area is left.
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(166 + 3, 77 + 4), patternPixel(3, 4, 1));
-    EXPECT_EQ(face.pixel(447 + 2, 77 + 2), patternPixel(3, 4, 1));
-    EXPECT_NE(face.pixel(447 + 100, 77 + 100), kYellow);
+    EXPECT_EQ(face.pixel(startA + QPoint(3, 4)), patternPixel(3, 4, 1));
+    EXPECT_EQ(face.pixel(startB + QPoint(2, 2)), patternPixel(3, 4, 1));
+    EXPECT_NE(face.pixel(startB + QPoint(100, 100)), kYellow);
 }
 
-TEST_F(SkinCnvTest, EnterOnTheSelectedFolderConvertsItToo)
+TEST_F(ConverterWindowTest, EnterOnTheSelectedFolderConvertsItToo)
 {
     selectImportFile("a.imp");
     const QModelIndex alpha = entry(skins + "/Alpha");
     ASSERT_TRUE(alpha.isValid());
-    dir1->setCurrentIndex(alpha);
-    QTest::keyClick(dir1, Qt::Key_Return);
+    skinTree->setCurrentIndex(alpha);
+    QTest::keyClick(skinTree, Qt::Key_Return);
     EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_TRUE(btnSave->isEnabled());
-    EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+    EXPECT_TRUE(saveButton->isEnabled());
+    EXPECT_EQ(shown(views[0]).pixel(9, 9), patternPixel(9, 9, 1));
 }
 
-TEST_F(SkinCnvTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder)
+TEST_F(ConverterWindowTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder)
 {
     writeZip(skins + "/Alpha Packed.WSZ",
              {{"Alpha\\MAIN.BMP", readFile(skins + "/Alpha/main.bmp")}});
     convert("a.imp", "Alpha");
-    const QImage fromFolder0 = shown(pic[0]), fromFolder1 = shown(pic[1]);
+    const QImage fromFolder0 = shown(views[0]), fromFolder1 = shown(views[1]);
 
     // A fresh window, so that the packed skin starts from the same bitmaps.
     openWindow();
     convert("a.imp", "Alpha Packed.WSZ");
     EXPECT_EQ(skinName->text(), "Alpha Packed");
-    EXPECT_EQ(shown(pic[0]), fromFolder0);
-    EXPECT_EQ(shown(pic[1]), fromFolder1);
+    EXPECT_EQ(shown(views[0]), fromFolder0);
+    EXPECT_EQ(shown(views[1]), fromFolder1);
     EXPECT_TRUE(messages.isEmpty());
 }
 
 // `trelvane SKIN`: the skin is clicked once an import file is selected; until
 // then the window asks for one, as any folder click without one does.
-TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
+TEST_F(ConverterWindowTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
 {
     writeZip(skins + "/Alpha Packed.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
     const struct
@@ -425,23 +475,23 @@ TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
         SCOPED_TRACE(std::string(c.skin) + (c.selectedBefore ? ", selected before" : ""));
         openWindow();
         messages.clear();
-        const QImage startA = shown(pic[0]);
+        const QImage startA = shown(views[0]);
         if (c.selectedBefore)
             selectImportFile("a.imp");
         window->openSkin(skins + "/" + c.skin);
-        EXPECT_EQ(dir1->selectedPath(), skins + "/" + c.skin);
+        EXPECT_EQ(skinTree->selectedPath(), skins + "/" + c.skin);
         if (!c.selectedBefore) {
             EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
-            EXPECT_FALSE(btnSave->isEnabled());
+            EXPECT_FALSE(saveButton->isEnabled());
             EXPECT_EQ(skinName->text(), "");
-            EXPECT_EQ(shown(pic[0]), startA);
+            EXPECT_EQ(shown(views[0]), startA);
             messages.clear();
             selectImportFile("a.imp");
         }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-        EXPECT_TRUE(btnSave->isEnabled());
+        EXPECT_TRUE(saveButton->isEnabled());
         EXPECT_EQ(skinName->text(), c.name);
-        EXPECT_EQ(shown(pic[0]).pixel(9, 9), patternPixel(9, 9, 1));
+        EXPECT_EQ(shown(views[0]).pixel(9, 9), patternPixel(9, 9, 1));
 
         // Clicked once: choosing another import file later runs nothing.
         skinName->setText("typed");
@@ -450,7 +500,7 @@ TEST_F(SkinCnvTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
     }
 }
 
-TEST_F(SkinCnvTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)
+TEST_F(ConverterWindowTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)
 {
     window->openSkin(skins + "/Alpha");
     clickFolder(skins + "/Beta");
@@ -458,115 +508,114 @@ TEST_F(SkinCnvTest, SkinNamedAtStartGivesWayToTheUsersOwnClick)
                                      "Please select an import file!"}));
     selectImportFile("a.imp");
     EXPECT_EQ(skinName->text(), "");
-    EXPECT_FALSE(btnSave->isEnabled());
+    EXPECT_FALSE(saveButton->isEnabled());
 }
 
-TEST_F(SkinCnvTest, SecondFolderClickBuildsOnTheFirst)
+TEST_F(ConverterWindowTest, SecondFolderClickBuildsOnTheFirst)
 {
     convert("a.imp", "Alpha");
-    const QImage firstB = shown(pic[1]);
+    const QImage firstB = shown(views[1]);
 
     // The import file in use is the one selected at the click.
     convert("b.imp", "Beta");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_EQ(skinName->text(), "Beta");
-    ASSERT_EQ(pic[0]->size(), QSize(300, 400));
-    const QImage a = shown(pic[0]);
+    ASSERT_EQ(views[0]->size(), QSize(300, 400));
+    const QImage a = shown(views[0]);
     EXPECT_EQ(a.pixel(0, 0), patternPixel(0, 0, 1));
     EXPECT_EQ(a.pixel(9, 9), patternPixel(9, 9, 1));
     EXPECT_EQ(a.pixel(20, 0), patternPixel(0, 0, 2));
     EXPECT_EQ(a.pixel(24, 4), patternPixel(4, 4, 2));
     EXPECT_EQ(a.pixel(25, 0), kRed);
-    EXPECT_EQ(shown(pic[1]), firstB);
+    EXPECT_EQ(shown(views[1]), firstB);
 }
 
-TEST_F(SkinCnvTest, GrownBitmapZeroLiesUnderBitmapOne)
+TEST_F(ConverterWindowTest, GrownBitmapZeroLiesUnderBitmapOne)
 {
     convert("e.imp", "Alpha");
-    ASSERT_EQ(pic[0]->size(), QSize(600, 100));
+    ASSERT_EQ(views[0]->size(), QSize(600, 100));
+    const QRect a = views[0]->geometry(), b = views[1]->geometry();
+    ASSERT_TRUE(a.contains(b.topLeft() + QPoint(10, 10)));
     const QImage face = shown(window.get());
-    EXPECT_EQ(face.pixel(447 + 10, 77 + 10), kYellow);
-    EXPECT_EQ(face.pixel(447 - 10, 77 + 10), kRed);
-    EXPECT_EQ(shown(pic[0]).pixel(447 - 166 + 10, 10), kRed);
+    EXPECT_EQ(face.pixel(b.topLeft() + QPoint(10, 10)), kYellow);
+    EXPECT_EQ(face.pixel(b.topLeft() + QPoint(-10, 10)), kRed);
+    EXPECT_EQ(shown(views[0]).pixel(b.topLeft() - a.topLeft() + QPoint(10, 10)), kRed);
 }
 
-TEST_F(SkinCnvTest, SaveWritesTheSkinAndSaysSo)
+TEST_F(ConverterWindowTest, SaveWritesTheSkinAndSaysSo)
 {
     convert("a.imp", "Alpha");
-    destPath->selectAll();
-    QTest::keyClicks(destPath, out);
+    savePath->selectAll();
+    QTest::keyClicks(savePath, out);
     skinName->selectAll();
     QTest::keyClicks(skinName, "My Skin");
     // The template is the one of the import file selected at the save.
     selectImportFile("b.imp");
-    QTest::mouseClick(btnSave, Qt::LeftButton);
+    QTest::mouseClick(saveButton, Qt::LeftButton);
 
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
     EXPECT_EQ(outFiles(), QStringList({"My Skin.skin", "My Skin_a.bmp", "My Skin_b.bmp"}));
     EXPECT_EQ(readFile(out + "/My Skin.skin"), "B1\r\nB2\r\nB3\r\nMy Skin_a.bmp,My Skin_b.bmp\r\n");
     EXPECT_EQ(QImage(out + "/My Skin_a.bmp").convertToFormat(QImage::Format_RGB32),
-              shown(pic[0]));
+              shown(views[0]));
     EXPECT_EQ(QImage(out + "/My Skin_b.bmp").convertToFormat(QImage::Format_RGB32),
-              shown(pic[1]));
-    EXPECT_EQ(destPath->text(), out);
+              shown(views[1]));
+    EXPECT_EQ(savePath->text(), out);
 }
 
-TEST_F(SkinCnvTest, SaveWithoutTemplateWritesAndShowsNothing)
+// An import file that cannot run is named in a box, and nothing is converted.
+TEST_F(ConverterWindowTest, ImportFileThatCannotRunIsNamedToTheUser)
 {
-    convert("c.imp", "Alpha");
-    destPath->setText(out);
-    const QImage a = shown(pic[0]);
-    QTest::mouseClick(btnSave, Qt::LeftButton);
-
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(outFiles().isEmpty());
-    EXPECT_EQ(destPath->text(), out);
-    EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_TRUE(btnSave->isEnabled());
-    EXPECT_EQ(shown(pic[0]), a);
+    const struct
+    {
+        const char *name;
+        const char *importFile;
+        std::function<void(const QString &)> spoil; // done once it is selected
+        const char *message;
+    } cases[] = {
+        {"gone since listed", "a.imp",
+         [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); },
+         "Cannot read the import file a.imp!"},
+        {"one byte over the limit", "a.imp",
+         [](const QString &file) {
+             writeFile(file, QByteArray(converter::FieldReader::kMaxFileBytes + 1, ' '));
+         },
+         "The import file a.imp is too large!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(program + "/a.imp", "W0,300,400\r\n");
+        openWindow();
+        messages.clear();
+        const QImage startA = shown(views[0]);
+        selectImportFile(c.importFile);
+        c.spoil(program + "/" + c.importFile);
+        clickFolder(skins + "/Alpha");
+        EXPECT_EQ(messages, QStringList({c.message}));
+        EXPECT_EQ(skinName->text(), "Alpha");
+        EXPECT_EQ(shown(views[0]), startA);
+    }
 }
 
-TEST_F(SkinCnvTest, SaveThatFailsAtABitmapStaysQuietAndKeepsTheSkinFile)
-{
-    convert("a.imp", "Alpha");
-    destPath->setText(out);
-    QDir(out).mkdir("Alpha_a.bmp"); // a folder where the first bitmap should go
-    QTest::mouseClick(btnSave, Qt::LeftButton);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin"}));
-    EXPECT_TRUE(readFile(out + "/Alpha.skin").contains("Alpha_a.bmp,Alpha_b.bmp"));
-}
-
-TEST_F(SkinCnvTest, ImportFileGoneSinceListedIsNamedToTheUser)
-{
-    const QImage startA = shown(pic[0]);
-    selectImportFile("a.imp");
-    ASSERT_TRUE(QFile::remove(program + "/a.imp"));
-    clickFolder(skins + "/Alpha");
-    EXPECT_EQ(messages, QStringList({"Cannot read the import file a.imp!"}));
-    EXPECT_EQ(skinName->text(), "Alpha");
-    EXPECT_EQ(shown(pic[0]), startA);
-}
-
-TEST_F(SkinCnvTest, MessagesOfTheImportReachTheUser)
+TEST_F(ConverterWindowTest, MessagesOfTheImportReachTheUser)
 {
     convert("d.imp", "Alpha");
     EXPECT_EQ(messages, QStringList({"Invalid bitmap number (Must be 0 to 2)!"}));
 }
 
-TEST_F(SkinCnvTest, ClickOnTheRootProposesAnEmptyName)
+TEST_F(ConverterWindowTest, ClickOnTheRootProposesAnEmptyName)
 {
     selectImportFile("c.imp");
     skinName->setText("typed");
-    window->Dir1_Click(QDir::rootPath());
+    window->convertSkin(QDir::rootPath());
     EXPECT_EQ(skinName->text(), "");
-    EXPECT_TRUE(btnSave->isEnabled());
+    EXPECT_TRUE(saveButton->isEnabled());
 }
 
-TEST(SkinCnvMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
+TEST(ConverterWindowMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
 {
     QTemporaryDir dir;
-    SkinCnv window(dir.path(), dir.path());
+    ConverterWindow window(dir.path(), dir.path());
     window.show();
 
     struct Seen
@@ -589,7 +638,7 @@ TEST(SkinCnvMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
         box->button(QMessageBox::Ok)->click();
     });
     closer.start(10);
-    window.Dir1_Click(dir.path());
+    window.convertSkin(dir.path());
     closer.stop();
 
     EXPECT_EQ(boxes, 1);
@@ -602,7 +651,7 @@ TEST(SkinCnvMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
 
 // The name a click proposes is the text after the last separator, found by
 // scanning from the end; a packed skin drops its archive's extension.
-TEST_F(SkinCnvTest, FolderClickProposesTheTextAfterTheLastSeparator)
+TEST_F(ConverterWindowTest, FolderClickProposesTheTextAfterTheLastSeparator)
 {
     const struct
     {
@@ -625,14 +674,14 @@ TEST_F(SkinCnvTest, FolderClickProposesTheTextAfterTheLastSeparator)
     selectImportFile("c.imp");
     for (const auto &c : cases) {
         skinName->setText("typed");
-        window->Dir1_Click(QString::fromUtf8(c.path).replace("@", skins));
+        window->convertSkin(QString::fromUtf8(c.path).replace("@", skins));
         EXPECT_EQ(skinName->text(), QString::fromUtf8(c.name)) << c.path;
     }
 }
 
 // A run's problems show without a box: counted by the indicator, listed in its
 // tooltip, and the first of them in the bitmaps' tooltips; a clean run clears them.
-TEST_F(SkinCnvTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
+TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
 {
     // Line 3 fails; line 4 then copies from the stale main.bmp, past its right
     // edge; lines 5 and 6 are no commands.
@@ -655,30 +704,33 @@ TEST_F(SkinCnvTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
 
     // The bitmaps name the first three after the pixel pointed at.
     const QString firstThree = all.section('\n', 0, 3) + "\nand 2 more";
-    EXPECT_EQ(hover(pic[0], {2, 3}), "bitmap 0, pixel 2,3\npainted by line 2: Z0,0,0,10,10,0,0\n"
+    EXPECT_EQ(hover(views[0], {2, 3}), "bitmap 0, pixel 2,3\npainted by line 2: Z0,0,0,10,10,0,0\n"
                                      "from main.bmp, pixel 2,3\n\n"
                                          + firstThree);
-    EXPECT_TRUE(hover(pic[1], {1, 0}).endsWith("\n\n" + firstThree));
+    EXPECT_TRUE(hover(views[1], {1, 0}).endsWith("\n\n" + firstThree));
 
-    // The indicator lies in the free corner under bitmap 1 and under the bitmaps,
-    // so that no control moves and a grown bitmap covers it.
+    // The indicator lies whole in the window beside every control, so that none
+    // moves, and under the bitmaps, so that a grown bitmap covers it.
     const QRect place = indicator()->geometry();
-    EXPECT_GE(place.left(), 447);
-    EXPECT_LE(place.right(), 721);
-    EXPECT_GE(place.top(), 77 + 116);
-    EXPECT_LE(place.bottom(), 424);
+    EXPECT_TRUE(window->rect().contains(place));
+    for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != indicator() && control->isVisible()) {
+            EXPECT_FALSE(control->geometry().intersects(place))
+                << control->objectName().toStdString();
+        }
+    }
     const QObjectList order = window->children();
-    EXPECT_LT(order.indexOf(indicator()), order.indexOf(pic[0]));
-    EXPECT_LT(order.indexOf(indicator()), order.indexOf(pic[1]));
+    EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[0]));
+    EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[1]));
 
     // A clean run clears them all.
     convert("a.imp", "Alpha");
     EXPECT_EQ(indicator(), nullptr);
-    EXPECT_EQ(hover(pic[0], {2, 3}),
+    EXPECT_EQ(hover(views[0], {2, 3}),
               "bitmap 0, pixel 2,3\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 2,3");
 }
 
-TEST_F(SkinCnvTest, GrownBitmapCoversTheIndicator)
+TEST_F(ConverterWindowTest, GrownBitmapCoversTheIndicator)
 {
     addImportFile("g.imp", "W0,600,400\r\nR2,gone.bmp\r\n");
     convert("g.imp", "Alpha");
@@ -687,9 +739,54 @@ TEST_F(SkinCnvTest, GrownBitmapCoversTheIndicator)
     EXPECT_EQ(shown(window.get()).pixel(indicator()->geometry().center()), kRed);
 }
 
+// A skin archive that cannot be read converts nothing, not even with a fallback
+// that holds every file the import file names: the indicator says that the
+// archive cannot be read, in the unpacker's or the system's words, until the
+// next run.
+TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
+{
+    const QString random = skins + "/Random.wsz";
+    writeFile(random, randomBytes(4096, 7));
+    const QString cut = skins + "/Cut.wsz";
+    writeZip(cut, {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    writeFile(cut, readFile(cut).left(readFile(cut).size() / 2));
+    const struct
+    {
+        QString archive;
+        bool fallback;
+    } cases[] = {{random, false}, {random, true}, {cut, false}, {cut, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.archive.toStdString() + (c.fallback ? " with a fallback" : ""));
+        openWindow();
+        messages.clear();
+        QProcessEnvironment environment;
+        if (c.fallback)
+            environment.insert("TRELVANE_FALLBACK", skins + "/Alpha");
+        window->setGapFilling(converter::gapFillingFrom(environment));
+        convert("b.imp", "Beta");
+        ASSERT_EQ(indicator(), nullptr);
+        const QImage before0 = shown(views[0]), before1 = shown(views[1]);
+
+        convert("a.imp", QFileInfo(c.archive).fileName());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(shown(views[0]), before0);
+        EXPECT_EQ(shown(views[1]), before1);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->text(), "Not converted");
+        const QString reason = common::skinProblem(c.archive);
+        ASSERT_FALSE(reason.isEmpty());
+        EXPECT_EQ(indicator()->toolTip(),
+                  "The skin was not converted: cannot read the archive " + c.archive + ": "
+                      + reason);
+
+        convert("c.imp", "Alpha");
+        EXPECT_EQ(indicator(), nullptr);
+    }
+}
+
 // Pointing at a pixel says where it came from, following the bitmaps from run to
 // run as they keep their content.
-TEST_F(SkinCnvTest, PointingExplainsThePixel)
+TEST_F(ConverterWindowTest, PointingExplainsThePixel)
 {
     addImportFile("r.imp", "R0,main.bmp\r\nZ0,0,0,2,2,5,5\r\n");
     addImportFile("s.imp", "W0,5,5\r\nW0,300,400\r\n");
@@ -737,91 +834,106 @@ TEST_F(SkinCnvTest, PointingExplainsThePixel)
             convert(c.importFile, c.skin);
         last = run;
         ASSERT_EQ(indicator(), nullptr) << indicator()->toolTip().toStdString();
-        EXPECT_EQ(hover(pic[c.bitmap], c.pixel), c.text);
+        EXPECT_EQ(hover(views[c.bitmap], c.pixel), c.text);
     }
     // Stand on the pixel's colour too: the picture R assigned is what shows.
-    EXPECT_EQ(shown(pic[0]).pixel(10, 10), patternPixel(10, 10, 1));
-    EXPECT_EQ(shown(pic[0]).pixel(6, 6), patternPixel(1, 1, 2));
+    EXPECT_EQ(shown(views[0]).pixel(10, 10), patternPixel(10, 10, 1));
+    EXPECT_EQ(shown(views[0]).pixel(6, 6), patternPixel(1, 1, 2));
 }
 
 // The tooltip follows the pointer from pixel to pixel while it is open.
-TEST_F(SkinCnvTest, PixelTooltipFollowsThePointer)
+TEST_F(ConverterWindowTest, PixelTooltipFollowsThePointer)
 {
     convert("a.imp", "Alpha");
-    ASSERT_TRUE(hover(pic[0], {3, 4}).startsWith("bitmap 0, pixel 3,4\n"));
-    QTest::mouseMove(pic[0], {12, 4});
+    ASSERT_TRUE(hover(views[0], {3, 4}).startsWith("bitmap 0, pixel 3,4\n"));
+    QTest::mouseMove(views[0], {12, 4});
     EXPECT_TRUE(QTest::qWaitFor([] {
         return QToolTip::isVisible() && QToolTip::text().startsWith("bitmap 0, pixel 12,4\n");
     })) << QToolTip::text().toStdString();
 }
 
-// A save that fails stays without a box, as it always has, but the indicator
-// says that the skin was not saved, which file failed and why, until a save
-// completes. `says` is all of it up to the system's reason, which must follow.
-void expectFailedSaveShownUntilASaveCompletes(SkinCnvTest &t, const QString &destination,
-                                              const QString &says)
-{
-    t.save(destination, "Alpha");
-    EXPECT_TRUE(t.messages.isEmpty()) << t.messages.join(" | ").toStdString();
-    ASSERT_NE(t.indicator(), nullptr);
-    EXPECT_EQ(t.indicator()->text(), "Not saved");
-    const QString said = t.indicator()->toolTip();
-    EXPECT_TRUE(said.startsWith("The skin was not saved: " + says)) << said.toStdString();
-    EXPECT_GT(said.size(), QString("The skin was not saved: " + says).size())
-        << "the system's reason is missing";
-    EXPECT_EQ(t.hover(t.pic[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
-                                         "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
-                                             + said);
-
-    t.save(t.out, "Alpha");
-    EXPECT_EQ(t.messages, QStringList({"Skin saved!"}));
-    t.messages.clear();
-    EXPECT_EQ(t.indicator(), nullptr);
-}
-
-TEST_F(SkinCnvTest, FailedSaveIsShownUntilASaveCompletes)
+// A save that fails shows no box: the indicator says that the skin was not
+// saved, which file stopped it and why, and so do the bitmaps' tooltips, while
+// the window keeps what the user typed; a save that completes clears it. What
+// each save leaves on disk is the skin writer's to show.
+TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
 {
     convert("a.imp", "Alpha");
     writeFile(out + "/file", "x");
     QDir(out).mkpath("taken/Alpha_a.bmp");
-    const struct
-    {
-        const char *name;
-        QString destination;
-        QString says;
-    } cases[] = {
-        {"destination is a file", out + "/file",
-         "cannot write the skin file " + out + "/file/Alpha.skin: "},
-        {"a folder in the bitmap's place", out + "/taken",
-         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: "},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        expectFailedSaveShownUntilASaveCompletes(*this, c.destination, c.says);
-    }
-}
-
-TEST_F(SkinCnvTest, FailedSaveIntoAReadOnlyFolderSaysPermissionDenied)
-{
-    REQUIRE_UNPRIVILEGED_USER();
-    convert("a.imp", "Alpha");
     const QString locked = out + "/locked";
     QDir(out).mkpath("locked");
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
-    expectFailedSaveShownUntilASaveCompletes(
-        *this, locked, "cannot write the skin file " + locked + "/Alpha.skin: Permission d");
+    const struct
+    {
+        const char *name;
+        const char *importFile; // selected at the save
+        QString destination;
+        QString skinName;
+        QString says;      // after "The skin was not saved: "
+        bool reasonFollows; // the system's reason follows what `says`
+        bool asUser = false; // root may write into any folder
+    } cases[] = {
+        {"no template beside the import file", "c.imp", out, "Alpha",
+         "template missing or unreadable: " + program + "/c.skin: ", true},
+        {"destination is a file", "a.imp", out + "/file", "Alpha",
+         "cannot write the skin file " + out + "/file/Alpha.skin: ", true},
+        {"a folder in the bitmap's place", "a.imp", out + "/taken", "Alpha",
+         "cannot write the bitmap " + out + "/taken/Alpha_a.bmp: ", true},
+        {"a name Windows-1252 cannot write", "a.imp", out, QString::fromUtf8("日本"),
+         QString::fromUtf8("the skin name 日本 has letters that Windows-1252 cannot write"),
+         false},
+        {"a read-only folder", "a.imp", locked, "Alpha",
+         "cannot write the skin file " + locked + "/Alpha.skin: Permission d", true, true},
+    };
+    QStringList notRun;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asUser && runsAsRoot()) {
+            notRun << c.name;
+            continue;
+        }
+        selectImportFile(c.importFile);
+        save(c.destination, c.skinName);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(savePath->text(), c.destination);
+        EXPECT_EQ(skinName->text(), c.skinName);
+        EXPECT_TRUE(saveButton->isEnabled());
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->text(), "Not saved");
+        const QString said = indicator()->toolTip();
+        const QString says = "The skin was not saved: " + c.says;
+        if (c.reasonFollows) {
+            EXPECT_TRUE(said.startsWith(says)) << said.toStdString();
+            EXPECT_GT(said.size(), says.size()) << "the system's reason is missing";
+        } else {
+            EXPECT_EQ(said, says);
+        }
+        EXPECT_EQ(hover(views[0], {3, 4}), "bitmap 0, pixel 3,4\npainted by line 3: "
+                                          "Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 3,4\n\n"
+                                              + said);
+
+        // é is 0xE9 in Windows-1252.
+        selectImportFile("a.imp");
+        save(out, QString::fromUtf8("Café"));
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        messages.clear();
+        EXPECT_EQ(indicator(), nullptr);
+    }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!notRun.isEmpty())
+        GTEST_SKIP() << kNeedsAnUnprivilegedUser << "; not run: " << notRun.join(", ").toStdString();
 }
 
 // A folder click that runs the import file clears a failed save too; one that
 // only asks for an import file changes nothing, as it changes nothing else.
-TEST_F(SkinCnvTest, FailedSaveIsClearedByTheNextRun)
+TEST_F(ConverterWindowTest, FailedSaveIsClearedByTheNextRun)
 {
     convert("a.imp", "Alpha");
     writeFile(out + "/file", "x");
     save(out + "/file", "Alpha");
     ASSERT_NE(indicator(), nullptr);
-    file1->setListIndex(-1);
+    importFiles->setListIndex(-1);
     clickFolder(skins + "/Alpha");
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "Not saved");
@@ -829,28 +941,9 @@ TEST_F(SkinCnvTest, FailedSaveIsClearedByTheNextRun)
     EXPECT_EQ(indicator(), nullptr);
 }
 
-// The skin file names its bitmaps in Windows-1252: a name it cannot write is
-// refused, with the reason, and nothing is written.
-TEST_F(SkinCnvTest, NameWindows1252CannotWriteIsRefusedWithTheReason)
-{
-    convert("a.imp", "Alpha");
-    save(out, QString::fromUtf8("日本"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    EXPECT_TRUE(outFiles().isEmpty());
-    ASSERT_NE(indicator(), nullptr);
-    EXPECT_EQ(indicator()->text(), "Not saved");
-    EXPECT_EQ(indicator()->toolTip(),
-              QString::fromUtf8("The skin was not saved: the skin name 日本 has letters that "
-                                "Windows-1252 cannot write"));
-    // A name it can write (é is 0xE9 there) is saved.
-    save(out, QString::fromUtf8("Café"));
-    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
-    EXPECT_EQ(indicator(), nullptr);
-}
-
 // The window fills a skin's gaps as its environment asks, and says each use; a
 // fallback that cannot be opened is said from the start, and with every run.
-TEST_F(SkinCnvTest, GapsAreFilledAsTheEnvironmentAsks)
+TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
 {
     writePatternBmp(skins + "/Numbers/nums_ex.bmp", 6, 6, 3);
     addImportFile("n.imp", "R2,numbers.bmp\r\nZ0,0,0,6,6,0,0\r\n");
@@ -897,7 +990,7 @@ TEST_F(SkinCnvTest, GapsAreFilledAsTheEnvironmentAsks)
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
         ASSERT_NE(indicator(), nullptr);
         EXPECT_EQ(indicator()->toolTip(), c.afterRun);
-        EXPECT_EQ(shown(pic[0]).pixel(1, 1), c.pixel);
+        EXPECT_EQ(shown(views[0]).pixel(1, 1), c.pixel);
     }
 }
 

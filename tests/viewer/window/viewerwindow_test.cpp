@@ -171,13 +171,13 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     const QString second = root.path() + "/Small";
     writePatternBmp(second + "/main.bmp", 30, 20, 2);
 
-    window->Dir1_Click(first);
+    window->showSkin(first);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(300, 130)));
     EXPECT_EQ(img(13)->geometry(), QRect(kPlaces[13].topLeft(), QSize(20, 10)));
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.pixel(kPlaces[1].topLeft() + QPoint(299, 129)), patternPixel(299, 129, 1));
 
-    window->Dir1_Click(second);
+    window->showSkin(second);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(30, 20)));
     EXPECT_EQ(img(13)->geometry(), kPlaces[13]);
     EXPECT_TRUE(img(13)->pixmap().isNull());
@@ -206,7 +206,7 @@ TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        window->Dir1_Click(c.clicked);
+        window->showSkin(c.clicked);
         EXPECT_EQ(label2->toolTip(), c.whole);
         const QString shown = label2->text();
         EXPECT_LE(label2->fontMetrics().horizontalAdvance(shown), 277);
@@ -227,8 +227,8 @@ TEST_F(ViewerWindowTest, NeverShowsAnotherSkinsBitmapUnderThisSkinsName)
     writeFile(second + "/eqmain.bmp", eqmain.left(eqmain.size() - 10));
     writeFile(second + "/volume.bmp", "a text file, not a bitmap\r\n");
 
-    window->Dir1_Click(first);
-    window->Dir1_Click(second);
+    window->showSkin(first);
+    window->showSkin(second);
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), second + "/");
     EXPECT_TRUE(img(14)->pixmap().isNull());
     EXPECT_EQ(img(14)->toolTip(), "eqmain.bmp could not be read: the picture is cut short or damaged");
@@ -243,9 +243,9 @@ TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMome
     const QString skin = makeSkin("Shown");
     const QString broken = root.path() + "/broken.wsz";
     writeFile(broken, "not an archive");
-    window->Dir1_Click(skin);
+    window->showSkin(skin);
     const QImage before = window->grab().toImage();
-    window->Dir1_Click(broken);
+    window->showSkin(broken);
     QLabel *label2 = control<QLabel>("Label2");
     const QString notice = "broken.wsz could not be read: it is not a zip archive, or it is cut short or damaged";
     EXPECT_EQ(label2->toolTip(), notice);
@@ -320,7 +320,7 @@ protected:
 TEST_F(ViewerEditTest, AnEditedFolderBitmapShowsInItsSlot)
 {
     const QString skin = makeSkin("Edited");
-    window->Dir1_Click(skin);
+    window->showSkin(skin);
     const QString file = editSlot(1);
     ASSERT_EQ(file, skin + "/main.bmp");
     saveAsEditor(file, patternBmpBytes(40, 30, 9));
@@ -348,7 +348,7 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         asked.clear();
         told.clear();
         answer = yes;
-        window->Dir1_Click(packed);
+        window->showSkin(packed);
         const QString copy = editSlot(1);
         ASSERT_FALSE(copy.isEmpty());
         saveAsEditor(copy, newMain);
@@ -369,7 +369,7 @@ TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-    window->Dir1_Click(packed);
+    window->showSkin(packed);
     const QString copy = editSlot(1);
     saveAsEditor(copy, patternBmpBytes(21, 11, 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
@@ -410,7 +410,7 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (!step.clicked.isEmpty())
-            window->Dir1_Click(step.clicked);
+            window->showSkin(step.clicked);
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
         ASSERT_EQ(started.size(), 1u);

@@ -330,6 +330,8 @@ TEST_F(ViewerEditTest, AnEditedFolderBitmapShowsInItsSlot)
     EXPECT_TRUE(told.isEmpty());
 }
 
+// Each save asks once. Other files coming and going beside the copy are no
+// save: the next question is the one for the next bitmap saved.
 TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
 {
     const QString packed = root.path() + "/base-2.91.wsz";
@@ -339,29 +341,41 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         {"Base\\text.bmp", patternBmpBytes(10, 5, 2)},
     };
     writeZip(packed, entries);
-    const QString edited = root.path() + "/edited.bmp";
-    writePatternBmp(edited, 25, 12, 7);
-    const QByteArray newMain = readFile(edited);
+    const QByteArray newMain = patternBmpBytes(25, 12, 7);
+    const QByteArray newText = patternBmpBytes(12, 6, 8);
+    const QString mainQuestion = "base-2.91.wsz: write the changed main.bmp back into the archive?";
+    const QString textQuestion = "base-2.91.wsz: write the changed text.bmp back into the archive?";
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
+        writeZip(packed, entries);
         asked.clear();
         told.clear();
         answer = yes;
         window->showSkin(packed);
-        const QString copy = editSlot(1);
-        ASSERT_FALSE(copy.isEmpty());
-        saveAsEditor(copy, newMain);
+        const QString mainCopy = editSlot(1);
+        ASSERT_FALSE(mainCopy.isEmpty());
+        saveAsEditor(mainCopy, newMain);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
-        QTest::qWait(viewer::EditWatch::kSettleMs * 2); // a second question would come by now
-        EXPECT_EQ(asked, QStringList("base-2.91.wsz: write the changed main.bmp back into the archive?"));
+        const QString beside = QFileInfo(mainCopy).path() + "/notes.txt";
+        writeFile(beside, "another program at work");
+        QFile::remove(beside);
+        const QString textCopy = editSlot(6);
+        ASSERT_FALSE(textCopy.isEmpty());
+        saveAsEditor(textCopy, newText);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.contains(textQuestion); }));
+
+        EXPECT_EQ(asked, QStringList({mainQuestion, textQuestion}));
         EXPECT_EQ(img(1)->size(), QSize(25, 12));
+        EXPECT_EQ(img(6)->size(), QSize(12, 6));
         const common::ArchiveSkinSource source(packed);
         EXPECT_EQ(source.entries(), QStringList({"Base/readme.txt", "Base/main.bmp", "Base/text.bmp"}));
         EXPECT_EQ(source.read("readme.txt"), entries[0].second);
-        EXPECT_EQ(source.read("text.bmp"), entries[2].second);
         EXPECT_EQ(source.read("main.bmp"), yes ? newMain : entries[1].second);
-        EXPECT_EQ(told, yes ? QStringList() : QStringList("The changed main.bmp is kept in " + copy));
+        EXPECT_EQ(source.read("text.bmp"), yes ? newText : entries[2].second);
+        EXPECT_EQ(told, yes ? QStringList()
+                            : QStringList({"The changed main.bmp is kept in " + mainCopy,
+                                           "The changed text.bmp is kept in " + textCopy}));
     }
 }
 

@@ -43,6 +43,29 @@ ArchiveWrite failed(const QString &why)
     return {false, why};
 }
 
+// Writes the entry's new contents; why not when it fails.
+QString writeData(archive *out, const QByteArray &contents)
+{
+    if (archive_write_data(out, contents.constData(), size_t(contents.size())) != contents.size())
+        return reason(out, "an entry could not be written");
+    return {};
+}
+
+// Copies the current entry's contents unchanged; why not when it fails.
+QString copyData(archive *in, archive *out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(in, buffer, sizeof buffer);
+        if (got == 0)
+            return {};
+        if (got < 0)
+            return reason(in, "an entry could not be read");
+        if (archive_write_data(out, buffer, size_t(got)) != got)
+            return reason(out, "an entry could not be written");
+    }
+}
+
 // Where among all the archive's entries lies the one that entry name stands for,
 // by the reader's rules; -1 when none does.
 struct Target
@@ -106,7 +129,6 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
 
     archive_entry *entry = nullptr;
     int status;
-    char buffer[64 * 1024];
     for (qint64 ordinal = 0; (status = archive_read_next_header(in.get(), &entry)) == ARCHIVE_OK
                              || status == ARCHIVE_WARN;
          ++ordinal) {
@@ -117,21 +139,9 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
         }
         if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
             return failed(reason(out.get(), "an entry could not be written"));
-        if (replaced) {
-            if (archive_write_data(out.get(), contents.constData(), size_t(contents.size()))
-                != contents.size())
-                return failed(reason(out.get(), "an entry could not be written"));
-            continue;
-        }
-        for (;;) {
-            const la_ssize_t got = archive_read_data(in.get(), buffer, sizeof buffer);
-            if (got == 0)
-                break;
-            if (got < 0)
-                return failed(reason(in.get(), "an entry could not be read"));
-            if (archive_write_data(out.get(), buffer, size_t(got)) != got)
-                return failed(reason(out.get(), "an entry could not be written"));
-        }
+        const QString error = replaced ? writeData(out.get(), contents) : copyData(in.get(), out.get());
+        if (!error.isEmpty())
+            return failed(error);
     }
     if (status != ARCHIVE_EOF)
         return failed(reason(in.get(), "the archive is damaged"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/archiveentry.h"
 #include "common/skinsource.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 
 namespace common {
 
-// The largest entry read from an archive, unpacked; a larger one counts as missing.
-inline constexpr qint64 kMaxArchiveEntryBytes = qint64(64) << 20;
 // What a tar archive's listing keeps of the files it passes, unpacked.
 inline constexpr qint64 kMaxKeptArchiveBytes = qint64(64) << 20;
 
@@ -19,9 +18,8 @@ inline constexpr qint64 kMaxKeptArchiveBytes = qint64(64) << 20;
 bool isSkinArchive(const QString &path);
 
 // A skin packed in an archive, as skins are usually shared. Entries may lie at any
-// depth and use '/' or '\' between components; names are matched ignoring case,
-// and where several entries match, the last in the archive wins, as unpacking it
-// over one folder would leave it. Nothing is unpacked onto disk. An archive that
+// depth and use '/' or '\' between components; they stand for the skin's files
+// by the rules of EntryNames. Nothing is unpacked onto disk. An archive that
 // cannot be read holds no files.
 //
 // The archive is listed once, when the source is made (a zip through its central
@@ -37,7 +35,7 @@ public:
 
     QString location() const override;
     bool contains(const QString &name) const override;
-    std::optional<QByteArray> read(const QString &name) const override;
+    FileRead read(const QString &name) const override;
 
     // The entry a skin's file name stands for, named as entries() names it;
     // nothing when the archive holds none.
@@ -48,32 +46,29 @@ public:
 
     // Whether the archive could be listed to its end. An archive that cannot be
     // read holds no files, as an empty one does; this tells the two apart.
-    bool readable() const { return mError.isEmpty(); }
+    bool readable() const { return !mFailure; }
     // Why the archive could not be read (the system's or the unpacker's reason),
     // or nothing when it could.
-    QString error() const override { return mError; }
+    std::optional<ReadFailure> failure() const override { return mFailure; }
 
 private:
-    enum class Listing { Listed, Broken, NoDirectory };
-    Listing listDirectory();
+    bool listDirectory();
     void listInOrder();
     void add(const QString &name, qint64 where);
     void forget();
     void inHeaderOrder();
-    QString nameAt(qsizetype index) const;
-    // The position in the list of the entry a name stands for, or -1.
-    qsizetype entryFor(const QString &name) const;
+    FileRead readKept(qsizetype index) const;
+    FileRead readAtHeader(qint64 header) const;
+    FileRead readByWalk(qint64 ordinal) const;
 
     QString mArchive;
-    QString mError;
+    std::optional<ReadFailure> mFailure;
     // A zip listed through its central directory is entered at each entry's
     // header; any other archive is walked from its start.
     bool mDirectory = false;
-    // Regular files only, each name kept as UTF-8 in one buffer.
-    QByteArray mNames;
-    std::vector<qsizetype> mNameEnds;
-    std::vector<quint32> mLeafHashes; // of the last component, case folded
-    std::vector<qint64> mWhere;       // header offset, or place among all headers
+    // The entries that stand for files.
+    EntryNames mNames;
+    std::vector<qint64> mWhere; // header offset, or place among all headers
     // The bytes of the first entries of a walked tar archive, one after another.
     qint64 mKeptBytes;
     QByteArray mKept;

@@ -1,5 +1,6 @@
 #include "common/archivewriter.h"
 
+#include "common/archiveentry.h"
 #include "common/paths.h"
 
 #include <QDateTime>
@@ -24,16 +25,6 @@ struct WriteCloser
     void operator()(archive *a) const { archive_write_free(a); }
 };
 
-QString normalisedName(archive_entry *entry)
-{
-    const char *utf8 = archive_entry_pathname_utf8(entry);
-    QString name = utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(archive_entry_pathname(entry));
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    return name;
-}
-
 la_ssize_t writeToSaveFile(archive *, void *client, const void *buffer, size_t length)
 {
     const qint64 written = static_cast<QSaveFile *>(client)->write(static_cast<const char *>(buffer),
@@ -52,6 +43,61 @@ ArchiveWrite failed(const QString &why)
     return {false, why};
 }
 
+// Writes the entry's new contents; why not when it fails.
+QString writeData(archive *out, const QByteArray &contents)
+{
+    if (archive_write_data(out, contents.constData(), size_t(contents.size())) != contents.size())
+        return reason(out, "an entry could not be written");
+    return {};
+}
+
+// Copies the current entry's contents unchanged; why not when it fails.
+QString copyData(archive *in, archive *out)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(in, buffer, sizeof buffer);
+        if (got == 0)
+            return {};
+        if (got < 0)
+            return reason(in, "an entry could not be read");
+        if (archive_write_data(out, buffer, size_t(got)) != got)
+            return reason(out, "an entry could not be written");
+    }
+}
+
+// Where among all the archive's entries lies the one that entry name stands for,
+// by the reader's rules; -1 when none does.
+struct Target
+{
+    qint64 ordinal = -1;
+    QString error; // why the archive could not be listed
+};
+
+Target findTarget(const QByteArray &local, const QString &entryName)
+{
+    std::unique_ptr<archive, ReadCloser> scan(archive_read_new());
+    archive_read_support_format_zip(scan.get());
+    if (archive_read_open_filename(scan.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
+        return {-1, reason(scan.get(), "the archive could not be opened")};
+    EntryNames names;
+    std::vector<qint64> ordinals;
+    archive_entry *entry = nullptr;
+    int status;
+    for (qint64 ordinal = 0; (status = archive_read_next_header(scan.get(), &entry)) == ARCHIVE_OK
+                             || status == ARCHIVE_WARN;
+         ++ordinal) {
+        if (const std::optional<QString> name = fileEntryName(entry)) {
+            names.add(*name);
+            ordinals.push_back(ordinal);
+        }
+    }
+    if (status != ARCHIVE_EOF)
+        return {-1, reason(scan.get(), "the archive is damaged")};
+    const qsizetype index = names.lastFor(entryName);
+    return {index < 0 ? -1 : ordinals[std::size_t(index)], {}};
+}
+
 } // namespace
 
 ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entryName,
@@ -60,23 +106,11 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
     const QString path = withoutTrailingSeparators(archivePath);
     const QByteArray local = QFile::encodeName(path);
 
-    // Which of the entries of that name is replaced: the last, as readers take.
-    int wanted = 0;
-    {
-        std::unique_ptr<archive, ReadCloser> scan(archive_read_new());
-        archive_read_support_format_zip(scan.get());
-        if (archive_read_open_filename(scan.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
-            return failed(reason(scan.get(), "the archive could not be opened"));
-        archive_entry *entry = nullptr;
-        int status;
-        while ((status = archive_read_next_header(scan.get(), &entry)) == ARCHIVE_OK
-               || status == ARCHIVE_WARN)
-            if (archive_entry_filetype(entry) == AE_IFREG && normalisedName(entry) == entryName)
-                ++wanted;
-        if (status != ARCHIVE_EOF)
-            return failed(reason(scan.get(), "the archive is damaged"));
-    }
-    if (wanted == 0)
+    // The entry replaced is the one the reader reads for that name.
+    const Target target = findTarget(local, entryName);
+    if (!target.error.isEmpty())
+        return failed(target.error);
+    if (target.ordinal < 0)
         return failed(QStringLiteral("the archive holds no %1").arg(entryName));
 
     std::unique_ptr<archive, ReadCloser> in(archive_read_new());
@@ -95,33 +129,19 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
 
     archive_entry *entry = nullptr;
     int status;
-    int seen = 0;
-    char buffer[64 * 1024];
-    while ((status = archive_read_next_header(in.get(), &entry)) == ARCHIVE_OK
-           || status == ARCHIVE_WARN) {
-        const bool replaced = archive_entry_filetype(entry) == AE_IFREG
-                              && normalisedName(entry) == entryName && ++seen == wanted;
+    for (qint64 ordinal = 0; (status = archive_read_next_header(in.get(), &entry)) == ARCHIVE_OK
+                             || status == ARCHIVE_WARN;
+         ++ordinal) {
+        const bool replaced = ordinal == target.ordinal;
         if (replaced) {
             archive_entry_set_size(entry, contents.size());
             archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
         }
         if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
             return failed(reason(out.get(), "an entry could not be written"));
-        if (replaced) {
-            if (archive_write_data(out.get(), contents.constData(), size_t(contents.size()))
-                != contents.size())
-                return failed(reason(out.get(), "an entry could not be written"));
-            continue;
-        }
-        for (;;) {
-            const la_ssize_t got = archive_read_data(in.get(), buffer, sizeof buffer);
-            if (got == 0)
-                break;
-            if (got < 0)
-                return failed(reason(in.get(), "an entry could not be read"));
-            if (archive_write_data(out.get(), buffer, size_t(got)) != got)
-                return failed(reason(out.get(), "an entry could not be written"));
-        }
+        const QString error = replaced ? writeData(out.get(), contents) : copyData(in.get(), out.get());
+        if (!error.isEmpty())
+            return failed(error);
     }
     if (status != ARCHIVE_EOF)
         return failed(reason(in.get(), "the archive is damaged"));

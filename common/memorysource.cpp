@@ -23,11 +23,11 @@ bool MemorySkinSource::contains(const QString &name) const
     return find(name) != nullptr;
 }
 
-std::optional<QByteArray> MemorySkinSource::read(const QString &name) const
+FileRead MemorySkinSource::read(const QString &name) const
 {
     if (const QByteArray *bytes = find(name))
         return *bytes;
-    return std::nullopt;
+    return missingFile();
 }
 
 } // namespace common

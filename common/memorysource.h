@@ -22,7 +22,7 @@ public:
 
     QString location() const override { return mLocation; }
     bool contains(const QString &name) const override;
-    std::optional<QByteArray> read(const QString &name) const override;
+    FileRead read(const QString &name) const override;
 
 private:
     const QByteArray *find(const QString &name) const;

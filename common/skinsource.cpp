@@ -15,6 +15,12 @@ namespace {
 constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 } // namespace
 
+QString SkinSource::error() const
+{
+    const std::optional<ReadFailure> why = failure();
+    return why ? why->reason : QString();
+}
+
 FolderSkinSource::FolderSkinSource(const QString &folder)
     : mFolder(ensureTrailingSeparator(folder))
 {
@@ -30,17 +36,20 @@ bool FolderSkinSource::contains(const QString &name) const
     return pathOf(name).has_value();
 }
 
-std::optional<QByteArray> FolderSkinSource::read(const QString &name) const
+FileRead FolderSkinSource::read(const QString &name) const
 {
+    using Kind = ReadFailure::Kind;
     const auto path = pathOf(name);
     if (!path)
-        return std::nullopt;
+        return missingFile();
     QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadFailure{Kind::NotOpened, file.errorString()};
+    if (file.size() > kMaxFileBytes)
+        return ReadFailure{Kind::NotRead, QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes >> 20)};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return ReadFailure{Kind::NotRead, file.errorString()};
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/fileread.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,12 +31,14 @@ public:
     // Whether the skin holds a file of that name.
     virtual bool contains(const QString &name) const = 0;
 
-    // The bytes of that file; nothing when it is missing or cannot be read.
-    virtual std::optional<QByteArray> read(const QString &name) const = 0;
+    // The bytes of that file, or why it is missing or cannot be read.
+    virtual FileRead read(const QString &name) const = 0;
 
-    // Why the skin as a whole cannot be read (an archive that is none, or is
-    // cut short), in the words of the system or the unpacker; empty when it can.
-    virtual QString error() const { return {}; }
+    // Why the skin as a whole cannot be read (an archive that cannot be opened,
+    // is none, or is cut short); nothing when it can.
+    virtual std::optional<ReadFailure> failure() const { return std::nullopt; }
+    // The same in the words of the system or the unpacker; empty when it can.
+    QString error() const;
 
     // Where the file last read under that name came from; a source that fills a
     // skin's gaps from elsewhere says so, any other hands out the skin's own.
@@ -49,7 +53,7 @@ public:
 
     QString location() const override;
     bool contains(const QString &name) const override;
-    std::optional<QByteArray> read(const QString &name) const override;
+    FileRead read(const QString &name) const override;
 
     // The path of that file on disk, found by the lookup rule.
     std::optional<QString> pathOf(const QString &name) const;

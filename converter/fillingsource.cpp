@@ -52,7 +52,7 @@ bool FillingSkinSource::contains(const QString &name) const
     return mFallback && mFallback->contains(name);
 }
 
-std::optional<QByteArray> FillingSkinSource::read(const QString &name) const
+common::FileRead FillingSkinSource::read(const QString &name) const
 {
     const QString key = name.toLower();
     mOrigins.erase(key);

@@ -28,7 +28,7 @@ public:
 
     QString location() const override { return mSkin->location(); }
     bool contains(const QString &name) const override;
-    std::optional<QByteArray> read(const QString &name) const override;
+    common::FileRead read(const QString &name) const override;
     common::FileOrigin originOf(const QString &name) const override;
 
 private:

@@ -1,6 +1,6 @@
 // Any bytes as a packed skin: reading any entry listed gives its bytes, within
-// the entry limit, or nothing; an archive that cannot be read lists nothing and
-// says why.
+// the entry limit, or says why not; an archive that cannot be read lists nothing
+// and says why.
 
 #include "common/archivesource.h"
 
@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const auto bytes = skin.read(entries[i]);
         if (bytes && bytes->size() > common::kMaxArchiveEntryBytes)
             std::abort();
-        if (walked.read(entries[i]) != bytes)
+        const auto again = walked.read(entries[i]);
+        if (bool(again) != bool(bytes) || (bytes && *again != *bytes))
+            std::abort();
+        if (!bytes && bytes.error().isEmpty())
             std::abort();
     }
     skin.read(QStringLiteral("main.bmp"));

@@ -52,22 +52,23 @@ QString whyNoPicture(picture::DecodedPicture::Error error)
     }
 }
 
-// Why a file could not be read at all: the system's reason where there is one.
-QString whyNotRead(const QString &path)
+// Why a bitmap of the skin could not be read: the system's reason when a folder's
+// file cannot be opened; the viewer's own words for anything else.
+QString bitmapFailureWords(const common::ReadFailure &failure, bool packed)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    if (packed)
+        return QStringLiteral("it could not be unpacked from the archive");
+    if (failure.kind == common::ReadFailure::Kind::NotOpened)
+        return failure.reason;
     return QStringLiteral("it could not be read");
 }
 
-// Why an archive could not be read: the system's reason when the file cannot
-// be opened at all.
-QString whyArchiveUnreadable(const QString &archive)
+// Why a packed skin could not be read: the system's reason when the archive
+// cannot be opened at all.
+QString archiveFailureWords(const common::ReadFailure &failure)
 {
-    QFile file(archive);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    if (failure.kind == common::ReadFailure::Kind::NotOpened)
+        return failure.reason;
     return QStringLiteral("it is not a zip archive, or it is cut short or damaged");
 }
 
@@ -80,27 +81,21 @@ void SkinLoader::LoadBMPs(QString &Path) const
     const auto skin = common::openSkin(Path);
     // A folder without a main window bitmap is no skin; whatever is on show stays.
     if (!skin->contains(QStringLiteral("main.bmp"))) {
-        if (!skin->error().isEmpty()) {
+        if (const auto failure = skin->failure()) {
             const QString file = common::withoutTrailingSeparators(Path);
             mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ")
-                                + whyArchiveUnreadable(file));
+                                + archiveFailureWords(*failure));
         }
         return;
     }
     mDisplay.setLabel(packed ? common::withoutTrailingSeparators(Path) : Path);
-    const auto *folder = dynamic_cast<const common::FolderSkinSource *>(skin.get());
     for (int i = 1; i < kSlotCount; ++i) {
         const QString &name = mBmpFile[i];
         if (!skin->contains(name)) {
             mDisplay.clearSlot(i);
             continue;
         }
-        const auto bytes = skin->read(name);
-        QString why;
-        if (!bytes)
-            why = folder ? whyNotRead(folder->pathOf(name).value_or(common::join(Path, name)))
-                         : QStringLiteral("it could not be unpacked from the archive");
-        show(i, bytes, why);
+        show(i, skin->read(name), packed);
     }
 }
 
@@ -108,16 +103,18 @@ void SkinLoader::reloadSlot(int slot, const QString &file) const
 {
     QFile in(file);
     if (in.open(QIODevice::ReadOnly))
-        show(slot, in.readAll(), {});
+        show(slot, in.readAll(), false);
     else
-        show(slot, std::nullopt, in.errorString());
+        show(slot, common::ReadFailure{common::ReadFailure::Kind::NotOpened, in.errorString()}, false);
 }
 
-void SkinLoader::show(int slot, const std::optional<QByteArray> &bytes, const QString &why) const
+void SkinLoader::show(int slot, const common::FileRead &bytes, bool packed) const
 {
     const QString &name = mBmpFile[slot];
-    QString reason = why;
-    if (bytes) {
+    QString reason;
+    if (!bytes) {
+        reason = bitmapFailureWords(bytes.failure(), packed);
+    } else {
         const picture::DecodedPicture decoded = picture::decodePicture(*bytes);
         if (decoded.picture) {
             mDisplay.showPicture(slot, *decoded.picture);

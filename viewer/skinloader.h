@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/fileread.h"
 #include "common/skinbitmaps.h"
 #include "picture/picture.h"
 
@@ -65,7 +66,8 @@ public:
     void reloadSlot(int slot, const QString &file) const;
 
 private:
-    void show(int slot, const std::optional<QByteArray> &bytes, const QString &why) const;
+    // `packed`: the bytes were to come out of an archive.
+    void show(int slot, const common::FileRead &bytes, bool packed) const;
 
     SkinDisplay &mDisplay;
     BmpFileTable mBmpFile;

@@ -1,6 +1,6 @@
 // trelvane: the converter's window, optionally opened on a skin.
 
-#include "common/launch.h"
+#include "common/launch/launch.h"
 #include "common/paths.h"
 #include "converter/window/gapfillingsetup.h"
 #include "converter/window/converterwindow.h"

@@ -3,11 +3,13 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using common::ArchiveSkinSource;
+using Kind = common::ReadFailure::Kind;
 
 namespace {
 
@@ -35,7 +37,7 @@ TEST_F(ArchiveSource, FlatArchiveReadsEachEntryExactly)
     EXPECT_EQ(skin->read("readme.txt"), QByteArray("hello"));
     EXPECT_FALSE(skin->contains("eqmain.bmp"));
     EXPECT_FALSE(skin->contains("ain.bmp")); // whole components only
-    EXPECT_EQ(skin->read("eqmain.bmp"), std::nullopt);
+    EXPECT_EQ(skin->read("eqmain.bmp").failure().kind, Kind::Missing);
 }
 
 TEST_F(ArchiveSource, EntriesAtAnyDepthWithEitherSeparator)
@@ -58,6 +60,38 @@ TEST_F(ArchiveSource, LastMatchingEntryWins)
     EXPECT_EQ(ArchiveSkinSource(reversed).read("Main.bmp"), QByteArray("second"));
 }
 
+// A name stands for the entries it ends, on whole components: never for one
+// whose folder's name merely ends the same way.
+TEST_F(ArchiveSource, NamesMatchWholeComponentsFromTheEnd)
+{
+    const QString path = zip("folders.wsz", {{"oldgfx/main.bmp", "old"},
+                                             {"skins/gfx/Text.bmp", "text"},
+                                             {"gfx/readme.txt/", ""}});
+    const ArchiveSkinSource skin(path);
+    struct Case
+    {
+        const char *asked;
+        const char *entry; // the entry read for it; empty for none
+    };
+    const Case cases[] = {
+        {"main.bmp", "oldgfx/main.bmp"},
+        {"OLDGFX\\MAIN.BMP", "oldgfx/main.bmp"},
+        {"gfx/main.bmp", ""},
+        {"dgfx/main.bmp", ""},
+        {"/oldgfx/main.bmp", "oldgfx/main.bmp"},
+        {"gfx/text.bmp", "skins/gfx/Text.bmp"},
+        {"s/gfx/text.bmp", ""},
+        {"readme.txt", ""}, // a folder
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(skin.entryNamed(c.asked).value_or(""), c.entry);
+        EXPECT_EQ(skin.contains(c.asked), *c.entry != 0);
+        EXPECT_EQ(bool(skin.read(c.asked)), *c.entry != 0);
+    }
+}
+
 TEST_F(ArchiveSource, BrokenArchivesHoldNoFiles)
 {
     writeFile(dir.path() + "/random.wsz", QByteArray(4096, '\x5a'));
@@ -67,7 +101,7 @@ TEST_F(ArchiveSource, BrokenArchivesHoldNoFiles)
     for (const char *name : {"random.wsz", "empty.wsz", "cut.wsz", "missing.wsz"}) {
         const ArchiveSkinSource skin(dir.path() + "/" + name);
         EXPECT_FALSE(skin.contains("main.bmp")) << name;
-        EXPECT_EQ(skin.read("main.bmp"), std::nullopt) << name;
+        EXPECT_FALSE(skin.read("main.bmp")) << name;
     }
 }
 
@@ -83,15 +117,20 @@ TEST_F(ArchiveSource, UnreadableArchivesSayWhyAndEmptyOnesDoNot)
         const char *name;
         bool readable;
         const char *reason; // part of the reason given
+        Kind kind;          // when not readable: the system's words or the unpacker's
     };
-    for (const Case c : {Case{"random.wsz", false, "Unrecognized archive format"},
-                         Case{"empty.wsz", false, ""}, Case{"cut.wsz", false, "ZIP"},
-                         Case{"missing.wsz", false, "No such file or directory"},
-                         Case{"good.wsz", true, ""}, Case{"nothing.wsz", true, ""}}) {
+    for (const Case c : {Case{"random.wsz", false, "Unrecognized archive format", Kind::NotRead},
+                         Case{"empty.wsz", false, "", Kind::NotRead},
+                         Case{"cut.wsz", false, "ZIP", Kind::NotRead},
+                         Case{"missing.wsz", false, "No such file or directory", Kind::NotOpened},
+                         Case{"good.wsz", true, "", {}}, Case{"nothing.wsz", true, "", {}}}) {
         const ArchiveSkinSource skin(dir.path() + "/" + c.name);
         EXPECT_EQ(skin.readable(), c.readable) << c.name;
         EXPECT_EQ(skin.error().isEmpty(), c.readable) << c.name << ": " << qPrintable(skin.error());
         EXPECT_TRUE(skin.error().contains(c.reason)) << c.name << ": " << qPrintable(skin.error());
+        if (!c.readable) {
+            EXPECT_EQ(skin.failure()->kind, c.kind) << c.name;
+        }
     }
     EXPECT_TRUE(ArchiveSkinSource(nothing).entries().isEmpty());
     EXPECT_EQ(ArchiveSkinSource(good).entries(), QStringList({"main.bmp"}));
@@ -150,7 +189,9 @@ TEST_F(ArchiveSource, ManyEntriesAreListedOnceAndReadStraightAway)
     writeFile(path, bytes);
     EXPECT_EQ(skin.read("main.bmp"), main);
     EXPECT_EQ(skin.read("TEXT.bmp"), QByteArray("text"));
-    EXPECT_EQ(skin.read("pad/5"), std::nullopt); // its header is gone
+    const common::FileRead gone = skin.read("pad/5"); // its header is gone
+    EXPECT_EQ(gone.failure().kind, Kind::NotRead);
+    EXPECT_FALSE(gone.error().isEmpty());
 }
 
 // A tar archive, packed or not, has no directory: it is walked from its start
@@ -182,8 +223,38 @@ TEST_F(ArchiveSource, TarArchivesAreWalkedOnce)
         EXPECT_EQ(skin.read("TEXT.BMP"), QByteArray("text"));
         EXPECT_EQ(skin.read("pad/17"), QByteArray());
         EXPECT_EQ(keepingLittle.read("main.bmp"), main);
-        EXPECT_EQ(keepingLittle.read("text.bmp"), std::nullopt); // walked again: gone
+        const common::FileRead gone = keepingLittle.read("text.bmp"); // walked again: gone
+        EXPECT_EQ(gone.failure().kind, Kind::NotRead);
+        EXPECT_FALSE(gone.error().isEmpty());
     }
+}
+
+// A read that fails after the archive was listed says why: the system when the
+// archive is gone, the unpacker when its bytes are damaged.
+TEST_F(ArchiveSource, AReadThatFailsSaysWhy)
+{
+    const QByteArray main = patternBmpBytes(16, 16, 5);
+    const QString path = zip("later.wsz", {{"main.bmp", main}});
+    const QString tar = dir.path() + "/later.tar.wsz";
+    writeTar(tar, {{"main.bmp", main}, {"text.bmp", "text"}}, false);
+    const ArchiveSkinSource zipped(path), removed(path), walked(tar, 0);
+    QByteArray damaged = readFile(path);
+    const qsizetype data = damaged.indexOf("main.bmp") + 8;
+    ASSERT_GT(data, 8);
+    for (qsizetype i = data; i < data + 20 && i < damaged.size(); ++i)
+        damaged[i] = char(damaged[i] ^ 0x5a);
+    writeFile(path, damaged);
+    const QByteArray whole = readFile(tar);
+    writeFile(tar, whole.left(1024)); // main.bmp's header and data only
+
+    EXPECT_EQ(zipped.read("main.bmp").failure().kind, Kind::NotRead);
+    EXPECT_FALSE(zipped.read("main.bmp").error().isEmpty());
+    EXPECT_EQ(walked.read("text.bmp").failure().kind, Kind::NotRead);
+    EXPECT_FALSE(walked.read("text.bmp").error().isEmpty());
+    ASSERT_TRUE(QFile::remove(path));
+    const common::FileRead gone = removed.read("main.bmp");
+    EXPECT_EQ(gone.failure().kind, Kind::NotOpened);
+    EXPECT_EQ(gone.error(), "No such file or directory");
 }
 
 TEST_F(ArchiveSource, DataInFrontOfTheZipIsPassedOver)
@@ -203,7 +274,7 @@ TEST_F(ArchiveSource, OversizedEntryCountsAsMissing)
     const QString path = zip("huge.wsz", {{"main.bmp", huge}, {"text.bmp", "small"}});
     const ArchiveSkinSource skin(path);
     EXPECT_FALSE(skin.contains("main.bmp"));
-    EXPECT_EQ(skin.read("main.bmp"), std::nullopt);
+    EXPECT_EQ(skin.read("main.bmp").failure().kind, Kind::Missing);
     EXPECT_EQ(skin.read("text.bmp"), QByteArray("small"));
 }
 

@@ -67,6 +67,39 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
 }
 
+// Of several entries that stand for one file, the one replaced is the one the
+// reader reads: the last of them, leaving out any the reader passes over.
+TEST_F(ArchiveWriterTest, ReplacesTheEntryTheReaderReads)
+{
+    const QByteArray small = patternBmpBytes(160, 200, 1); // about 96 KB
+    const QByteArray other = patternBmpBytes(8, 8, 2);
+    const QByteArray oversized((qint64(65) << 20), 'x');
+    struct Case
+    {
+        const char *name;
+        ArchiveEntries entries;
+        std::size_t replaced; // which of them
+    };
+    const Case cases[] = {
+        {"one name twice", {{"main.bmp", small}, {"text.bmp", other}, {"main.bmp", other}}, 2},
+        {"the last too large to read", {{"main.bmp", small}, {"main.bmp", oversized}}, 0},
+        {"a folder of that name last", {{"Skin/main.bmp", small}, {"main.bmp/", {}}}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(archive(), c.entries);
+        const auto entry = common::ArchiveSkinSource(archive()).entryNamed("main.bmp");
+        ASSERT_TRUE(entry.has_value());
+        const QByteArray edited = patternBmpBytes(20, 10, 9);
+        const common::ArchiveWrite result = common::replaceArchiveEntry(archive(), *entry, edited);
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        ArchiveEntries expected = c.entries;
+        expected[c.replaced].second = edited;
+        EXPECT_TRUE(readZip(archive()) == expected);
+        EXPECT_EQ(common::ArchiveSkinSource(archive()).read("main.bmp"), edited);
+    }
+}
+
 TEST_F(ArchiveWriterTest, AFailureLeavesTheOldArchiveAsItWas)
 {
     writeZip(archive(), original);
@@ -83,6 +116,7 @@ TEST_F(ArchiveWriterTest, AFailureLeavesTheOldArchiveAsItWas)
         // Cut inside the last entry: the copy fails after the replaced entry.
         {"cut short", whole.left(lastEntry + 40), "Base/Main.BMP"},
         {"no such entry", whole, "Base/nums_ex.bmp"},
+        {"only a folder's name ends so", whole, "ase/Main.BMP"},
         {"not an archive", "just text\r\n", "main.bmp"},
     };
     for (const Case &c : cases) {

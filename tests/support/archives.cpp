@@ -45,6 +45,26 @@ void writeZip(const QString &path, const ArchiveEntries &entries)
     writeArchive(path, entries, Kind::Zip);
 }
 
+ArchiveEntries readZip(const QString &path)
+{
+    ArchiveEntries entries;
+    archive *a = archive_read_new();
+    archive_read_support_format_zip(a);
+    EXPECT_EQ(archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024), ARCHIVE_OK);
+    archive_entry *entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        la_ssize_t got;
+        while ((got = archive_read_data(a, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, got);
+        EXPECT_EQ(got, 0) << archive_error_string(a);
+        entries.emplace_back(QString::fromUtf8(archive_entry_pathname_utf8(entry)), bytes);
+    }
+    archive_read_free(a);
+    return entries;
+}
+
 void writeTar(const QString &path, const ArchiveEntries &entries, bool gzip)
 {
     writeArchive(path, entries, gzip ? Kind::TarGz : Kind::Tar);

@@ -10,6 +10,8 @@
 // stored as given, '\' included).
 using ArchiveEntries = std::vector<std::pair<QString, QByteArray>>;
 void writeZip(const QString &path, const ArchiveEntries &entries);
+// Every entry of a zip archive, folders and all, in the order stored.
+ArchiveEntries readZip(const QString &path);
 // The same as a tar archive, gzip-compressed when asked.
 void writeTar(const QString &path, const ArchiveEntries &entries, bool gzip);
 

@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include "common/fileread.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,4 +58,12 @@ void PrintTo(const QString &text, std::ostream *out)
 void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '"' << bytes.toStdString() << '"';
+}
+
+void common::PrintTo(const FileRead &read, std::ostream *out)
+{
+    if (read)
+        ::PrintTo(*read, out);
+    else
+        *out << "failed (" << int(read.failure().kind) << "): " << read.error().toStdString();
 }

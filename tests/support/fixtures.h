@@ -24,3 +24,9 @@ void writePatternBmp(const QString &path, int width, int height, int tag);
 #include <ostream>
 void PrintTo(const QString &text, std::ostream *out);
 void PrintTo(const QByteArray &bytes, std::ostream *out);
+
+// A skin source's read: its bytes, or the kind and words of its failure.
+namespace common {
+class FileRead;
+void PrintTo(const FileRead &read, std::ostream *out);
+} // namespace common

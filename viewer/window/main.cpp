@@ -1,6 +1,6 @@
 // orlenda: the viewer's window, optionally opened on a skin.
 
-#include "common/launch.h"
+#include "common/launch/launch.h"
 #include "viewer/window/viewerwindow.h"
 
 #include <QApplication>

@@ -1,7 +1,8 @@
 #include "viewer/window/viewerwindow.h"
 
+#include "viewer/writeback.h"
+
 #include "common/archivesource.h"
-#include "common/archivewriter.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
@@ -9,7 +10,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -30,9 +30,9 @@ namespace {
 
 constexpr QSize kDrawingArea(739, 551);
 constexpr QPoint kScreenPlace(17, 36);
-constexpr QRect kDir1Place(2, 3, 136, 306);
-constexpr QRect kFrame1Place(4, 511, 302, 36);
-constexpr QRect kLabel2Place(10, 17, 277, 13);
+constexpr QRect kSkinTreePlace(2, 3, 136, 306);
+constexpr QRect kSkinFramePlace(4, 511, 302, 36);
+constexpr QRect kSkinLabelPlace(10, 17, 277, 13);
 
 // Where each image slot sits, and its size before anything is shown in it. At
 // these sizes no two slots overlap.
@@ -43,7 +43,7 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
     {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
 }};
 
-const QString kFrame1Caption =
+const QString kSkinFrameCaption =
     QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
 
 // How long a notice stands in the label before the selected skin shows again.
@@ -144,32 +144,32 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     for (int i = 0; i < kSlotCount; ++i) {
         auto *slot = new ImageSlot(kSlotPlaces[i], this);
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
-        slot->setOnDoubleClick([this, i] { Img_DblClick(i); });
-        mImg[i] = slot;
+        slot->setOnDoubleClick([this, i] { editSlot(i); });
+        mSlots[i] = slot;
     }
 
-    mDir1 = new common::FolderTree(this);
-    mDir1->setObjectName(QStringLiteral("Dir1"));
-    mDir1->setGeometry(kDir1Place);
-    connect(mDir1, &common::FolderTree::folderClicked, this, &ViewerWindow::Dir1_Click);
+    mSkinTree = new common::FolderTree(this);
+    mSkinTree->setObjectName(QStringLiteral("Dir1"));
+    mSkinTree->setGeometry(kSkinTreePlace);
+    connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
 
-    mFrame1 = new QGroupBox(kFrame1Caption, this);
-    mFrame1->setObjectName(QStringLiteral("Frame1"));
-    mFrame1->setGeometry(kFrame1Place);
+    mSkinFrame = new QGroupBox(kSkinFrameCaption, this);
+    mSkinFrame->setObjectName(QStringLiteral("Frame1"));
+    mSkinFrame->setGeometry(kSkinFramePlace);
     // The caption is the only hint that a double click edits a bitmap: with a
     // wider desktop font than the frame was laid out for, it keeps the desktop's
     // font, made smaller until it fits.
-    mFrame1->setFont(common::fittingFont(font(), {kFrame1Caption}, kFrame1Place.width() - 8));
-    QPalette scrollBar = mFrame1->palette();
+    mSkinFrame->setFont(common::fittingFont(font(), {kSkinFrameCaption}, kSkinFramePlace.width() - 8));
+    QPalette scrollBar = mSkinFrame->palette();
     scrollBar.setColor(QPalette::Window, kScrollBarColour);
-    mFrame1->setPalette(scrollBar);
-    mFrame1->setAutoFillBackground(true);
+    mSkinFrame->setPalette(scrollBar);
+    mSkinFrame->setAutoFillBackground(true);
 
-    mLabel2 = new QLabel(mFrame1);
-    mLabel2->setObjectName(QStringLiteral("Label2"));
-    mLabel2->setFont(font());
-    mLabel2->setGeometry(kLabel2Place);
-    mLabel2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mSkinLabel = new QLabel(mSkinFrame);
+    mSkinLabel->setObjectName(QStringLiteral("Label2"));
+    mSkinLabel->setFont(font());
+    mSkinLabel->setGeometry(kSkinLabelPlace);
+    mSkinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setLabel(QStringLiteral("NONE"));
     mNoticeEnd->setSingleShot(true);
     mNoticeEnd->setInterval(kNoticeMs);
@@ -180,44 +180,44 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
                == QMessageBox::Yes;
     };
     mTell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
-    connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::Img_Changed);
+    connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
 
-    Form_Load();
-    mDir1->setFocus();
+    openSkinsFolder();
+    mSkinTree->setFocus();
 }
 
 ViewerWindow::~ViewerWindow() = default;
 
-void ViewerWindow::Form_Load()
+void ViewerWindow::openSkinsFolder()
 {
-    mDir1->setCurrentFolder(common::defaultSkinsFolder(QCoreApplication::applicationDirPath()));
+    mSkinTree->setCurrentFolder(common::defaultSkinsFolder(QCoreApplication::applicationDirPath()));
 }
 
 void ViewerWindow::openSkin(const QString &path)
 {
-    mDir1->setCurrentFolder(path);
-    Dir1_Click(path);
+    mSkinTree->setCurrentFolder(path);
+    showSkin(path);
 }
 
-void ViewerWindow::Dir1_Click(const QString &path)
+void ViewerWindow::showSkin(const QString &path)
 {
     mLoader.selectFolder(path);
 }
 
-void ViewerWindow::Img_DblClick(int Index)
+void ViewerWindow::editSlot(int index)
 {
     if (!mUnpacked)
         mUnpacked = std::make_unique<QTemporaryDir>();
-    const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(Index),
+    const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(index),
                                             mUnpacked->isValid() ? mUnpacked->path() : QString());
-    mEdits.follow({mLoader.SkinPath(), Index, mLoader.BmpFile(Index), request.file,
+    mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
                    common::isSkinArchive(mLoader.SkinPath())});
     mLauncher->start(request);
 }
 
 // The editor saved a bitmap the viewer handed it: the slot shows it, if its skin
 // is still the one clicked, and a packed skin's copy may go back into the archive.
-void ViewerWindow::Img_Changed(const HandedOver &edit)
+void ViewerWindow::slotEdited(const HandedOver &edit)
 {
     if (edit.skin == mLoader.SkinPath())
         mLoader.reloadSlot(edit.slot, edit.file);
@@ -225,29 +225,20 @@ void ViewerWindow::Img_Changed(const HandedOver &edit)
         return;
     const QString archive = common::lastComponent(common::withoutTrailingSeparators(edit.skin));
     if (mAsk(QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name)))
-        writeBack(edit);
+        writeEditBack(edit);
     else
         mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, QDir::toNativeSeparators(edit.file)));
 }
 
-void ViewerWindow::writeBack(const HandedOver &edit)
+void ViewerWindow::writeEditBack(const HandedOver &edit)
 {
-    const QString archive = common::withoutTrailingSeparators(edit.skin);
-    QFile copy(edit.file);
-    common::ArchiveWrite result;
-    if (!copy.open(QIODevice::ReadOnly)) {
-        result.error = copy.errorString();
-    } else if (const auto entry = common::ArchiveSkinSource(archive).entryNamed(edit.name)) {
-        result = common::replaceArchiveEntry(archive, *entry, copy.readAll());
-    } else {
-        result.error = QStringLiteral("the archive no longer holds %1").arg(edit.name);
-    }
+    const WriteBack result = viewer::writeBack(edit);
     if (result.written) {
         mEdits.setWrittenBack(edit.file);
         return;
     }
     mTell(QStringLiteral("%1 was not changed: %2. The changed %3 is kept in %4")
-              .arg(QDir::toNativeSeparators(archive), result.error, edit.name,
+              .arg(QDir::toNativeSeparators(result.archive), result.error, edit.name,
                    QDir::toNativeSeparators(edit.file)));
 }
 
@@ -269,17 +260,17 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
 {
-    mImg[slot]->showPicture(picture);
+    mSlots[slot]->showPicture(picture);
 }
 
 void ViewerWindow::clearSlot(int slot)
 {
-    mImg[slot]->clearPicture();
+    mSlots[slot]->clearPicture();
 }
 
 void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 {
-    mImg[slot]->setToolTip(text);
+    mSlots[slot]->setToolTip(text);
 }
 
 void ViewerWindow::setLabel(const QString &text)
@@ -293,8 +284,8 @@ void ViewerWindow::setLabel(const QString &text)
 // middle, and the whole text is its tooltip.
 void ViewerWindow::showLabel(const QString &text)
 {
-    mLabel2->setText(elidedPath(text, mLabel2->fontMetrics(), kLabel2Place.width()));
-    mLabel2->setToolTip(text);
+    mSkinLabel->setText(elidedPath(text, mSkinLabel->fontMetrics(), kSkinLabelPlace.width()));
+    mSkinLabel->setToolTip(text);
 }
 
 void ViewerWindow::showNotice(const QString &text)

@@ -59,16 +59,18 @@ public:
     void setAsk(Ask ask) { mAsk = std::move(ask); }
     void setTell(Tell tell) { mTell = std::move(tell); }
 
-    void Dir1_Click(const QString &path);
-    void Img_DblClick(int Index);
+    // A click on a folder or a packed skin in the tree: its bitmaps are shown.
+    void showSkin(const QString &path);
+    // A double click on a slot: its bitmap goes to the image editor.
+    void editSlot(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Form_Load();
-    void Img_Changed(const HandedOver &edit);
-    void writeBack(const HandedOver &edit);
+    void openSkinsFolder();
+    void slotEdited(const HandedOver &edit);
+    void writeEditBack(const HandedOver &edit);
 
     void showPicture(int slot, const picture::Picture &picture) override;
     void clearSlot(int slot) override;
@@ -87,10 +89,10 @@ private:
     Tell mTell;
     QString mLabelText; // the selected skin, as the label names it
     QTimer *mNoticeEnd;
-    common::FolderTree *mDir1;
-    QGroupBox *mFrame1;
-    QLabel *mLabel2;
-    std::array<ImageSlot *, kSlotCount> mImg;
+    common::FolderTree *mSkinTree;
+    QGroupBox *mSkinFrame; // "Selected Skin", around the label
+    QLabel *mSkinLabel;
+    std::array<ImageSlot *, kSlotCount> mSlots;
 };
 
 } // namespace viewer

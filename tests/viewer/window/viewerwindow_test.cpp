@@ -171,13 +171,13 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     const QString second = root.path() + "/Small";
     writePatternBmp(second + "/main.bmp", 30, 20, 2);
 
-    window->Dir1_Click(first);
+    window->showSkin(first);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(300, 130)));
     EXPECT_EQ(img(13)->geometry(), QRect(kPlaces[13].topLeft(), QSize(20, 10)));
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(shot.pixel(kPlaces[1].topLeft() + QPoint(299, 129)), patternPixel(299, 129, 1));
 
-    window->Dir1_Click(second);
+    window->showSkin(second);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(30, 20)));
     EXPECT_EQ(img(13)->geometry(), kPlaces[13]);
     EXPECT_TRUE(img(13)->pixmap().isNull());
@@ -206,7 +206,7 @@ TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        window->Dir1_Click(c.clicked);
+        window->showSkin(c.clicked);
         EXPECT_EQ(label2->toolTip(), c.whole);
         const QString shown = label2->text();
         EXPECT_LE(label2->fontMetrics().horizontalAdvance(shown), 277);
@@ -227,8 +227,8 @@ TEST_F(ViewerWindowTest, NeverShowsAnotherSkinsBitmapUnderThisSkinsName)
     writeFile(second + "/eqmain.bmp", eqmain.left(eqmain.size() - 10));
     writeFile(second + "/volume.bmp", "a text file, not a bitmap\r\n");
 
-    window->Dir1_Click(first);
-    window->Dir1_Click(second);
+    window->showSkin(first);
+    window->showSkin(second);
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), second + "/");
     EXPECT_TRUE(img(14)->pixmap().isNull());
     EXPECT_EQ(img(14)->toolTip(), "eqmain.bmp could not be read: the picture is cut short or damaged");
@@ -243,9 +243,9 @@ TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMome
     const QString skin = makeSkin("Shown");
     const QString broken = root.path() + "/broken.wsz";
     writeFile(broken, "not an archive");
-    window->Dir1_Click(skin);
+    window->showSkin(skin);
     const QImage before = window->grab().toImage();
-    window->Dir1_Click(broken);
+    window->showSkin(broken);
     QLabel *label2 = control<QLabel>("Label2");
     const QString notice = "broken.wsz could not be read: it is not a zip archive, or it is cut short or damaged";
     EXPECT_EQ(label2->toolTip(), notice);
@@ -320,7 +320,7 @@ protected:
 TEST_F(ViewerEditTest, AnEditedFolderBitmapShowsInItsSlot)
 {
     const QString skin = makeSkin("Edited");
-    window->Dir1_Click(skin);
+    window->showSkin(skin);
     const QString file = editSlot(1);
     ASSERT_EQ(file, skin + "/main.bmp");
     saveAsEditor(file, patternBmpBytes(40, 30, 9));
@@ -330,6 +330,8 @@ TEST_F(ViewerEditTest, AnEditedFolderBitmapShowsInItsSlot)
     EXPECT_TRUE(told.isEmpty());
 }
 
+// Each save asks once. Other files coming and going beside the copy are no
+// save: the next question is the one for the next bitmap saved.
 TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
 {
     const QString packed = root.path() + "/base-2.91.wsz";
@@ -339,29 +341,41 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         {"Base\\text.bmp", patternBmpBytes(10, 5, 2)},
     };
     writeZip(packed, entries);
-    const QString edited = root.path() + "/edited.bmp";
-    writePatternBmp(edited, 25, 12, 7);
-    const QByteArray newMain = readFile(edited);
+    const QByteArray newMain = patternBmpBytes(25, 12, 7);
+    const QByteArray newText = patternBmpBytes(12, 6, 8);
+    const QString mainQuestion = "base-2.91.wsz: write the changed main.bmp back into the archive?";
+    const QString textQuestion = "base-2.91.wsz: write the changed text.bmp back into the archive?";
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
+        writeZip(packed, entries);
         asked.clear();
         told.clear();
         answer = yes;
-        window->Dir1_Click(packed);
-        const QString copy = editSlot(1);
-        ASSERT_FALSE(copy.isEmpty());
-        saveAsEditor(copy, newMain);
+        window->showSkin(packed);
+        const QString mainCopy = editSlot(1);
+        ASSERT_FALSE(mainCopy.isEmpty());
+        saveAsEditor(mainCopy, newMain);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
-        QTest::qWait(viewer::EditWatch::kSettleMs * 2); // a second question would come by now
-        EXPECT_EQ(asked, QStringList("base-2.91.wsz: write the changed main.bmp back into the archive?"));
+        const QString beside = QFileInfo(mainCopy).path() + "/notes.txt";
+        writeFile(beside, "another program at work");
+        QFile::remove(beside);
+        const QString textCopy = editSlot(6);
+        ASSERT_FALSE(textCopy.isEmpty());
+        saveAsEditor(textCopy, newText);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.contains(textQuestion); }));
+
+        EXPECT_EQ(asked, QStringList({mainQuestion, textQuestion}));
         EXPECT_EQ(img(1)->size(), QSize(25, 12));
+        EXPECT_EQ(img(6)->size(), QSize(12, 6));
         const common::ArchiveSkinSource source(packed);
         EXPECT_EQ(source.entries(), QStringList({"Base/readme.txt", "Base/main.bmp", "Base/text.bmp"}));
         EXPECT_EQ(source.read("readme.txt"), entries[0].second);
-        EXPECT_EQ(source.read("text.bmp"), entries[2].second);
         EXPECT_EQ(source.read("main.bmp"), yes ? newMain : entries[1].second);
-        EXPECT_EQ(told, yes ? QStringList() : QStringList("The changed main.bmp is kept in " + copy));
+        EXPECT_EQ(source.read("text.bmp"), yes ? newText : entries[2].second);
+        EXPECT_EQ(told, yes ? QStringList()
+                            : QStringList({"The changed main.bmp is kept in " + mainCopy,
+                                           "The changed text.bmp is kept in " + textCopy}));
     }
 }
 
@@ -369,7 +383,7 @@ TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-    window->Dir1_Click(packed);
+    window->showSkin(packed);
     const QString copy = editSlot(1);
     saveAsEditor(copy, patternBmpBytes(21, 11, 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
@@ -410,7 +424,7 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (!step.clicked.isEmpty())
-            window->Dir1_Click(step.clicked);
+            window->showSkin(step.clicked);
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
         ASSERT_EQ(started.size(), 1u);

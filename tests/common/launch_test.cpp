@@ -1,5 +1,4 @@
-#include "common/launch.h"
-#include "converter/window/converterwindow.h"
+#include "common/launch/launch.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -16,9 +15,11 @@ namespace {
 
 using common::Launch;
 
+const QString kAbout = QStringLiteral("Shows SKIN.\n");
+
 common::Launch parseLaunch(const QStringList &arguments)
 {
-    return common::parseLaunch(arguments, "trelvane", converter::kLaunchAbout);
+    return common::parseLaunch(arguments, "trelvane", kAbout);
 }
 
 class LaunchTest : public ::testing::Test
@@ -72,7 +73,8 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
         {"a file that is no skin", {"main.bmp"}, Launch::Action::Open, "",
          "^trelvane: cannot open the skin main.bmp: it is neither a folder nor a .wsz or .zip "
          "archive\n$"},
-        {"help", {"--help"}, Launch::Action::Help, "", "^Usage: trelvane \\[SKIN\\]\n.*--version"},
+        {"help", {"--help"}, Launch::Action::Help, "",
+         "^Usage: trelvane \\[SKIN\\]\nShows SKIN\\.\n\nOptions:\n.*--version"},
         {"help, short", {"-h"}, Launch::Action::Help, "", "^Usage: trelvane"},
         {"help wins over errors", {"--bogus", "a", "b", "--help"}, Launch::Action::Help, "",
          "^Usage: trelvane"},
@@ -102,22 +104,41 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
     }
 }
 
-// Help and version are answered without a display, as from a terminal with none.
+// Each window program answers help and version without a display, as from a
+// terminal with none: its own name, then what it does with SKIN, between the
+// usage line and the options.
 TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(name);
-    for (const char *option : {"--help", "--version"}) {
-        SCOPED_TRACE(option);
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(TRELVANE_WINDOW, {option});
-        ASSERT_TRUE(program.waitForFinished(30000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_EQ(program.readAllStandardOutput(), parseLaunch({"trelvane", option}).text.toUtf8());
-        EXPECT_EQ(program.readAllStandardError(), "");
+    const struct
+    {
+        const char *program;
+        const char *path;
+    } programs[] = {{"trelvane", TRELVANE_WINDOW}, {"orlenda", ORLENDA_WINDOW}};
+    for (const auto &p : programs) {
+        for (const char *option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(p.program) + " " + option);
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.start(p.path, {option});
+            ASSERT_TRUE(program.waitForFinished(30000));
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0);
+            EXPECT_EQ(program.readAllStandardError(), "");
+            const QString output = QString::fromUtf8(program.readAllStandardOutput());
+            // Without an about text, the help is the usage line and the options.
+            const QString bare = common::parseLaunch({p.program, option}, p.program, {}).text;
+            if (QString(option) == "--version") {
+                EXPECT_EQ(output, bare);
+                continue;
+            }
+            const qsizetype usageEnd = bare.indexOf('\n') + 1;
+            EXPECT_TRUE(output.startsWith(bare.left(usageEnd))) << output.toStdString();
+            EXPECT_TRUE(output.endsWith(bare.mid(usageEnd))) << output.toStdString();
+            EXPECT_GT(output.size(), bare.size() + 1); // what it does with SKIN
+        }
     }
 }
 

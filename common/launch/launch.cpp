@@ -1,4 +1,4 @@
-#include "common/launch.h"
+#include "common/launch/launch.h"
 
 #include "common/skinsource.h"
 #include "trelvane/version.h"

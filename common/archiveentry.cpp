@@ -1,0 +1,104 @@
+#include "common/archiveentry.h"
+
+#include <archive_entry.h>
+
+namespace common {
+
+namespace {
+
+// Whether the entry's name ends with the wanted one, ignoring case, on whole
+// components.
+bool endsWithComponents(const QString &entry, const QString &wanted)
+{
+    if (!entry.endsWith(wanted, Qt::CaseInsensitive))
+        return false;
+    const qsizetype before = entry.size() - wanted.size();
+    return before == 0 || entry[before - 1] == QLatin1Char('/');
+}
+
+// A hash of a name's last component that names equal ignoring case share, so that
+// a lookup compares whole names only with the few entries that can match.
+quint32 leafHash(QStringView name)
+{
+    const QStringView leaf = name.sliced(name.lastIndexOf(QLatin1Char('/')) + 1);
+    quint32 hash = 2166136261u;
+    for (qsizetype i = 0; i < leaf.size(); ++i) {
+        char32_t c = leaf[i].unicode();
+        if (leaf[i].isHighSurrogate() && i + 1 < leaf.size() && leaf[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(leaf[i], leaf[i + 1]), ++i;
+        hash = (hash ^ quint32(QChar::toCaseFolded(c))) * 16777619u;
+    }
+    return hash;
+}
+
+} // namespace
+
+QString entryName(const QString &stored)
+{
+    QString result = stored;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (result.startsWith(QLatin1Char('/')))
+        result.remove(0, 1);
+    return result;
+}
+
+bool standsForAFile(bool regularFile, std::optional<qint64> size)
+{
+    return regularFile && (!size || *size <= kMaxArchiveEntryBytes);
+}
+
+std::optional<QString> fileEntryName(archive_entry *entry)
+{
+    const bool regular = archive_entry_filetype(entry) == AE_IFREG;
+    const std::optional<qint64> size = archive_entry_size_is_set(entry)
+                                           ? std::optional<qint64>(archive_entry_size(entry))
+                                           : std::nullopt;
+    if (!standsForAFile(regular, size))
+        return std::nullopt;
+    const char *utf8 = archive_entry_pathname_utf8(entry);
+    return entryName(utf8 ? QString::fromUtf8(utf8)
+                          : QString::fromLocal8Bit(archive_entry_pathname(entry)));
+}
+
+void EntryNames::add(const QString &name)
+{
+    mNames += name.toUtf8();
+    mEnds.push_back(mNames.size());
+    mLeafHashes.push_back(leafHash(name));
+}
+
+void EntryNames::clear()
+{
+    mNames.clear();
+    mEnds.clear();
+    mLeafHashes.clear();
+}
+
+QString EntryNames::at(qsizetype index) const
+{
+    const qsizetype begin = index == 0 ? 0 : mEnds[std::size_t(index) - 1];
+    return QString::fromUtf8(mNames.constData() + begin, mEnds[std::size_t(index)] - begin);
+}
+
+QStringList EntryNames::all() const
+{
+    QStringList names;
+    names.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        names << at(i);
+    return names;
+}
+
+qsizetype EntryNames::lastFor(const QString &name) const
+{
+    const QString wanted = entryName(name);
+    if (wanted.isEmpty())
+        return -1;
+    const quint32 hash = leafHash(wanted);
+    for (qsizetype i = size() - 1; i >= 0; --i)
+        if (mLeafHashes[std::size_t(i)] == hash && endsWithComponents(at(i), wanted))
+            return i;
+    return -1;
+}
+
+} // namespace common

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+
+namespace common {
+
+// Why a source could not hand out a file, or could not read a skin at all.
+struct ReadFailure
+{
+    enum class Kind {
+        Missing,   // the skin holds no file of that name
+        NotOpened, // the file, or the archive it lies in, could not be opened
+        NotRead,   // it opened, but its bytes could not be taken from it
+    };
+    Kind kind = Kind::NotRead;
+    // In the words of the system or the unpacker where they have some, else the
+    // source's own ("cut short", a limit passed).
+    QString reason;
+};
+
+// What every source says of a name the skin holds no file for.
+inline ReadFailure missingFile()
+{
+    return {ReadFailure::Kind::Missing, QStringLiteral("the skin holds no such file")};
+}
+
+// The bytes of a file as a source hands them out, or why there are none. Reads
+// like a std::optional of the bytes, and keeps the reason beside them.
+class FileRead
+{
+public:
+    FileRead(QByteArray bytes)
+        : mBytes(std::move(bytes))
+        , mRead(true)
+    {
+    }
+    FileRead(ReadFailure failure)
+        : mFailure(std::move(failure))
+    {
+    }
+
+    explicit operator bool() const { return mRead; }
+    const QByteArray &operator*() const { return mBytes; }
+    const QByteArray *operator->() const { return &mBytes; }
+    QByteArray value_or(const QByteArray &otherwise) const { return mRead ? mBytes : otherwise; }
+
+    // Why there are no bytes; meaningless when there are.
+    const ReadFailure &failure() const { return mFailure; }
+    // The reason alone; empty when the file was read.
+    QString error() const { return mRead ? QString() : mFailure.reason; }
+
+    friend bool operator==(const FileRead &read, const QByteArray &bytes)
+    {
+        return read.mRead && read.mBytes == bytes;
+    }
+
+private:
+    QByteArray mBytes;
+    ReadFailure mFailure;
+    bool mRead = false;
+};
+
+} // namespace common

@@ -36,8 +36,7 @@ void LoadBMPsDemoSkin(benchmark::State &state)
     const viewer::SkinLoader loader(display);
     for (auto _ : state) {
         display.shown = 0;
-        QString path = kSkin;
-        loader.LoadBMPs(path);
+        loader.LoadBMPs(kSkin);
         if (display.shown != 15) {
             state.SkipWithError("the demo skin did not show fifteen bitmaps: is the build complete?");
             return;

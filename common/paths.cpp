@@ -14,15 +14,7 @@ QChar separator()
 
 QString ensureTrailingSeparator(const QString &folder)
 {
-    QString result = folder;
-    ensureTrailingSeparatorInPlace(result);
-    return result;
-}
-
-void ensureTrailingSeparatorInPlace(QString &folder)
-{
-    if (!folder.endsWith(separator()))
-        folder.append(separator());
+    return folder.endsWith(separator()) ? folder : folder + separator();
 }
 
 QString withoutTrailingSeparators(const QString &path)

@@ -12,7 +12,6 @@ QChar separator();
 // Appends the separator unless the path already ends with one; an empty path
 // becomes the separator alone (the root).
 QString ensureTrailingSeparator(const QString &folder);
-void ensureTrailingSeparatorInPlace(QString &folder);
 
 // The path without trailing separators; the root keeps its one.
 QString withoutTrailingSeparators(const QString &path);

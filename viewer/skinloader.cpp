@@ -32,7 +32,7 @@ QString SkinLoader::BmpFile(int Index) const
 
 void SkinLoader::selectFolder(const QString &path)
 {
-    mSkinPath = path;
+    mSkinPath = common::ensureTrailingSeparator(path);
     LoadBMPs(mSkinPath);
 }
 
@@ -74,21 +74,21 @@ QString archiveFailureWords(const common::ReadFailure &failure)
 
 } // namespace
 
-void SkinLoader::LoadBMPs(QString &Path) const
+void SkinLoader::LoadBMPs(const QString &path) const
 {
-    common::ensureTrailingSeparatorInPlace(Path);
-    const bool packed = common::isSkinArchive(Path);
-    const auto skin = common::openSkin(Path);
+    const QString folder = common::ensureTrailingSeparator(path);
+    const bool packed = common::isSkinArchive(folder);
+    const auto skin = common::openSkin(folder);
     // A folder without a main window bitmap is no skin; whatever is on show stays.
     if (!skin->contains(QStringLiteral("main.bmp"))) {
         if (const auto failure = skin->failure()) {
-            const QString file = common::withoutTrailingSeparators(Path);
+            const QString file = common::withoutTrailingSeparators(folder);
             mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ")
                                 + archiveFailureWords(*failure));
         }
         return;
     }
-    mDisplay.setLabel(packed ? common::withoutTrailingSeparators(Path) : Path);
+    mDisplay.setLabel(packed ? common::withoutTrailingSeparators(folder) : folder);
     for (int i = 1; i < kSlotCount; ++i) {
         const QString &name = mBmpFile[i];
         if (!skin->contains(name)) {

@@ -50,16 +50,17 @@ public:
     // The bitmap name of that slot; empty outside 1 to 15.
     QString BmpFile(int Index) const;
 
-    // A click on a folder: it becomes the skin path, then its bitmaps are loaded.
+    // A click on a folder: it becomes the skin path (with a trailing separator),
+    // then its bitmaps are loaded.
     void selectFolder(const QString &path);
 
-    // Puts a trailing separator on the caller's path, then, if the folder holds a
-    // main.bmp, names it as the selected skin and shows each bitmap it holds.
+    // If the skin at that path (a folder, or an archive) holds a main.bmp, names
+    // it as the selected skin and shows each bitmap it holds.
     // A bitmap that is there but cannot be read empties its slot, as a missing
     // one does, so that no slot goes on showing another skin's bitmap; its
     // tooltip says why. An archive that cannot be read changes nothing on show
     // and gets a notice.
-    void LoadBMPs(QString &Path) const;
+    void LoadBMPs(const QString &path) const;
 
     // Shows the picture in that file in the slot, as LoadBMPs would (an edited
     // copy of the slot's bitmap).

@@ -32,9 +32,6 @@ TEST_P(PathHelpers, TrailingSeparatorAndLastComponent)
     const PathCase c = GetParam();
     EXPECT_EQ(ensureTrailingSeparator(QString::fromUtf8(c.input)), QString::fromUtf8(c.trailing));
     EXPECT_EQ(lastComponent(QString::fromUtf8(c.input)), QString::fromUtf8(c.last));
-    QString inPlace = QString::fromUtf8(c.input);
-    ensureTrailingSeparatorInPlace(inPlace);
-    EXPECT_EQ(inPlace, QString::fromUtf8(c.trailing));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PathHelpers,

@@ -160,23 +160,23 @@ TEST_P(LoaderTest, SlotsToolTipsLabelAndSkinPath)
 INSTANTIATE_TEST_SUITE_P(Folders, LoaderTest, testing::ValuesIn(kLoaderCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(LoadBMPs, PutsOneTrailingSeparatorIntoTheCallersPath)
+TEST(LoadBMPs, TheSelectedFolderEndsWithOneSeparator)
 {
     SkinFolders skins;
     skins.make('A');
     skins.make('N');
     RecordingDisplay display;
-    const viewer::SkinLoader loader(display);
+    viewer::SkinLoader loader(display);
 
     const QString a = skins.folder('A');
     const QString n = skins.folder('N');
     const std::pair<QString, QString> paths[] = {{a, a + "/"}, {a + "/", a + "/"}, {n, n + "/"}};
     for (const auto &[given, expected] : paths) {
-        QString path = given;
-        loader.LoadBMPs(path);
-        EXPECT_EQ(path, expected);
+        loader.selectFolder(given);
+        EXPECT_EQ(loader.SkinPath(), expected);
     }
-    EXPECT_EQ(display.label, skins.folder('A') + "/");
+    // The label names the last folder that is a skin, with its separator.
+    EXPECT_EQ(display.label, a + "/");
 }
 
 TEST(LoadBMPs, ReadsNothingFromAMissingFolder)

@@ -348,13 +348,13 @@ TEST(Diagnostics, PaintsPicturesAndSizesAreRecordedAfterClipping)
     EXPECT_EQ(session.bitmaps()[0].image().pixel(0, 40), patternPixel(15, 110, 1));
 }
 
-TEST(Diagnostics, ByteOrderMarkNoLongerHidesTheFirstCommand)
+TEST(Diagnostics, AByteOrderMarkDoesNotHideTheFirstCommand)
 {
     ConverterSession session;
     session.run("\xEF\xBB\xBFR2,caf\xC3\xA9.bmp\r\nW0,7,7\r\n", smallSkin());
     EXPECT_EQ(session.bitmaps()[2].size(), QSize(4, 4));
     EXPECT_EQ(session.bitmaps()[0].size(), QSize(7, 7));
-    // Without the mark the same bytes are Windows-1252, as always.
+    // Without the mark the same bytes are read as Windows-1252.
     ConverterSession plain;
     plain.run("R2,caf\xE9.bmp\r\n", smallSkin());
     EXPECT_EQ(plain.bitmaps()[2].size(), QSize(4, 4));

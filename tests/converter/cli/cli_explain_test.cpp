@@ -304,7 +304,7 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
 {
     writeFile(root + "/skins/Bare/readme.txt", "no bitmaps");
     const QString bare = root + "/skins/Bare";
-    // Saved as before, with a warning even without --explain.
+    // Saved, with a warning even without --explain.
     CliRun r = run({"--import", imp, bare});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Skin saved!\ntrelvane-cli: " + bare

@@ -122,8 +122,10 @@ private:
     Number readNumber();
     picture::Canvas *bitmap(double number) const;
 
-    // Reads the text without its byte-order mark, if any, telling of one.
+    // Reads the text from after its UTF-8 byte-order mark, if it has one, and
+    // tells of the mark.
     void open(const QByteArray &text);
+    // Runs the command that the field names; a field that names none is told.
     void perform(QByteArrayView command);
     void sayNotACommand(QByteArrayView command);
 

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace converter {
@@ -59,26 +60,30 @@ struct Scan
     qsizetype end = 0; // where the number stopped
 };
 
-// Scans the number at the start of the text as far as it goes.
-Scan scanNumber(QByteArrayView t)
+// The base that the letter after '&' names: 16 for H, 8 for O, else none (0).
+int baseAfterAmpersand(char kind)
+{
+    if (kind == 'H' || kind == 'h')
+        return 16;
+    if (kind == 'O' || kind == 'o')
+        return 8;
+    return 0;
+}
+
+// The whole number in that base whose digits begin at `from`, as far as they go.
+Scan scanWhole(QByteArrayView t, qsizetype from, int base)
+{
+    Scan scan{0, from};
+    for (; scan.end < t.size() && digitValue(t[scan.end]) < base; ++scan.end)
+        scan.value = scan.value * base + digitValue(t[scan.end]);
+    return scan;
+}
+
+// Appends the sign and the digits, with at most one point, that the text begins
+// with; gives where they end, or nothing when there is no digit among them.
+std::optional<qsizetype> scanMantissa(QByteArrayView t, std::string &digits)
 {
     const qsizetype n = t.size();
-    if (n >= 2 && t[0] == '&') {
-        const char kind = t[1];
-        const int base = (kind == 'H' || kind == 'h') ? 16 : (kind == 'O' || kind == 'o') ? 8 : 0;
-        if (base != 0) {
-            double value = 0;
-            qsizetype i = 2;
-            while (i < n && digitValue(t[i]) < base) {
-                value = value * base + digitValue(t[i]);
-                ++i;
-            }
-            return {value, i};
-        }
-    }
-
-    // Sign, digits with at most one point, then an exponent with E or D.
-    std::string digits;
     qsizetype i = 0;
     if (i < n && (t[i] == '+' || t[i] == '-'))
         digits += t[i++];
@@ -92,22 +97,35 @@ Scan scanNumber(QByteArrayView t)
         digits += t[i++];
     }
     if (!anyDigit)
-        return {0, 0};
-    qsizetype end = i;
-    if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (t[j] == '+' || t[j] == '-'))
-            exponent += t[j++];
-        const qsizetype firstDigit = j;
-        while (j < n && isDigit(t[j]))
-            exponent += t[j++];
-        if (j > firstDigit) {
-            digits += exponent;
-            end = j;
-        }
-    }
-    // from_chars ignores the program's locale: a file reads the same everywhere.
+        return std::nullopt;
+    return i;
+}
+
+// Appends the exponent that stands at `from` (E or D, an optional sign, digits)
+// as "e" and its signed digits; gives where the number ends, which is `from`
+// when no digit follows the letter.
+qsizetype scanExponent(QByteArrayView t, qsizetype from, std::string &digits)
+{
+    const qsizetype n = t.size();
+    if (from >= n || !(t[from] == 'E' || t[from] == 'e' || t[from] == 'D' || t[from] == 'd'))
+        return from;
+    qsizetype j = from + 1;
+    std::string exponent = "e";
+    if (j < n && (t[j] == '+' || t[j] == '-'))
+        exponent += t[j++];
+    const qsizetype firstDigit = j;
+    while (j < n && isDigit(t[j]))
+        exponent += t[j++];
+    if (j == firstDigit)
+        return from;
+    digits += exponent;
+    return j;
+}
+
+// The value of a signed decimal number with at least one digit. from_chars
+// ignores the program's locale: a file reads the same everywhere.
+double decimalValue(const std::string &digits)
+{
     const char *first = digits.data();
     const char *last = digits.data() + digits.size();
     bool negative = false;
@@ -118,9 +136,28 @@ Scan scanNumber(QByteArrayView t)
         const bool tiny = digits.find("e-") != std::string::npos;
         value = tiny ? 0.0 : HUGE_VAL;
     }
-    if (negative)
-        value = -value;
-    return {value, end};
+    return negative ? -value : value;
+}
+
+// Sign, digits with at most one point, then an exponent with E or D.
+Scan scanDecimal(QByteArrayView t)
+{
+    std::string digits;
+    const auto mantissaEnd = scanMantissa(t, digits);
+    if (!mantissaEnd)
+        return {0, 0};
+    const qsizetype end = scanExponent(t, *mantissaEnd, digits);
+    return {decimalValue(digits), end};
+}
+
+// Scans the number at the start of the text as far as it goes.
+Scan scanNumber(QByteArrayView t)
+{
+    if (t.size() >= 2 && t[0] == '&') {
+        if (const int base = baseAfterAmpersand(t[1]))
+            return scanWhole(t, 2, base);
+    }
+    return scanDecimal(t);
 }
 
 } // namespace
@@ -176,46 +213,60 @@ std::optional<QByteArrayView> FieldReader::readTextField()
 {
     if (atEnd())
         return std::nullopt;
-    const qsizetype n = mText.size();
-    const char *t = mText.constData();
-    while (mPos < n && isBlank(t[mPos]))
-        ++mPos;
-
-    auto isLineEnd = [&](qsizetype at) {
-        return t[at] == '\n' || (t[at] == '\r' && at + 1 < n && t[at + 1] == '\n');
-    };
-    // Consumes everything up to and including the next comma or line end.
-    auto consumeDelimiter = [&] {
-        while (mPos < n && t[mPos] != ',' && !isLineEnd(mPos))
-            ++mPos;
-        mFieldEndedLine = !(mPos < n && t[mPos] == ',');
-        if (mFieldEndedLine)
-            skipLineEnd();
-        else
-            ++mPos;
-    };
-
+    skipBlanks();
     mFieldStart = mPos;
-    mFieldQuoted = mPos < n && t[mPos] == '"';
-    if (mFieldQuoted) {
-        const qsizetype start = mPos + 1;
-        qsizetype close = mText.indexOf('"', start);
-        if (close < 0)
-            close = n;
-        const QByteArrayView field(t + start, close - start);
-        mPos = std::min(close + 1, n);
-        // Whatever stands between the closing quote and the delimiter is dropped.
-        consumeDelimiter();
-        return field;
-    }
-
-    const qsizetype start = mPos;
-    while (mPos < n && t[mPos] != ',' && !isLineEnd(mPos))
-        ++mPos;
-    // Blanks before the field were skipped above; these are the ones after it.
-    const QByteArrayView field = trimmed(QByteArrayView(t + start, mPos - start), isBlank);
+    mFieldQuoted = mPos < mText.size() && mText.at(mPos) == '"';
+    const QByteArrayView field = mFieldQuoted ? readQuoted() : readUnquoted();
     consumeDelimiter();
     return field;
+}
+
+void FieldReader::skipBlanks()
+{
+    while (mPos < mText.size() && isBlank(mText.at(mPos)))
+        ++mPos;
+}
+
+bool FieldReader::isLineEnd(qsizetype at) const
+{
+    const char *t = mText.constData();
+    return t[at] == '\n' || (t[at] == '\r' && at + 1 < mText.size() && t[at + 1] == '\n');
+}
+
+QByteArrayView FieldReader::readQuoted()
+{
+    const qsizetype start = mPos + 1;
+    qsizetype close = mText.indexOf('"', start);
+    if (close < 0)
+        close = mText.size();
+    mPos = std::min(close + 1, mText.size());
+    // Whatever stands between the closing quote and the delimiter is no part of
+    // the field; consumeDelimiter() drops it.
+    return QByteArrayView(mText.constData() + start, close - start);
+}
+
+QByteArrayView FieldReader::readUnquoted()
+{
+    const qsizetype start = mPos;
+    skipToDelimiter();
+    // Blanks before the field were skipped; these are the ones after it.
+    return trimmed(QByteArrayView(mText.constData() + start, mPos - start), isBlank);
+}
+
+void FieldReader::skipToDelimiter()
+{
+    while (mPos < mText.size() && mText.at(mPos) != ',' && !isLineEnd(mPos))
+        ++mPos;
+}
+
+void FieldReader::consumeDelimiter()
+{
+    skipToDelimiter();
+    mFieldEndedLine = !(mPos < mText.size() && mText.at(mPos) == ',');
+    if (mFieldEndedLine)
+        skipLineEnd();
+    else
+        ++mPos;
 }
 
 std::optional<double> FieldReader::readNumberField()

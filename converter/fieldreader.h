@@ -62,6 +62,16 @@ public:
     bool fieldEndedLine() const { return mFieldEndedLine; }
 
 private:
+    void skipBlanks();
+    bool isLineEnd(qsizetype at) const;
+    // The text between the quote at the position and the next one (or the end),
+    // leaving the position after the closing quote.
+    QByteArrayView readQuoted();
+    // The text up to the next comma or line end, without trailing blanks.
+    QByteArrayView readUnquoted();
+    void skipToDelimiter();
+    // Consumes everything up to and including the next comma or line end.
+    void consumeDelimiter();
     void skipLineEnd();
 
     QByteArray mText;

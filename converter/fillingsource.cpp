@@ -59,48 +59,51 @@ common::FileRead FillingSkinSource::read(const QString &name) const
     const auto own = mSkin->read(name);
     if (!mSubstitutes && !mFallback)
         return own;
-
-    // Why the skin's own file would not do, for the note that says where the
-    // file came from instead.
-    QString gap;
-    if (!own) {
-        gap = QStringLiteral("the skin lacks it");
-    } else {
-        const auto decoded = picture::decodePicture(*own);
-        if (decoded.picture)
-            return own;
-        gap = QStringLiteral("the skin's own is not a readable picture: %1").arg(decoded.reason);
-    }
-
-    struct Candidate
-    {
-        const common::SkinSource *source;
-        QString file;
-        common::FileOrigin::Kind kind;
-    };
-    std::vector<Candidate> candidates;
-    if (mSubstitutes)
-        for (const QString &other : substitutesFor(key))
-            candidates.push_back({mSkin.get(), other, common::FileOrigin::Kind::Substitute});
-    if (mFallback) {
-        candidates.push_back({mFallback.get(), name, common::FileOrigin::Kind::Fallback});
-        if (mSubstitutes)
-            for (const QString &other : substitutesFor(key))
-                candidates.push_back({mFallback.get(), other, common::FileOrigin::Kind::Fallback});
-    }
-    for (const Candidate &c : candidates) {
-        const auto bytes = c.source->read(c.file);
+    const auto gap = gapOf(own);
+    if (!gap)
+        return own;
+    for (const Candidate &c : candidatesFor(name)) {
+        auto bytes = c.source->read(c.file);
         if (!bytes || !picture::decodePicture(*bytes).picture)
             continue;
-        QString where = c.kind == common::FileOrigin::Kind::Substitute
-                            ? QStringLiteral("%1 taken from the skin's %2").arg(name, c.file)
-                        : c.file.compare(name, Qt::CaseInsensitive) == 0
-                            ? QStringLiteral("%1 taken from the fallback skin").arg(name)
-                            : QStringLiteral("%1 taken from the fallback skin's %2").arg(name, c.file);
-        mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(where, gap)};
+        mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(takenFrom(c, name), *gap)};
         return bytes;
     }
     return own;
+}
+
+std::optional<QString> FillingSkinSource::gapOf(const common::FileRead &own)
+{
+    if (!own)
+        return QStringLiteral("the skin lacks it");
+    const auto decoded = picture::decodePicture(*own);
+    if (decoded.picture)
+        return std::nullopt;
+    return QStringLiteral("the skin's own is not a readable picture: %1").arg(decoded.reason);
+}
+
+std::vector<FillingSkinSource::Candidate> FillingSkinSource::candidatesFor(const QString &name) const
+{
+    const std::vector<QString> others =
+        mSubstitutes ? substitutesFor(name.toLower()) : std::vector<QString>();
+    std::vector<Candidate> candidates;
+    for (const QString &other : others)
+        candidates.push_back({mSkin.get(), other, common::FileOrigin::Kind::Substitute});
+    if (mFallback) {
+        candidates.push_back({mFallback.get(), name, common::FileOrigin::Kind::Fallback});
+        for (const QString &other : others)
+            candidates.push_back({mFallback.get(), other, common::FileOrigin::Kind::Fallback});
+    }
+    return candidates;
+}
+
+QString FillingSkinSource::takenFrom(const Candidate &c, const QString &name)
+{
+    if (c.kind == common::FileOrigin::Kind::Substitute)
+        return QStringLiteral("%1 taken from the skin's %2").arg(name, c.file);
+    if (c.file.compare(name, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("%1 taken from the fallback skin").arg(name);
+    return QStringLiteral("%1 taken from the fallback skin's %2").arg(name, c.file);
 }
 
 common::FileOrigin FillingSkinSource::originOf(const QString &name) const

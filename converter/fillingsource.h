@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace converter {
 
@@ -32,6 +34,20 @@ public:
     common::FileOrigin originOf(const QString &name) const override;
 
 private:
+    // A file that may stand in for one the skin lacks, and where it lies.
+    struct Candidate
+    {
+        const common::SkinSource *source;
+        QString file;
+        common::FileOrigin::Kind kind;
+    };
+    // Why the skin's own file will not do; nothing when it is a readable picture.
+    static std::optional<QString> gapOf(const common::FileRead &own);
+    // The stand-ins for that file, in the order they are tried.
+    std::vector<Candidate> candidatesFor(const QString &name) const;
+    // Where a stand-in came from, for the note on the file's origin.
+    static QString takenFrom(const Candidate &c, const QString &name);
+
     std::unique_ptr<common::SkinSource> mSkin;
     bool mSubstitutes = false;
     std::unique_ptr<common::SkinSource> mFallback;

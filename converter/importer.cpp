@@ -101,6 +101,12 @@ public:
     void go(const QByteArray &text);
 
 private:
+    // Why a command did nothing: its code and what is said of it.
+    struct Failure
+    {
+        Code code;
+        QString text;
+    };
     struct Field
     {
         QByteArrayView text;
@@ -116,7 +122,24 @@ private:
     Number readNumber();
     picture::Canvas *bitmap(double number) const;
 
+    // Reads the text from after its UTF-8 byte-order mark, if it has one, and
+    // tells of the mark.
+    void open(const QByteArray &text);
+    // Runs the command that the field names; a field that names none is told.
+    void perform(QByteArrayView command);
+    void sayNotACommand(QByteArrayView command);
+
     void commandR(double number);
+    void refuseBitmapNumber(double number);
+    // Why an R names no file or no bitmap; nothing when it names both.
+    static std::optional<Failure> nothingToLoad(const std::optional<QByteArrayView> &name,
+                                                const picture::Canvas *target, double number);
+    // Loads the skin's file into the bitmap; why not, when it cannot.
+    std::optional<Failure> loadPicture(picture::Canvas &target, const QString &file);
+    static Failure pictureRefused(const picture::Canvas &target, const QString &file, QSize size);
+    void loadFailed(bool intoSource, const Failure &failure);
+    void loaded(const picture::Canvas &target, const QString &file, bool intoSource);
+    void tellLoaded(const picture::Canvas &target, const QString &file);
     void commandW(double number);
     // The fields of a Z after its bitmap number, in the order written: the
     // source point, the size, the destination point.
@@ -185,51 +208,62 @@ private:
 
 void Run::go(const QByteArray &text)
 {
+    open(text);
+    while (!mReader.atEnd()) {
+        const auto command = mReader.readTextField();
+        if (!command)
+            break;
+        if (!trim(*command).isEmpty())
+            perform(*command);
+    }
+}
+
+void Run::open(const QByteArray &text)
+{
     mUtf8 = text.startsWith(kUtf8Bom);
     mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
     if (mUtf8 && mWatching)
         mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
                              QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
                                             "was skipped, and names are read as UTF-8")});
+}
 
-    while (!mReader.atEnd()) {
-        const auto command = mReader.readTextField();
-        if (!command)
-            break;
-        if (trim(*command).isEmpty())
-            continue;
+void Run::perform(QByteArrayView command)
+{
+    if (mWatching)
+        begin(command);
+    const char letter = command.front();
+    const double number = leadingNumber(command.sliced(1));
+    switch (letter) {
+    case 'R':
+        commandR(number);
+        break;
+    case 'W':
+        commandW(number);
+        break;
+    case 'Z':
+        commandZ(number);
+        break;
+    case ';':
+        comment();
+        break;
+    default:
         if (mWatching)
-            begin(*command);
-        const char letter = command->front();
-        const double number = leadingNumber(QByteArrayView(*command).sliced(1));
-
-        switch (letter) {
-        case 'R':
-            commandR(number);
-            break;
-        case 'W':
-            commandW(number);
-            break;
-        case 'Z':
-            commandZ(number);
-            break;
-        case ';':
-            comment();
-            break;
-        default:
-            if (mWatching) {
-                QString why;
-                if (letter == 'r' || letter == 'w' || letter == 'z')
-                    why = QStringLiteral(": command letters are capitals (%1)")
-                              .arg(QChar::fromLatin1(letter).toUpper());
-                else if (numberField(*command))
-                    why = QStringLiteral(": a value left over after the command before it");
-                say(Code::NotACommand,
-                    QStringLiteral("\"%1\" is not a command%2").arg(decode(*command), why));
-            }
-            break;
-        }
+            sayNotACommand(command);
+        break;
     }
+}
+
+void Run::sayNotACommand(QByteArrayView command)
+{
+    const char letter = command.front();
+    QString why;
+    if (letter == 'r' || letter == 'w' || letter == 'z')
+        why = QStringLiteral(": command letters are capitals (%1)")
+                  .arg(QChar::fromLatin1(letter).toUpper());
+    else if (numberField(command))
+        why = QStringLiteral(": a value left over after the command before it");
+    say(Code::NotACommand, QStringLiteral("\"%1\" is not a command%2").arg(decode(command), why));
 }
 
 std::optional<QByteArrayView> Run::field()
@@ -263,69 +297,100 @@ void Run::commandR(double number)
 {
     const auto name = field();
     // The number is checked as written, before it is rounded.
-    if (number > 2) {
-        if (mNotify)
-            mNotify(kInvalidBitmapNumber);
-        if (mWatching) {
-            say(Code::InvalidBitmapNumber,
-                QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
-                    .arg(number)
-                    .arg(kInvalidBitmapNumber));
-        }
-        return;
-    }
+    if (number > 2)
+        return refuseBitmapNumber(number);
     picture::Canvas *target = bitmap(number);
     const bool intoSource = target == &mBitmaps[2];
-    auto failed = [&](Code code, const QString &text) {
-        if (intoSource)
-            mSource.failedLine = mWatching ? mLine : -1;
-        if (mWatching)
-            say(code, text);
-    };
-    if (!name)
-        return failed(Code::PastEndOfFile,
-                      QStringLiteral("the file name is missing: the import file ends first"));
-    if (!target)
-        return failed(Code::NoBitmap, QStringLiteral("bitmap %1 does not exist (there are 0, 1 "
-                                                     "and 2)")
-                                          .arg(number));
+    if (auto failure = nothingToLoad(name, target, number))
+        return loadFailed(intoSource, *failure);
     const QString file = decode(*name);
+    if (auto failure = loadPicture(*target, file))
+        return loadFailed(intoSource, *failure);
+    loaded(*target, file, intoSource);
+}
+
+void Run::refuseBitmapNumber(double number)
+{
+    if (mNotify)
+        mNotify(kInvalidBitmapNumber);
+    if (mWatching) {
+        say(Code::InvalidBitmapNumber,
+            QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
+                .arg(number)
+                .arg(kInvalidBitmapNumber));
+    }
+}
+
+std::optional<Run::Failure> Run::nothingToLoad(const std::optional<QByteArrayView> &name,
+                                               const picture::Canvas *target, double number)
+{
+    if (!name)
+        return Failure{Code::PastEndOfFile,
+                       QStringLiteral("the file name is missing: the import file ends first")};
+    if (!target)
+        return Failure{Code::NoBitmap, QStringLiteral("bitmap %1 does not exist (there are 0, 1 "
+                                                      "and 2)")
+                                           .arg(number)};
+    return std::nullopt;
+}
+
+std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QString &file)
+{
     ++mLoads.named;
     const auto bytes = mSkin.read(file);
     if (!bytes)
-        return failed(Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file));
+        return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};
     const auto decoded = picture::decodePicture(*bytes);
     if (!decoded.picture)
-        return failed(Code::NotAPicture,
-                      QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason));
-    if (!target->setPicture(*decoded.picture)) {
-        const QSize size = decoded.picture->size();
-        if (target->sizeProblem(size) == picture::SizeProblem::OverBudget)
-            return failed(Code::TooManyPixels, QStringLiteral("%1 is %2, %3")
-                                                   .arg(file, sizeText(size), overBudget(*target, size)));
-        return failed(Code::SizeOutOfRange,
-                      QStringLiteral("%1 is %2: a side outside 1 to %3")
-                          .arg(file, sizeText(size))
-                          .arg(picture::kMaxCanvasSide));
-    }
+        return Failure{Code::NotAPicture,
+                       QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason)};
+    if (!target.setPicture(*decoded.picture))
+        return pictureRefused(target, file, decoded.picture->size());
+    return std::nullopt;
+}
+
+Run::Failure Run::pictureRefused(const picture::Canvas &target, const QString &file, QSize size)
+{
+    if (target.sizeProblem(size) == picture::SizeProblem::OverBudget)
+        return {Code::TooManyPixels,
+                QStringLiteral("%1 is %2, %3").arg(file, sizeText(size), overBudget(target, size))};
+    return {Code::SizeOutOfRange, QStringLiteral("%1 is %2: a side outside 1 to %3")
+                                      .arg(file, sizeText(size))
+                                      .arg(picture::kMaxCanvasSide)};
+}
+
+void Run::loadFailed(bool intoSource, const Failure &failure)
+{
+    if (intoSource)
+        mSource.failedLine = mWatching ? mLine : -1;
+    if (mWatching)
+        say(failure.code, failure.text);
+}
+
+void Run::loaded(const picture::Canvas &target, const QString &file, bool intoSource)
+{
     ++mLoads.loaded;
     if (intoSource) {
         mSource.file = file;
         mSource.line = mLine;
         mSource.failedLine = 0;
     }
-    if (mWatching) {
-        const int index = int(target - mBitmaps.data());
-        mObserver->pictureAssigned({index, target->size(), file, place()});
-        const common::FileOrigin origin = mSkin.originOf(file);
-        if (origin.kind != common::FileOrigin::Kind::Skin)
-            say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
-                                                                  : Code::SubstituteUsed,
-                origin.text);
-        finish([&] { return QStringLiteral("%1 (%2) loaded into bitmap %3")
-                   .arg(file, sizeText(target->size()))
-                   .arg(index); });
-    }
+    if (mWatching)
+        tellLoaded(target, file);
+}
+
+void Run::tellLoaded(const picture::Canvas &target, const QString &file)
+{
+    const int index = int(&target - mBitmaps.data());
+    mObserver->pictureAssigned({index, target.size(), file, place()});
+    const common::FileOrigin origin = mSkin.originOf(file);
+    if (origin.kind != common::FileOrigin::Kind::Skin)
+        say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
+                                                              : Code::SubstituteUsed,
+            origin.text);
+    finish([&] { return QStringLiteral("%1 (%2) loaded into bitmap %3")
+               .arg(file, sizeText(target.size()))
+               .arg(index); });
 }
 
 void Run::commandW(double number)

@@ -70,6 +70,84 @@ std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &b
     return std::nullopt;
 }
 
+// The files of a save: the template read, and the skin file and the two bitmaps
+// written in the destination.
+struct SkinFiles
+{
+    QString destination; // with a trailing separator
+    QString templateFile;
+    QString skinFile;
+    QString nameA, nameB;
+    QString pathA() const { return destination + nameA; }
+    QString pathB() const { return destination + nameB; }
+};
+
+SkinFiles skinFiles(const QString &destination, const QString &skinName, const QString &importFile)
+{
+    SkinFiles files;
+    files.destination = common::ensureTrailingSeparator(destination);
+    files.templateFile = templateFor(importFile);
+    files.skinFile = files.destination + skinName + QStringLiteral(".skin");
+    files.nameA = skinName + QStringLiteral("_a.bmp");
+    files.nameB = skinName + QStringLiteral("_b.bmp");
+    return files;
+}
+
+// The next line of the template without its line end (CR LF or a bare LF);
+// nothing when it cannot be read.
+std::optional<QByteArray> readTemplateLine(QFile &in)
+{
+    QByteArray line = in.readLine();
+    if (line.isEmpty() && in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (line.endsWith('\n'))
+        line.chop(line.endsWith("\r\n") ? 2 : 1);
+    return line;
+}
+
+bool writePiece(OutputFile &out, QByteArray &piece)
+{
+    const bool written = out.device().write(piece) == piece.size();
+    piece.clear();
+    return written;
+}
+
+// Copies the template into the skin file, the fourth line naming the bitmaps and
+// every other line the template's own, each ended by CR LF. Lines go a piece at
+// a time, so a template of any length takes little memory. Gives why the copy
+// stopped, if it did.
+std::optional<SaveResult> copyTemplate(QFile &in, OutputFile &out, const QByteArray &bitmapNames,
+                                       const SkinFiles &files)
+{
+    QByteArray piece;
+    for (qint64 number = 1; !in.atEnd(); ++number) {
+        const auto line = readTemplateLine(in);
+        if (!line)
+            return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
+        piece += number == 4 ? bitmapNames : *line;
+        piece += "\r\n";
+        if (piece.size() >= kPieceBytes && !writePiece(out, piece))
+            return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, out.errorString()};
+    }
+    if (!writePiece(out, piece) || !out.commit())
+        return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, out.errorString()};
+    return std::nullopt;
+}
+
+// Writes the skin file from the template; why not, when it cannot.
+std::optional<SaveResult> writeSkinFile(OutputFiles &output, const SkinFiles &files,
+                                        const QByteArray &bitmapNames)
+{
+    QFile in(files.templateFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
+    QString reason;
+    const auto out = output.create(files.skinFile, reason);
+    if (!out)
+        return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, reason};
+    return copyTemplate(in, *out, bitmapNames, files);
+}
+
 QString because(const QString &reason)
 {
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
@@ -98,62 +176,25 @@ QString saveFailureText(const SaveResult &save)
 
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const
 {
-    const QString destination = common::ensureTrailingSeparator(mDestination);
-    const QString templateFile = templateFor(mImportFile);
-    const QString skinFile = destination + mSkinName + QStringLiteral(".skin");
-    const QString nameA = mSkinName + QStringLiteral("_a.bmp");
-    const QString nameB = mSkinName + QStringLiteral("_b.bmp");
-
-    const auto bitmapNames = toWindows1252(nameA + QLatin1Char(',') + nameB);
+    const SkinFiles files = skinFiles(mDestination, mSkinName, mImportFile);
+    const auto bitmapNames = toWindows1252(files.nameA + QLatin1Char(',') + files.nameB);
     if (!bitmapNames)
-        return {SaveStatus::NameNotWindows1252, skinFile,
+        return {SaveStatus::NameNotWindows1252, files.skinFile,
                 QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write")
                     .arg(mSkinName)};
 
-    QFile in(templateFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return {SaveStatus::TemplateUnreadable, templateFile, in.errorString()};
-
     DirectFiles direct;
     OutputFiles &output = mOutput ? *mOutput : direct;
-    QString reason;
-    const auto out = output.create(skinFile, reason);
-    if (!out)
-        return {SaveStatus::SkinFileUnwritable, skinFile, reason};
-
-    // The fourth line names the bitmaps; every other line is the template's own.
-    // Lines are copied a piece at a time, so a template of any length takes little
-    // memory; a line end is CR LF or a bare LF, and is written as CR LF.
-    QByteArray piece;
-    const auto writePiece = [&] {
-        const bool written = out->device().write(piece) == piece.size();
-        piece.clear();
-        return written;
-    };
-    for (qint64 number = 1; !in.atEnd(); ++number) {
-        QByteArray line = in.readLine();
-        if (line.isEmpty() && in.error() != QFileDevice::NoError)
-            return {SaveStatus::TemplateUnreadable, templateFile, in.errorString()};
-        if (line.endsWith('\n'))
-            line.chop(line.endsWith("\r\n") ? 2 : 1);
-        if (number == 4)
-            line = *bitmapNames;
-        piece += line;
-        piece += "\r\n";
-        if (piece.size() >= kPieceBytes && !writePiece())
-            return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
-    }
-    if (!writePiece() || !out->commit())
-        return {SaveStatus::SkinFileUnwritable, skinFile, out->errorString()};
-
-    if (const auto failed = writeBitmap(output, bitmapA, destination + nameA))
-        return {SaveStatus::BitmapAUnwritable, destination + nameA, *failed};
-    if (const auto failed = writeBitmap(output, bitmapB, destination + nameB))
-        return {SaveStatus::BitmapBUnwritable, destination + nameB, *failed};
+    if (auto failed = writeSkinFile(output, files, *bitmapNames))
+        return *failed;
+    if (const auto failed = writeBitmap(output, bitmapA, files.pathA()))
+        return {SaveStatus::BitmapAUnwritable, files.pathA(), *failed};
+    if (const auto failed = writeBitmap(output, bitmapB, files.pathB()))
+        return {SaveStatus::BitmapBUnwritable, files.pathB(), *failed};
 
     if (mNotify && output.placesOnCommit())
         mNotify(kSkinSaved);
-    return {SaveStatus::Saved, skinFile, {}};
+    return {SaveStatus::Saved, files.skinFile, {}};
 }
 
 } // namespace converter

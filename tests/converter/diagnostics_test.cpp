@@ -36,6 +36,8 @@ common::MemorySkinSource smallSkin()
         {"empty.bmp", {}},
         {"truncated.bmp", good.left(good.size() / 2)},
         {"huge.bmp", huge},
+        // One pixel past the canvas side, well inside the pixel budget.
+        {"wide.bmp", patternBmpBytes(picture::kMaxCanvasSide + 1, 1, 6)},
     });
 }
 
@@ -203,7 +205,26 @@ INSTANTIATE_TEST_SUITE_P(
                         {1, 1, Code::NotACommand, "\xEF\xBF\xBD", "\"\xEF\xBF\xBD\" is not a command"},
                         {1, 3, Code::NotACommand, "x", "\"x\" is not a command"}}},
         DiagnosticCase{"WindowsCodePageWithoutAMark", "R2,caf\xC3\xA9.bmp\r\n",
-                       {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}}),
+                       {{1, 1, Code::FileMissing, "R2,cafÃ©.bmp", "cafÃ©.bmp is not in the skin"}}},
+        DiagnosticCase{"RWithoutAFileName", "W0,1,1\r\nR2",
+                       {{2, 1, Code::PastEndOfFile, "R2",
+                         "the file name is missing: the import file ends first"}}},
+        DiagnosticCase{"PictureWithASideTooLong", "R1,wide.bmp\r\n",
+                       {{1, 1, Code::SizeOutOfRange, "R1,wide.bmp",
+                         "wide.bmp is 16385×1: a side outside 1 to 16384"}}},
+        // A refused picture leaves bitmap 2 with the one loaded before, and a
+        // later Z says so; a refused picture of another bitmap does not.
+        DiagnosticCase{"RefusedSourcePictureMakesTheSourceStale",
+                       "R2,main.bmp\r\nR2,wide.bmp\r\nZ0,0,0,5,5,0,0\r\n",
+                       {{2, 1, Code::SizeOutOfRange, "R2,wide.bmp",
+                         "wide.bmp is 16385×1: a side outside 1 to 16384"},
+                        {3, 1, Code::StaleSource, "Z0,0,0,5,5,0,0",
+                         "copies from main.bmp, loaded on line 1: the R of bitmap 2 on line 2 "
+                         "failed"}}},
+        DiagnosticCase{"RefusedPictureOfAnotherBitmapLeavesTheSource",
+                       "R2,main.bmp\r\nR1,wide.bmp\r\nZ0,0,0,5,5,0,0\r\n",
+                       {{2, 1, Code::SizeOutOfRange, "R1,wide.bmp",
+                         "wide.bmp is 16385×1: a side outside 1 to 16384"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // An observer that wants no done records hears only what went wrong, and the
@@ -289,6 +310,26 @@ TEST(Diagnostics, ListeningChangesNeitherBitmapsNorMessages)
     EXPECT_EQ(quiet.bitmaps()[1].image().pixel(0, 0), patternPixel(9, 3, 1));
     EXPECT_EQ(watchedMessages, quietMessages);
     EXPECT_EQ(quietMessages.size(), 1u);
+}
+
+// A picture over the bitmap's budget of pixels is refused whole, naming the
+// budget of that bitmap; the same picture fits a bitmap with room for it.
+TEST(Diagnostics, PictureOverTheBitmapsBudgetIsRefused)
+{
+    converter::Bitmaps bitmaps = converter::startingBitmaps();
+    bitmaps[0].setMaxPixels(275 * 116 - 1);
+    bitmaps[1].setMaxPixels(275 * 116);
+    ConverterSession session(bitmaps);
+    DiagnosticList list(false);
+    session.setObserver(&list);
+    session.run("R0,main.bmp\r\nR1,main.bmp\r\n", smallSkin());
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_EQ(list.items()[0].line, 1);
+    EXPECT_EQ(list.items()[0].code, Code::TooManyPixels);
+    EXPECT_EQ(list.items()[0].text, "main.bmp is 275×116, 31900 pixels, over the budget of 31899 "
+                                    "pixels (0 MiB) of one bitmap");
+    EXPECT_EQ(session.bitmaps()[0].size(), converter::startingBitmaps()[0].size());
+    EXPECT_EQ(session.bitmaps()[1].size(), QSize(275, 116));
 }
 
 TEST(Diagnostics, StaleSourceFromAnEarlierRunOfTheSession)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using converter::Code;
@@ -144,5 +146,72 @@ TEST_F(Filling, NoUsableStandInLeavesTheSkinsOwnFailure)
     EXPECT_EQ(filled.originOf("numbers.bmp").kind, common::FileOrigin::Kind::Skin);
     EXPECT_FALSE(filled.read("balance.bmp"));
 }
+
+// Where a file comes from when the skin's own will not do: the skin's stand-ins
+// first, then the fallback's file of that name, then the fallback's stand-ins.
+struct StandInCase
+{
+    const char *name;
+    std::map<QString, QByteArray> skin, fallback;
+    bool substitutes;
+    QString asked;
+    QByteArray expected; // empty for no file
+    common::FileOrigin::Kind kind;
+    QString origin;
+};
+
+void PrintTo(const StandInCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StandIns : public ::testing::TestWithParam<StandInCase>
+{
+};
+
+TEST_P(StandIns, AreTriedInOrderAndSayWhereTheFileCameFrom)
+{
+    const StandInCase &c = GetParam();
+    converter::FillingSkinSource filled(std::make_unique<common::MemorySkinSource>(c.skin));
+    filled.setSubstitutes(c.substitutes);
+    filled.setFallback(std::make_unique<common::MemorySkinSource>(c.fallback));
+    const common::FileRead got = filled.read(c.asked);
+    EXPECT_EQ(got.value_or({}), c.expected);
+    EXPECT_EQ(bool(got), !c.expected.isEmpty());
+    EXPECT_EQ(filled.originOf(c.asked).kind, c.kind);
+    EXPECT_EQ(filled.originOf(c.asked).text, c.origin);
+}
+
+const QByteArray kA = patternBmpBytes(3, 2, 1);
+const QByteArray kB = patternBmpBytes(2, 3, 2);
+const QByteArray kC = patternBmpBytes(4, 4, 3);
+const QString kNotAPicture = "not a bitmap nor any other known picture format";
+using Kind = common::FileOrigin::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandIns,
+    ::testing::Values(
+        StandInCase{"SkinsOwnPictureWins", {{"numbers.bmp", kA}},
+                    {{"numbers.bmp", kB}, {"nums_ex.bmp", kC}}, true, "numbers.bmp", kA,
+                    Kind::Skin, ""},
+        StandInCase{"SkinsStandInBeforeTheFallback", {{"nums_ex.bmp", kC}},
+                    {{"numbers.bmp", kA}}, true, "numbers.bmp", kC, Kind::Substitute,
+                    "numbers.bmp taken from the skin's nums_ex.bmp (the skin lacks it)"},
+        StandInCase{"FallbacksOwnBeforeItsStandIn", {},
+                    {{"nums_ex.bmp", kB}, {"numbers.bmp", kA}}, true, "Numbers.BMP", kA,
+                    Kind::Fallback, "Numbers.BMP taken from the fallback skin (the skin lacks it)"},
+        StandInCase{"FallbacksStandIn", {}, {{"volume.bmp", kB}}, true, "balance.bmp", kB,
+                    Kind::Fallback,
+                    "balance.bmp taken from the fallback skin's volume.bmp (the skin lacks it)"},
+        StandInCase{"FallbacksStandInOnlyWithSubstitutes", {}, {{"nums_ex.bmp", kB}}, false,
+                    "numbers.bmp", {}, Kind::Skin, ""},
+        StandInCase{"UnreadableStandInsAreSkipped",
+                    {{"numbers.bmp", "junk"}, {"nums_ex.bmp", "junk too"}},
+                    {{"numbers.bmp", "junk"}, {"nums_ex.bmp", kB}}, true, "numbers.bmp", kB,
+                    Kind::Fallback,
+                    "numbers.bmp taken from the fallback skin's nums_ex.bmp (the skin's own is "
+                    "not a readable picture: "
+                        + kNotAPicture + ")"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -145,6 +145,14 @@ FileRead unpack(const Reader &reader)
     }
 }
 
+// Whether the current entry of a walked archive may be kept beside the `kept`
+// bytes, within `room`: a tar's entry of a stated size that fits.
+bool mayKeep(const Reader &reader, archive_entry *entry, qint64 kept, qint64 room)
+{
+    return (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR
+           && archive_entry_size_is_set(entry) && kept + archive_entry_size(entry) <= room;
+}
+
 } // namespace
 
 bool isSkinArchive(const QString &path)
@@ -237,39 +245,34 @@ void ArchiveSkinSource::listInOrder()
         mFailure = reader.failure();
         return;
     }
-    archive *a = reader.get();
     archive_entry *entry = nullptr;
+    int status = ARCHIVE_OK;
     // Only a tar's files are kept: it has no other way in, and its data holds
     // no check that could fail where the listing alone would not. (A zip walked
     // here has no usable directory; its entries are read at their headers.)
     bool keeping = true;
-    for (qint64 ordinal = 0;; ++ordinal) {
-        int status = ARCHIVE_OK;
-        if (!reader.next(&entry, &status)) {
-            if (status != ARCHIVE_EOF) {
-                mFailure = reader.failure();
-                forget();
-            }
-            mKept.squeeze();
-            return;
-        }
+    for (qint64 ordinal = 0; reader.next(&entry, &status); ++ordinal) {
         const std::optional<QString> name = fileEntryName(entry);
         if (!name)
             continue;
         add(*name, ordinal);
-        keeping = keeping && (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR
-                  && archive_entry_size_is_set(entry)
-                  && mKept.size() + archive_entry_size(entry) <= mKeptBytes;
-        if (!keeping)
-            continue;
-        const FileRead bytes = unpack(reader);
-        if (!bytes) {
-            keeping = false;
-            continue;
-        }
-        mKept += *bytes;
-        mKeptEnds.push_back(mKept.size());
+        keeping = keeping && mayKeep(reader, entry, mKept.size(), mKeptBytes)
+                  && keepUnpacked(unpack(reader));
     }
+    if (status != ARCHIVE_EOF) {
+        mFailure = reader.failure();
+        forget();
+    }
+    mKept.squeeze();
+}
+
+bool ArchiveSkinSource::keepUnpacked(const FileRead &bytes)
+{
+    if (!bytes)
+        return false;
+    mKept += *bytes;
+    mKeptEnds.push_back(mKept.size());
+    return true;
 }
 
 QString ArchiveSkinSource::location() const

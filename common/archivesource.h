@@ -54,6 +54,9 @@ public:
 private:
     bool listDirectory();
     void listInOrder();
+    // Keeps an entry's unpacked bytes after those kept before; false when they
+    // could not be unpacked.
+    bool keepUnpacked(const FileRead &bytes);
     void add(const QString &name, qint64 where);
     void forget();
     void inHeaderOrder();

@@ -38,9 +38,44 @@ QString reason(archive *a, const char *fallback)
     return QString::fromLocal8Bit(text ? text : fallback);
 }
 
+using Reader = std::unique_ptr<archive, ReadCloser>;
+using Writer = std::unique_ptr<archive, WriteCloser>;
+
 ArchiveWrite failed(const QString &why)
 {
     return {false, why};
+}
+
+Reader newZipReader()
+{
+    Reader in(archive_read_new());
+    archive_read_support_format_zip(in.get());
+    return in;
+}
+
+// Opens the archive for reading; why not when it fails.
+QString openForReading(archive *in, const QByteArray &local)
+{
+    if (archive_read_open_filename(in, local.constData(), 64 * 1024) != ARCHIVE_OK)
+        return reason(in, "the archive could not be opened");
+    return {};
+}
+
+// Calls `visit` with each entry's header and its ordinal among all entries, in
+// order, until it tells why it stops; else why the walk ended before the end of
+// the archive (nothing when it reached it).
+template<typename Visit>
+QString forEachEntry(archive *in, Visit visit)
+{
+    archive_entry *entry = nullptr;
+    int status;
+    for (qint64 ordinal = 0; (status = archive_read_next_header(in, &entry)) == ARCHIVE_OK
+                             || status == ARCHIVE_WARN;
+         ++ordinal) {
+        if (const QString error = visit(entry, ordinal); !error.isEmpty())
+            return error;
+    }
+    return status == ARCHIVE_EOF ? QString() : reason(in, "the archive is damaged");
 }
 
 // Writes the entry's new contents; why not when it fails.
@@ -76,26 +111,71 @@ struct Target
 
 Target findTarget(const QByteArray &local, const QString &entryName)
 {
-    std::unique_ptr<archive, ReadCloser> scan(archive_read_new());
-    archive_read_support_format_zip(scan.get());
-    if (archive_read_open_filename(scan.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
-        return {-1, reason(scan.get(), "the archive could not be opened")};
+    Reader scan = newZipReader();
+    if (const QString error = openForReading(scan.get(), local); !error.isEmpty())
+        return {-1, error};
     EntryNames names;
     std::vector<qint64> ordinals;
-    archive_entry *entry = nullptr;
-    int status;
-    for (qint64 ordinal = 0; (status = archive_read_next_header(scan.get(), &entry)) == ARCHIVE_OK
-                             || status == ARCHIVE_WARN;
-         ++ordinal) {
+    const QString error = forEachEntry(scan.get(), [&](archive_entry *entry, qint64 ordinal) {
         if (const std::optional<QString> name = fileEntryName(entry)) {
             names.add(*name);
             ordinals.push_back(ordinal);
         }
-    }
-    if (status != ARCHIVE_EOF)
-        return {-1, reason(scan.get(), "the archive is damaged")};
+        return QString();
+    });
+    if (!error.isEmpty())
+        return {-1, error};
     const qsizetype index = names.lastFor(entryName);
     return {index < 0 ? -1 : ordinals[std::size_t(index)], {}};
+}
+
+// Starts a zip archive written into `file`; why not when it fails.
+QString startZip(archive *out, QSaveFile &file)
+{
+    archive_write_set_format_zip(out);
+    archive_write_set_bytes_in_last_block(out, 1);
+    if (archive_write_open2(out, &file, nullptr, writeToSaveFile, nullptr, nullptr) != ARCHIVE_OK)
+        return reason(out, "the new archive could not be started");
+    return {};
+}
+
+// Writes the current entry of `in` into `out`: its header, and `replacement`
+// when one is given (stamped with its size and the time of now), else its own
+// contents; why not when it fails.
+QString copyEntry(archive *in, archive *out, archive_entry *entry, const QByteArray *replacement)
+{
+    if (replacement) {
+        archive_entry_set_size(entry, replacement->size());
+        archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
+    }
+    if (archive_write_header(out, entry) < ARCHIVE_WARN)
+        return reason(out, "an entry could not be written");
+    return replacement ? writeData(out, *replacement) : copyData(in, out);
+}
+
+// Ends the new archive and puts it in place of the old; why not when it fails.
+QString finishZip(archive *out, QSaveFile &file)
+{
+    if (archive_write_close(out) != ARCHIVE_OK)
+        return file.error() != QFileDevice::NoError
+                   ? file.errorString()
+                   : reason(out, "the archive could not be finished");
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+// Writes every entry of `in` into `file` as a new archive, the one at `target`
+// with `contents`; why not when it fails.
+QString writeReplacing(archive *in, QSaveFile &file, qint64 target, const QByteArray &contents)
+{
+    Writer out(archive_write_new());
+    if (const QString error = startZip(out.get(), file); !error.isEmpty())
+        return error;
+    const QString error = forEachEntry(in, [&](archive_entry *entry, qint64 ordinal) {
+        return copyEntry(in, out.get(), entry, ordinal == target ? &contents : nullptr);
+    });
+    return error.isEmpty() ? finishZip(out.get(), file) : error;
 }
 
 } // namespace
@@ -113,44 +193,14 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
     if (target.ordinal < 0)
         return failed(QStringLiteral("the archive holds no %1").arg(entryName));
 
-    std::unique_ptr<archive, ReadCloser> in(archive_read_new());
-    archive_read_support_format_zip(in.get());
-    if (archive_read_open_filename(in.get(), local.constData(), 64 * 1024) != ARCHIVE_OK)
-        return failed(reason(in.get(), "the archive could not be opened"));
-
+    Reader in = newZipReader();
+    if (const QString error = openForReading(in.get(), local); !error.isEmpty())
+        return failed(error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString());
-    std::unique_ptr<archive, WriteCloser> out(archive_write_new());
-    archive_write_set_format_zip(out.get());
-    archive_write_set_bytes_in_last_block(out.get(), 1);
-    if (archive_write_open2(out.get(), &file, nullptr, writeToSaveFile, nullptr, nullptr) != ARCHIVE_OK)
-        return failed(reason(out.get(), "the new archive could not be started"));
-
-    archive_entry *entry = nullptr;
-    int status;
-    for (qint64 ordinal = 0; (status = archive_read_next_header(in.get(), &entry)) == ARCHIVE_OK
-                             || status == ARCHIVE_WARN;
-         ++ordinal) {
-        const bool replaced = ordinal == target.ordinal;
-        if (replaced) {
-            archive_entry_set_size(entry, contents.size());
-            archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
-        }
-        if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
-            return failed(reason(out.get(), "an entry could not be written"));
-        const QString error = replaced ? writeData(out.get(), contents) : copyData(in.get(), out.get());
-        if (!error.isEmpty())
-            return failed(error);
-    }
-    if (status != ARCHIVE_EOF)
-        return failed(reason(in.get(), "the archive is damaged"));
-    if (archive_write_close(out.get()) != ARCHIVE_OK)
-        return failed(file.error() != QFileDevice::NoError ? file.errorString()
-                                                           : reason(out.get(), "the archive could not be finished"));
-    if (!file.commit())
-        return failed(file.errorString());
-    return {true, {}};
+    const QString error = writeReplacing(in.get(), file, target.ordinal, contents);
+    return error.isEmpty() ? ArchiveWrite{true, {}} : failed(error);
 }
 
 } // namespace common

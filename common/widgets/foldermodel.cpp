@@ -288,47 +288,66 @@ QModelIndex FolderModel::indexOf(const QString &path)
     if (!target.isAbsolute() || !target.exists())
         return {};
     const QString wanted = target.absoluteFilePath();
-    Node *node = nullptr;
-    for (const auto &drive : mRoot->children)
-        if (wanted.startsWith(drive->path, Qt::CaseInsensitive))
-            node = drive.get();
+    Node *node = driveHolding(wanted);
     if (!node)
         return {};
     const QStringList parts = wanted.mid(node->path.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype k = 0; k < parts.size(); ++k) {
-        if (!node->listed)
-            list(node);
-        const QString &name = parts[k];
-        const auto found = std::find_if(node->children.begin(), node->children.end(),
-                                        [&](const auto &child) { return child->name == name; });
-        if (found != node->children.end()) {
-            node = found->get();
-            continue;
-        }
-        const QString path = childPath(node->path, name);
-        const QFileInfo info(path);
-        const bool last = k + 1 == parts.size();
-        if (!info.isDir() && !(last && info.isFile() && isArchiveName(name)))
-            return {};
-        auto &children = node->children;
-        const auto at = std::find_if(children.begin(), children.end(), [&](const auto &child) {
-            return !before(child->folder, child->name, info.isDir(), name);
-        });
-        const int row = int(at - children.begin());
-        auto pinned = std::make_unique<Node>();
-        pinned->name = name;
-        pinned->path = path;
-        pinned->folder = info.isDir();
-        pinned->pinned = true;
-        pinned->parent = node;
-        Node *added = pinned.get();
-        beginInsertRows(indexFor(node), row, row);
-        children.insert(at, std::move(pinned));
-        renumber(children, std::size_t(row));
-        endInsertRows();
-        node = added;
-    }
-    return indexFor(node);
+    for (qsizetype k = 0; k < parts.size() && node; ++k)
+        node = childNamed(node, parts[k], k + 1 == parts.size());
+    return node ? indexFor(node) : QModelIndex();
+}
+
+// The drive the absolute path lies on, the last of those it begins with; none
+// when it lies on no listed drive.
+FolderModel::Node *FolderModel::driveHolding(const QString &path) const
+{
+    Node *holding = nullptr;
+    for (const auto &drive : mRoot->children)
+        if (path.startsWith(drive->path, Qt::CaseInsensitive))
+            holding = drive.get();
+    return holding;
+}
+
+// The folder's entry of that name, the folder listed first. One that listings
+// leave out is pinned when it exists as a folder, or as a skin archive at the
+// end of the path (`last`); none otherwise.
+FolderModel::Node *FolderModel::childNamed(Node *folder, const QString &name, bool last)
+{
+    if (!folder->listed)
+        list(folder);
+    const auto found = std::find_if(folder->children.begin(), folder->children.end(),
+                                    [&](const auto &child) { return child->name == name; });
+    if (found != folder->children.end())
+        return found->get();
+    const QString path = childPath(folder->path, name);
+    const QFileInfo info(path);
+    if (!info.isDir() && !(last && info.isFile() && isArchiveName(name)))
+        return nullptr;
+    return pin(folder, name, path, info.isDir());
+}
+
+// Adds an entry that listings leave out to the folder at its sorted place, and
+// keeps it there.
+FolderModel::Node *FolderModel::pin(Node *folder, const QString &name, const QString &path,
+                                    bool isFolder)
+{
+    auto &children = folder->children;
+    const auto at = std::find_if(children.begin(), children.end(), [&](const auto &child) {
+        return !before(child->folder, child->name, isFolder, name);
+    });
+    const int row = int(at - children.begin());
+    auto pinned = std::make_unique<Node>();
+    pinned->name = name;
+    pinned->path = path;
+    pinned->folder = isFolder;
+    pinned->pinned = true;
+    pinned->parent = folder;
+    Node *added = pinned.get();
+    beginInsertRows(indexFor(folder), row, row);
+    children.insert(at, std::move(pinned));
+    renumber(children, std::size_t(row));
+    endInsertRows();
+    return added;
 }
 
 QString FolderModel::pathAt(const QModelIndex &index) const

@@ -63,6 +63,9 @@ private:
 
     Node *nodeAt(const QModelIndex &index) const;
     QModelIndex indexFor(Node *node) const;
+    Node *driveHolding(const QString &path) const;
+    Node *childNamed(Node *folder, const QString &name, bool last);
+    Node *pin(Node *folder, const QString &name, const QString &path, bool isFolder);
     void list(Node *folder);
     void applyListing(Node *folder, std::vector<Entry> entries);
     void forget(Node *node);

@@ -9,7 +9,6 @@
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
-#include "converter/report.h"
 #include "trelvane/version.h"
 
 #include <QCoreApplication>
@@ -26,16 +25,7 @@ namespace {
 // --check FILE: the import file alone, its findings on standard output.
 int checkOnly(const QString &importFile)
 {
-    const converter::ImportCheck check = converter::checkImportFile(importFile);
-    if (!check.readable) {
-        std::fprintf(stderr, "trelvane-cli: cannot read the import file %s: %s\n",
-                     importFile.toLocal8Bit().constData(), check.reason.toLocal8Bit().constData());
-        return 1;
-    }
-    for (const converter::Diagnostic &d : check.diagnostics)
-        std::fprintf(stdout, "%s\n", converter::diagnosticLine(importFile, d).toLocal8Bit().constData());
-    // Notes (such as a byte-order mark) are said but do not fail the check.
-    return converter::hasWarning(check.diagnostics) ? 1 : 0;
+    return cli::tellCheck(importFile, converter::checkImportFile(importFile));
 }
 
 // The report's file, or standard output for "-".
@@ -47,47 +37,47 @@ bool openReport(QFile &report, const QString &reportFile)
     return report.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
-// Converts the skins; what stops them all is told once, before any is tried.
-int convert(const cli::Options &options)
+// The line that tells what stops every skin, checked in this order: the import
+// file and the destination, the fallback skin, the report (opened here); empty
+// when the batch can run.
+QString whatStopsAll(const cli::Options &options, const converter::BatchCheck &check,
+                     QFile &report)
 {
-    const QString &importFile = options.importFile;
-    const QString &destination = options.destination;
-    const converter::BatchOptions &batchOptions = options.batch;
-    cli::Terminal terminal(options.skins.size() > 1 && isatty(STDERR_FILENO));
-
-    const converter::BatchCheck check =
-        converter::prepareBatch(importFile, destination, !batchOptions.dryRun);
-    if (check.problem != converter::BatchCheck::Problem::None) {
-        terminal.say(QStringLiteral("trelvane-cli: ")
-                     + cli::whyNotTried(check, importFile, destination));
-        return 1;
-    }
+    if (check.problem != converter::BatchCheck::Problem::None)
+        return cli::batchNotTriedLine(check, options);
+    const QString &fallback = options.batch.filling.fallback;
     if (options.fallbackGiven) {
-        const QString problem = common::skinProblem(batchOptions.filling.fallback);
-        if (!problem.isEmpty()) {
-            terminal.say(QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2")
-                             .arg(batchOptions.filling.fallback, problem));
-            return 1;
-        }
+        const QString problem = common::skinProblem(fallback);
+        if (!problem.isEmpty())
+            return cli::fallbackUnusableLine(fallback, problem);
     }
-    QFile report;
-    if (options.reportFile && !openReport(report, *options.reportFile)) {
-        terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
-                         .arg(*options.reportFile, report.errorString()));
-        return 1;
-    }
+    if (options.reportFile && !openReport(report, *options.reportFile))
+        return cli::reportUnwritableLine(*options.reportFile, report.errorString());
+    return {};
+}
 
+// The skins to convert, each with the name it is saved under.
+std::vector<converter::BatchSkin> batchOf(const cli::Options &options)
+{
     std::vector<converter::BatchSkin> batch;
     batch.reserve(size_t(options.skins.size()));
     for (const QString &skin : options.skins)
         batch.push_back({skin, options.named ? options.name : converter::defaultSkinName(skin)});
+    return batch;
+}
 
-    cli::SkinTeller teller(terminal, options, batch, report);
+// Runs the batch, its progress on the terminal and each skin told as it is done;
+// a stop signal ends it between skins.
+converter::SkinBatch::Summary runBatch(const cli::Options &options,
+                                       const converter::BatchCheck &check,
+                                       const std::vector<converter::BatchSkin> &batch,
+                                       cli::Terminal &terminal, cli::SkinTeller &teller)
+{
     converter::SkinBatch run;
-    run.setImportFile(importFile, check.importText);
-    run.setDestination(destination);
+    run.setImportFile(options.importFile, check.importText);
+    run.setDestination(options.destination);
     run.setJobs(options.jobs);
-    run.setOptions(batchOptions);
+    run.setOptions(options.batch);
     run.setOnProgress([&](qsizetype done, qsizetype total) { terminal.progress(done, total); });
     run.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
         teller.tell(index, outcome);
@@ -96,23 +86,33 @@ int convert(const cli::Options &options)
     cli::stopOnSignals();
     const auto summary = run.run(batch);
     terminal.clearProgress();
-    if (summary.notTried > 0)
-        terminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
-                         .arg(QString::fromLocal8Bit(cli::stopSignalName()))
-                         .arg(summary.notTried)
-                         .arg(batch.size()));
-    if (!summary.folderUnsynced.isEmpty())
-        terminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
-                                    "not last a power cut: %2")
-                         .arg(destination, summary.folderUnsynced));
-    if (teller.reportFailed())
-        terminal.say(QStringLiteral("trelvane-cli: cannot write the report %1: %2")
-                         .arg(*options.reportFile, report.errorString()));
+    return summary;
+}
+
+int exitStatus(const converter::SkinBatch::Summary &summary, const cli::SkinTeller &teller)
+{
+    const bool allDone = summary.notSaved == 0 && summary.folderUnsynced.isEmpty();
+    return allDone && !teller.reportFailed() ? 0 : 1;
+}
+
+// Converts the skins; what stops them all is told once, before any is tried.
+int convert(const cli::Options &options)
+{
+    cli::Terminal terminal(options.skins.size() > 1 && isatty(STDERR_FILENO));
+    const converter::BatchCheck check =
+        converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
+    QFile report;
+    if (const QString stop = whatStopsAll(options, check, report); !stop.isEmpty()) {
+        terminal.say(stop);
+        return 1;
+    }
+    const std::vector<converter::BatchSkin> batch = batchOf(options);
+    cli::SkinTeller teller(terminal, options, batch, report);
+    const auto summary = runBatch(options, check, batch, terminal, teller);
+    teller.tellEnd(summary);
     if (cli::stopRequested().load())
         cli::endByStopSignal();
-    return summary.notSaved == 0 && summary.folderUnsynced.isEmpty() && !teller.reportFailed()
-               ? 0
-               : 1;
+    return exitStatus(summary, teller);
 }
 
 } // namespace

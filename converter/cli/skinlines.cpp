@@ -1,5 +1,6 @@
 #include "converter/cli/skinlines.h"
 
+#include "converter/cli/stopsignals.h"
 #include "converter/counted.h"
 #include "converter/importer.h"
 #include "converter/report.h"
@@ -100,6 +101,35 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     return {};
 }
 
+QString batchNotTriedLine(const converter::BatchCheck &check, const Options &options)
+{
+    return QStringLiteral("trelvane-cli: ")
+           + whyNotTried(check, options.importFile, options.destination);
+}
+
+QString fallbackUnusableLine(const QString &fallback, const QString &problem)
+{
+    return QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2").arg(fallback, problem);
+}
+
+QString reportUnwritableLine(const QString &reportFile, const QString &reason)
+{
+    return QStringLiteral("trelvane-cli: cannot write the report %1: %2").arg(reportFile, reason);
+}
+
+int tellCheck(const QString &importFile, const converter::ImportCheck &check)
+{
+    if (!check.readable) {
+        std::fprintf(stderr, "trelvane-cli: cannot read the import file %s: %s\n",
+                     importFile.toLocal8Bit().constData(), check.reason.toLocal8Bit().constData());
+        return 1;
+    }
+    for (const converter::Diagnostic &d : check.diagnostics)
+        std::fprintf(stdout, "%s\n", converter::diagnosticLine(importFile, d).toLocal8Bit().constData());
+    // Notes (such as a byte-order mark) are said but do not fail the check.
+    return converter::hasWarning(check.diagnostics) ? 1 : 0;
+}
+
 SkinTeller::SkinTeller(Terminal &terminal, const Options &options,
                        const std::vector<converter::BatchSkin> &batch, QFile &report)
     : mTerminal(terminal)
@@ -111,15 +141,45 @@ SkinTeller::SkinTeller(Terminal &terminal, const Options &options,
 
 void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 {
-    const QString &skin = mBatch[size_t(index)].path;
-    const QString &importFile = mOptions.importFile;
-    const bool dryRun = mOptions.batch.dryRun;
+    explainRun(index, outcome);
+    tellMessages(index, outcome);
+    const QString reason = whyNot(outcome, mBatch, index);
+    tellFate(index, outcome, reason);
+    writeReportLine(index, outcome, reason);
+}
+
+void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
+{
+    if (summary.notTried > 0)
+        mTerminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
+                          .arg(QString::fromLocal8Bit(stopSignalName()))
+                          .arg(summary.notTried)
+                          .arg(mBatch.size()));
+    if (!summary.folderUnsynced.isEmpty())
+        mTerminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
+                                     "not last a power cut: %2")
+                          .arg(mOptions.destination, summary.folderUnsynced));
+    if (mReportFailed)
+        mTerminal.say(reportUnwritableLine(*mOptions.reportFile, mReport.errorString()));
+}
+
+// A run's diagnostics, for --explain and --trace; a skin that did not run has
+// none to tell.
+void SkinTeller::explainRun(qsizetype index, const converter::SkinOutcome &outcome)
+{
     using Kind = converter::SkinOutcome::Kind;
     const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
-    if (mOptions.explaining && ran) {
-        mTerminal.clearProgress();
-        explain(skin, importFile, outcome.diagnostics);
-    }
+    if (!mOptions.explaining || !ran)
+        return;
+    mTerminal.clearProgress();
+    explain(mBatch[size_t(index)].path, mOptions.importFile, outcome.diagnostics);
+}
+
+// The converter's messages (with several skins, each line names its skin) and
+// the warning for a run that loaded nothing.
+void SkinTeller::tellMessages(qsizetype index, const converter::SkinOutcome &outcome)
+{
+    const QString &skin = mBatch[size_t(index)].path;
     const bool several = mBatch.size() > 1;
     for (const QString &text : outcome.messages)
         mTerminal.say(several ? skin + QStringLiteral(": ") + text : text);
@@ -127,28 +187,48 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: warning: none of the files the import "
                                      "file names could be loaded")
                           .arg(skin));
-    const QString reason = whyNot(outcome, mBatch, index);
-    if (outcome.kind == Kind::NotASkin)
-        mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(skin, reason));
+}
+
+// Why the skin was not saved, or that a dry run saved nothing; a saved skin's
+// own message has said it.
+void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome,
+                          const QString &reason)
+{
+    const converter::BatchSkin &skin = mBatch[size_t(index)];
+    if (outcome.kind == converter::SkinOutcome::Kind::NotASkin)
+        mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(skin.path, reason));
     else if (!reason.isEmpty())
-        mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(skin, reason));
-    else if (dryRun)
+        mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(skin.path, reason));
+    else if (mOptions.batch.dryRun)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
                                      "be saved as %2)")
-                          .arg(skin, mBatch[size_t(index)].name));
-    if (mReport.isOpen()) {
-        converter::SkinReport entry;
-        entry.skin = skin;
-        entry.name = mBatch[size_t(index)].name;
-        entry.saved = outcome.saved() && !dryRun;
-        entry.dryRun = dryRun;
-        entry.files = outcome.files;
-        entry.reason = reason;
-        entry.diagnostics = outcome.diagnostics;
-        const QByteArray line = converter::reportLine(entry);
-        if (mReport.write(line) != line.size() || !mReport.flush())
-            mReportFailed = true;
-    }
+                          .arg(skin.path, skin.name));
+}
+
+void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,
+                                 const QString &reason)
+{
+    if (!mReport.isOpen())
+        return;
+    const QByteArray line = converter::reportLine(reportEntry(index, outcome, reason));
+    if (mReport.write(line) != line.size() || !mReport.flush())
+        mReportFailed = true;
+}
+
+converter::SkinReport SkinTeller::reportEntry(qsizetype index,
+                                              const converter::SkinOutcome &outcome,
+                                              const QString &reason) const
+{
+    const bool dryRun = mOptions.batch.dryRun;
+    converter::SkinReport entry;
+    entry.skin = mBatch[size_t(index)].path;
+    entry.name = mBatch[size_t(index)].name;
+    entry.saved = outcome.saved() && !dryRun;
+    entry.dryRun = dryRun;
+    entry.files = outcome.files;
+    entry.reason = reason;
+    entry.diagnostics = outcome.diagnostics;
+    return entry;
 }
 
 } // namespace cli

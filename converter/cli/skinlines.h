@@ -2,6 +2,8 @@
 
 #include "converter/batch.h"
 #include "converter/cli/options.h"
+#include "converter/importcheck.h"
+#include "converter/report.h"
 #include "converter/cli/terminal.h"
 
 #include <QFile>
@@ -15,6 +17,16 @@ namespace cli {
 QString whyNotTried(const converter::BatchCheck &check, const QString &importFile,
                     const QString &destination);
 
+// The lines that tell why no skin of the batch is tried.
+QString batchNotTriedLine(const converter::BatchCheck &check, const Options &options);
+QString fallbackUnusableLine(const QString &fallback, const QString &problem);
+QString reportUnwritableLine(const QString &reportFile, const QString &reason);
+
+// Tells what --check found in the import file: its findings on standard output,
+// or why it cannot be read on standard error. Gives the exit status: 1 when it
+// cannot be read or has a warning (notes pass), 0 otherwise.
+int tellCheck(const QString &importFile, const converter::ImportCheck &check);
+
 // Tells what became of each skin of a batch, as it is reported: the converter's
 // messages (with several skins, each line names its skin), why it was not
 // saved, its diagnostics on standard output (--explain, --trace) and its line of
@@ -26,10 +38,21 @@ public:
                const std::vector<converter::BatchSkin> &batch, QFile &report);
 
     void tell(qsizetype index, const converter::SkinOutcome &outcome);
+    // Tells, once the batch has run, what kept skins from being tried, the
+    // folder from being synced or the report from being written.
+    void tellEnd(const converter::SkinBatch::Summary &summary);
     // Whether a line of the report could not be written.
     bool reportFailed() const { return mReportFailed; }
 
 private:
+    void explainRun(qsizetype index, const converter::SkinOutcome &outcome);
+    void tellMessages(qsizetype index, const converter::SkinOutcome &outcome);
+    void tellFate(qsizetype index, const converter::SkinOutcome &outcome, const QString &reason);
+    void writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,
+                         const QString &reason);
+    converter::SkinReport reportEntry(qsizetype index, const converter::SkinOutcome &outcome,
+                                      const QString &reason) const;
+
     Terminal &mTerminal;
     const Options &mOptions;
     const std::vector<converter::BatchSkin> &mBatch;

@@ -128,6 +128,22 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     , mLoader(*this)
     , mNoticeEnd(new QTimer(this))
 {
+    setUpFace();
+    // Slots are created first so that the folder tree and the frame stay on top of
+    // pictures that grow past their starting sizes; among the slots, the later
+    // one is drawn on top.
+    buildSlots();
+    buildSkinTree();
+    buildSkinFrame();
+    buildSkinLabel();
+    setUpNotices();
+    setUpEditing();
+    openSkinsFolder();
+    mSkinTree->setFocus();
+}
+
+void ViewerWindow::setUpFace()
+{
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
@@ -137,22 +153,28 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     desktop.setColor(QPalette::Window, kDesktopColour);
     setPalette(desktop);
     setAutoFillBackground(true);
+}
 
-    // Slots are created first so that the folder tree and the frame stay on top of
-    // pictures that grow past their starting sizes; among the slots, the later
-    // one is drawn on top.
+void ViewerWindow::buildSlots()
+{
     for (int i = 0; i < kSlotCount; ++i) {
         auto *slot = new ImageSlot(kSlotPlaces[i], this);
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
         slot->setOnDoubleClick([this, i] { editSlot(i); });
         mSlots[i] = slot;
     }
+}
 
+void ViewerWindow::buildSkinTree()
+{
     mSkinTree = new common::FolderTree(this);
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
     mSkinTree->setGeometry(kSkinTreePlace);
     connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
+}
 
+void ViewerWindow::buildSkinFrame()
+{
     mSkinFrame = new QGroupBox(kSkinFrameCaption, this);
     mSkinFrame->setObjectName(QStringLiteral("Frame1"));
     mSkinFrame->setGeometry(kSkinFramePlace);
@@ -164,26 +186,37 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     scrollBar.setColor(QPalette::Window, kScrollBarColour);
     mSkinFrame->setPalette(scrollBar);
     mSkinFrame->setAutoFillBackground(true);
+}
 
+// The label inside the frame, naming the selected skin (none at first).
+void ViewerWindow::buildSkinLabel()
+{
     mSkinLabel = new QLabel(mSkinFrame);
     mSkinLabel->setObjectName(QStringLiteral("Label2"));
     mSkinLabel->setFont(font());
     mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setLabel(QStringLiteral("NONE"));
+}
+
+// A notice stands in the label for a while, then the selected skin shows again.
+void ViewerWindow::setUpNotices()
+{
     mNoticeEnd->setSingleShot(true);
     mNoticeEnd->setInterval(kNoticeMs);
     connect(mNoticeEnd, &QTimer::timeout, this, [this] { showLabel(mLabelText); });
+}
 
+// A bitmap the editor saves is shown again and, from a packed skin, offered to
+// be written back; the question and the news go to message boxes.
+void ViewerWindow::setUpEditing()
+{
     mAsk = [this](const QString &question) {
         return QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes;
     };
     mTell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
-
-    openSkinsFolder();
-    mSkinTree->setFocus();
 }
 
 ViewerWindow::~ViewerWindow() = default;

@@ -68,6 +68,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setUpFace();
+    void buildSlots();
+    void buildSkinTree();
+    void buildSkinFrame();
+    void buildSkinLabel();
+    void setUpNotices();
+    void setUpEditing();
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
     void writeEditBack(const HandedOver &edit);

@@ -20,16 +20,6 @@ namespace {
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kYellow = qRgb(255, 255, 0);
 
-// The same bytes on every run, for a seed.
-QByteArray randomBytes(int size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(generator() & 0xff);
-    return bytes;
-}
-
 // A skin folder with two pattern bitmaps: main.bmp (tag 1) and titlebar.bmp (tag 2).
 class ImportFixture
 {

@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include <random>
+
 #include "common/fileread.h"
 
 #include <QDir>
@@ -66,4 +68,13 @@ void common::PrintTo(const FileRead &read, std::ostream *out)
         ::PrintTo(*read, out);
     else
         *out << "failed (" << int(read.failure().kind) << "): " << read.error().toStdString();
+}
+
+QByteArray randomBytes(int size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator() & 0xff);
+    return bytes;
 }

@@ -17,6 +17,9 @@ QByteArray readFile(const QString &path);
 // Writes a little-endian 32-bit value into the bytes, as a BMP header holds it.
 void putLittleEndian32(QByteArray &bytes, int at, qint32 value);
 
+// Bytes that are no picture and no archive, the same on every run for a seed.
+QByteArray randomBytes(int size, unsigned seed);
+
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);
 

@@ -41,16 +41,6 @@ using converter::ConverterWindow;
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kYellow = qRgb(255, 255, 0);
 
-// The same bytes on every run, for a seed.
-QByteArray randomBytes(int size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(generator() & 0xff);
-    return bytes;
-}
-
 // What a bitmap's view shows, pixel by pixel, at its whole size.
 QImage shown(QWidget *view)
 {

@@ -1,6 +1,7 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
+#include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "converter/batch.h"
 #include "converter/cli/options.h"
@@ -17,9 +18,6 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
-
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,7 +51,7 @@ int convert(const cli::Options &options)
     const QString &importFile = options.importFile;
     const QString &destination = options.destination;
     const converter::BatchOptions &batchOptions = options.batch;
-    cli::Terminal terminal(options.skins.size() > 1 && isatty(STDERR_FILENO));
+    cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
 
     const converter::BatchCheck check =
         converter::prepareBatch(importFile, destination, !batchOptions.dryRun);
@@ -123,8 +121,7 @@ int main(int argc, char *argv[])
     // each skin, their memory comes back as fresh zeroed pages for the next, and
     // with several threads every return stops them all; kept by the allocator, it
     // is used again (peak memory stays that of the skins in flight).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    platform::keepFreedMemory();
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).

@@ -1,6 +1,7 @@
 #include "converter/batch.h"
 
 #include "common/archivesource.h"
+#include "common/platform/platform.h"
 #include "converter/batchgroup.h"
 #include "converter/batchplan.h"
 #include "converter/batchring.h"
@@ -146,7 +147,7 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
         return check;
     if (!dest.exists()) {
         std::error_code error;
-        std::filesystem::create_directories(QFile::encodeName(destination).toStdString(), error);
+        std::filesystem::create_directories(platform::filesystemPath(destination), error);
         if (error)
             return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable,
                                   QString::fromStdString(error.message()));

@@ -1,6 +1,7 @@
 #include "converter/outputfiles.h"
 
 #include "common/paths.h"
+#include "common/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace converter {
 
@@ -38,9 +34,7 @@ protected:
     {
         qint64 written = 0;
         while (written < length) {
-            const ssize_t n = ::write(this->handle(), data + written, size_t(length - written));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const qint64 n = platform::writeSome(this->handle(), data + written, length - written);
             if (n <= 0) {
                 this->setErrorString(systemReason(n < 0 ? errno : ENOSPC));
                 mFailed = true;
@@ -102,7 +96,8 @@ public:
         const QString folder = mFinal.left(mFinal.size() - common::lastComponent(mFinal).size());
         // A name taken by another file (a random clash) is tried again.
         for (int attempt = 0; attempt < 8; ++attempt) {
-            mFile.setFileName(folder + kTemporaryPrefix + QString::number(::getpid()) + QLatin1Char('-')
+            mFile.setFileName(folder + kTemporaryPrefix + QString::number(platform::processId())
+                              + QLatin1Char('-')
                               + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16,
                                                          16, QLatin1Char('0'))
                               + kTemporarySuffix);
@@ -125,7 +120,11 @@ public:
         }
         // Only started here: the batch makes the data of a whole group durable
         // with one sync of the file system.
-        ::sync_file_range(mFile.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (!platform::startWriteBack(mFile.handle(), mReason)) {
+            mFile.close();
+            mFile.remove();
+            return false;
+        }
         mFile.close();
         if (mFile.error() != QFileDevice::NoError) {
             mReason = mFile.errorString();
@@ -194,11 +193,9 @@ std::optional<StagedFiles::Failure> StagedFiles::place()
     std::optional<Failure> failure;
     for (qsizetype i = 0; i < qsizetype(mStaged.size()); ++i) {
         const Staged &file = mStaged[size_t(i)];
-        if (!failure
-            && std::rename(QFile::encodeName(file.temporary).constData(),
-                           QFile::encodeName(file.final).constData())
-                   != 0)
-            failure = Failure{i, file.final, systemReason(errno)};
+        QString reason;
+        if (!failure && !platform::replaceFile(file.temporary, file.final, reason))
+            failure = Failure{i, file.final, reason};
         if (failure)
             QFile::remove(file.temporary);
     }
@@ -223,8 +220,8 @@ int removeLeftovers(const QString &folder)
             continue;
         // A process still running may be a run saving into the same folder.
         const qsizetype dash = name.indexOf(QLatin1Char('-'), kTemporaryPrefix.size());
-        const pid_t pid = pid_t(name.mid(kTemporaryPrefix.size(), dash - kTemporaryPrefix.size()).toLongLong());
-        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
+        const qint64 pid = name.mid(kTemporaryPrefix.size(), dash - kTemporaryPrefix.size()).toLongLong();
+        if (platform::processRunning(pid))
             continue;
         if (QFile::remove(dir.filePath(name)))
             ++removed;
@@ -232,34 +229,14 @@ int removeLeftovers(const QString &folder)
     return removed;
 }
 
-namespace {
-
-// Opens the folder and syncs through it: fsync for its own entries, syncfs for
-// its whole file system.
-bool syncThrough(const QString &folder, int (*sync)(int), QString &reason)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    const bool synced = sync(fd) == 0;
-    if (!synced)
-        reason = systemReason(errno);
-    ::close(fd);
-    return synced;
-}
-
-} // namespace
-
 bool syncFileSystem(const QString &folder, QString &reason)
 {
-    return syncThrough(folder, ::syncfs, reason);
+    return platform::syncFileSystem(folder, reason);
 }
 
 bool syncFolder(const QString &folder, QString &reason)
 {
-    return syncThrough(folder, ::fsync, reason);
+    return platform::syncFolder(folder, reason);
 }
 
 } // namespace converter

@@ -1,6 +1,7 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
+#include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "converter/batch.h"
 #include "converter/cli/options.h"
@@ -16,9 +17,6 @@
 #include <QLoggingCategory>
 
 #include <cstdio>
-
-#include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -98,7 +96,7 @@ int exitStatus(const converter::SkinBatch::Summary &summary, const cli::SkinTell
 // Converts the skins; what stops them all is told once, before any is tried.
 int convert(const cli::Options &options)
 {
-    cli::Terminal terminal(options.skins.size() > 1 && isatty(STDERR_FILENO));
+    cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
     const converter::BatchCheck check =
         converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
     QFile report;
@@ -123,8 +121,7 @@ int main(int argc, char *argv[])
     // each skin, their memory comes back as fresh zeroed pages for the next, and
     // with several threads every return stops them all; kept by the allocator, it
     // is used again (peak memory stays that of the skins in flight).
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    platform::keepFreedMemory();
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).

@@ -1,28 +1,17 @@
 #include "converter/cli/options.h"
 
+#include "common/platform/platform.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <thread>
-
-#include <sched.h>
 
 namespace cli {
 namespace {
 
 constexpr int kUsageError = 2;
-
-// The cores this process may run on.
-int usableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // The options the command line understands.
 struct Definitions
@@ -42,7 +31,7 @@ struct Definitions
         {QStringLiteral("j"), QStringLiteral("jobs")},
         QStringLiteral("Skins converted at the same time (default: the cores this process may "
                        "use, here %1).")
-            .arg(usableCores()),
+            .arg(platform::usableProcessors()),
         QStringLiteral("N")};
     const QCommandLineOption list{QStringLiteral("skins-from"),
                                   QStringLiteral("Also convert the skins named in FILE, "
@@ -119,7 +108,7 @@ int printUsageError(const QCommandLineParser &parser, const QString &message)
 std::optional<int> jobCount(const QCommandLineParser &parser, const Definitions &o)
 {
     if (!parser.isSet(o.jobs))
-        return usableCores();
+        return platform::usableProcessors();
     bool number = false;
     const int jobs = parser.value(o.jobs).toInt(&number);
     return number && jobs >= 1 ? std::optional(jobs) : std::nullopt;

@@ -1,9 +1,8 @@
 #include "converter/cli/stopsignals.h"
 
+#include "common/platform/platform.h"
+
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace cli {
 namespace {
@@ -22,16 +21,7 @@ extern "C" void stopBetweenSkins(int signal)
 
 void stopOnSignals()
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction action = {};
-        if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
-            continue;
-        action = {};
-        action.sa_handler = stopBetweenSkins;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
+    platform::onStopRequest(stopBetweenSkins);
 }
 
 const std::atomic<bool> &stopRequested()
@@ -41,16 +31,12 @@ const std::atomic<bool> &stopRequested()
 
 const char *stopSignalName()
 {
-    return strsignal(gStopSignal);
+    return platform::stopName(gStopSignal);
 }
 
 void endByStopSignal()
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::signal(gStopSignal, SIG_DFL);
-    std::raise(gStopSignal);
-    std::_Exit(128 + gStopSignal);
+    platform::endByStop(gStopSignal);
 }
 
 } // namespace cli

@@ -1,3 +1,4 @@
+#include "common/platform/platform.h"
 #include "converter/outputfiles.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 using converter::StagedFiles;
 
@@ -84,7 +83,7 @@ TEST(Leftovers, OnlyOurOwnOfProcessesThatAreGone)
     QTemporaryDir dir;
     // A process id no process can have, and this one's.
     const QString gone = ".trelvane-2147483646-0123456789abcdef.tmp";
-    const QString running = ".trelvane-" + QString::number(getpid()) + "-0123456789abcdef.tmp";
+    const QString running = ".trelvane-" + QString::number(platform::processId()) + "-0123456789abcdef.tmp";
     const QStringList others = {".trelvane-12-0123456789ABCDEF.tmp", ".trelvane-12-0123.tmp",
                                 ".trelvane-12-0123456789abcdef.tmp.skin", "trelvane-12-0123456789abcdef.tmp",
                                 "Chrome.skin", ".trelvane-notes"};

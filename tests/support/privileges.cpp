@@ -1,10 +1,19 @@
 #include "support/privileges.h"
 
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 bool runsAsRoot()
 {
+#ifdef Q_OS_WIN
+    // Windows has no root: the permissions of a folder bind an administrator too.
+    return false;
+#else
     return geteuid() == 0;
+#endif
 }
 
 const char kNeedsAnUnprivilegedUser[] =

@@ -8,7 +8,9 @@
 
 #include <string>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 // A tmpfs of the given size, for saves that meet a full or read-only disk;
 // unmounted when it goes. Mounting needs root: elsewhere mounted() is false and
@@ -16,14 +18,18 @@
 class SmallDisk
 {
 public:
-    explicit SmallDisk(int kilobytes)
+    explicit SmallDisk([[maybe_unused]] int kilobytes)
     {
         mPath = mDir.path() + "/disk";
         QDir().mkpath(mPath);
         const QString failure =
+#ifdef Q_OS_WIN
+            QStringLiteral("tmpfs is a Linux file system");
+#else
             geteuid() != 0 ? QStringLiteral("it needs root")
                            : failureOf("mount", {"-t", "tmpfs", "-o",
                                                  QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", mPath});
+#endif
         mMounted = failure.isEmpty();
         mWhyNotMounted = "cannot mount a small tmpfs: " + failure;
     }

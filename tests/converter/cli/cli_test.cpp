@@ -1,4 +1,5 @@
 #include "support/archives.h"
+#include "common/platform/platform.h"
 #include "converter/outputfiles.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
@@ -20,10 +21,12 @@
 #include <csignal>
 #include <cstring>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -496,7 +499,7 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     // Whether or not a kill caught a file being written, the last killed run
     // leaves one, and so does this process, which is still running.
     const QString leftover = QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid);
-    const QString alive = QString(".trelvane-%1-fedcba9876543210.tmp").arg(qint64(getpid()));
+    const QString alive = QString(".trelvane-%1-fedcba9876543210.tmp").arg(platform::processId());
     writeFile(dest + "/" + leftover, "left by a killed run");
     writeFile(dest + "/" + alive, "still being written");
     ASSERT_TRUE(converter::isTemporaryName(leftover) && converter::isTemporaryName(alive));
@@ -507,6 +510,7 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     EXPECT_TRUE(filesOf(dest) == newFiles);
 }
 
+#ifndef Q_OS_WIN
 // Standard output as a pipe this test reads at its own pace: the program cannot
 // write more than the pipe holds ahead of the reader.
 class OutputPipe
@@ -632,6 +636,13 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 }
+
+#else
+TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
+{
+    GTEST_SKIP() << "POSIX signals sent with kill() to a program writing into a named pipe";
+}
+#endif
 
 TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)
 {

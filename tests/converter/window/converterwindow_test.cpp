@@ -32,8 +32,6 @@
 #include <memory>
 #include <random>
 
-#include <unistd.h>
-
 namespace {
 
 using converter::ConverterWindow;

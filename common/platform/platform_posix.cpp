@@ -86,6 +86,11 @@ bool standardErrorIsTerminal()
     return ::isatty(STDERR_FILENO);
 }
 
+void useParentConsole()
+{
+    // A window program inherits its parent's standard streams like any other.
+}
+
 qint64 processId()
 {
     return ::getpid();

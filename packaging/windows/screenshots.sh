@@ -54,8 +54,8 @@ pids+=($!)
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
-# Wine lists the fonts of its prefix only; Windows has Tahoma, which Qt takes
-# as the windows' font, and fonts-wine ships it.
+# The windows ask for Tahoma, which Windows has; Wine offers the system's fonts
+# but not fonts-wine's Tahoma until it lies in the prefix's Fonts folder.
 cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # Smoothed text (ClearType), as Windows draws it unless told otherwise; Wine's
 # default is none, which loses strokes of small text.

@@ -293,6 +293,14 @@ std::optional<QString> ArchiveSkinSource::entryNamed(const QString &name) const
     return mNames.at(index);
 }
 
+std::optional<qint64> ArchiveSkinSource::zipHeaderOf(const QString &name) const
+{
+    const qsizetype index = mNames.lastFor(name);
+    if (index < 0 || !mDirectory)
+        return std::nullopt;
+    return mWhere[std::size_t(index)];
+}
+
 bool ArchiveSkinSource::contains(const QString &name) const
 {
     return mNames.lastFor(name) >= 0;

@@ -41,6 +41,11 @@ public:
     // nothing when the archive holds none.
     std::optional<QString> entryNamed(const QString &name) const;
 
+    // Where the header of that entry lies in a zip listed through its central
+    // directory: the entry read for the name, which is the one a write-back
+    // replaces. Nothing when the archive holds no such entry, or is walked.
+    std::optional<qint64> zipHeaderOf(const QString &name) const;
+
     // The entry names in archive order, separators made '/', none in front.
     QStringList entries() const;
 

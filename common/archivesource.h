@@ -62,6 +62,9 @@ private:
     // Keeps an entry's unpacked bytes after those kept before; false when they
     // could not be unpacked.
     bool keepUnpacked(const FileRead &bytes);
+    // Lists a hard link as the file it links to, kept again when `keeping` and
+    // it fits; whether it was kept.
+    bool addLink(const HardLink &link, bool keeping);
     void add(const QString &name, qint64 where);
     void forget();
     void inHeaderOrder();

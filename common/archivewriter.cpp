@@ -5,7 +5,8 @@
 #include "common/zipdirectory.h"
 
 #include <QFile>
-#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
@@ -216,10 +217,13 @@ ArchiveRewrite::ArchiveRewrite(const QString &archive, const QString &entry, con
 {
     mError = stage(entry, contents);
     if (!mError.isEmpty())
-        mStaged.reset();
+        dropStaged();
 }
 
-ArchiveRewrite::~ArchiveRewrite() = default;
+ArchiveRewrite::~ArchiveRewrite()
+{
+    dropStaged();
+}
 
 QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
 {
@@ -355,12 +359,23 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
     setLittle<quint32>(tail, endAt + end::kDirectoryStart, quint32(directoryStart));
     setLittle<quint32>(tail, endAt + end::kDirectorySize, quint32(directorySize));
 
-    // Written beside the old archive, to be renamed over it.
-    const QString name = lastComponent(mArchive);
-    mStaged = std::make_unique<QTemporaryFile>(mArchive.left(mArchive.size() - name.size())
-                                               + QLatin1Char('.') + name + QStringLiteral("-XXXXXX.tmp"));
-    if (!mStaged->open())
-        return mStaged->errorString();
+    // Written beside the old archive, to be renamed over it. (A QTemporaryFile
+    // keeps its file open when closed, and Windows renames no open file.)
+    const QFileInfo archive(mArchive);
+    mStaged = std::make_unique<QFile>();
+    for (int attempt = 0;; ++attempt) {
+        mStaged->setFileName(archive.path() + QStringLiteral("/.") + archive.fileName() + QLatin1Char('-')
+                             + QString::number(QRandomGenerator::global()->generate64(), 16)
+                             + QStringLiteral(".tmp"));
+        if (mStaged->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        // A name taken by another file (a random clash) is tried again.
+        const QString failure = mStaged->errorString();
+        if (attempt == 7 || !mStaged->exists()) {
+            mStaged.reset();
+            return failure;
+        }
+    }
     const Output out(mStaged->handle());
     QString failure = out.copy(source, 0, *header);
     if (failure.isEmpty())
@@ -383,6 +398,15 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
     return {};
 }
 
+void ArchiveRewrite::dropStaged()
+{
+    if (!mStaged)
+        return;
+    mStaged->close();
+    mStaged->remove();
+    mStaged.reset();
+}
+
 ArchiveWrite ArchiveRewrite::replaceOriginal()
 {
     if (!mStaged)
@@ -394,8 +418,8 @@ ArchiveWrite ArchiveRewrite::replaceOriginal()
     else if (!(now == mRead))
         why = QStringLiteral("another program changed it while the edit was being written");
     else if (platform::replaceFile(mStaged->fileName(), mArchive, why))
-        mStaged->setAutoRemove(false);
-    mStaged.reset();
+        mStaged.reset(); // in place: nothing left to remove
+    dropStaged();
     return {why.isEmpty(), why};
 }
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class QTemporaryFile;
+class QFile;
 
 namespace common {
 
@@ -50,11 +50,13 @@ public:
 
 private:
     QString stage(const QString &entry, const QByteArray &contents);
+    // Removes the new archive when it is not put in place.
+    void dropStaged();
 
     QString mArchive;
     QString mError;
     platform::FileIdentity mRead; // of the archive that was read
-    std::unique_ptr<QTemporaryFile> mStaged;
+    std::unique_ptr<QFile> mStaged; // the new archive, until it is in place
 };
 
 // Rewrites the archive with the entry's contents replaced, as ArchiveRewrite

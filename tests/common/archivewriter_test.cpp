@@ -406,7 +406,8 @@ TEST_F(ArchiveWriterTest, AnArchiveChangedMeanwhileIsLeftAsAnotherProgramLeftIt)
     // Left alone, the same rewrite goes through.
     writeFile(archive(), before);
     common::ArchiveRewrite rewrite(archive(), "main.bmp", patternBmpBytes(20, 10, 9));
-    EXPECT_TRUE(rewrite.replaceOriginal().written);
+    const common::ArchiveWrite done = rewrite.replaceOriginal();
+    EXPECT_TRUE(done.written) << done.error.toStdString();
     EXPECT_EQ(common::ArchiveSkinSource(archive()).read("main.bmp"), patternBmpBytes(20, 10, 9));
 }
 

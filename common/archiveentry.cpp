@@ -42,6 +42,16 @@ QString entryName(const QString &stored)
     return result;
 }
 
+namespace {
+
+// A name libarchive gives in UTF-8 where it can, else in the local encoding.
+QString storedName(const char *utf8, const char *local)
+{
+    return entryName(utf8 ? QString::fromUtf8(utf8) : QString::fromLocal8Bit(local));
+}
+
+} // namespace
+
 bool standsForAFile(bool regularFile, std::optional<qint64> size)
 {
     return regularFile && (!size || *size <= kMaxArchiveEntryBytes);
@@ -55,9 +65,17 @@ std::optional<QString> fileEntryName(archive_entry *entry)
                                            : std::nullopt;
     if (!standsForAFile(regular, size))
         return std::nullopt;
-    const char *utf8 = archive_entry_pathname_utf8(entry);
-    return entryName(utf8 ? QString::fromUtf8(utf8)
-                          : QString::fromLocal8Bit(archive_entry_pathname(entry)));
+    return storedName(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
+}
+
+std::optional<HardLink> hardLink(archive_entry *entry)
+{
+    const char *utf8 = archive_entry_hardlink_utf8(entry);
+    const char *local = archive_entry_hardlink(entry);
+    if (!utf8 && !local)
+        return std::nullopt;
+    return HardLink{storedName(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry)),
+                    storedName(utf8, local)};
 }
 
 void EntryNames::add(const QString &name)

@@ -30,6 +30,16 @@ bool standsForAFile(bool regularFile, std::optional<qint64> size);
 // The name of an entry libarchive is at, when it stands for a skin's file.
 std::optional<QString> fileEntryName(archive_entry *entry);
 
+// A tar's hard link: an entry that stands for the file of another name, one the
+// archive holds before it. Both names in the form names are compared in.
+struct HardLink
+{
+    QString name;
+    QString target;
+};
+// What the entry libarchive is at links to, when it is a hard link.
+std::optional<HardLink> hardLink(archive_entry *entry);
+
 // The names of the entries that stand for files, in archive order, and the
 // lookup of the one a skin's file name stands for: names are matched ignoring
 // case, on whole components from the end ("skin/main.bmp" stands for

@@ -252,6 +252,10 @@ void ArchiveSkinSource::listInOrder()
     // here has no usable directory; its entries are read at their headers.)
     bool keeping = true;
     for (qint64 ordinal = 0; reader.next(&entry, &status); ++ordinal) {
+        if (const std::optional<HardLink> link = hardLink(entry)) {
+            keeping = addLink(*link, keeping);
+            continue;
+        }
         const std::optional<QString> name = fileEntryName(entry);
         if (!name)
             continue;
@@ -264,6 +268,21 @@ void ArchiveSkinSource::listInOrder()
         forget();
     }
     mKept.squeeze();
+}
+
+bool ArchiveSkinSource::addLink(const HardLink &link, bool keeping)
+{
+    // Unpacked, the link is the file last written under that name before it.
+    qsizetype target = mNames.size() - 1;
+    while (target >= 0 && mNames.at(target) != link.target)
+        --target;
+    if (target < 0)
+        return keeping;
+    add(link.name, mWhere[std::size_t(target)]);
+    if (!keeping || target >= qsizetype(mKeptEnds.size()))
+        return false;
+    const FileRead bytes = readKept(target);
+    return mKept.size() + bytes->size() <= mKeptBytes && keepUnpacked(bytes);
 }
 
 bool ArchiveSkinSource::keepUnpacked(const FileRead &bytes)
@@ -291,6 +310,14 @@ std::optional<QString> ArchiveSkinSource::entryNamed(const QString &name) const
     if (index < 0)
         return std::nullopt;
     return mNames.at(index);
+}
+
+std::optional<qint64> ArchiveSkinSource::zipHeaderOf(const QString &name) const
+{
+    const qsizetype index = mNames.lastFor(name);
+    if (index < 0 || !mDirectory)
+        return std::nullopt;
+    return mWhere[std::size_t(index)];
 }
 
 bool ArchiveSkinSource::contains(const QString &name) const

@@ -41,6 +41,11 @@ public:
     // nothing when the archive holds none.
     std::optional<QString> entryNamed(const QString &name) const;
 
+    // Where the header of that entry lies in a zip listed through its central
+    // directory: the entry read for the name, which is the one a write-back
+    // replaces. Nothing when the archive holds no such entry, or is walked.
+    std::optional<qint64> zipHeaderOf(const QString &name) const;
+
     // The entry names in archive order, separators made '/', none in front.
     QStringList entries() const;
 
@@ -57,6 +62,9 @@ private:
     // Keeps an entry's unpacked bytes after those kept before; false when they
     // could not be unpacked.
     bool keepUnpacked(const FileRead &bytes);
+    // Lists a hard link as the file it links to, kept again when `keeping` and
+    // it fits; whether it was kept.
+    bool addLink(const HardLink &link, bool keeping);
     void add(const QString &name, qint64 where);
     void forget();
     void inHeaderOrder();

@@ -1,206 +1,432 @@
 #include "common/archivewriter.h"
 
-#include "common/archiveentry.h"
+#include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/zipdirectory.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <memory>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace common {
 
 namespace {
 
-struct ReadCloser
-{
-    void operator()(archive *a) const { archive_read_free(a); }
-};
-struct WriteCloser
-{
-    void operator()(archive *a) const { archive_write_free(a); }
-};
+constexpr QByteArrayView kLocalSignature("PK\x03\x04", 4);
+constexpr QByteArrayView kDescriptorSignature("PK\x07\x08", 4);
+constexpr qsizetype kLocalBytes = 30;
+constexpr qsizetype kCentralBytes = 46;
+constexpr quint32 kIn64BitField = 0xFFFFFFFF;
+constexpr qint64 kLargestOffset = 0xFFFFFFFE;
+constexpr quint16 kZip64Field = 0x0001;
+constexpr quint16 kStored = 0;
+constexpr quint16 kDeflated = 8;
+constexpr quint16 kDescriptorFlag = 0x0008;
+// The flags that tell how an entry's data is packed: encryption, the deflate
+// options, a data descriptor, enhanced deflating, patched data, strong
+// encryption and a masked header. The new data has none of them.
+constexpr quint16 kDataFlags = 0x0001 | 0x0006 | kDescriptorFlag | 0x0010 | 0x0020 | 0x0040 | 0x2000;
 
-la_ssize_t writeToSaveFile(archive *, void *client, const void *buffer, size_t length)
-{
-    const qint64 written = static_cast<QSaveFile *>(client)->write(static_cast<const char *>(buffer),
-                                                                   qint64(length));
-    return written < 0 ? -1 : la_ssize_t(written);
+// Where the fields of a local header and of a directory record lie.
+namespace local {
+constexpr qsizetype kVersion = 4, kFlags = 6, kMethod = 8, kCrc = 14, kPackedSize = 18, kSize = 22,
+                    kNameBytes = 26, kExtraBytes = 28;
+}
+namespace central {
+constexpr qsizetype kVersion = 6, kFlags = 8, kMethod = 10, kCrc = 16, kPackedSize = 20, kSize = 24,
+                    kNameBytes = 28, kExtraBytes = 30, kCommentBytes = 32, kHeaderOffset = 42;
+}
+namespace end {
+constexpr qsizetype kDirectorySize = 12, kDirectoryStart = 16, kBytes = 22;
 }
 
-QString reason(archive *a, const char *fallback)
+template<typename T>
+T little(const char *p)
 {
-    const char *text = archive_error_string(a);
-    return QString::fromLocal8Bit(text ? text : fallback);
+    return qFromLittleEndian<T>(p);
 }
 
-using Reader = std::unique_ptr<archive, ReadCloser>;
-using Writer = std::unique_ptr<archive, WriteCloser>;
-
-ArchiveWrite failed(const QString &why)
+template<typename T>
+void setLittle(QByteArray &bytes, qsizetype at, T value)
 {
-    return {false, why};
+    qToLittleEndian(value, bytes.data() + at);
 }
 
-Reader newZipReader()
+quint32 crc32(QByteArrayView bytes)
 {
-    Reader in(archive_read_new());
-    archive_read_support_format_zip(in.get());
-    return in;
-}
-
-// Opens the archive for reading; why not when it fails.
-QString openForReading(archive *in, const QByteArray &local)
-{
-    if (archive_read_open_filename(in, local.constData(), 64 * 1024) != ARCHIVE_OK)
-        return reason(in, "the archive could not be opened");
-    return {};
-}
-
-// Calls `visit` with each entry's header and its ordinal among all entries, in
-// order, until it tells why it stops; else why the walk ended before the end of
-// the archive (nothing when it reached it).
-template<typename Visit>
-QString forEachEntry(archive *in, Visit visit)
-{
-    archive_entry *entry = nullptr;
-    int status;
-    for (qint64 ordinal = 0; (status = archive_read_next_header(in, &entry)) == ARCHIVE_OK
-                             || status == ARCHIVE_WARN;
-         ++ordinal) {
-        if (const QString error = visit(entry, ordinal); !error.isEmpty())
-            return error;
-    }
-    return status == ARCHIVE_EOF ? QString() : reason(in, "the archive is damaged");
-}
-
-// Writes the entry's new contents; why not when it fails.
-QString writeData(archive *out, const QByteArray &contents)
-{
-    if (archive_write_data(out, contents.constData(), size_t(contents.size())) != contents.size())
-        return reason(out, "an entry could not be written");
-    return {};
-}
-
-// Copies the current entry's contents unchanged; why not when it fails.
-QString copyData(archive *in, archive *out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const la_ssize_t got = archive_read_data(in, buffer, sizeof buffer);
-        if (got == 0)
-            return {};
-        if (got < 0)
-            return reason(in, "an entry could not be read");
-        if (archive_write_data(out, buffer, size_t(got)) != got)
-            return reason(out, "an entry could not be written");
-    }
-}
-
-// Where among all the archive's entries lies the one that entry name stands for,
-// by the reader's rules; -1 when none does.
-struct Target
-{
-    qint64 ordinal = -1;
-    QString error; // why the archive could not be listed
-};
-
-Target findTarget(const QByteArray &local, const QString &entryName)
-{
-    Reader scan = newZipReader();
-    if (const QString error = openForReading(scan.get(), local); !error.isEmpty())
-        return {-1, error};
-    EntryNames names;
-    std::vector<qint64> ordinals;
-    const QString error = forEachEntry(scan.get(), [&](archive_entry *entry, qint64 ordinal) {
-        if (const std::optional<QString> name = fileEntryName(entry)) {
-            names.add(*name);
-            ordinals.push_back(ordinal);
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
         }
-        return QString();
-    });
-    if (!error.isEmpty())
-        return {-1, error};
-    const qsizetype index = names.lastFor(entryName);
-    return {index < 0 ? -1 : ordinals[std::size_t(index)], {}};
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
 }
 
-// Starts a zip archive written into `file`; why not when it fails.
-QString startZip(archive *out, QSaveFile &file)
+// Extra fields that tell how the data is packed, which the new data is not.
+bool describesData(quint16 id)
 {
-    archive_write_set_format_zip(out);
-    archive_write_set_bytes_in_last_block(out, 1);
-    if (archive_write_open2(out, &file, nullptr, writeToSaveFile, nullptr, nullptr) != ARCHIVE_OK)
-        return reason(out, "the new archive could not be started");
-    return {};
+    return id == kZip64Field // sizes and offset too large for 32 bits
+           || id == 0x0017   // strong encryption
+           || id == 0x9901;  // AES encryption
 }
 
-// Writes the current entry of `in` into `out`: its header, and `replacement`
-// when one is given (stamped with its size and the time of now), else its own
-// contents; why not when it fails.
-QString copyEntry(archive *in, archive *out, archive_entry *entry, const QByteArray *replacement)
+// Calls `each` with each field of an extra field block and its bytes, header
+// included; a field that runs past the block's end ends it, handed out whole.
+template<typename Each>
+void forEachField(QByteArrayView extra, Each each)
 {
-    if (replacement) {
-        archive_entry_set_size(entry, replacement->size());
-        archive_entry_set_mtime(entry, QDateTime::currentSecsSinceEpoch(), 0);
+    qsizetype at = 0;
+    while (at + 4 <= extra.size()) {
+        const qsizetype length = 4 + little<quint16>(extra.data() + at + 2);
+        if (at + length > extra.size())
+            break;
+        each(little<quint16>(extra.data() + at), extra.sliced(at, length));
+        at += length;
     }
-    if (archive_write_header(out, entry) < ARCHIVE_WARN)
-        return reason(out, "an entry could not be written");
-    return replacement ? writeData(out, *replacement) : copyData(in, out);
+    if (at < extra.size())
+        each(quint16(0), extra.sliced(at));
 }
 
-// Ends the new archive and puts it in place of the old; why not when it fails.
-QString finishZip(archive *out, QSaveFile &file)
+QByteArray withoutDataFields(QByteArrayView extra)
 {
-    if (archive_write_close(out) != ARCHIVE_OK)
-        return file.error() != QFileDevice::NoError
-                   ? file.errorString()
-                   : reason(out, "the archive could not be finished");
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
-// Writes every entry of `in` into `file` as a new archive, the one at `target`
-// with `contents`; why not when it fails.
-QString writeReplacing(archive *in, QSaveFile &file, qint64 target, const QByteArray &contents)
-{
-    Writer out(archive_write_new());
-    if (const QString error = startZip(out.get(), file); !error.isEmpty())
-        return error;
-    const QString error = forEachEntry(in, [&](archive_entry *entry, qint64 ordinal) {
-        return copyEntry(in, out.get(), entry, ordinal == target ? &contents : nullptr);
+    QByteArray kept;
+    forEachField(extra, [&](quint16 id, QByteArrayView field) {
+        if (!describesData(id))
+            kept += field;
     });
-    return error.isEmpty() ? finishZip(out.get(), file) : error;
+    return kept;
+}
+
+bool hasZip64Field(QByteArrayView extra)
+{
+    bool found = false;
+    forEachField(extra, [&](quint16 id, QByteArrayView) { found = found || id == kZip64Field; });
+    return found;
+}
+
+struct Packed
+{
+    quint16 method;
+    QByteArray bytes;
+};
+
+// The new contents as they go into the archive: stored when the entry was
+// stored, else deflated.
+Packed pack(const QByteArray &contents, quint16 oldMethod)
+{
+    if (oldMethod == kStored || contents.isEmpty())
+        return {kStored, contents};
+    // qCompress gives the unpacked size in four bytes, then a zlib stream: a
+    // two-byte header, the deflated data and a four-byte checksum.
+    const QByteArray zlib = qCompress(contents);
+    return {kDeflated, zlib.sliced(6, zlib.size() - 10)};
+}
+
+// The version needed to extract the new data, in the low byte; the high byte
+// stays as the archiver wrote it.
+quint16 versionFor(quint16 old, const Packed &data)
+{
+    return quint16((old & 0xFF00) | (data.method == kDeflated ? 20 : 10));
+}
+
+// `length` bytes of the file from `at`; why not when it ends first or cannot
+// be read.
+QByteArray readAt(QFile &file, qint64 at, qint64 length, QString &why)
+{
+    QByteArray bytes;
+    if (file.seek(at))
+        bytes = file.read(length);
+    if (bytes.size() != length)
+        why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                   : QStringLiteral("the archive is cut short");
+    return bytes;
+}
+
+// The new archive's file, written through the system so that a full disk is
+// told in its words.
+class Output
+{
+public:
+    explicit Output(int descriptor) : mDescriptor(descriptor) {}
+
+    QString write(QByteArrayView bytes) const
+    {
+        QString why;
+        platform::writeAll(mDescriptor, bytes.data(), bytes.size(), why);
+        return why;
+    }
+
+    // Copies the bytes of `from` between the two offsets.
+    QString copy(QFile &from, qint64 begin, qint64 end) const
+    {
+        constexpr qint64 kChunk = 1 << 20;
+        for (qint64 at = begin; at < end; at += kChunk) {
+            QString why;
+            const QByteArray bytes = readAt(from, at, qMin(kChunk, end - at), why);
+            if (why.isEmpty())
+                why = write(bytes);
+            if (!why.isEmpty())
+                return why;
+        }
+        return {};
+    }
+
+private:
+    int mDescriptor;
+};
+
+// A record of the old directory: as stored, and where its entry's header lies
+// (-1 when it names no place in the file).
+struct Record
+{
+    QByteArray stored;
+    qint64 header;
+
+    quint32 field32(qsizetype at) const { return little<quint32>(stored.constData() + at); }
+    quint16 field16(qsizetype at) const { return little<quint16>(stored.constData() + at); }
+    // Whether a size or the offset is kept in the Zip64 extra field instead.
+    bool in64Bits() const
+    {
+        return field32(central::kPackedSize) == kIn64BitField || field32(central::kSize) == kIn64BitField
+               || field32(central::kHeaderOffset) == kIn64BitField;
+    }
+};
+
+QString outOfRange()
+{
+    return QStringLiteral("the archive would grow past the 4 GiB a zip without Zip64 holds");
 }
 
 } // namespace
 
-ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entryName,
-                                 const QByteArray &contents)
+ArchiveRewrite::ArchiveRewrite(const QString &archive, const QString &entry, const QByteArray &contents)
+    : mArchive(withoutTrailingSeparators(archive))
 {
-    const QString path = withoutTrailingSeparators(archivePath);
-    const QByteArray local = QFile::encodeName(path);
+    mError = stage(entry, contents);
+    if (!mError.isEmpty())
+        dropStaged();
+}
+
+ArchiveRewrite::~ArchiveRewrite()
+{
+    dropStaged();
+}
+
+QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
+{
+    QFile source(mArchive);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QString why;
+    // What the path names when it is replaced must be this file, unchanged.
+    if (!platform::fileIdentity(source.handle(), mRead, why))
+        return why;
 
     // The entry replaced is the one the reader reads for that name.
-    const Target target = findTarget(local, entryName);
-    if (!target.error.isEmpty())
-        return failed(target.error);
-    if (target.ordinal < 0)
-        return failed(QStringLiteral("the archive holds no %1").arg(entryName));
+    const ArchiveSkinSource skin(mArchive);
+    if (const std::optional<ReadFailure> failure = skin.failure())
+        return failure->reason;
+    const std::optional<qint64> header = skin.zipHeaderOf(entry);
+    if (!header)
+        return skin.contains(entry)
+                   ? QStringLiteral("only a zip archive with a directory of its entries is written into")
+                   : QStringLiteral("the archive holds no %1").arg(entry);
 
-    Reader in = newZipReader();
-    if (const QString error = openForReading(in.get(), local); !error.isEmpty())
-        return failed(error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    const QString error = writeReplacing(in.get(), file, target.ordinal, contents);
-    return error.isEmpty() ? ArchiveWrite{true, {}} : failed(error);
+    std::vector<Record> records;
+    qsizetype target = -1;
+    const ZipListing listing = listZipDirectory(source, [&](const ZipRecord &record) {
+        if (target < 0 && record.header == header)
+            target = qsizetype(records.size());
+        records.push_back({record.stored.toByteArray(), record.header.value_or(-1)});
+    });
+    if (listing.outcome != ZipListing::Outcome::Listed)
+        return listing.error.isEmpty() ? QStringLiteral("the archive has no sound directory") : listing.error;
+    if (target < 0)
+        return QStringLiteral("the archive changed while it was read");
+    if (listing.zip64 || std::any_of(records.begin(), records.end(), [](const Record &r) { return r.in64Bits(); }))
+        return QStringLiteral("it is a Zip64 archive, which is not rewritten");
+
+    // The old entry runs from its header to the next entry's header, or the
+    // directory; another entry's header within it would be lost with it.
+    qint64 recordsEnd = listing.directoryStart;
+    qint64 next = listing.directoryStart;
+    for (qsizetype i = 0; i < qsizetype(records.size()); ++i) {
+        const Record &record = records[std::size_t(i)];
+        recordsEnd += record.stored.size();
+        if (record.header >= listing.directoryStart)
+            return QStringLiteral("an entry lies after the archive's directory");
+        if (i != target && record.header == *header)
+            return QStringLiteral("another entry of the archive shares the data of %1").arg(entry);
+        if (record.header > *header)
+            next = qMin(next, record.header);
+    }
+    if (recordsEnd > listing.endRecord)
+        return QStringLiteral("the archive's directory is damaged");
+
+    const Record &old = records[std::size_t(target)];
+    QByteArray oldLocal = readAt(source, *header, kLocalBytes, why);
+    if (why.isEmpty() && !oldLocal.startsWith(kLocalSignature))
+        why = QStringLiteral("the header of %1 is damaged").arg(entry);
+    if (!why.isEmpty())
+        return why;
+    const qint64 nameBytes = little<quint16>(oldLocal.constData() + local::kNameBytes);
+    const qint64 extraBytes = little<quint16>(oldLocal.constData() + local::kExtraBytes);
+    oldLocal += readAt(source, *header + kLocalBytes, nameBytes + extraBytes, why);
+    if (!why.isEmpty())
+        return why;
+    const quint16 localFlags = little<quint16>(oldLocal.constData() + local::kFlags);
+    qint64 oldEnd = *header + oldLocal.size() + old.field32(central::kPackedSize);
+    if (localFlags & kDescriptorFlag) {
+        const bool signed_ = readAt(source, oldEnd, 4, why) == kDescriptorSignature;
+        const bool wide = hasZip64Field(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes));
+        oldEnd += (signed_ ? 4 : 0) + 4 + (wide ? 16 : 8);
+    }
+    if (oldEnd > next)
+        return QStringLiteral("the data of %1 runs into what follows it").arg(entry);
+
+    // The new entry: its old header with the new data's fields.
+    const Packed data = pack(contents, old.field16(central::kMethod));
+    const quint32 crc = crc32(contents);
+    QByteArray newLocal = oldLocal.first(kLocalBytes + nameBytes)
+                          + withoutDataFields(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes));
+    setLittle<quint16>(newLocal, local::kVersion,
+                       versionFor(little<quint16>(oldLocal.constData() + local::kVersion), data));
+    setLittle<quint16>(newLocal, local::kFlags, localFlags & ~kDataFlags);
+    setLittle<quint16>(newLocal, local::kMethod, data.method);
+    setLittle<quint32>(newLocal, local::kCrc, crc);
+    setLittle<quint32>(newLocal, local::kPackedSize, quint32(data.bytes.size()));
+    setLittle<quint32>(newLocal, local::kSize, quint32(contents.size()));
+    setLittle<quint16>(newLocal, local::kExtraBytes, quint16(newLocal.size() - kLocalBytes - nameBytes));
+
+    const qsizetype centralName = old.field16(central::kNameBytes);
+    const qsizetype centralExtra = old.field16(central::kExtraBytes);
+    const QByteArrayView oldCentral(old.stored);
+    QByteArray newCentral = oldCentral.first(kCentralBytes + centralName).toByteArray()
+                            + withoutDataFields(oldCentral.sliced(kCentralBytes + centralName, centralExtra))
+                            + oldCentral.sliced(kCentralBytes + centralName + centralExtra).toByteArray();
+    setLittle<quint16>(newCentral, central::kVersion, versionFor(old.field16(central::kVersion), data));
+    setLittle<quint16>(newCentral, central::kFlags, old.field16(central::kFlags) & ~kDataFlags);
+    setLittle<quint16>(newCentral, central::kMethod, data.method);
+    setLittle<quint32>(newCentral, central::kCrc, crc);
+    setLittle<quint32>(newCentral, central::kPackedSize, quint32(data.bytes.size()));
+    setLittle<quint32>(newCentral, central::kSize, quint32(contents.size()));
+    setLittle<quint16>(newCentral, central::kExtraBytes,
+                       quint16(newCentral.size() - kCentralBytes - centralName
+                               - old.field16(central::kCommentBytes)));
+
+    // Everything after the old entry moves by the difference in size.
+    const qint64 moved = newLocal.size() + data.bytes.size() - (oldEnd - *header);
+    QByteArray directory;
+    for (qsizetype i = 0; i < qsizetype(records.size()); ++i) {
+        const Record &record = records[std::size_t(i)];
+        if (i == target) {
+            directory += newCentral;
+            continue;
+        }
+        directory += record.stored;
+        if (record.header > *header) {
+            const qint64 offset = record.field32(central::kHeaderOffset) + moved;
+            if (offset < 0 || offset > kLargestOffset)
+                return outOfRange();
+            setLittle<quint32>(directory, directory.size() - record.stored.size() + central::kHeaderOffset,
+                               quint32(offset));
+        }
+    }
+    QByteArray tail = readAt(source, recordsEnd, source.size() - recordsEnd, why);
+    if (!why.isEmpty())
+        return why;
+    const qsizetype endAt = listing.endRecord - recordsEnd;
+    if (endAt + end::kBytes > tail.size())
+        return QStringLiteral("the archive's end record is damaged");
+    const qint64 directoryStart = little<quint32>(tail.constData() + endAt + end::kDirectoryStart) + moved;
+    const qint64 directorySize = little<quint32>(tail.constData() + endAt + end::kDirectorySize)
+                                 + newCentral.size() - old.stored.size();
+    if (directoryStart < 0 || directoryStart > kLargestOffset || directorySize > kLargestOffset)
+        return outOfRange();
+    setLittle<quint32>(tail, endAt + end::kDirectoryStart, quint32(directoryStart));
+    setLittle<quint32>(tail, endAt + end::kDirectorySize, quint32(directorySize));
+
+    // Written beside the old archive, to be renamed over it. (A QTemporaryFile
+    // keeps its file open when closed, and Windows renames no open file.)
+    const QFileInfo archive(mArchive);
+    mStaged = std::make_unique<QFile>();
+    for (int attempt = 0;; ++attempt) {
+        mStaged->setFileName(archive.path() + QStringLiteral("/.") + archive.fileName() + QLatin1Char('-')
+                             + QString::number(QRandomGenerator::global()->generate64(), 16)
+                             + QStringLiteral(".tmp"));
+        if (mStaged->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        // A name taken by another file (a random clash) is tried again.
+        const QString failure = mStaged->errorString();
+        if (attempt == 7 || !mStaged->exists()) {
+            mStaged.reset();
+            return failure;
+        }
+    }
+    const Output out(mStaged->handle());
+    QString failure = out.copy(source, 0, *header);
+    if (failure.isEmpty())
+        failure = out.write(newLocal);
+    if (failure.isEmpty())
+        failure = out.write(data.bytes);
+    if (failure.isEmpty())
+        failure = out.copy(source, oldEnd, listing.directoryStart);
+    if (failure.isEmpty())
+        failure = out.write(directory);
+    if (failure.isEmpty())
+        failure = out.write(tail);
+    if (!failure.isEmpty())
+        return failure;
+    if (!platform::syncFile(mStaged->handle(), why))
+        return why;
+    mStaged->close();
+    if (!mStaged->setPermissions(source.permissions()))
+        return mStaged->errorString();
+    return {};
+}
+
+void ArchiveRewrite::dropStaged()
+{
+    if (!mStaged)
+        return;
+    mStaged->close();
+    mStaged->remove();
+    mStaged.reset();
+}
+
+ArchiveWrite ArchiveRewrite::replaceOriginal()
+{
+    if (!mStaged)
+        return {false, mError.isEmpty() ? QStringLiteral("it was already replaced") : mError};
+    platform::FileIdentity now;
+    QString why;
+    if (!platform::fileIdentity(mArchive, now, why))
+        why = QStringLiteral("it was removed or moved while the edit was being written: %1").arg(why);
+    else if (!(now == mRead))
+        why = QStringLiteral("another program changed it while the edit was being written");
+    else if (platform::replaceFile(mStaged->fileName(), mArchive, why))
+        mStaged.reset(); // in place: nothing left to remove
+    dropStaged();
+    return {why.isEmpty(), why};
+}
+
+ArchiveWrite replaceArchiveEntry(const QString &archive, const QString &entry, const QByteArray &contents)
+{
+    ArchiveRewrite rewrite(archive, entry, contents);
+    return rewrite.replaceOriginal();
 }
 
 } // namespace common

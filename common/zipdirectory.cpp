@@ -91,6 +91,8 @@ struct Directory
 {
     qint64 start = 0;      // of the first record
     qint64 correction = 0; // added to the offsets it records: data put in front
+    qint64 endRecord = 0;  // where the end record lies
+    bool zip64 = false;
 };
 
 // A zip of many entries records where its directory starts in a 64-bit end
@@ -131,11 +133,12 @@ std::optional<Directory> findDirectory(QFile &file)
         return std::nullopt;
     // The directory lies just before the end record; what it says of its start
     // tells how much was put in front of the zip.
-    Directory directory{endOffset - end.directorySize, 0};
+    Directory directory{endOffset - end.directorySize, 0, endOffset, false};
     qint64 recordedStart = end.directoryStart;
     if (const std::optional<qint64> start = start64(file, tail, at)) {
         recordedStart = *start;
         directory.start = *start;
+        directory.zip64 = true;
     }
     if (recordedStart < 0 || directory.start < 0)
         return std::nullopt;
@@ -218,7 +221,8 @@ ZipRecord recordAt(const char *p, qint64 correction)
 {
     const CentralRecord fields = CentralRecord::at(p);
     const QByteArrayView name(p + CentralRecord::kBytes, fields.nameBytes);
-    ZipRecord record{QString::fromUtf8(name), regularFile(fields, name), fields.size, {}};
+    ZipRecord record{QString::fromUtf8(name), regularFile(fields, name), fields.size, {},
+                     QByteArrayView(p, fields.length())};
     qint64 header = fields.headerOffset;
     takeZip64Fields(fields, p + CentralRecord::kBytes + fields.nameBytes, record.size, header);
     record.header = header >= 0 ? std::optional<qint64>(header + correction) : std::nullopt;
@@ -237,6 +241,11 @@ ZipListing listZipDirectory(const QString &path, const std::function<void(const 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {ZipListing::Outcome::Broken, file.errorString(), true};
+    return listZipDirectory(file, each);
+}
+
+ZipListing listZipDirectory(QFile &file, const std::function<void(const ZipRecord &)> &each)
+{
     const std::optional<Directory> directory = findDirectory(file);
     if (!directory)
         return {};
@@ -248,7 +257,8 @@ ZipListing listZipDirectory(const QString &path, const std::function<void(const 
             return broken(truncated);
         const QByteArrayView signature(p, 4);
         if (signature == kEndSignature || signature == kEnd64Signature)
-            return {ZipListing::Outcome::Listed, {}, false};
+            return {ZipListing::Outcome::Listed, {}, false, directory->start, directory->endRecord,
+                    directory->correction, directory->zip64};
         if (signature != kRecordSignature)
             return broken(QStringLiteral("Invalid central directory signature"));
         p = window.peek(CentralRecord::kBytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,9 @@ struct ZipRecord
     // Where the entry's own header lies in the file; nothing when the record
     // names no place in it.
     std::optional<qint64> header;
+    // The record as stored: its fixed part, name, extra field and comment. It
+    // lives only as long as the call it is handed to.
+    QByteArrayView stored;
 };
 
 // What listing a zip's central directory came to.
@@ -33,6 +37,13 @@ struct ZipListing
     // unpacker's way of saying it.
     QString error;
     bool fileUnreadable = false; // the error is the system's
+    // Where the directory lies in the file, once listed: its first record, the
+    // end record (after the 64-bit one, if any), and what is added to the
+    // offsets it records (data put in front of the zip).
+    qint64 directoryStart = 0;
+    qint64 endRecord = 0;
+    qint64 correction = 0;
+    bool zip64 = false; // a 64-bit end record tells where the directory lies
 };
 
 // Hands out the records of the central directory of the zip at that path in
@@ -40,5 +51,7 @@ struct ZipListing
 // it lies. Offsets are corrected for data put in front of the zip. Records
 // before a break are handed out too; what they are worth is the caller's call.
 ZipListing listZipDirectory(const QString &path, const std::function<void(const ZipRecord &)> &each);
+// The same for a file already open for reading.
+ZipListing listZipDirectory(QFile &file, const std::function<void(const ZipRecord &)> &each);
 
 } // namespace common

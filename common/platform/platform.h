@@ -13,6 +13,35 @@ namespace platform {
 // errno set.
 qint64 writeSome(int descriptor, const char *data, qint64 length);
 
+// Writes all `length` bytes to the open file. False and the system's reason when
+// it cannot: "No space left on device" when the disk takes no more.
+bool writeAll(int descriptor, const char *data, qint64 length, QString &reason);
+
+// Makes the data written to the open file durable before it returns. False and
+// the system's reason when that fails.
+bool syncFile(int descriptor, QString &reason);
+
+// What tells a file apart from every other file of the system (its volume and
+// its number there), and from itself once written to (its size and the time
+// it was last written, as finely as the system keeps it). A file renamed over
+// it, or written in place, has another identity.
+struct FileIdentity
+{
+    quint64 volume = 0;
+    quint64 file = 0;
+    qint64 size = -1;
+    qint64 modified = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The identity of the open file. False and the system's reason when the system
+// does not tell it.
+bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason);
+
+// The identity of the file the path names now, links followed. False and the
+// system's reason when there is none ("No such file or directory").
+bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason);
+
 // Starts moving a written file's data to disk without waiting for it, so that
 // one syncFileSystem() later makes the data of many files durable. Where the
 // system has no such call the data is made durable here. False and the

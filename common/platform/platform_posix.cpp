@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -84,6 +85,46 @@ std::filesystem::path filesystemPath(const QString &path)
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);
+}
+
+bool syncFile(int descriptor, QString &reason)
+{
+    if (::fdatasync(descriptor) == 0)
+        return true;
+    reason = systemReason(errno);
+    return false;
+}
+
+namespace {
+
+FileIdentity identityOf(const struct stat &status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason)
+{
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    identity = identityOf(status);
+    return true;
+}
+
+bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    identity = identityOf(status);
+    return true;
 }
 
 void useParentConsole()

@@ -122,6 +122,54 @@ bool standardErrorIsTerminal()
     return ::_isatty(::_fileno(stderr));
 }
 
+bool syncFile(int descriptor, QString &reason)
+{
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor))))
+        return true;
+    reason = systemReason(GetLastError());
+    return false;
+}
+
+namespace {
+
+bool identityThrough(HANDLE file, FileIdentity &identity, QString &reason)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+        reason = systemReason(GetLastError());
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber,
+                (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+                qint64((quint64(info.ftLastWriteTime.dwHighDateTime) << 32)
+                       | info.ftLastWriteTime.dwLowDateTime)};
+    return true;
+}
+
+} // namespace
+
+bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason)
+{
+    return identityThrough(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)), identity, reason);
+}
+
+bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
+{
+    // Opened for its attributes alone, sharing everything, so that no program
+    // using the file is disturbed.
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = systemReason(GetLastError());
+        return false;
+    }
+    const bool known = identityThrough(file, identity, reason);
+    CloseHandle(file);
+    return known;
+}
+
 void useParentConsole()
 {
     // The streams a parent handed over (redirected to a file or a pipe) stay;

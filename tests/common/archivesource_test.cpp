@@ -231,6 +231,49 @@ TEST_F(ArchiveSource, TarArchivesAreWalkedOnce)
 
 // A read that fails after the archive was listed says why: the system when the
 // archive is gone, the unpacker when its bytes are damaged.
+// A tar's hard link reads as the file it links to, as it would once unpacked
+// into a folder; one to a file the archive does not hold before it stands for
+// nothing. Whether the files are kept from the listing or walked to again.
+TEST_F(ArchiveSource, ATarHardLinkReadsAsTheFileItLinksTo)
+{
+    const QByteArray main = patternBmpBytes(8, 4, 1);
+    const QByteArray text = patternBmpBytes(5, 5, 2);
+    const ArchiveEntries files = {{"skin/main.bmp", main}, {"skin/text.bmp", text}};
+    const HardLinks links = {
+        {"skin/pledit.bmp", "skin/main.bmp"},
+        {"skin/numbers.bmp", "skin/pledit.bmp"}, // a link to a link
+        {"skin/eqmain.bmp", "skin/gone.bmp"},
+        {"skin/titlebar.bmp", "skin/text.bmp"},
+    };
+    struct Case
+    {
+        const char *name;
+        bool gzip;
+        qint64 kept; // what the listing keeps
+    };
+    const Case cases[] = {
+        {"all kept", false, common::kMaxKeptArchiveBytes},
+        {"all walked to again", true, 0},
+        {"kept up to the first link", false, main.size() + text.size()},
+        {"kept up to the second link", true, 2 * main.size() + text.size()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/linked.wsz";
+        writeTar(path, files, c.gzip, links);
+        const ArchiveSkinSource skin(path, c.kept);
+        ASSERT_TRUE(skin.readable()) << qPrintable(skin.error());
+        EXPECT_EQ(skin.entries(), QStringList({"skin/main.bmp", "skin/text.bmp", "skin/pledit.bmp",
+                                               "skin/numbers.bmp", "skin/titlebar.bmp"}));
+        EXPECT_EQ(skin.read("main.bmp"), main);
+        EXPECT_EQ(skin.read("pledit.bmp"), main);
+        EXPECT_EQ(skin.read("numbers.bmp"), main);
+        EXPECT_EQ(skin.read("titlebar.bmp"), text);
+        EXPECT_EQ(skin.read("text.bmp"), text);
+        EXPECT_FALSE(skin.contains("eqmain.bmp"));
+    }
+}
+
 TEST_F(ArchiveSource, AReadThatFailsSaysWhy)
 {
     const QByteArray main = patternBmpBytes(16, 16, 5);

@@ -379,6 +379,27 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
     }
 }
 
+// An archive the writer cannot put back as it was is left alone; the user learns
+// why and where the changed copy is kept, and the copy stays.
+TEST_F(ViewerEditTest, AnArchiveThatCannotBeRewrittenIsLeftAndTheCopyKept)
+{
+    const QString packed = root.path() + "/wide.wsz";
+    const QByteArray bytes = zipBytes({{.name = "main.bmp", .data = patternBmpBytes(20, 10, 1)}}, {.zip64End = true});
+    writeFile(packed, bytes);
+    answer = true;
+    window->showSkin(packed);
+    const QString copy = editSlot(1);
+    ASSERT_FALSE(copy.isEmpty());
+    saveAsEditor(copy, patternBmpBytes(21, 11, 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QStringList(QDir::toNativeSeparators(packed)
+                                + " was not changed: it is a Zip64 archive, which is not rewritten."
+                                  " The changed main.bmp is kept in "
+                                + QDir::toNativeSeparators(copy)));
+    EXPECT_EQ(readFile(packed), bytes);
+    EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
+}
+
 TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
 {
     const QString packed = root.path() + "/rei_1.wsz";

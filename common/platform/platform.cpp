@@ -1,0 +1,23 @@
+#include "common/platform/platform.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
+{
+    for (qint64 written = 0; written < length;) {
+        const qint64 n = writeSome(descriptor, data + written, length - written);
+        if (n <= 0) {
+            // A write the disk cuts short says nothing; the system's reason is
+            // that it is full.
+            reason = QString::fromStdString(std::generic_category().message(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        written += n;
+    }
+    return true;
+}
+
+} // namespace platform

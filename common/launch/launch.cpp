@@ -1,5 +1,6 @@
 #include "common/launch/launch.h"
 
+#include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "trelvane/version.h"
 
@@ -47,6 +48,14 @@ Launch openSkin(const QString &program, const QString &argument)
     return launch;
 }
 
+void print(const QString &text, FILE *stream)
+{
+    if (text.isEmpty())
+        return;
+    platform::useParentConsole();
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 } // namespace
 
 Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about)
@@ -91,14 +100,14 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &pr
     const Launch asked = parseLaunch(arguments, program, about);
     if (asked.action != Launch::Action::Help && asked.action != Launch::Action::Version)
         return std::nullopt;
-    std::fputs(asked.text.toLocal8Bit().constData(), stdout);
+    print(asked.text, stdout);
     return 0;
 }
 
 Launch launchOfApplication(const QString &program, const QString &about)
 {
     const Launch launch = parseLaunch(QCoreApplication::arguments(), program, about);
-    std::fputs(launch.text.toLocal8Bit().constData(), stderr);
+    print(launch.text, stderr);
     return launch;
 }
 

@@ -66,6 +66,13 @@ std::filesystem::path filesystemPath(const QString &path);
 // or a pipe.
 bool standardErrorIsTerminal();
 
+// For a window program about to print (its help, its version, a usage error):
+// standard output and standard error go to the console of the program that
+// started it, unless they lead somewhere already (a terminal, a file, a pipe).
+// Where the system starts a window program without standard streams (Windows,
+// even from a console), this is what gives them one.
+void useParentConsole();
+
 // Processes.
 
 qint64 processId();

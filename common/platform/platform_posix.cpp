@@ -127,6 +127,11 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return true;
 }
 
+void useParentConsole()
+{
+    // A window program inherits its parent's standard streams like any other.
+}
+
 qint64 processId()
 {
     return ::getpid();

@@ -37,6 +37,19 @@ std::wstring systemPath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+// Whether the standard handle leads to a file, a pipe or a console.
+bool standardHandleSet(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE
+           && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+void reopenOnConsole(FILE *stream)
+{
+    std::freopen("CONOUT$", "w", stream);
+}
+
 std::atomic<StopHandler> gStopHandler{nullptr};
 std::atomic<bool> gStopSeen{false};
 
@@ -155,6 +168,20 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     const bool known = identityThrough(file, identity, reason);
     CloseHandle(file);
     return known;
+}
+
+void useParentConsole()
+{
+    // The streams a parent handed over (redirected to a file or a pipe) stay;
+    // those the system left unset for a window program go to the console.
+    const bool outputSet = standardHandleSet(STD_OUTPUT_HANDLE);
+    const bool errorSet = standardHandleSet(STD_ERROR_HANDLE);
+    if ((outputSet && errorSet) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (!outputSet)
+        reopenOnConsole(stdout);
+    if (!errorSet)
+        reopenOnConsole(stderr);
 }
 
 qint64 processId()

@@ -3,6 +3,7 @@
 #include "common/platform/platform.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -103,6 +104,15 @@ int printUsageError(const QCommandLineParser &parser, const QString &message)
     return kUsageError;
 }
 
+// The help or the version, on standard output. Printed here rather than by the
+// parser, which on Windows shows them in a message box when it finds no
+// console, standard output redirected or not.
+int printAnswer(const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
 // The skins converted at a time: the usable cores unless --jobs says; nothing
 // when --jobs is no whole number of 1 or more.
 std::optional<int> jobCount(const QCommandLineParser &parser, const Definitions &o)
@@ -181,9 +191,10 @@ std::variant<Options, int> readCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return printUsageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
+        return printAnswer(parser.helpText());
     if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+        return printAnswer(QCoreApplication::applicationName() + QLatin1Char(' ')
+                           + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (const auto wrong = misuse(parser, definitions))
         return printUsageError(parser, *wrong);
     return optionsOf(parser, definitions);

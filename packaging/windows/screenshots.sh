@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# packaging/windows/screenshots.sh SETUP [DIR]
+# Takes the pictures of the two windows on Windows for the README: installs
+# SETUP (made by scripts/windows package) silently in a fresh Wine prefix, on
+# an Xvfb display with openbox for the title bars, and shows the demo skin in
+# the installed converter (after selecting winamp.imp, so that it converts) and
+# in the viewer. Writes DIR/trelvane-windows.png and DIR/orlenda-windows.png
+# (DIR: docs/). Installs xvfb, x11-utils, openbox, xdotool and imagemagick when
+# missing.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+setup=$(realpath "${1:?usage: screenshots.sh SETUP [DIR]}")
+out=$(realpath "${2:-$here/../../docs}")
+
+say() { echo "screenshots: $*" >&2; }
+fail() { say "FAILED: $*"; exit 1; }
+
+missing=()
+for tool in Xvfb:xvfb xdpyinfo:x11-utils openbox:openbox xdotool:xdotool /usr/bin/import:imagemagick; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 || missing+=("${tool#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-upgrade --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trelvane-screenshots.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all
+# Wine names the Windows user after the Unix one: the paths shown name a user.
+export USER=user LOGNAME=user
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display no other server holds: Xvfb picks it and says which.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+xdpyinfo >/dev/null 2>&1 || fail "no display $DISPLAY"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+wineboot -i >/dev/null 2>&1
+wineserver -w
+# The windows ask for Tahoma, which Windows has; Wine offers the system's fonts
+# but not fonts-wine's Tahoma until it lies in the prefix's Fonts folder.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# Smoothed text (ClearType), as Windows draws it unless told otherwise; Wine's
+# default is none, which loses strokes of small text.
+for value in FontSmoothing:REG_SZ:2 FontSmoothingType:REG_DWORD:2 \
+  FontSmoothingOrientation:REG_DWORD:1 FontSmoothingGamma:REG_DWORD:1400; do
+  IFS=: read -r name type data <<<"$value"
+  wine reg add 'HKCU\Control Panel\Desktop' /v "$name" /t "$type" /d "$data" /f >/dev/null
+done
+wine "$setup" /S
+wineserver -w
+user=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
+programs=$WINEPREFIX/drive_c/users/$user/AppData/Local/Programs/Trelvane
+[ -x "$programs/trelvane.exe" ] || fail "nothing installed in $programs"
+skin=$(winepath -w "$programs/skins/Ironbark")
+
+# The window titled TITLE, once it is shown.
+window_of() {
+  local id
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1) ||
+    fail "no window \"$1\" within a minute"
+  echo "$id"
+}
+
+# Waits until the screen stops changing: two pictures a quarter second apart
+# the same, at most 20 s.
+settle() {
+  local previous="" now
+  for _ in $(seq 80); do
+    now=$(/usr/bin/import -window root rgb:- | md5sum)
+    [ "$now" = "$previous" ] && return 0
+    previous=$now
+    sleep 0.25
+  done
+  say "the screen did not settle; taking it as it is"
+}
+
+# The window WINDOW with its title bar, into FILE.
+shoot() {
+  settle
+  /usr/bin/import -frame -window "$1" "$2"
+  say "$2: $(identify -format '%wx%h' "$2")"
+}
+
+wine "$programs/trelvane.exe" "$skin" >"$work/trelvane.log" 2>&1 &
+converter=$(window_of "Quoril Pro Skin Converter")
+# A skin opened before an import file is selected asks for one.
+ask=$(window_of "^Trelvane$")
+xdotool windowactivate --sync "$ask" key Return
+# The first import file of the list, at the top left of the window.
+xdotool windowactivate --sync "$converter"
+xdotool mousemove --window "$converter" 50 27 click 1
+xdotool mousemove --window "$converter" 5 5
+shoot "$converter" "$out/trelvane-windows.png"
+wineserver -k
+wineserver -w
+
+wine "$programs/orlenda.exe" "$skin" >"$work/orlenda.log" 2>&1 &
+viewer=$(window_of "^Orlenda V")
+xdotool mousemove --window "$viewer" 5 5
+shoot "$viewer" "$out/orlenda-windows.png"

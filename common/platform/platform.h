@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 
 #include <filesystem>
+#include <optional>
 
 namespace platform {
 
@@ -33,9 +36,44 @@ bool replaceFile(const QString &from, const QString &to, QString &reason);
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
+// What tells a file or folder apart from every other on the system, whatever
+// path or link leads to it.
+struct FileIdentity
+{
+    quint64 volume = 0;
+    quint64 file = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The identity of the file or folder the path leads to, links followed;
+// nothing when there is none (or it cannot be asked).
+std::optional<FileIdentity> fileIdentity(const QString &path);
+
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
 bool standardErrorIsTerminal();
+
+// Output streams: standard output, standard error, or a file opened for
+// writing (the descriptor of QFileDevice::handle()).
+
+int standardOutput();
+int standardError();
+
+enum class Written {
+    All,    // every byte
+    Closed, // the reader at the other end of the pipe has gone
+    Failed, // the system refused otherwise
+};
+
+// Writes the bytes as they are (no line-end translation), all of them, going
+// on where the system was interrupted. Failed comes with the system's reason.
+// A closed pipe ends the process at once unless closedOutputsFailWrites() was
+// called.
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason);
+
+// From now on a write to a pipe whose reader has gone gives Closed instead of
+// ending the process (SIGPIPE), so that the program can stop as it chooses.
+void closedOutputsFailWrites();
 
 // Processes.
 
@@ -61,11 +99,18 @@ using StopHandler = void (*)(int signal);
 // handler may run in a signal handler or another thread: it sets flags only.
 void onStopRequest(StopHandler handler);
 
+// The stop request that an output closed by its reader stands for (SIGPIPE),
+// for stopName() and endByStop().
+int closedOutputStop();
+
 // The request in the system's words ("Interrupt").
 const char *stopName(int signal);
 
 // Ends the process as the stop request ends a program left to it, so that a
-// script or a shell running it knows how it ended.
+// script or a shell running it knows how it ended. On Windows, which has no
+// signals, a console request ends it with the status of Ctrl-C
+// (STATUS_CONTROL_C_EXIT), a closed output with 141, the status POSIX shells
+// show for SIGPIPE.
 [[noreturn]] void endByStop(int signal);
 
 } // namespace platform

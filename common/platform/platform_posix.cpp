@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -81,9 +82,50 @@ std::filesystem::path filesystemPath(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);
+}
+
+int standardOutput()
+{
+    return STDOUT_FILENO;
+}
+
+int standardError()
+{
+    return STDERR_FILENO;
+}
+
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
+{
+    const char *data = bytes.data();
+    for (qint64 left = bytes.size(); left > 0;) {
+        const qint64 n = writeSome(descriptor, data, left);
+        if (n < 0 && errno == EPIPE)
+            return Written::Closed;
+        if (n <= 0) {
+            // A write that takes nothing has run out of room.
+            reason = systemReason(n < 0 ? errno : ENOSPC);
+            return Written::Failed;
+        }
+        data += n;
+        left -= n;
+    }
+    return Written::All;
+}
+
+void closedOutputsFailWrites()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 qint64 processId()
@@ -127,6 +169,11 @@ void onStopRequest(StopHandler handler)
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
+}
+
+int closedOutputStop()
+{
+    return SIGPIPE;
 }
 
 const char *stopName(int signal)

@@ -37,6 +37,10 @@ std::wstring systemPath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+// Windows has no SIGPIPE; a closed output stands for the same request under
+// POSIX's number for it.
+constexpr int kClosedOutput = 13;
+
 std::atomic<StopHandler> gStopHandler{nullptr};
 std::atomic<bool> gStopSeen{false};
 
@@ -104,9 +108,68 @@ std::filesystem::path filesystemPath(const QString &path)
     return std::filesystem::path(path.toStdWString());
 }
 
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+    // Folders open only with backup semantics; no access is asked, only the
+    // attributes are read.
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{quint64(info.dwVolumeSerialNumber),
+                        (quint64(info.nFileIndexHigh) << 32) | quint64(info.nFileIndexLow)};
+}
+
 bool standardErrorIsTerminal()
 {
     return ::_isatty(::_fileno(stderr));
+}
+
+int standardOutput()
+{
+    return ::_fileno(stdout);
+}
+
+int standardError()
+{
+    return ::_fileno(stderr);
+}
+
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
+{
+    // Straight to the handle: the C library's text mode would turn each LF into
+    // CR LF, and its errno cannot tell a closed pipe from other failures.
+    const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    const char *data = bytes.data();
+    for (qint64 left = bytes.size(); left > 0;) {
+        DWORD written = 0;
+        if (!WriteFile(out, data, DWORD(std::min<qint64>(left, 1 << 30)), &written, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)
+                return Written::Closed;
+            reason = systemReason(error);
+            return Written::Failed;
+        }
+        if (written == 0) {
+            reason = systemReason(ERROR_DISK_FULL);
+            return Written::Failed;
+        }
+        data += written;
+        left -= qint64(written);
+    }
+    return Written::All;
+}
+
+void closedOutputsFailWrites()
+{
+    // A write to a closed pipe fails on Windows anyway; no signal ends the
+    // process.
 }
 
 qint64 processId()
@@ -153,6 +216,11 @@ void onStopRequest(StopHandler handler)
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
+int closedOutputStop()
+{
+    return kClosedOutput;
+}
+
 const char *stopName(int signal)
 {
     switch (signal) {
@@ -160,15 +228,21 @@ const char *stopName(int signal)
         return "Ctrl-C";
     case SIGBREAK:
         return "Ctrl-Break";
+    case kClosedOutput:
+        return "Broken pipe";
     default:
         return "Console closed";
     }
 }
 
-void endByStop(int)
+void endByStop(int signal)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+    // A closed output: 128 and SIGPIPE's number, as POSIX shells (and those of
+    // MSYS and Cygwin) show a program that SIGPIPE ended.
+    if (signal == kClosedOutput)
+        ExitProcess(128 + kClosedOutput);
     // The status of a console program that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
     ExitProcess(0xC000013A);
 }

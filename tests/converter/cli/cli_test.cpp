@@ -24,6 +24,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -397,6 +398,59 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
+// What is meant for standard output and cannot be written there (a full disk)
+// is not lost without a word: the skins are still saved, one line on standard
+// error says what was lost and why, and the exit status is 1. The same runs
+// into a file show that each case writes something and passes.
+TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full, where every write fails for want of room";
+    // A byte-order mark is a note: a check that passes when it can print it.
+    writeFile(root + "/app/bom.imp", "\xEF\xBB\xBFW1,5,5\r\n");
+    writeFile(root + "/app/bom.skin", readFile(root + "/app/test.skin"));
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        const char *lost;
+    };
+    const QString chrome = root + "/skins/Chrome";
+    const QString imp = root + "/app/test.imp";
+    const std::vector<Case> cases = {
+        {"Explain", {"--import", imp, "--explain", chrome}, "cannot write to standard output"},
+        {"Trace", {"--import", imp, "--trace", chrome}, "cannot write to standard output"},
+        {"ReportOnStandardOutput", {"--import", imp, "--report", "-", chrome},
+         "cannot write the report -"},
+        {"Check", {"--check", root + "/app/bom.imp"}, "cannot write to standard output"},
+    };
+    for (const Case &c : cases) {
+        for (const QString &out : {root + "/stdout.txt", QStringLiteral("/dev/full")}) {
+            SCOPED_TRACE(c.name + (" > " + out).toStdString());
+            const bool full = out == "/dev/full";
+            QDir(root + "/out").removeRecursively();
+            QDir().mkpath(root + "/out");
+            QProcess p;
+            p.setWorkingDirectory(root + "/out");
+            p.setStandardOutputFile(out);
+            p.start(TRELVANE_CLI, c.arguments);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), full ? 1 : 0) << err.toStdString();
+            const QString line = QStringLiteral("trelvane-cli: %1: No space left on device\n").arg(c.lost);
+            EXPECT_EQ(err.endsWith(line), full) << err.toStdString();
+            EXPECT_EQ(err.count(QStringLiteral("cannot write")), full ? 1 : 0) << err.toStdString();
+            if (!full) {
+                EXPECT_FALSE(readFile(out).isEmpty());
+            }
+            if (c.arguments.first() == "--import") {
+                EXPECT_EQ(outFiles(root + "/out"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+            }
+        }
+    }
+}
+
 TEST_F(CliTest, SkinNames)
 {
     struct Case
@@ -519,18 +573,23 @@ public:
     explicit OutputPipe(const QString &path)
         : mPath(path)
     {
-        // Opened without waiting for a writer, then read waiting for data.
+        // Opened without waiting for a writer, then read waiting for data; kept
+        // from the program started, so that this stays its only reader.
         if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
-            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (mFd >= 0)
             ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
     }
-    ~OutputPipe()
+    ~OutputPipe() { close(); }
+    bool isOpen() const { return mFd >= 0; }
+    // The reader goes away, as `head` does once it has read enough: the
+    // writer's next write finds the pipe closed.
+    void close()
     {
         if (mFd >= 0)
             ::close(mFd);
+        mFd = -1;
     }
-    bool isOpen() const { return mFd >= 0; }
     const QString &path() const { return mPath; }
 
     // The next line, without its end; nothing once every writer is gone.
@@ -637,10 +696,155 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     }
 }
 
+// An output whose reader goes away (`| head -1`) stops a batch as a signal
+// does: the skins already started are finished and placed whole, what can still
+// be told is told on the other streams, no temporary file stays behind, and the
+// program ends by SIGPIPE, as filters do. The pipe is closed once its first line
+// is read; the program cannot finish before, as it writes far more than the pipe
+// holds.
+TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    constexpr int kSkins = 600;
+    QStringList skins;
+    QDir().mkpath(root + "/skins");
+    for (int i = 0; i < kSkins; ++i) {
+        skins << root + "/skins/s" + QString::number(i);
+        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+    }
+    // A warning and three message boxes a skin: lines for every stream.
+    writeFile(root + "/closed.imp", readFile(bin + "/winamp.imp")
+                                        + "\r\nR2,absent.bmp\r\nR3,a\r\nR3,b\r\nR3,c\r\n");
+    const QByteArray skinFile = readFile(bin + "/winamp.skin");
+    writeFile(root + "/closed.skin", skinFile);
+    const QStringList convert = {"--jobs", "2", "--import", root + "/closed.imp", "--dest"};
+    QProcess alone;
+    alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
+    ASSERT_TRUE(alone.waitForFinished(60000));
+    ASSERT_EQ(alone.exitCode(), 0);
+    const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
+    const QByteArray s = readFile(root + "/ref/s0.skin");
+    ASSERT_FALSE(a.isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        bool errorIsThePipe; // else standard output is
+    };
+    const QString reportFile = root + "/report.jsonl";
+    const std::vector<Case> cases = {
+        {"ReportOnStandardOutput", {"--report", "-"}, false},
+        {"ExplainOnStandardOutput", {"--explain"}, false},
+        {"StandardError", {"--explain", "--report", reportFile}, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dest = root + "/dest" + QString::number(++n);
+        OutputPipe pipe(root + "/pipe" + QString::number(n));
+        ASSERT_TRUE(pipe.isOpen());
+        QProcess p;
+        if (c.errorIsThePipe)
+            p.setStandardErrorFile(pipe.path());
+        else
+            p.setStandardOutputFile(pipe.path());
+        p.start(TRELVANE_CLI, convert + QStringList{dest} + c.options + skins);
+        ASSERT_TRUE(pipe.line()) << "the program ended before its first line";
+        pipe.close();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), SIGPIPE);
+
+        // The skins placed are the first ones, each whole; nothing else is there.
+        const QStringList files = QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        int placed = 0;
+        while (placed < kSkins && QFile::exists(dest + "/s" + QString::number(placed) + ".skin"))
+            ++placed;
+        EXPECT_GT(placed, 0);
+        EXPECT_LT(placed, kSkins);
+        EXPECT_EQ(files.size(), 3 * placed) << files.filter(".tmp").join(' ').toStdString();
+        for (int i = 0; i < placed; ++i) {
+            const QString name = dest + "/s" + QString::number(i);
+            EXPECT_EQ(readFile(name + "_a.bmp"), a) << i;
+            EXPECT_EQ(readFile(name + "_b.bmp"), b) << i;
+            EXPECT_EQ(readFile(name + ".skin"), QByteArray(s).replace("s0_", "s" + QByteArray::number(i) + "_"))
+                << i;
+        }
+
+        // Each skin placed is told where it can still be: on standard error, or
+        // in the report's file when standard error was the pipe.
+        if (c.errorIsThePipe) {
+            const QList<QByteArray> lines = readFile(reportFile).split('\n');
+            ASSERT_EQ(lines.size(), placed + 1);
+            for (int i = 0; i < placed; ++i) {
+                const QJsonObject report = QJsonDocument::fromJson(lines[i]).object();
+                EXPECT_EQ(report["skin"].toString(), skins[i]) << i;
+                EXPECT_TRUE(report["saved"].toBool()) << i;
+            }
+        } else {
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_EQ(err.count(": Skin saved!\n"), placed);
+            EXPECT_TRUE(err.endsWith(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried\n")
+                                         .arg(QString::fromLocal8Bit(strsignal(SIGPIPE)))
+                                         .arg(kSkins - placed)
+                                         .arg(kSkins)))
+                << err.right(300).toStdString();
+        }
+    }
+}
+
+// A system that gives the program no thread beyond its first (a limit on the
+// user's processes, as `ulimit -u` sets) does not end the batch: the program's
+// own thread converts the skins, into the same files and with the same
+// messages, and a note says once why it went slower. Root is not held to that
+// limit.
+TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    REQUIRE_UNPRIVILEGED_USER();
+    QStringList skins;
+    for (int i = 0; i < 12; ++i) {
+        skins << root + "/many/s" + QString::number(i);
+        writePatternBmp(skins.last() + "/main.bmp", 20, 10, i);
+    }
+    const QStringList arguments = QStringList{"--import", root + "/app/test.imp", "-j", "4", "--dest"};
+    const CliRun free = run(arguments + QStringList{root + "/free"} + skins);
+    ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
+
+    QProcess p;
+    p.setChildProcessModifier([] {
+        // The user runs this test already: not one more process or thread.
+        const rlimit none = {1, 1};
+        ::setrlimit(RLIMIT_NPROC, &none);
+    });
+    p.start(TRELVANE_CLI, arguments + QStringList{root + "/held"} + skins);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    const QString note = "trelvane-cli: no thread could be started (Resource temporarily unavailable): "
+                         "the skins were converted one at a time\n";
+    EXPECT_EQ(err, free.err + note);
+    EXPECT_TRUE(contents(root + "/held") == contents(root + "/free"));
+    EXPECT_EQ(outFiles(root + "/held").size(), 3 * skins.size());
+}
+
 #else
 TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
     GTEST_SKIP() << "POSIX signals sent with kill() to a program writing into a named pipe";
+}
+
+TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
+{
+    GTEST_SKIP() << "a named pipe closed by its reader, and SIGPIPE";
+}
+
+TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    GTEST_SKIP() << "a limit on the user's processes (RLIMIT_NPROC)";
 }
 #endif
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace converter {
 
 // The template that belongs to an import file: its name up to and including the
@@ -30,6 +32,9 @@ enum class SaveStatus {
     // The skin file names its bitmaps in Windows-1252, which cannot write every
     // letter of this name: nothing is written.
     NameNotWindows1252,
+    // The skin file or Windows cannot hold this name (see skinNameProblem):
+    // nothing is written.
+    NameNotAllowed,
 };
 
 struct SaveResult
@@ -39,6 +44,23 @@ struct SaveResult
     QString reason; // why, in the system's words
     bool saved() const { return status == SaveStatus::Saved; }
 };
+
+// Why a skin cannot be saved under a name: NameNotAllowed or NameNotWindows1252,
+// and a text that names it (its control characters escaped).
+struct SkinNameProblem
+{
+    SaveStatus status = SaveStatus::NameNotAllowed;
+    QString reason;
+};
+
+// The one rule for the names skins are saved under, typed in the window, given
+// with --name or taken from a folder or an archive; nothing when the name is
+// fine (the empty name is). The skin file's fourth line lists the two bitmap
+// names separated by a comma, one line of Windows-1252; the skins are made for
+// Windows, whose file names hold no control characters nor any of < > : " / \ |
+// ? *, lose a trailing dot or blank, and where CON, PRN, AUX, NUL, COM1 to COM9
+// and LPT1 to LPT9 (any case, with any extension) open a device.
+std::optional<SkinNameProblem> skinNameProblem(const QString &name);
 
 // The status of a save that stopped at its n-th file: the skin file, then bitmap
 // A, then bitmap B.

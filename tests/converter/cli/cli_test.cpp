@@ -1,6 +1,7 @@
 #include "support/archives.h"
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
+#include "converter/report.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
@@ -160,20 +161,23 @@ TEST_F(CliTest, MillionLineTemplateIsCopiedWholeAndHugeImportFileRefused)
 TEST_F(CliTest, AwkwardPathsWorkEverywhere)
 {
     // Spaces, quotes, '#', non-ASCII letters and leading dashes in the import
-    // file's folder and name, the skin folder and the destination.
+    // file's folder and name, the skin folder and the destination. The skin
+    // folder gives the skin its name, so it holds no double quote, which Windows
+    // refuses in file names.
     const QString odd = QString::fromUtf8("-odd #1 'q\"uote' Ünï");
+    const QString oddSkin = QString::fromUtf8("-odd #1 'quote' Ünï");
     const QString app = root + "/" + odd;
     writeFile(app + "/-my imp #2.imp", readFile(root + "/app/test.imp"));
     writeFile(app + "/-my imp #2.skin", readFile(root + "/app/test.skin"));
-    writePatternBmp(root + "/skins/" + odd + "/main.bmp", 20, 10, 3);
+    writePatternBmp(root + "/skins/" + oddSkin + "/main.bmp", 20, 10, 3);
     const QString dest = root + "/out/" + odd;
     QDir().mkpath(dest);
     // A relative skin folder with a leading dash comes after "--".
-    const CliRun r = run({"--import", app + "/-my imp #2.imp", "--dest", dest, "--", odd},
+    const CliRun r = run({"--import", app + "/-my imp #2.imp", "--dest", dest, "--", oddSkin},
                          root + "/skins");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(dest), QStringList({odd + ".skin", odd + "_a.bmp", odd + "_b.bmp"}));
-    EXPECT_EQ(QImage(dest + "/" + odd + "_a.bmp").pixel(2, 3), patternPixel(2, 3, 3));
+    EXPECT_EQ(outFiles(dest), QStringList({oddSkin + ".skin", oddSkin + "_a.bmp", oddSkin + "_b.bmp"}));
+    EXPECT_EQ(QImage(dest + "/" + oddSkin + "_a.bmp").pixel(2, 3), patternPixel(2, 3, 3));
 }
 
 TEST_F(CliTest, EmptyNameIsAllowed)
@@ -323,29 +327,44 @@ TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
 
 TEST_F(CliTest, SkinListsTakeAnyName)
 {
-    const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
-                             QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
+    // A list may name any folder. Those whose names a skin cannot be saved under
+    // (a double quote, a line end, a tab) are read all the same, and refused by
+    // name, their control characters escaped.
+    const QStringList fine = {QString::fromUtf8("with space"), "it's 'quoted'",
+                              QString::fromUtf8("Ünïcødé €"), "-dash"};
+    const QStringList refused = {"it's \"quoted\"", "new\nline", "tab\there"};
     QByteArray nul, lines;
-    for (const QString &name : odd) {
+    for (const QString &name : fine + refused) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
         if (!name.contains('\n'))
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
     }
+    const auto toldRefused = [&](const CliRun &r, const QString &name) {
+        const QString skin = converter::withControlsEscaped(root + "/odd/" + name);
+        return r.err.contains("trelvane-cli: " + skin + ": not saved: the skin name \""
+                              + converter::withControlsEscaped(name) + "\" ");
+    };
     CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
                    root, nul);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err.count("Skin saved!"), odd.size());
-    for (const QString &name : odd)
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("Skin saved!"), fine.size());
+    for (const QString &name : fine)
         EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
             << name.toStdString();
-    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * odd.size());
+    for (const QString &name : refused)
+        EXPECT_TRUE(toldRefused(r, name)) << name.toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * fine.size());
+    // Two lines a skin (the message box of R3, then saved or why not): the line
+    // end of a name stayed escaped.
+    EXPECT_EQ(r.err.count('\n'), 2 * (fine.size() + refused.size())) << r.err.toStdString();
 
     writeFile(root + "/list.txt", lines);
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
              root + "/list.txt", root + "/skins/Chrome"});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * (odd.size() - 1) + 3);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * fine.size() + 3);
+    EXPECT_TRUE(toldRefused(r, "tab\there")) << r.err.toStdString();
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
@@ -475,15 +494,30 @@ TEST_F(CliTest, SkinNames)
         {"NameInWindows1252", {"--import", imp, "--name", QString::fromUtf8("Café€"), root + "/skins/Chrome"},
          {}, 0, {QString::fromUtf8("Café€.skin"), QString::fromUtf8("Café€_a.bmp"), QString::fromUtf8("Café€_b.bmp")},
          "Skin saved!"},
+        // Line 4 would read My,Skin_a.bmp,My,Skin_b.bmp.
+        {"NameWithAComma", {"--import", imp, "--name", "My,Skin", root + "/skins/Chrome"}, {}, 1, {},
+         "trelvane-cli: " "%1/skins/Chrome: not saved: the skin name \"My,Skin\" has a comma"},
+        {"NameOfAWindowsDevice", {"--import", imp, "--name", "Com1.old", root + "/skins/Chrome"}, {}, 1, {},
+         "the skin name \"Com1.old\" is a device name on Windows"},
+        {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
+         "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" ends with a dot"},
+        {"FolderWithALineEnd", {"--import", imp, "--dest", root + "/out", "evil\nname"}, root + "/skins", 1, {},
+         "trelvane-cli: evil\\nname: not saved: the skin name \"evil\\nname\" has a line end, which would "
+         "break the skin file's lines\n"},
+        {"ArchiveWithAColon", {"--import", imp, "--dest", root + "/out", "a:b.wsz"}, root + "/skins", 1, {},
+         "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" has :, which Windows does not allow"},
     };
     QDir().mkpath(root + "/skins/Chrome/sub");
+    for (const char *folder : {"Dotted.", "evil\nname"})
+        writePatternBmp(root + "/skins/" + folder + "/main.bmp", 20, 10, 6);
+    writeZip(root + "/skins/a:b.wsz", {{"main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
     for (const Case &c : cases) {
         QDir(root + "/out").removeRecursively();
         QDir().mkpath(root + "/out");
         const CliRun r = run(c.arguments, c.workingFolder);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
-        EXPECT_TRUE(r.err.contains(c.says)) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", root))) << c.name << ": " << r.err.toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/skinsource.h"
 #include "converter/batch.h"
 #include "converter/cli/options.h"
+#include "converter/cli/reportinputs.h"
 #include "converter/cli/skinlines.h"
 #include "converter/cli/skinlist.h"
 #include "converter/cli/stopsignals.h"
@@ -142,6 +143,8 @@ int main(int argc, char *argv[])
     cli::Options &options = std::get<cli::Options>(read);
     if (const auto exitStatus = cli::addListedSkins(options))
         return *exitStatus;
+    if (const auto overwrites = cli::reportOverwritesInput(options))
+        return cli::usageError(*overwrites);
     // From here on a reader that goes away (`| head`) stops the program as a
     // signal does, instead of killing it in the middle of a batch.
     platform::closedOutputsFailWrites();

@@ -470,6 +470,67 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
     }
 }
 
+// --report never empties an input of the run, by whatever path or link it is
+// named: the command line is refused as a usage error before anything is
+// opened for writing (not even the destination is made), and every input keeps
+// its bytes.
+TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
+{
+    const QString imp = root + "/app/test.imp";
+    const QString chrome = root + "/skins/Chrome";
+    const QString steel = root + "/skins/Blue Steel";
+    const QString packed = root + "/skins/packed.wsz";
+    writeZip(packed, {{"main.bmp", readFile(chrome + "/MAIN.BMP")}});
+    const QString list = root + "/list.txt";
+    writeFile(list, QFile::encodeName(steel) + "\n");
+    ASSERT_TRUE(QFile::link(imp, root + "/link.imp"));
+    const QStringList inputs = {imp, root + "/app/test.skin", list, packed, chrome + "/MAIN.BMP",
+                                steel + "/main.bmp"};
+    std::map<QString, QByteArray> bytes;
+    for (const QString &input : inputs)
+        bytes[input] = readFile(input);
+    struct Case
+    {
+        const char *name;
+        QString report;
+        QStringList more; // options and skins beyond the import file and --dest
+        QString is;       // what the message says the report is
+    };
+    const QStringList skins = {chrome, packed};
+    std::vector<Case> cases = {
+        {"ImportFile", imp, skins, "the import file"},
+        {"ImportFileByAnotherPath", root + "/app/../app/./test.imp", skins, "the import file"},
+        {"ImportFileThroughALink", root + "/link.imp", skins, "the import file"},
+        {"Template", root + "/app/test.skin", skins, "the import file's template"},
+        {"SkinList", list, QStringList{"--skins-from", list}, "the skin list"},
+        {"SkinArchive", packed, skins, "the skin " + packed},
+        {"SkinFolder", chrome, skins, "the skin " + chrome},
+        {"FileOfASkinFolder", root + "/skins/Chrome/../Chrome/MAIN.BMP", skins, "a file of the skin " + chrome},
+        {"FileOfASkinListed", steel + "/main.bmp", QStringList{"--skins-from", list}, "a file of the skin " + steel},
+        {"FileOfTheFallbackSkin", steel + "/main.bmp", QStringList{"--fallback", steel, chrome},
+         "a file of the fallback skin"},
+    };
+#ifndef Q_OS_WIN
+    ASSERT_EQ(::link(QFile::encodeName(imp).constData(), QFile::encodeName(root + "/hard.imp").constData()), 0);
+    cases.push_back({"ImportFileThroughAHardLink", root + "/hard.imp", skins, "the import file"});
+#endif
+    const QString dest = root + "/dest";
+    for (const Case &c : cases) {
+        const CliRun r = run(QStringList{"--import", imp, "--dest", dest, "--report", c.report} + c.more);
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("trelvane-cli: --report %1 is %2, an input of the run\n\nUsage:")
+                                         .arg(c.report, c.is)))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dest)) << c.name;
+        for (const QString &input : inputs)
+            EXPECT_EQ(readFile(input), bytes[input]) << c.name << ": " << input.toStdString();
+    }
+    // A report of its own is written, beside the inputs as anywhere.
+    const CliRun r = run({"--import", imp, "--dest", dest, "--report", root + "/app/report.jsonl", chrome});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readFile(root + "/app/report.jsonl").startsWith("{"));
+}
+
 TEST_F(CliTest, SkinNames)
 {
     struct Case

@@ -3,6 +3,7 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 #include "converter/codepage.h"
+#include "converter/counted.h"
 #include "converter/report.h"
 #include "picture/picture.h"
 
@@ -134,6 +135,8 @@ SaveStatus unwritableStatus(qsizetype fileIndex)
 namespace {
 
 constexpr qsizetype kPieceBytes = 64 * 1024;
+// The line of the template that the bitmap names replace.
+constexpr qint64 kBitmapLine = 4;
 
 std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
                                    const QString &path)
@@ -204,7 +207,7 @@ std::optional<SaveResult> copyTemplate(QFile &in, OutputFile &out, const QByteAr
         const auto line = readTemplateLine(in);
         if (!line)
             return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
-        piece += number == 4 ? bitmapNames : *line;
+        piece += number == kBitmapLine ? bitmapNames : *line;
         piece += "\r\n";
         if (piece.size() >= kPieceBytes && !writePiece(out, piece))
             return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, out.errorString()};
@@ -234,6 +237,25 @@ QString because(const QString &reason)
 }
 
 } // namespace
+
+std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
+{
+    QFile in(templateFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Lines counted as the copy reads them.
+    qsizetype lines = 0;
+    for (; lines < kBitmapLine && !in.atEnd(); ++lines)
+        if (!readTemplateLine(in))
+            return std::nullopt;
+    if (lines >= kBitmapLine)
+        return std::nullopt;
+    return Diagnostic{0, 0, QString(), Code::TemplateShort,
+                      QStringLiteral("the template %1 beside it has %2, so the skin files get no "
+                                     "line %3 naming their bitmaps")
+                          .arg(templateFile, counted(lines, QLatin1StringView("line")))
+                          .arg(kBitmapLine)};
+}
 
 QString saveFailureText(const SaveResult &save)
 {

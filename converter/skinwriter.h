@@ -1,5 +1,6 @@
 #pragma once
 
+#include "converter/diagnostics.h"
 #include "converter/notify.h"
 #include "converter/outputfiles.h"
 #include "picture/canvas.h"
@@ -14,6 +15,12 @@ namespace converter {
 // first '.', then "skin", in the import file's folder (winamp.imp -> winamp.skin,
 // a.b.imp -> a.skin, a name without a dot -> skin).
 QString templateFor(const QString &importFile);
+
+// A TemplateShort warning (at no line) for a template of fewer than four lines:
+// the skin files copied from it have no line naming their bitmaps, and are
+// written so all the same. Nothing for a longer template, or for one that
+// cannot be read (the save says why).
+std::optional<Diagnostic> templateShortWarning(const QString &templateFile);
 
 // The text after the last separator (empty when the path ends with one); for a
 // packed skin, the archive's name without its extension.

@@ -11,6 +11,8 @@
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
+#include "converter/report.h"
+#include "converter/skinwriter.h"
 #include "trelvane/version.h"
 
 #include <QCoreApplication>
@@ -114,6 +116,12 @@ int convert(const cli::Options &options)
         terminal.say(stop);
         return 1;
     }
+    // Every skin file of the batch would lack its bitmap line: said once, here,
+    // and in each run's diagnostics.
+    if (const auto warning =
+            converter::templateShortWarning(converter::templateFor(options.importFile)))
+        terminal.say(QStringLiteral("trelvane-cli: ")
+                     + converter::diagnosticLine(options.importFile, *warning));
     const std::vector<converter::BatchSkin> batch = batchOf(options);
     cli::SkinTeller teller(terminal, options, batch, report.output);
     const auto summary = runBatch(options, check, batch, terminal, teller);

@@ -718,6 +718,28 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
               "bitmap 0, pixel 2,3\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 2,3");
 }
 
+// A template of fewer than four lines is a warning of every run with its import
+// file: the skin file saved from it has no line naming the bitmaps. One of four
+// lines is not.
+TEST_F(ConverterWindowTest, ShortTemplateIsAWarningOfTheRun)
+{
+    addImportFile("s.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+    writeFile(program + "/s.skin", "S1\r\nS2\r\n");
+    convert("s.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "1 warning");
+    EXPECT_EQ(indicator()->toolTip(), "Last run, s.imp on Alpha: 1 warning\nthe template " + program
+                                          + "/s.skin beside it has 2 lines, so the skin files get no "
+                                            "line 4 naming their bitmaps");
+    save(out, "Short");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(readFile(out + "/Short.skin"), "S1\r\nS2\r\n");
+
+    writeFile(program + "/s.skin", "S1\r\nS2\r\nS3\r\nS4\r\n");
+    convert("s.imp", "Alpha");
+    EXPECT_EQ(indicator(), nullptr);
+}
+
 TEST_F(ConverterWindowTest, GrownBitmapCoversTheIndicator)
 {
     addImportFile("g.imp", "W0,600,400\r\nR2,gone.bmp\r\n");

@@ -150,8 +150,11 @@ Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
     for (qint64 left = bytes.size(); left > 0;) {
         DWORD written = 0;
         if (!WriteFile(out, data, DWORD(std::min<qint64>(left, 1 << 30)), &written, nullptr)) {
+            // A pipe whose reader has gone: "being closed" or "ended", as Windows
+            // says it, or "not connected", as Wine does.
             const DWORD error = GetLastError();
-            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)
+            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE
+                || error == ERROR_PIPE_NOT_CONNECTED)
                 return Written::Closed;
             reason = systemReason(error);
             return Written::Failed;

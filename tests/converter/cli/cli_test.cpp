@@ -909,6 +909,11 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
     ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
 
     QProcess p;
+    // LeakSanitizer, in a sanitized build, needs a thread of its own at the end,
+    // which the limit does not give: it checks every other run instead.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(environment);
     p.setChildProcessModifier([] {
         // The user runs this test already: not one more process or thread.
         const rlimit none = {1, 1};

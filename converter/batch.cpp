@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace converter {
@@ -176,28 +177,48 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     // Room for two groups, so that the workers fill the next group while the last
     // one is synced and placed.
     SkinResults results(total, 2 * kGroup + 2 * jobs, mStop);
-    const auto work = [&] {
-        for (qsizetype i; (i = results.take()) >= 0;) {
-            auto skin = std::make_unique<ConvertedSkin>();
-            if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
-                skin->outcome = convertSkin(mImportText, mImportFile, mDestination,
-                                            skins[size_t(i)], mOptions, skin->files);
-            else
-                skin->outcome = notTried(plan[size_t(i)]);
-            results.put(i, std::move(skin));
-        }
+    // Converts the next skin; false once none is left to take.
+    const auto convertNext = [&] {
+        const qsizetype i = results.take();
+        if (i < 0)
+            return false;
+        auto skin = std::make_unique<ConvertedSkin>();
+        if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
+            skin->outcome = convertSkin(mImportText, mImportFile, mDestination, skins[size_t(i)],
+                                        mOptions, skin->files);
+        else
+            skin->outcome = notTried(plan[size_t(i)]);
+        results.put(i, std::move(skin));
+        return true;
     };
     std::vector<std::thread> workers;
-    for (qsizetype j = 0; j < jobs; ++j)
-        workers.emplace_back(work);
-    Summary summary = handOn(results, total);
+    workers.reserve(size_t(jobs));
+    QString notStarted;
+    for (qsizetype j = 0; j < jobs; ++j) {
+        try {
+            workers.emplace_back([&] {
+                while (convertNext()) {
+                }
+            });
+        } catch (const std::system_error &error) {
+            // The system gives no more threads (a limit on the user's processes):
+            // the batch goes on with those it has, or on this one alone.
+            notStarted = QString::fromStdString(error.code().message());
+            break;
+        }
+    }
+    Summary summary = handOn(results, total, workers.empty() ? convertNext : std::function<bool()>());
     for (std::thread &worker : workers)
         worker.join();
     summary.notTried = results.notTaken();
+    summary.jobs = jobs;
+    summary.threadsStarted = qsizetype(workers.size());
+    summary.threadsShort = notStarted;
     return summary;
 }
 
-SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total) const
+SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
+                                     const std::function<bool()> &convertNext) const
 {
     using Clock = SkinResults::Clock;
     // A group is placed when full, at the end, or when skins have waited a while,
@@ -206,8 +227,13 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total) cons
     constexpr auto kProgressEvery = std::chrono::milliseconds(100);
     Summary summary;
     auto flushBy = Clock::now() + kFlushAfter;
+    bool converting = bool(convertNext);
     while (!results.finished()) {
-        SkinResults::Handout group = results.collect(kGroup, flushBy, kProgressEvery);
+        // Converting here, it hands on whatever is due after each skin.
+        if (converting)
+            converting = convertNext();
+        SkinResults::Handout group = results.collect(
+            kGroup, flushBy, converting ? SkinResults::Clock::duration::zero() : kProgressEvery);
         if (mOnProgress)
             mOnProgress(group.done, total);
         if (group.results.empty())

@@ -86,7 +86,8 @@ struct BatchOptions
 QString clashKey(const QString &skinName);
 
 // Converts skins on a pool of threads, each on fresh bitmaps, at most about
-// `jobs` at a time. Each file is written under a temporary name; then, a group
+// `jobs` at a time (fewer when the system starts fewer threads, down to the
+// calling thread alone). Each file is written under a temporary name; then, a group
 // of skins at a time and in the order the skins were given, their data is made
 // durable with one sync, the files are moved into place and the folder is
 // synced, and only then is each skin reported. The files and the reports are the same for any number
@@ -125,6 +126,12 @@ public:
         qsizetype notSaved = 0;
         qsizetype notTried = 0; // skins not started because the batch was stopped
         QString folderUnsynced; // the reason, when the folder could not be synced
+        // The threads the batch meant to convert on and those the system
+        // started, with its reason when it would not start them all; with none,
+        // the thread that runs the batch converted the skins itself.
+        qsizetype jobs = 0;
+        qsizetype threadsStarted = 0;
+        QString threadsShort;
     };
     Summary run(const std::vector<BatchSkin> &skins) const;
 
@@ -143,8 +150,10 @@ private:
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then
-    // reported.
-    Summary handOn(SkinResults &results, qsizetype total) const;
+    // reported. With `convertNext` (no worker could be started) it converts the
+    // skins itself, one between each look for what is due.
+    Summary handOn(SkinResults &results, qsizetype total,
+                   const std::function<bool()> &convertNext) const;
 };
 
 } // namespace converter

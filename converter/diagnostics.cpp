@@ -28,6 +28,7 @@ Severity severityOf(Code code)
     case Code::NotACommand:
     case Code::NothingLoaded:
     case Code::TemplateMissing:
+    case Code::TemplateShort:
     case Code::Count:
         break;
     }
@@ -56,6 +57,7 @@ QString codeName(Code code)
     case Code::Utf8Bom: return QStringLiteral("utf8-bom");
     case Code::NothingLoaded: return QStringLiteral("nothing-loaded");
     case Code::TemplateMissing: return QStringLiteral("template-missing");
+    case Code::TemplateShort: return QStringLiteral("template-short");
     case Code::Count: break;
     }
     return {};

@@ -31,6 +31,7 @@ enum class Code {
     Utf8Bom,             // a UTF-8 byte-order mark was skipped; names read as UTF-8
     NothingLoaded,       // not one of the files the R commands name could be loaded
     TemplateMissing,     // no readable template beside the import file
+    TemplateShort,       // a template of fewer than four lines: no bitmap line in the skin file
     // Not a code: how many there are, for whoever goes through them all. New
     // codes go above it.
     Count,

@@ -53,6 +53,7 @@ public:
         case Code::NotACommand:
         case Code::Utf8Bom:
         case Code::TemplateMissing:
+        case Code::TemplateShort:
         case Code::Count:
             break;
         }
@@ -90,6 +91,8 @@ ImportCheck checkImportFile(const QString &importFile)
             {0, 0, QString(), Code::TemplateMissing,
              QStringLiteral("the template %1 beside it cannot be read: %2")
                  .arg(templateFile, skinTemplate.errorString())});
+    else if (auto shortTemplate = templateShortWarning(templateFile))
+        check.diagnostics.push_back(std::move(*shortTemplate));
     return check;
 }
 

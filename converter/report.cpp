@@ -18,6 +18,26 @@ QString onOneLine(QString text)
 
 } // namespace
 
+QString withControlsEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control) {
+            escaped += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n': escaped += QLatin1String("\\n"); break;
+        case '\r': escaped += QLatin1String("\\r"); break;
+        case '\t': escaped += QLatin1String("\\t"); break;
+        default:
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return escaped;
+}
+
 QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
 {
     QString line = file;

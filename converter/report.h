@@ -10,6 +10,11 @@
 
 namespace converter {
 
+// The text with its control characters written as escapes: \n, \r and \t, the
+// others as \xHH (\x1b). A name that holds them then stays on its line of a
+// message and shows what it holds. Other characters are left as they are.
+QString withControlsEscaped(const QString &text);
+
 // One diagnostic in the form compilers use, so that editors and terminals can
 // jump to the line, its stable code last: "FILE:LINE:COLUMN: warning: COMMAND:
 // TEXT [file-missing]". One that stands at no line (about the whole file or the

@@ -19,6 +19,30 @@ void ConverterSession::setNotify(Notify notify)
     mImporter.setNotify(mNotify);
 }
 
+ImportOutcome ConverterSession::ImportSkin(const QString &path)
+{
+    const ImportOutcome outcome = mImporter.ImportSkin(path);
+    if (outcome.ran())
+        diagnoseTemplate();
+    return outcome;
+}
+
+void ConverterSession::run(const QByteArray &importText, const common::SkinSource &skin)
+{
+    mImporter.run(importText, skin);
+    diagnoseTemplate();
+}
+
+// The save of what the run built will copy the template: whoever observes the
+// run hears when it is too short to name the bitmaps.
+void ConverterSession::diagnoseTemplate() const
+{
+    if (!mObserver || mImporter.importFile().isEmpty())
+        return;
+    if (const auto warning = templateShortWarning(templateFor(mImporter.importFile())))
+        mObserver->diagnose(*warning);
+}
+
 SaveResult ConverterSession::save(const QString &destination, const QString &skinName,
                                   OutputFiles *output) const
 {

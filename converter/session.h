@@ -28,17 +28,19 @@ public:
     void setImportFile(const QString &path);
     QString importFile() const { return mImporter.importFile(); }
     void setNotify(Notify notify);
-    void setObserver(ImportObserver *observer) { mImporter.setObserver(observer); }
+    void setObserver(ImportObserver *observer)
+    {
+        mObserver = observer;
+        mImporter.setObserver(observer);
+    }
     void setGapFilling(GapFilling filling) { mImporter.setGapFilling(std::move(filling)); }
 
     // Runs the import file against the skin at that path (a folder or an
-    // archive); nothing runs when either cannot be read.
-    ImportOutcome ImportSkin(const QString &path) { return mImporter.ImportSkin(path); }
+    // archive); nothing runs when either cannot be read. The observer hears,
+    // after the commands, of a template too short to name the bitmaps.
+    ImportOutcome ImportSkin(const QString &path);
     // Runs an import file already read against a skin.
-    void run(const QByteArray &importText, const common::SkinSource &skin)
-    {
-        mImporter.run(importText, skin);
-    }
+    void run(const QByteArray &importText, const common::SkinSource &skin);
     SkinImporter::Loads lastLoads() const { return mImporter.lastLoads(); }
 
     // Saves bitmaps 0 and 1 by the skin writer's rules, with the template that
@@ -48,9 +50,12 @@ public:
                     OutputFiles *output = nullptr) const;
 
 private:
+    void diagnoseTemplate() const;
+
     Bitmaps mBitmaps;
     SkinImporter mImporter;
     Notify mNotify;
+    ImportObserver *mObserver = nullptr;
 };
 
 } // namespace converter

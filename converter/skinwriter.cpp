@@ -3,6 +3,8 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 #include "converter/codepage.h"
+#include "converter/counted.h"
+#include "converter/report.h"
 #include "picture/picture.h"
 
 #include <QDir>
@@ -39,6 +41,85 @@ QString defaultSkinName(const QString &folder)
     return skinNameOf(path);
 }
 
+namespace {
+
+// The device names of Windows: a file named so, with or without an extension,
+// is the device. COM and LPT take a digit from 1 to 9, or one of the
+// superscripts 1 to 3, which Windows reads as digits too.
+bool isWindowsDeviceName(const QString &name)
+{
+    QString base = name.left(name.indexOf(QLatin1Char('.')));
+    // Windows drops the blanks before the extension too ("CON .txt").
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    const auto is = [](QStringView text, const char *device) {
+        return text.compare(QLatin1String(device), Qt::CaseInsensitive) == 0;
+    };
+    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
+        if (is(base, device))
+            return true;
+    if (base.size() != 4 || !(is(base.left(3), "COM") || is(base.left(3), "LPT")))
+        return false;
+    const char16_t digit = base[3].unicode();
+    return (digit >= u'1' && digit <= u'9') || digit == u'\u00b9' || digit == u'\u00b2'
+           || digit == u'\u00b3';
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + withControlsEscaped(name) + QLatin1Char('"');
+}
+
+// Why the skin file or Windows cannot hold the name; empty when they can.
+QString nameNotAllowed(const QString &name)
+{
+    const QString shown = quotedName(name);
+    if (name.contains(QLatin1Char(',')))
+        return QStringLiteral("the skin name %1 has a comma, which would split the skin "
+                              "file's line naming its bitmaps")
+            .arg(shown);
+    if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+        return QStringLiteral("the skin name %1 has a line end, which would break the skin "
+                              "file's lines")
+            .arg(shown);
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the skin name %1 has a control character, which Windows "
+                                  "does not allow in file names")
+                .arg(shown);
+        if (QStringView(u"<>:\"/\\|?*").contains(c))
+            return QStringLiteral("the skin name %1 has %2, which Windows does not allow in "
+                                  "file names")
+                .arg(shown, c);
+    }
+    if (name.endsWith(QLatin1Char('.')))
+        return QStringLiteral("the skin name %1 ends with a dot, which Windows drops from "
+                              "file names")
+            .arg(shown);
+    if (name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("the skin name %1 ends with a blank, which Windows drops from "
+                              "file names")
+            .arg(shown);
+    if (isWindowsDeviceName(name))
+        return QStringLiteral("the skin name %1 is a device name on Windows, which opens "
+                              "the device instead of a file")
+            .arg(shown);
+    return {};
+}
+
+} // namespace
+
+std::optional<SkinNameProblem> skinNameProblem(const QString &name)
+{
+    if (const QString why = nameNotAllowed(name); !why.isEmpty())
+        return SkinNameProblem{SaveStatus::NameNotAllowed, why};
+    if (!toWindows1252(name))
+        return SkinNameProblem{
+            SaveStatus::NameNotWindows1252,
+            QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write").arg(name)};
+    return std::nullopt;
+}
+
 SaveStatus unwritableStatus(qsizetype fileIndex)
 {
     switch (fileIndex) {
@@ -54,6 +135,8 @@ SaveStatus unwritableStatus(qsizetype fileIndex)
 namespace {
 
 constexpr qsizetype kPieceBytes = 64 * 1024;
+// The line of the template that the bitmap names replace.
+constexpr qint64 kBitmapLine = 4;
 
 std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
                                    const QString &path)
@@ -124,7 +207,7 @@ std::optional<SaveResult> copyTemplate(QFile &in, OutputFile &out, const QByteAr
         const auto line = readTemplateLine(in);
         if (!line)
             return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
-        piece += number == 4 ? bitmapNames : *line;
+        piece += number == kBitmapLine ? bitmapNames : *line;
         piece += "\r\n";
         if (piece.size() >= kPieceBytes && !writePiece(out, piece))
             return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, out.errorString()};
@@ -155,6 +238,25 @@ QString because(const QString &reason)
 
 } // namespace
 
+std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
+{
+    QFile in(templateFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Lines counted as the copy reads them.
+    qsizetype lines = 0;
+    for (; lines < kBitmapLine && !in.atEnd(); ++lines)
+        if (!readTemplateLine(in))
+            return std::nullopt;
+    if (lines >= kBitmapLine)
+        return std::nullopt;
+    return Diagnostic{0, 0, QString(), Code::TemplateShort,
+                      QStringLiteral("the template %1 beside it has %2, so the skin files get no "
+                                     "line %3 naming their bitmaps")
+                          .arg(templateFile, counted(lines, QLatin1StringView("line")))
+                          .arg(kBitmapLine)};
+}
+
 QString saveFailureText(const SaveResult &save)
 {
     switch (save.status) {
@@ -167,6 +269,7 @@ QString saveFailureText(const SaveResult &save)
     case SaveStatus::BitmapBUnwritable:
         return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
     case SaveStatus::NameNotWindows1252:
+    case SaveStatus::NameNotAllowed:
         return save.reason;
     case SaveStatus::Saved:
         break;
@@ -177,15 +280,14 @@ QString saveFailureText(const SaveResult &save)
 SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const
 {
     const SkinFiles files = skinFiles(mDestination, mSkinName, mImportFile);
-    const auto bitmapNames = toWindows1252(files.nameA + QLatin1Char(',') + files.nameB);
-    if (!bitmapNames)
-        return {SaveStatus::NameNotWindows1252, files.skinFile,
-                QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write")
-                    .arg(mSkinName)};
+    if (const auto problem = skinNameProblem(mSkinName))
+        return {problem->status, files.skinFile, problem->reason};
+    // The name is Windows-1252, and so are the endings.
+    const QByteArray bitmapNames = *toWindows1252(files.nameA + QLatin1Char(',') + files.nameB);
 
     DirectFiles direct;
     OutputFiles &output = mOutput ? *mOutput : direct;
-    if (auto failed = writeSkinFile(output, files, *bitmapNames))
+    if (auto failed = writeSkinFile(output, files, bitmapNames))
         return *failed;
     if (const auto failed = writeBitmap(output, bitmapA, files.pathA()))
         return {SaveStatus::BitmapAUnwritable, files.pathA(), *failed};

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "converter/diagnostics.h"
 #include "converter/notify.h"
 #include "converter/outputfiles.h"
 #include "picture/canvas.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace converter {
 
@@ -12,6 +15,12 @@ namespace converter {
 // first '.', then "skin", in the import file's folder (winamp.imp -> winamp.skin,
 // a.b.imp -> a.skin, a name without a dot -> skin).
 QString templateFor(const QString &importFile);
+
+// A TemplateShort warning (at no line) for a template of fewer than four lines:
+// the skin files copied from it have no line naming their bitmaps, and are
+// written so all the same. Nothing for a longer template, or for one that
+// cannot be read (the save says why).
+std::optional<Diagnostic> templateShortWarning(const QString &templateFile);
 
 // The text after the last separator (empty when the path ends with one); for a
 // packed skin, the archive's name without its extension.
@@ -30,6 +39,9 @@ enum class SaveStatus {
     // The skin file names its bitmaps in Windows-1252, which cannot write every
     // letter of this name: nothing is written.
     NameNotWindows1252,
+    // The skin file or Windows cannot hold this name (see skinNameProblem):
+    // nothing is written.
+    NameNotAllowed,
 };
 
 struct SaveResult
@@ -39,6 +51,23 @@ struct SaveResult
     QString reason; // why, in the system's words
     bool saved() const { return status == SaveStatus::Saved; }
 };
+
+// Why a skin cannot be saved under a name: NameNotAllowed or NameNotWindows1252,
+// and a text that names it (its control characters escaped).
+struct SkinNameProblem
+{
+    SaveStatus status = SaveStatus::NameNotAllowed;
+    QString reason;
+};
+
+// The one rule for the names skins are saved under, typed in the window, given
+// with --name or taken from a folder or an archive; nothing when the name is
+// fine (the empty name is). The skin file's fourth line lists the two bitmap
+// names separated by a comma, one line of Windows-1252; the skins are made for
+// Windows, whose file names hold no control characters nor any of < > : " / \ |
+// ? *, lose a trailing dot or blank, and where CON, PRN, AUX, NUL, COM1 to COM9
+// and LPT1 to LPT9 (any case, with any extension) open a device.
+std::optional<SkinNameProblem> skinNameProblem(const QString &name);
 
 // The status of a save that stopped at its n-th file: the skin file, then bitmap
 // A, then bitmap B.

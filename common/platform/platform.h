@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 
 #include <filesystem>
+#include <optional>
 
 namespace platform {
 
@@ -42,6 +45,13 @@ bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason);
 // system's reason when there is none ("No such file or directory").
 bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason);
 
+// Whether the two identities are of one file (or folder), whatever was written
+// to it between them.
+inline bool sameFile(const FileIdentity &a, const FileIdentity &b)
+{
+    return a.volume == b.volume && a.file == b.file;
+}
+
 // Starts moving a written file's data to disk without waiting for it, so that
 // one syncFileSystem() later makes the data of many files durable. Where the
 // system has no such call the data is made durable here. False and the
@@ -62,6 +72,7 @@ bool replaceFile(const QString &from, const QString &to, QString &reason);
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
+
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
 bool standardErrorIsTerminal();
@@ -72,6 +83,29 @@ bool standardErrorIsTerminal();
 // Where the system starts a window program without standard streams (Windows,
 // even from a console), this is what gives them one.
 void useParentConsole();
+
+// Output streams: standard output, standard error, or a file opened for
+// writing (the descriptor of QFileDevice::handle()).
+
+int standardOutput();
+int standardError();
+
+enum class Written {
+    All,    // every byte
+    Closed, // the reader at the other end of the pipe has gone
+    Failed, // the system refused otherwise
+};
+
+// Writes all the bytes, going on where the system was interrupted. A file
+// gets them as they are; on Windows each line end to standard output or
+// standard error goes as CR LF, as Windows programs end their lines. Failed comes with the system's reason.
+// A closed pipe ends the process at once unless closedOutputsFailWrites() was
+// called.
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason);
+
+// From now on a write to a pipe whose reader has gone gives Closed instead of
+// ending the process (SIGPIPE), so that the program can stop as it chooses.
+void closedOutputsFailWrites();
 
 // Processes.
 
@@ -97,11 +131,18 @@ using StopHandler = void (*)(int signal);
 // handler may run in a signal handler or another thread: it sets flags only.
 void onStopRequest(StopHandler handler);
 
+// The stop request that an output closed by its reader stands for (SIGPIPE),
+// for stopName() and endByStop().
+int closedOutputStop();
+
 // The request in the system's words ("Interrupt").
 const char *stopName(int signal);
 
 // Ends the process as the stop request ends a program left to it, so that a
-// script or a shell running it knows how it ended.
+// script or a shell running it knows how it ended. On Windows, which has no
+// signals, a console request ends it with the status of Ctrl-C
+// (STATUS_CONTROL_C_EXIT), a closed output with 141, the status POSIX shells
+// show for SIGPIPE.
 [[noreturn]] void endByStop(int signal);
 
 } // namespace platform

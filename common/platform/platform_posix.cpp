@@ -132,6 +132,39 @@ void useParentConsole()
     // A window program inherits its parent's standard streams like any other.
 }
 
+int standardOutput()
+{
+    return STDOUT_FILENO;
+}
+
+int standardError()
+{
+    return STDERR_FILENO;
+}
+
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
+{
+    const char *data = bytes.data();
+    for (qint64 left = bytes.size(); left > 0;) {
+        const qint64 n = writeSome(descriptor, data, left);
+        if (n < 0 && errno == EPIPE)
+            return Written::Closed;
+        if (n <= 0) {
+            // A write that takes nothing has run out of room.
+            reason = systemReason(n < 0 ? errno : ENOSPC);
+            return Written::Failed;
+        }
+        data += n;
+        left -= n;
+    }
+    return Written::All;
+}
+
+void closedOutputsFailWrites()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 qint64 processId()
 {
     return ::getpid();
@@ -173,6 +206,11 @@ void onStopRequest(StopHandler handler)
         sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
+}
+
+int closedOutputStop()
+{
+    return SIGPIPE;
 }
 
 const char *stopName(int signal)

@@ -50,6 +50,10 @@ void reopenOnConsole(FILE *stream)
     std::freopen("CONOUT$", "w", stream);
 }
 
+// Windows has no SIGPIPE; a closed output stands for the same request under
+// POSIX's number for it.
+constexpr int kClosedOutput = 13;
+
 std::atomic<StopHandler> gStopHandler{nullptr};
 std::atomic<bool> gStopSeen{false};
 
@@ -184,6 +188,57 @@ void useParentConsole()
         reopenOnConsole(stderr);
 }
 
+int standardOutput()
+{
+    return ::_fileno(stdout);
+}
+
+int standardError()
+{
+    return ::_fileno(stderr);
+}
+
+Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
+{
+    // Straight to the handle: the C library's errno cannot tell a closed pipe
+    // from other failures. The standard streams end their lines as Windows
+    // programs do; a file gets the bytes as they are.
+    const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    QByteArray lines;
+    if (descriptor == ::_fileno(stdout) || descriptor == ::_fileno(stderr)) {
+        lines = bytes.toByteArray();
+        lines.replace("\n", "\r\n");
+        bytes = lines;
+    }
+    const char *data = bytes.data();
+    for (qint64 left = bytes.size(); left > 0;) {
+        DWORD written = 0;
+        if (!WriteFile(out, data, DWORD(std::min<qint64>(left, 1 << 30)), &written, nullptr)) {
+            // A pipe whose reader has gone: "being closed" or "ended", as Windows
+            // says it, or "not connected", as Wine does.
+            const DWORD error = GetLastError();
+            if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE
+                || error == ERROR_PIPE_NOT_CONNECTED)
+                return Written::Closed;
+            reason = systemReason(error);
+            return Written::Failed;
+        }
+        if (written == 0) {
+            reason = systemReason(ERROR_DISK_FULL);
+            return Written::Failed;
+        }
+        data += written;
+        left -= qint64(written);
+    }
+    return Written::All;
+}
+
+void closedOutputsFailWrites()
+{
+    // A write to a closed pipe fails on Windows anyway; no signal ends the
+    // process.
+}
+
 qint64 processId()
 {
     return qint64(GetCurrentProcessId());
@@ -228,6 +283,11 @@ void onStopRequest(StopHandler handler)
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
+int closedOutputStop()
+{
+    return kClosedOutput;
+}
+
 const char *stopName(int signal)
 {
     switch (signal) {
@@ -235,15 +295,21 @@ const char *stopName(int signal)
         return "Ctrl-C";
     case SIGBREAK:
         return "Ctrl-Break";
+    case kClosedOutput:
+        return "Broken pipe";
     default:
         return "Console closed";
     }
 }
 
-void endByStop(int)
+void endByStop(int signal)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+    // A closed output: 128 and SIGPIPE's number, as POSIX shells (and those of
+    // MSYS and Cygwin) show a program that SIGPIPE ended.
+    if (signal == kClosedOutput)
+        ExitProcess(128 + kClosedOutput);
     // The status of a console program that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
     ExitProcess(0xC000013A);
 }

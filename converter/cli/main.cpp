@@ -5,18 +5,19 @@
 #include "common/skinsource.h"
 #include "converter/batch.h"
 #include "converter/cli/options.h"
+#include "converter/cli/reportinputs.h"
 #include "converter/cli/skinlines.h"
 #include "converter/cli/skinlist.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
+#include "converter/report.h"
+#include "converter/skinwriter.h"
 #include "trelvane/version.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
-
-#include <cstdio>
 
 namespace {
 
@@ -26,20 +27,31 @@ int checkOnly(const QString &importFile)
     return cli::tellCheck(importFile, converter::checkImportFile(importFile));
 }
 
-// The report's file, or standard output for "-".
-bool openReport(QFile &report, const QString &reportFile)
+// Where the report goes: standard output for "-", else its file, emptied.
+struct Report
 {
-    if (reportFile == QLatin1String("-"))
-        return report.open(stdout, QIODevice::WriteOnly);
-    report.setFileName(reportFile);
-    return report.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
+    QFile file;
+    cli::Output output;
+
+    bool open(const QString &name)
+    {
+        if (name == QLatin1String("-")) {
+            output = cli::Output::standardOutput();
+            return true;
+        }
+        file.setFileName(name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        output = cli::Output(file.handle());
+        return true;
+    }
+};
 
 // The line that tells what stops every skin, checked in this order: the import
 // file and the destination, the fallback skin, the report (opened here); empty
 // when the batch can run.
 QString whatStopsAll(const cli::Options &options, const converter::BatchCheck &check,
-                     QFile &report)
+                     Report &report)
 {
     if (check.problem != converter::BatchCheck::Problem::None)
         return cli::batchNotTriedLine(check, options);
@@ -49,8 +61,8 @@ QString whatStopsAll(const cli::Options &options, const converter::BatchCheck &c
         if (!problem.isEmpty())
             return cli::fallbackUnusableLine(fallback, problem);
     }
-    if (options.reportFile && !openReport(report, *options.reportFile))
-        return cli::reportUnwritableLine(*options.reportFile, report.errorString());
+    if (options.reportFile && !report.open(*options.reportFile))
+        return cli::reportUnwritableLine(*options.reportFile, report.file.errorString());
     return {};
 }
 
@@ -90,7 +102,7 @@ converter::SkinBatch::Summary runBatch(const cli::Options &options,
 int exitStatus(const converter::SkinBatch::Summary &summary, const cli::SkinTeller &teller)
 {
     const bool allDone = summary.notSaved == 0 && summary.folderUnsynced.isEmpty();
-    return allDone && !teller.reportFailed() ? 0 : 1;
+    return allDone && !teller.outputFailed() ? 0 : 1;
 }
 
 // Converts the skins; what stops them all is told once, before any is tried.
@@ -99,17 +111,21 @@ int convert(const cli::Options &options)
     cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
     const converter::BatchCheck check =
         converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
-    QFile report;
+    Report report;
     if (const QString stop = whatStopsAll(options, check, report); !stop.isEmpty()) {
         terminal.say(stop);
         return 1;
     }
+    // Every skin file of the batch would lack its bitmap line: said once, here,
+    // and in each run's diagnostics.
+    if (const auto warning =
+            converter::templateShortWarning(converter::templateFor(options.importFile)))
+        terminal.say(QStringLiteral("trelvane-cli: ")
+                     + converter::diagnosticLine(options.importFile, *warning));
     const std::vector<converter::BatchSkin> batch = batchOf(options);
-    cli::SkinTeller teller(terminal, options, batch, report);
+    cli::SkinTeller teller(terminal, options, batch, report.output);
     const auto summary = runBatch(options, check, batch, terminal, teller);
     teller.tellEnd(summary);
-    if (cli::stopRequested().load())
-        cli::endByStopSignal();
     return exitStatus(summary, teller);
 }
 
@@ -135,5 +151,13 @@ int main(int argc, char *argv[])
     cli::Options &options = std::get<cli::Options>(read);
     if (const auto exitStatus = cli::addListedSkins(options))
         return *exitStatus;
-    return options.checkOnly ? checkOnly(options.importFile) : convert(options);
+    if (const auto overwrites = cli::reportOverwritesInput(options))
+        return cli::usageError(*overwrites);
+    // From here on a reader that goes away (`| head`) stops the program as a
+    // signal does, instead of killing it in the middle of a batch.
+    platform::closedOutputsFailWrites();
+    const int status = options.checkOnly ? checkOnly(options.importFile) : convert(options);
+    if (cli::stopRequested().load())
+        cli::endByStopSignal();
+    return status;
 }

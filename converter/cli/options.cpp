@@ -1,6 +1,7 @@
 #include "converter/cli/options.h"
 
 #include "common/platform/platform.h"
+#include "converter/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -97,9 +98,11 @@ void define(QCommandLineParser &parser, const Definitions &o)
     parser.addVersionOption();
 }
 
+// The names in the message show their control characters escaped.
 int printUsageError(const QCommandLineParser &parser, const QString &message)
 {
-    std::fprintf(stderr, "trelvane-cli: %s\n\n%s", message.toLocal8Bit().constData(),
+    std::fprintf(stderr, "trelvane-cli: %s\n\n%s",
+                 converter::withControlsEscaped(message).toLocal8Bit().constData(),
                  parser.helpText().toLocal8Bit().constData());
     return kUsageError;
 }

@@ -6,7 +6,6 @@
 #include "converter/report.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace cli {
 namespace {
@@ -65,20 +64,22 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
 }
 
-// Prints the diagnostics of one skin's run on standard output, the skin named
-// before the first; a run with none prints nothing. The batch keeps the records
-// of commands that simply worked only for --trace.
-void explain(const QString &skin, const QString &importFile,
-             const std::vector<converter::Diagnostic> &diagnostics)
+// The diagnostics of one skin's run, for standard output, the skin named before
+// the first; a run with none gives nothing. The batch keeps the records of
+// commands that simply worked only for --trace.
+QByteArray explanation(const QString &skin, const QString &importFile,
+                       const std::vector<converter::Diagnostic> &diagnostics)
 {
     if (diagnostics.empty())
-        return;
-    std::fprintf(stdout, "In skin %s:\n", skin.toLocal8Bit().constData());
+        return {};
+    const QString shownSkin = converter::withControlsEscaped(skin);
+    const QString shownImportFile = converter::withControlsEscaped(importFile);
+    QString text = QStringLiteral("In skin %1:\n").arg(shownSkin);
     for (const converter::Diagnostic &d : diagnostics) {
-        const QString &file = d.code == converter::Code::NothingLoaded ? skin : importFile;
-        std::fprintf(stdout, "%s\n", converter::diagnosticLine(file, d).toLocal8Bit().constData());
+        const QString &file = d.code == converter::Code::NothingLoaded ? shownSkin : shownImportFile;
+        text += converter::diagnosticLine(file, d) + QLatin1Char('\n');
     }
-    std::fflush(stdout);
+    return text.toLocal8Bit();
 }
 
 } // namespace
@@ -117,21 +118,47 @@ QString reportUnwritableLine(const QString &reportFile, const QString &reason)
     return QStringLiteral("trelvane-cli: cannot write the report %1: %2").arg(reportFile, reason);
 }
 
+QString threadsShortLine(const converter::SkinBatch::Summary &summary)
+{
+    if (summary.threadsStarted == 0)
+        return QStringLiteral("trelvane-cli: no thread could be started (%1): the skins were "
+                              "converted one at a time")
+            .arg(summary.threadsShort);
+    return QStringLiteral("trelvane-cli: only %1 of %2 threads could be started (%3): the skins "
+                          "were converted %1 at a time")
+        .arg(summary.threadsStarted)
+        .arg(summary.jobs)
+        .arg(summary.threadsShort);
+}
+
+QString outputUnwritableLine(const QString &reason)
+{
+    return QStringLiteral("trelvane-cli: cannot write to standard output: %1").arg(reason);
+}
+
 int tellCheck(const QString &importFile, const converter::ImportCheck &check)
 {
+    Terminal terminal(false);
     if (!check.readable) {
-        std::fprintf(stderr, "trelvane-cli: cannot read the import file %s: %s\n",
-                     importFile.toLocal8Bit().constData(), check.reason.toLocal8Bit().constData());
+        terminal.say(QStringLiteral("trelvane-cli: cannot read the import file %1: %2")
+                         .arg(importFile, check.reason));
         return 1;
     }
+    const QString shownFile = converter::withControlsEscaped(importFile);
+    QString text;
     for (const converter::Diagnostic &d : check.diagnostics)
-        std::fprintf(stdout, "%s\n", converter::diagnosticLine(importFile, d).toLocal8Bit().constData());
+        text += converter::diagnosticLine(shownFile, d) + QLatin1Char('\n');
+    Output out = Output::standardOutput();
+    if (!text.isEmpty() && !out.write(text.toLocal8Bit()) && out.failed()) {
+        terminal.say(outputUnwritableLine(out.errorString()));
+        return 1;
+    }
     // Notes (such as a byte-order mark) are said but do not fail the check.
     return converter::hasWarning(check.diagnostics) ? 1 : 0;
 }
 
 SkinTeller::SkinTeller(Terminal &terminal, const Options &options,
-                       const std::vector<converter::BatchSkin> &batch, QFile &report)
+                       const std::vector<converter::BatchSkin> &batch, Output &report)
     : mTerminal(terminal)
     , mOptions(options)
     , mBatch(batch)
@@ -150,6 +177,8 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 
 void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
 {
+    if (!summary.threadsShort.isEmpty())
+        mTerminal.say(threadsShortLine(summary));
     if (summary.notTried > 0)
         mTerminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
                           .arg(QString::fromLocal8Bit(stopSignalName()))
@@ -159,6 +188,8 @@ void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
         mTerminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
                                      "not last a power cut: %2")
                           .arg(mOptions.destination, summary.folderUnsynced));
+    if (mExplainFailed)
+        mTerminal.say(outputUnwritableLine(mOut.errorString()));
     if (mReportFailed)
         mTerminal.say(reportUnwritableLine(*mOptions.reportFile, mReport.errorString()));
 }
@@ -171,8 +202,15 @@ void SkinTeller::explainRun(qsizetype index, const converter::SkinOutcome &outco
     const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
     if (!mOptions.explaining || !ran)
         return;
+    const QByteArray text =
+        explanation(mBatch[size_t(index)].path, mOptions.importFile, outcome.diagnostics);
+    if (text.isEmpty())
+        return;
     mTerminal.clearProgress();
-    explain(mBatch[size_t(index)].path, mOptions.importFile, outcome.diagnostics);
+    // A closed output is a stop, which the batch handles; a failed one is said
+    // once the batch has run.
+    if (!mOut.write(text) && mOut.failed())
+        mExplainFailed = true;
 }
 
 // The converter's messages (with several skins, each line names its skin) and
@@ -211,7 +249,7 @@ void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &
     if (!mReport.isOpen())
         return;
     const QByteArray line = converter::reportLine(reportEntry(index, outcome, reason));
-    if (mReport.write(line) != line.size() || !mReport.flush())
+    if (!mReport.write(line) && mReport.failed())
         mReportFailed = true;
 }
 

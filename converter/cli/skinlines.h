@@ -2,11 +2,11 @@
 
 #include "converter/batch.h"
 #include "converter/cli/options.h"
+#include "converter/cli/output.h"
+#include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
 #include "converter/report.h"
-#include "converter/cli/terminal.h"
 
-#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -21,28 +21,35 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
 QString batchNotTriedLine(const converter::BatchCheck &check, const Options &options);
 QString fallbackUnusableLine(const QString &fallback, const QString &problem);
 QString reportUnwritableLine(const QString &reportFile, const QString &reason);
+// The note that the system started fewer threads than the batch asked for.
+QString threadsShortLine(const converter::SkinBatch::Summary &summary);
+// The line that tells that what was for standard output was lost.
+QString outputUnwritableLine(const QString &reason);
 
 // Tells what --check found in the import file: its findings on standard output,
 // or why it cannot be read on standard error. Gives the exit status: 1 when it
-// cannot be read or has a warning (notes pass), 0 otherwise.
+// cannot be read, has a warning (notes pass) or standard output cannot be
+// written, 0 otherwise.
 int tellCheck(const QString &importFile, const converter::ImportCheck &check);
 
 // Tells what became of each skin of a batch, as it is reported: the converter's
 // messages (with several skins, each line names its skin), why it was not
 // saved, its diagnostics on standard output (--explain, --trace) and its line of
-// the report (--report, when `report` is open).
+// the report (--report, when `report` is open). An output whose reader has gone
+// stops the batch (see Output); what is told after goes to the others.
 class SkinTeller
 {
 public:
     SkinTeller(Terminal &terminal, const Options &options,
-               const std::vector<converter::BatchSkin> &batch, QFile &report);
+               const std::vector<converter::BatchSkin> &batch, Output &report);
 
     void tell(qsizetype index, const converter::SkinOutcome &outcome);
     // Tells, once the batch has run, what kept skins from being tried, the
-    // folder from being synced or the report from being written.
+    // folder from being synced, or standard output or the report from being
+    // written.
     void tellEnd(const converter::SkinBatch::Summary &summary);
-    // Whether a line of the report could not be written.
-    bool reportFailed() const { return mReportFailed; }
+    // Whether a line for standard output or the report could not be written.
+    bool outputFailed() const { return mExplainFailed || mReportFailed; }
 
 private:
     void explainRun(qsizetype index, const converter::SkinOutcome &outcome);
@@ -56,7 +63,9 @@ private:
     Terminal &mTerminal;
     const Options &mOptions;
     const std::vector<converter::BatchSkin> &mBatch;
-    QFile &mReport;
+    Output mOut = Output::standardOutput();
+    Output &mReport;
+    bool mExplainFailed = false;
     bool mReportFailed = false;
 };
 

@@ -1,8 +1,8 @@
 #include "converter/cli/skinlist.h"
 
-#include <QFile>
+#include "converter/cli/terminal.h"
 
-#include <cstdio>
+#include <QFile>
 
 namespace cli {
 
@@ -27,9 +27,8 @@ std::optional<int> addListedSkins(Options &options)
                                                            : list.open(QIODevice::ReadOnly);
         const QByteArray bytes = opened ? list.readAll() : QByteArray();
         if (!opened || list.error() != QFileDevice::NoError) {
-            std::fprintf(stderr, "trelvane-cli: cannot read the skin list %s: %s\n",
-                         listFile.toLocal8Bit().constData(),
-                         list.errorString().toLocal8Bit().constData());
+            Terminal(false).say(QStringLiteral("trelvane-cli: cannot read the skin list %1: %2")
+                                    .arg(listFile, list.errorString()));
             return 1;
         }
         options.skins << skinsListed(bytes, options.nulSeparated);

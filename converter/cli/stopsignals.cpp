@@ -11,10 +11,16 @@ std::atomic<bool> gStop{false};
 volatile std::sig_atomic_t gStopSignal = 0;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// The first request names the stop.
+void requestStop(int signal)
+{
+    if (!gStop.exchange(true))
+        gStopSignal = signal;
+}
+
 extern "C" void stopBetweenSkins(int signal)
 {
-    gStopSignal = signal;
-    gStop.store(true);
+    requestStop(signal);
 }
 
 } // namespace
@@ -22,6 +28,11 @@ extern "C" void stopBetweenSkins(int signal)
 void stopOnSignals()
 {
     platform::onStopRequest(stopBetweenSkins);
+}
+
+void stopForClosedOutput()
+{
+    requestStop(platform::closedOutputStop());
 }
 
 const std::atomic<bool> &stopRequested()

@@ -9,6 +9,9 @@ namespace cli {
 // its usual effect at once. A signal the caller chose to ignore (a background
 // job's SIGINT) stays ignored.
 void stopOnSignals();
+// An output whose reader has gone (a pipe closed by `head`) stops the batch the
+// same way, and the program then ends by SIGPIPE, as filters do.
+void stopForClosedOutput();
 const std::atomic<bool> &stopRequested();
 // The signal that set the flag, in the system's words ("Interrupt").
 const char *stopSignalName();

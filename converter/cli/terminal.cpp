@@ -1,13 +1,18 @@
 #include "converter/cli/terminal.h"
 
-#include <cstdio>
+#include "converter/report.h"
 
 namespace cli {
 
 void Terminal::say(const QString &text)
 {
     clearProgress();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    write(converter::withControlsEscaped(text) + QLatin1Char('\n'));
+}
+
+void Terminal::write(const QString &text)
+{
+    mErr.write(text.toLocal8Bit());
 }
 
 void Terminal::progress(qsizetype done, qsizetype total)
@@ -28,15 +33,14 @@ void Terminal::progress(qsizetype done, qsizetype total)
                     .arg(left / 60)
                     .arg(left % 60, 2, 10, QLatin1Char('0'));
     }
-    std::fprintf(stderr, "\r\033[K%s", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    write(QStringLiteral("\r\033[K") + line);
     mShown = true;
 }
 
 void Terminal::clearProgress()
 {
     if (mShown)
-        std::fputs("\r\033[K", stderr);
+        write(QStringLiteral("\r\033[K"));
     mShown = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter/cli/output.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +18,8 @@ public:
     {
     }
 
+    // One line; names in it that hold control characters show them escaped
+    // (\n), so that the line stays one line.
     void say(const QString &text);
     // Skins done of the total, the rate and the time left, at most ten times a
     // second.
@@ -24,6 +28,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    void write(const QString &text);
+
+    Output mErr = Output::standardError();
     bool mProgress;
     bool mShown = false;
     Clock::time_point mStart = Clock::now();

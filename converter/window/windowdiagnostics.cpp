@@ -66,7 +66,8 @@ QString WindowDiagnostics::lineOf(const Diagnostic &diagnostic)
     QString command = diagnostic.command;
     if (command.size() > kCommandWidth)
         command = command.left(kCommandWidth - 1) + QChar(0x2026);
-    QString text = QStringLiteral("line %1: ").arg(diagnostic.line);
+    // One about the whole import file (its template) stands at no line.
+    QString text = diagnostic.line > 0 ? QStringLiteral("line %1: ").arg(diagnostic.line) : QString();
     if (!command.isEmpty())
         text += command + QStringLiteral(": ");
     return text + diagnostic.text;

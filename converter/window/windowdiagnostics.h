@@ -57,7 +57,8 @@ public:
     // many more there are; empty when there is nothing to say.
     QString listText(int limit) const;
 
-    // "line 12: Z0,0,0,...: rows 14 to 17 lie below titlebar.bmp (344×14)"
+    // "line 12: Z0,0,0,...: rows 14 to 17 lie below titlebar.bmp (344×14)"; one
+    // at no line is its text alone.
     static QString lineOf(const Diagnostic &diagnostic);
 
 private:

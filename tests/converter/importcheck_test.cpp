@@ -22,7 +22,7 @@ protected:
         const QString file = dir.path() + "/f" + QString::number(++mFiles) + ".imp";
         writeFile(file, text);
         if (withTemplate)
-            writeFile(dir.path() + "/f" + QString::number(mFiles) + ".skin", "1\r\n");
+            writeFile(dir.path() + "/f" + QString::number(mFiles) + ".skin", "1\r\n2\r\n3\r\n4\r\n");
         return converter::checkImportFile(file);
     }
 

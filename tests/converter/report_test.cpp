@@ -42,6 +42,30 @@ TEST(DiagnosticLine, CompilersFormWithTheStableCodeLast)
             << c.name;
 }
 
+TEST(WithControlsEscaped, ControlCharactersOnlyAndEachAsItIs)
+{
+    struct Case
+    {
+        QString text, shown;
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"plain name", "plain name"},
+        {"evil\nname", "evil\\nname"},
+        {"cr\rlf\n", "cr\\rlf\\n"},
+        {"tab\tthere", "tab\\tthere"},
+        {QString::fromLatin1("nul\0x", 5), "nul\\x00x"},
+        {"\x01\x1f", "\\x01\\x1f"},
+        {"del\x7f", "del\\x7f"},
+        {QString::fromUtf8("nel\u0085"), "nel\\x85"},
+        // Backslashes, blanks and letters of any script stay as they are.
+        {QString::fromUtf8("C:\\Skins\\Ünï 日本 €"), QString::fromUtf8("C:\\Skins\\Ünï 日本 €")},
+        {"\x20\x7e", " ~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(converter::withControlsEscaped(c.text), c.shown) << c.shown.toStdString();
+}
+
 TEST(ReportLine, OneObjectOnOneLineWithEveryField)
 {
     converter::SkinReport report;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using converter::SaveStatus;
@@ -55,6 +56,72 @@ TEST(DefaultSkinName, LastComponentIgnoringTrailingSeparators)
                          Case{"skins/Chrome//", "Chrome"}, Case{"Chrome", "Chrome"},
                          Case{"/", ""}, Case{"", ""}, Case{"/a b/Ünï", "Ünï"}})
         EXPECT_EQ(converter::defaultSkinName(c.folder), c.name) << c.folder;
+}
+
+// The one rule for skin names. Each refused name is shown quoted, with its
+// control characters escaped, so that the text stays on one line.
+TEST(SkinNameProblem, NamesTheSkinFileOrWindowsCannotHoldAreRefused)
+{
+    struct Case
+    {
+        QString name;
+        std::optional<SaveStatus> refused; // nothing: the name is fine
+        const char *says = "";
+    };
+    const auto allowed = [](const QString &name) { return Case{name, std::nullopt}; };
+    const auto refused = [](const QString &name, const char *says) {
+        return Case{name, SaveStatus::NameNotAllowed, says};
+    };
+    const std::vector<Case> cases = {
+        allowed(""), allowed("Chrome"), allowed("My Skin"), allowed(QString::fromUtf8("Café€")),
+        allowed("a.b"), allowed(".hidden"), allowed("-dash #1 'q'"), allowed("Ironbark 2.91"),
+        // Device names only as they stand, before any extension.
+        allowed("CONSOLE"), allowed("XCON"), allowed("NULL"), allowed("CON_a"), allowed("COM"),
+        allowed("COM0"), allowed("COM10"), allowed("LPT0"), allowed("LPT10"), allowed("COMA"),
+        allowed(QString::fromUtf8("a\u00a0")), // a no-break space is no blank Windows drops
+        refused("My,Skin", R"(the skin name "My,Skin" has a comma)"),
+        refused(",", "has a comma"),
+        refused("evil\nname", R"(the skin name "evil\nname" has a line end)"),
+        refused("a\rb", R"("a\rb" has a line end)"),
+        refused("tab\there", R"(the skin name "tab\there" has a control character)"),
+        refused(QString::fromLatin1("nul\0byte", 8), R"("nul\x00byte" has a control character)"),
+        refused("esc\x1b[31m", R"("esc\x1b[31m" has a control character)"),
+        refused("del\x7f", R"("del\x7f" has a control character)"),
+        refused(QString::fromUtf8("c1\u0085"), R"("c1\x85" has a control character)"),
+        refused("a<b", R"(the skin name "a<b" has <, which Windows does not allow)"),
+        refused("a>b", "has >,"), refused("a:b", "has :,"), refused("a\"b", "has \","),
+        refused("a/b", "has /,"), refused("a\\b", "has \\,"), refused("a|b", "has |,"),
+        refused("a?b", "has ?,"), refused("a*b", "has *,"),
+        refused("Skin.", R"(the skin name "Skin." ends with a dot)"),
+        refused(".", "ends with a dot"), refused("...", "ends with a dot"),
+        refused("Skin ", R"(the skin name "Skin " ends with a blank)"),
+        refused(" ", "ends with a blank"),
+        refused("CON", R"(the skin name "CON" is a device name on Windows)"),
+        refused("con", "device name"), refused("Con.txt", "device name"),
+        refused("NUL.tar.gz", "device name"), refused("CON .skin", "device name"),
+        refused("PRN", "device name"), refused("aux", "device name"), refused("Nul", "device name"),
+        refused("COM1", "device name"), refused("com9", "device name"),
+        refused("LPT1", "device name"), refused("lpt9.x", "device name"),
+        refused(QString::fromUtf8("COM\u00b9"), "device name"),
+        refused(QString::fromUtf8("LPT\u00b3"), "device name"),
+        {QString::fromUtf8("日本"), SaveStatus::NameNotWindows1252,
+         "the skin name 日本 has letters that Windows-1252 cannot write"},
+        {QString::fromUtf8("Ĉaŭ"), SaveStatus::NameNotWindows1252, "Windows-1252"},
+        // What the skin file cannot hold comes first.
+        refused(QString::fromUtf8("日本,x"), "has a comma"),
+    };
+    for (const Case &c : cases) {
+        const std::string shown = c.name.toStdString();
+        const auto problem = converter::skinNameProblem(c.name);
+        ASSERT_EQ(problem.has_value(), c.refused.has_value()) << shown;
+        if (!problem)
+            continue;
+        EXPECT_EQ(problem->status, *c.refused) << shown;
+        EXPECT_TRUE(problem->reason.contains(QString::fromUtf8(c.says)))
+            << shown << ": " << problem->reason.toStdString();
+        for (const QChar ch : problem->reason)
+            EXPECT_NE(ch.category(), QChar::Other_Control) << shown;
+    }
 }
 
 class SkinWriterTest : public ::testing::Test
@@ -216,6 +283,21 @@ TEST_F(SkinWriterTest, NameWindows1252CannotWriteIsRefusedBeforeAnything)
     EXPECT_EQ(save(QString::fromUtf8("Ĉaŭ"), dest).status, SaveStatus::NameNotWindows1252);
     EXPECT_TRUE(filesIn(dest).isEmpty());
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SkinWriterTest, NameTheSkinFileOrWindowsCannotHoldIsRefusedBeforeAnything)
+{
+    for (const char *name : {"My,Skin", "evil\nname", "a:b", "CON", "Skin."}) {
+        const auto result = save(QString::fromUtf8(name), dest);
+        EXPECT_EQ(result.status, SaveStatus::NameNotAllowed) << name;
+        EXPECT_EQ(converter::saveFailureText(result), result.reason) << name;
+        EXPECT_FALSE(result.reason.isEmpty()) << name;
+    }
+    EXPECT_TRUE(filesIn(dest).isEmpty());
+    EXPECT_TRUE(messages.empty());
+    // The same writer saves a name that is fine.
+    EXPECT_TRUE(save("My Skin", dest).saved());
+    EXPECT_EQ(filesIn(dest), QStringList({"My Skin.skin", "My Skin_a.bmp", "My Skin_b.bmp"}));
 }
 
 TEST_F(SkinWriterTest, FailuresCarryTheSystemsReason)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -112,48 +113,60 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
     {
         const char *name;
         QByteArray text;
-        bool withTemplate;
+        std::optional<QByteArray> skinTemplate; // nothing: none beside the import file
         int exitCode;
         QStringList lines; // %1: the import file
     };
+    // The fourth line is the one the bitmap names replace.
+    const QByteArray four = "1\r\n2\r\n3\r\n4\r\n";
     const std::vector<Case> cases = {
-        {"Clean", "; a comment,\r\nR2,main.bmp\r\nW1,5,5\r\nZ0,0,0,1,1,0,0\r\n", true, 0, {}},
-        {"CommentWithoutComma", "; a comment\r\nR2,main.bmp\r\n", true, 1,
+        {"Clean", "; a comment,\r\nR2,main.bmp\r\nW1,5,5\r\nZ0,0,0,1,1,0,0\r\n", four, 0, {}},
+        {"CommentWithoutComma", "; a comment\r\nR2,main.bmp\r\n", four, 1,
          {"%1:1:1: warning: ; a comment: the comment has no comma, so line 2 is thrown away "
           "with it: R2,main.bmp [comment-swallows-line]"}},
-        {"LowerCaseLetter", "r2,main.bmp\r\n", true, 1,
+        {"LowerCaseLetter", "r2,main.bmp\r\n", four, 1,
          {"%1:1:1: warning: r2: \"r2\" is not a command: command letters are capitals (R) "
           "[not-a-command]",
           "%1:1:4: warning: main.bmp: \"main.bmp\" is not a command [not-a-command]"}},
-        {"NotANumber", "W1,abc,5\r\n", true, 1,
+        {"NotANumber", "W1,abc,5\r\n", four, 1,
          {"%1:1:1: warning: W1,abc,5: the width \"abc\" is not a number [not-a-number]"}},
-        {"SizeOutOfRange", "W0,5,99999\r\n", true, 1,
+        {"SizeOutOfRange", "W0,5,99999\r\n", four, 1,
          {"%1:1:1: warning: W0,5,99999: the height 99999 is outside 1 to 16384 [size-out-of-range]"}},
-        {"NoSuchBitmap", "\r\nZ5,0,0,1,1,0,0\r\n", true, 1,
+        {"NoSuchBitmap", "\r\nZ5,0,0,1,1,0,0\r\n", four, 1,
          {"%1:2:1: warning: Z5,0,0,1,1,0,0: bitmap 5 does not exist (there are 0, 1 and 2) [no-bitmap]"}},
-        {"RAboveTwo", "W1,5,5\r\n  R3,main.bmp\r\n", true, 1,
+        {"RAboveTwo", "W1,5,5\r\n  R3,main.bmp\r\n", four, 1,
          {"%1:2:3: warning: R3,main.bmp: bitmap numbers above 2 are refused: a run shows the "
           "message box \"Invalid bitmap number (Must be 0 to 2)!\" [invalid-bitmap-number]"}},
-        {"PastTheEnd", "Z0,1,2", true, 1,
+        {"PastTheEnd", "Z0,1,2", four, 1,
          {"%1:1:1: warning: Z0,1,2: the width is missing: the import file ends first [past-end-of-file]",
           "%1:1:1: warning: Z0,1,2: the height is missing: the import file ends first [past-end-of-file]",
           "%1:1:1: warning: Z0,1,2: the destination x is missing: the import file ends first [past-end-of-file]",
           "%1:1:1: warning: Z0,1,2: the destination y is missing: the import file ends first [past-end-of-file]"}},
-        {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", true, 0,
+        {"ByteOrderMark", "\xEF\xBB\xBFW1,5,5\r\n", four, 0,
          {"%1:1:1: note: the file begins with a UTF-8 byte-order mark: it was skipped, and names "
           "are read as UTF-8 [utf8-bom]"}},
         // A quoted name holding a line end stays on its line: editors read one.
-        {"LineEndInACommand", "W1,\"5\r\n\",5\r\n", true, 1,
+        {"LineEndInACommand", "W1,\"5\r\n\",5\r\n", four, 1,
          {"%1:1:1: warning: W1,\"5\\r\\n\",5: the width \"5\\r\\n\" is not a number [not-a-number]"}},
-        {"MissingTemplate", "W1,5,5\r\n", false, 1,
+        {"MissingTemplate", "W1,5,5\r\n", std::nullopt, 1,
          {"%1: warning: the template %2 beside it cannot be read: No such file or directory [template-missing]"}},
+        {"ShortTemplate", "W1,5,5\r\n", "1\r\n2\r\n3\r\n", 1,
+         {"%1: warning: the template %2 beside it has 3 lines, so the skin files get no line 4 "
+          "naming their bitmaps [template-short]"}},
+        {"ShortTemplateWithoutLineEnd", "W1,5,5\r\n", "1\n2", 1,
+         {"%1: warning: the template %2 beside it has 2 lines, so the skin files get no line 4 "
+          "naming their bitmaps [template-short]"}},
+        {"EmptyTemplate", "W1,5,5\r\n", "", 1,
+         {"%1: warning: the template %2 beside it has 0 lines, so the skin files get no line 4 "
+          "naming their bitmaps [template-short]"}},
+        {"TemplateWithAnEmptyFourthLine", "W1,5,5\r\n", "1\r\n2\r\n3\r\n\r\n", 0, {}},
     };
     for (const Case &c : cases) {
         const QString file = root + "/check/" + c.name + ".imp";
         const QString skinTemplate = root + "/check/" + c.name + ".skin";
         writeFile(file, c.text);
-        if (c.withTemplate)
-            writeFile(skinTemplate, "1\r\n");
+        if (c.skinTemplate)
+            writeFile(skinTemplate, *c.skinTemplate);
         const CliRun r = run({"--check", file});
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.out.toStdString();
         QString expected;
@@ -326,6 +339,60 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     // Two files missing, two copies with no source, nothing loaded.
     EXPECT_TRUE(r.err.contains(bare + ": not saved: its run had 5 warnings")) << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
+}
+
+// A template of fewer than four lines gives skin files without the line that
+// names their bitmaps, written so all the same: the batch warns once on
+// standard error, each run lists the warning with its own (--explain, the
+// report), and --strict saves none. A template of four lines is quiet.
+TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
+{
+    const QString shortImp = root + "/app/short.imp";
+    writeFile(shortImp, readFile(imp));
+    writeFile(root + "/app/short.skin", "1\r\n2\r\n3\r\n");
+    const QString full = root + "/skins/Full";
+    const QString part = root + "/skins/Part";
+    const QString warning = shortImp + ": warning: the template " + root
+                            + "/app/short.skin beside it has 3 lines, so the skin files get no line 4 "
+                              "naming their bitmaps [template-short]";
+
+    CliRun r = run({"--import", shortImp, "--dest", root + "/plain", full, part});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("trelvane-cli: " + warning + "\n")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("template-short"), 1);
+    EXPECT_EQ(r.err.count("Skin saved!"), 2);
+    EXPECT_EQ(readFile(root + "/plain/Full.skin"), "1\r\n2\r\n3\r\n");
+    const CliRun quiet = run({"--import", imp, "--dest", root + "/quiet", full});
+    EXPECT_EQ(quiet.err, "Skin saved!\n");
+
+    r = run({"--import", shortImp, "--dest", root + "/explained", "--explain", full, part});
+    EXPECT_EQ(r.exitCode, 0);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "In skin " + full + ":");
+    EXPECT_EQ(lines[1], warning);
+    EXPECT_EQ(lines[2], "In skin " + part + ":");
+    // The run's own problems first, then the template's.
+    EXPECT_TRUE(lines[3].endsWith("[file-missing]")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].endsWith("[stale-source]")) << lines[4].toStdString();
+    EXPECT_EQ(lines[5], warning);
+
+    r = run({"--import", shortImp, "--dest", root + "/reported", "--report", "-", full});
+    const QJsonObject report = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_TRUE(report["saved"].toBool());
+    const QJsonArray diagnostics = report["diagnostics"].toArray();
+    ASSERT_EQ(diagnostics.size(), 1) << r.out.toStdString();
+    EXPECT_EQ(diagnostics[0].toObject()["code"].toString(), "template-short");
+    EXPECT_EQ(diagnostics[0].toObject()["severity"].toString(), "warning");
+
+    const QString strict = root + "/strict";
+    r = run({"--import", shortImp, "--strict", "--dest", strict, full});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(files(strict).isEmpty());
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: its run had 1 warning, and "
+                               "--strict saves only runs without"))
+        << r.err.toStdString();
+    EXPECT_EQ(run({"--import", imp, "--strict", "--dest", strict, full}).exitCode, 0);
 }
 
 TEST_F(CliExplainTest, DryRunWritesNothing)

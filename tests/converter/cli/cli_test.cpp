@@ -1,6 +1,7 @@
 #include "support/archives.h"
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
+#include "converter/report.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
@@ -24,6 +25,7 @@
 #ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -159,20 +161,23 @@ TEST_F(CliTest, MillionLineTemplateIsCopiedWholeAndHugeImportFileRefused)
 TEST_F(CliTest, AwkwardPathsWorkEverywhere)
 {
     // Spaces, quotes, '#', non-ASCII letters and leading dashes in the import
-    // file's folder and name, the skin folder and the destination.
+    // file's folder and name, the skin folder and the destination. The skin
+    // folder gives the skin its name, so it holds no double quote, which Windows
+    // refuses in file names.
     const QString odd = QString::fromUtf8("-odd #1 'q\"uote' Ünï");
+    const QString oddSkin = QString::fromUtf8("-odd #1 'quote' Ünï");
     const QString app = root + "/" + odd;
     writeFile(app + "/-my imp #2.imp", readFile(root + "/app/test.imp"));
     writeFile(app + "/-my imp #2.skin", readFile(root + "/app/test.skin"));
-    writePatternBmp(root + "/skins/" + odd + "/main.bmp", 20, 10, 3);
+    writePatternBmp(root + "/skins/" + oddSkin + "/main.bmp", 20, 10, 3);
     const QString dest = root + "/out/" + odd;
     QDir().mkpath(dest);
     // A relative skin folder with a leading dash comes after "--".
-    const CliRun r = run({"--import", app + "/-my imp #2.imp", "--dest", dest, "--", odd},
+    const CliRun r = run({"--import", app + "/-my imp #2.imp", "--dest", dest, "--", oddSkin},
                          root + "/skins");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(dest), QStringList({odd + ".skin", odd + "_a.bmp", odd + "_b.bmp"}));
-    EXPECT_EQ(QImage(dest + "/" + odd + "_a.bmp").pixel(2, 3), patternPixel(2, 3, 3));
+    EXPECT_EQ(outFiles(dest), QStringList({oddSkin + ".skin", oddSkin + "_a.bmp", oddSkin + "_b.bmp"}));
+    EXPECT_EQ(QImage(dest + "/" + oddSkin + "_a.bmp").pixel(2, 3), patternPixel(2, 3, 3));
 }
 
 TEST_F(CliTest, EmptyNameIsAllowed)
@@ -322,29 +327,44 @@ TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
 
 TEST_F(CliTest, SkinListsTakeAnyName)
 {
-    const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
-                             QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
+    // A list may name any folder. Those whose names a skin cannot be saved under
+    // (a double quote, a line end, a tab) are read all the same, and refused by
+    // name, their control characters escaped.
+    const QStringList fine = {QString::fromUtf8("with space"), "it's 'quoted'",
+                              QString::fromUtf8("Ünïcødé €"), "-dash"};
+    const QStringList refused = {"it's \"quoted\"", "new\nline", "tab\there"};
     QByteArray nul, lines;
-    for (const QString &name : odd) {
+    for (const QString &name : fine + refused) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
         if (!name.contains('\n'))
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
     }
+    const auto toldRefused = [&](const CliRun &r, const QString &name) {
+        const QString skin = converter::withControlsEscaped(root + "/odd/" + name);
+        return r.err.contains("trelvane-cli: " + skin + ": not saved: the skin name \""
+                              + converter::withControlsEscaped(name) + "\" ");
+    };
     CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
                    root, nul);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err.count("Skin saved!"), odd.size());
-    for (const QString &name : odd)
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.count("Skin saved!"), fine.size());
+    for (const QString &name : fine)
         EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
             << name.toStdString();
-    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * odd.size());
+    for (const QString &name : refused)
+        EXPECT_TRUE(toldRefused(r, name)) << name.toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * fine.size());
+    // Two lines a skin (the message box of R3, then saved or why not): the line
+    // end of a name stayed escaped.
+    EXPECT_EQ(r.err.count('\n'), 2 * (fine.size() + refused.size())) << r.err.toStdString();
 
     writeFile(root + "/list.txt", lines);
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
              root + "/list.txt", root + "/skins/Chrome"});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * (odd.size() - 1) + 3);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * fine.size() + 3);
+    EXPECT_TRUE(toldRefused(r, "tab\there")) << r.err.toStdString();
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
@@ -397,6 +417,120 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
+// What is meant for standard output and cannot be written there (a full disk)
+// is not lost without a word: the skins are still saved, one line on standard
+// error says what was lost and why, and the exit status is 1. The same runs
+// into a file show that each case writes something and passes.
+TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full, where every write fails for want of room";
+    // A byte-order mark is a note: a check that passes when it can print it.
+    writeFile(root + "/app/bom.imp", "\xEF\xBB\xBFW1,5,5\r\n");
+    writeFile(root + "/app/bom.skin", readFile(root + "/app/test.skin"));
+    struct Case
+    {
+        const char *name;
+        QStringList arguments;
+        const char *lost;
+    };
+    const QString chrome = root + "/skins/Chrome";
+    const QString imp = root + "/app/test.imp";
+    const std::vector<Case> cases = {
+        {"Explain", {"--import", imp, "--explain", chrome}, "cannot write to standard output"},
+        {"Trace", {"--import", imp, "--trace", chrome}, "cannot write to standard output"},
+        {"ReportOnStandardOutput", {"--import", imp, "--report", "-", chrome},
+         "cannot write the report -"},
+        {"Check", {"--check", root + "/app/bom.imp"}, "cannot write to standard output"},
+    };
+    for (const Case &c : cases) {
+        for (const QString &out : {root + "/stdout.txt", QStringLiteral("/dev/full")}) {
+            SCOPED_TRACE(c.name + (" > " + out).toStdString());
+            const bool full = out == "/dev/full";
+            QDir(root + "/out").removeRecursively();
+            QDir().mkpath(root + "/out");
+            QProcess p;
+            p.setWorkingDirectory(root + "/out");
+            p.setStandardOutputFile(out);
+            p.start(TRELVANE_CLI, c.arguments);
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), full ? 1 : 0) << err.toStdString();
+            const QString line = QStringLiteral("trelvane-cli: %1: No space left on device\n").arg(c.lost);
+            EXPECT_EQ(err.endsWith(line), full) << err.toStdString();
+            EXPECT_EQ(err.count(QStringLiteral("cannot write")), full ? 1 : 0) << err.toStdString();
+            if (!full) {
+                EXPECT_FALSE(readFile(out).isEmpty());
+            }
+            if (c.arguments.first() == "--import") {
+                EXPECT_EQ(outFiles(root + "/out"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+            }
+        }
+    }
+}
+
+// --report never empties an input of the run, by whatever path or link it is
+// named: the command line is refused as a usage error before anything is
+// opened for writing (not even the destination is made), and every input keeps
+// its bytes.
+TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
+{
+    const QString imp = root + "/app/test.imp";
+    const QString chrome = root + "/skins/Chrome";
+    const QString steel = root + "/skins/Blue Steel";
+    const QString packed = root + "/skins/packed.wsz";
+    writeZip(packed, {{"main.bmp", readFile(chrome + "/MAIN.BMP")}});
+    const QString list = root + "/list.txt";
+    writeFile(list, QFile::encodeName(steel) + "\n");
+    ASSERT_TRUE(QFile::link(imp, root + "/link.imp"));
+    const QStringList inputs = {imp, root + "/app/test.skin", list, packed, chrome + "/MAIN.BMP",
+                                steel + "/main.bmp"};
+    std::map<QString, QByteArray> bytes;
+    for (const QString &input : inputs)
+        bytes[input] = readFile(input);
+    struct Case
+    {
+        const char *name;
+        QString report;
+        QStringList more; // options and skins beyond the import file and --dest
+        QString is;       // what the message says the report is
+    };
+    const QStringList skins = {chrome, packed};
+    std::vector<Case> cases = {
+        {"ImportFile", imp, skins, "the import file"},
+        {"ImportFileByAnotherPath", root + "/app/../app/./test.imp", skins, "the import file"},
+        {"ImportFileThroughALink", root + "/link.imp", skins, "the import file"},
+        {"Template", root + "/app/test.skin", skins, "the import file's template"},
+        {"SkinList", list, QStringList{"--skins-from", list}, "the skin list"},
+        {"SkinArchive", packed, skins, "the skin " + packed},
+        {"SkinFolder", chrome, skins, "the skin " + chrome},
+        {"FileOfASkinFolder", root + "/skins/Chrome/../Chrome/MAIN.BMP", skins, "a file of the skin " + chrome},
+        {"FileOfASkinListed", steel + "/main.bmp", QStringList{"--skins-from", list}, "a file of the skin " + steel},
+        {"FileOfTheFallbackSkin", steel + "/main.bmp", QStringList{"--fallback", steel, chrome},
+         "a file of the fallback skin"},
+    };
+#ifndef Q_OS_WIN
+    ASSERT_EQ(::link(QFile::encodeName(imp).constData(), QFile::encodeName(root + "/hard.imp").constData()), 0);
+    cases.push_back({"ImportFileThroughAHardLink", root + "/hard.imp", skins, "the import file"});
+#endif
+    const QString dest = root + "/dest";
+    for (const Case &c : cases) {
+        const CliRun r = run(QStringList{"--import", imp, "--dest", dest, "--report", c.report} + c.more);
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("trelvane-cli: --report %1 is %2, an input of the run\n\nUsage:")
+                                         .arg(c.report, c.is)))
+            << c.name << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dest)) << c.name;
+        for (const QString &input : inputs)
+            EXPECT_EQ(readFile(input), bytes[input]) << c.name << ": " << input.toStdString();
+    }
+    // A report of its own is written, beside the inputs as anywhere.
+    const CliRun r = run({"--import", imp, "--dest", dest, "--report", root + "/app/report.jsonl", chrome});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readFile(root + "/app/report.jsonl").startsWith("{"));
+}
+
 TEST_F(CliTest, SkinNames)
 {
     struct Case
@@ -421,15 +555,30 @@ TEST_F(CliTest, SkinNames)
         {"NameInWindows1252", {"--import", imp, "--name", QString::fromUtf8("Café€"), root + "/skins/Chrome"},
          {}, 0, {QString::fromUtf8("Café€.skin"), QString::fromUtf8("Café€_a.bmp"), QString::fromUtf8("Café€_b.bmp")},
          "Skin saved!"},
+        // Line 4 would read My,Skin_a.bmp,My,Skin_b.bmp.
+        {"NameWithAComma", {"--import", imp, "--name", "My,Skin", root + "/skins/Chrome"}, {}, 1, {},
+         "trelvane-cli: " "%1/skins/Chrome: not saved: the skin name \"My,Skin\" has a comma"},
+        {"NameOfAWindowsDevice", {"--import", imp, "--name", "Com1.old", root + "/skins/Chrome"}, {}, 1, {},
+         "the skin name \"Com1.old\" is a device name on Windows"},
+        {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
+         "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" ends with a dot"},
+        {"FolderWithALineEnd", {"--import", imp, "--dest", root + "/out", "evil\nname"}, root + "/skins", 1, {},
+         "trelvane-cli: evil\\nname: not saved: the skin name \"evil\\nname\" has a line end, which would "
+         "break the skin file's lines\n"},
+        {"ArchiveWithAColon", {"--import", imp, "--dest", root + "/out", "a:b.wsz"}, root + "/skins", 1, {},
+         "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" has :, which Windows does not allow"},
     };
     QDir().mkpath(root + "/skins/Chrome/sub");
+    for (const char *folder : {"Dotted.", "evil\nname"})
+        writePatternBmp(root + "/skins/" + folder + "/main.bmp", 20, 10, 6);
+    writeZip(root + "/skins/a:b.wsz", {{"main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
     for (const Case &c : cases) {
         QDir(root + "/out").removeRecursively();
         QDir().mkpath(root + "/out");
         const CliRun r = run(c.arguments, c.workingFolder);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
-        EXPECT_TRUE(r.err.contains(c.says)) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", root))) << c.name << ": " << r.err.toStdString();
     }
 }
 
@@ -519,18 +668,23 @@ public:
     explicit OutputPipe(const QString &path)
         : mPath(path)
     {
-        // Opened without waiting for a writer, then read waiting for data.
+        // Opened without waiting for a writer, then read waiting for data; kept
+        // from the program started, so that this stays its only reader.
         if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
-            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (mFd >= 0)
             ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
     }
-    ~OutputPipe()
+    ~OutputPipe() { close(); }
+    bool isOpen() const { return mFd >= 0; }
+    // The reader goes away, as `head` does once it has read enough: the
+    // writer's next write finds the pipe closed.
+    void close()
     {
         if (mFd >= 0)
             ::close(mFd);
+        mFd = -1;
     }
-    bool isOpen() const { return mFd >= 0; }
     const QString &path() const { return mPath; }
 
     // The next line, without its end; nothing once every writer is gone.
@@ -637,10 +791,160 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     }
 }
 
+// An output whose reader goes away (`| head -1`) stops a batch as a signal
+// does: the skins already started are finished and placed whole, what can still
+// be told is told on the other streams, no temporary file stays behind, and the
+// program ends by SIGPIPE, as filters do. The pipe is closed once its first line
+// is read; the program cannot finish before, as it writes far more than the pipe
+// holds.
+TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    constexpr int kSkins = 600;
+    QStringList skins;
+    QDir().mkpath(root + "/skins");
+    for (int i = 0; i < kSkins; ++i) {
+        skins << root + "/skins/s" + QString::number(i);
+        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+    }
+    // A warning and three message boxes a skin: lines for every stream.
+    writeFile(root + "/closed.imp", readFile(bin + "/winamp.imp")
+                                        + "\r\nR2,absent.bmp\r\nR3,a\r\nR3,b\r\nR3,c\r\n");
+    const QByteArray skinFile = readFile(bin + "/winamp.skin");
+    writeFile(root + "/closed.skin", skinFile);
+    const QStringList convert = {"--jobs", "2", "--import", root + "/closed.imp", "--dest"};
+    QProcess alone;
+    alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
+    ASSERT_TRUE(alone.waitForFinished(60000));
+    ASSERT_EQ(alone.exitCode(), 0);
+    const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
+    const QByteArray s = readFile(root + "/ref/s0.skin");
+    ASSERT_FALSE(a.isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        QStringList options;
+        bool errorIsThePipe; // else standard output is
+    };
+    const QString reportFile = root + "/report.jsonl";
+    const std::vector<Case> cases = {
+        {"ReportOnStandardOutput", {"--report", "-"}, false},
+        {"ExplainOnStandardOutput", {"--explain"}, false},
+        {"StandardError", {"--explain", "--report", reportFile}, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dest = root + "/dest" + QString::number(++n);
+        OutputPipe pipe(root + "/pipe" + QString::number(n));
+        ASSERT_TRUE(pipe.isOpen());
+        QProcess p;
+        if (c.errorIsThePipe)
+            p.setStandardErrorFile(pipe.path());
+        else
+            p.setStandardOutputFile(pipe.path());
+        p.start(TRELVANE_CLI, convert + QStringList{dest} + c.options + skins);
+        ASSERT_TRUE(pipe.line()) << "the program ended before its first line";
+        pipe.close();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), SIGPIPE);
+
+        // The skins placed are the first ones, each whole; nothing else is there.
+        const QStringList files = QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        int placed = 0;
+        while (placed < kSkins && QFile::exists(dest + "/s" + QString::number(placed) + ".skin"))
+            ++placed;
+        EXPECT_GT(placed, 0);
+        EXPECT_LT(placed, kSkins);
+        EXPECT_EQ(files.size(), 3 * placed) << files.filter(".tmp").join(' ').toStdString();
+        for (int i = 0; i < placed; ++i) {
+            const QString name = dest + "/s" + QString::number(i);
+            EXPECT_EQ(readFile(name + "_a.bmp"), a) << i;
+            EXPECT_EQ(readFile(name + "_b.bmp"), b) << i;
+            EXPECT_EQ(readFile(name + ".skin"), QByteArray(s).replace("s0_", "s" + QByteArray::number(i) + "_"))
+                << i;
+        }
+
+        // Each skin placed is told where it can still be: on standard error, or
+        // in the report's file when standard error was the pipe.
+        if (c.errorIsThePipe) {
+            const QList<QByteArray> lines = readFile(reportFile).split('\n');
+            ASSERT_EQ(lines.size(), placed + 1);
+            for (int i = 0; i < placed; ++i) {
+                const QJsonObject report = QJsonDocument::fromJson(lines[i]).object();
+                EXPECT_EQ(report["skin"].toString(), skins[i]) << i;
+                EXPECT_TRUE(report["saved"].toBool()) << i;
+            }
+        } else {
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_EQ(err.count(": Skin saved!\n"), placed);
+            EXPECT_TRUE(err.endsWith(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried\n")
+                                         .arg(QString::fromLocal8Bit(strsignal(SIGPIPE)))
+                                         .arg(kSkins - placed)
+                                         .arg(kSkins)))
+                << err.right(300).toStdString();
+        }
+    }
+}
+
+// A system that gives the program no thread beyond its first (a limit on the
+// user's processes, as `ulimit -u` sets) does not end the batch: the program's
+// own thread converts the skins, into the same files and with the same
+// messages, and a note says once why it went slower. Root is not held to that
+// limit.
+TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    REQUIRE_UNPRIVILEGED_USER();
+    QStringList skins;
+    for (int i = 0; i < 12; ++i) {
+        skins << root + "/many/s" + QString::number(i);
+        writePatternBmp(skins.last() + "/main.bmp", 20, 10, i);
+    }
+    const QStringList arguments = QStringList{"--import", root + "/app/test.imp", "-j", "4", "--dest"};
+    const CliRun free = run(arguments + QStringList{root + "/free"} + skins);
+    ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
+
+    QProcess p;
+    // LeakSanitizer, in a sanitized build, needs a thread of its own at the end,
+    // which the limit does not give: it checks every other run instead.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(environment);
+    p.setChildProcessModifier([] {
+        // The user runs this test already: not one more process or thread.
+        const rlimit none = {1, 1};
+        ::setrlimit(RLIMIT_NPROC, &none);
+    });
+    p.start(TRELVANE_CLI, arguments + QStringList{root + "/held"} + skins);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    const QString note = "trelvane-cli: no thread could be started (Resource temporarily unavailable): "
+                         "the skins were converted one at a time\n";
+    EXPECT_EQ(err, free.err + note);
+    EXPECT_TRUE(contents(root + "/held") == contents(root + "/free"));
+    EXPECT_EQ(outFiles(root + "/held").size(), 3 * skins.size());
+}
+
 #else
 TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
     GTEST_SKIP() << "POSIX signals sent with kill() to a program writing into a named pipe";
+}
+
+TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
+{
+    GTEST_SKIP() << "a named pipe closed by its reader, and SIGPIPE";
+}
+
+TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    GTEST_SKIP() << "a limit on the user's processes (RLIMIT_NPROC)";
 }
 #endif
 

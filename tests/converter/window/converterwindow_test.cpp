@@ -718,6 +718,28 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
               "bitmap 0, pixel 2,3\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 2,3");
 }
 
+// A template of fewer than four lines is a warning of every run with its import
+// file: the skin file saved from it has no line naming the bitmaps. One of four
+// lines is not.
+TEST_F(ConverterWindowTest, ShortTemplateIsAWarningOfTheRun)
+{
+    addImportFile("s.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+    writeFile(program + "/s.skin", "S1\r\nS2\r\n");
+    convert("s.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "1 warning");
+    EXPECT_EQ(indicator()->toolTip(), "Last run, s.imp on Alpha: 1 warning\nthe template " + program
+                                          + "/s.skin beside it has 2 lines, so the skin files get no "
+                                            "line 4 naming their bitmaps");
+    save(out, "Short");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(readFile(out + "/Short.skin"), "S1\r\nS2\r\n");
+
+    writeFile(program + "/s.skin", "S1\r\nS2\r\nS3\r\nS4\r\n");
+    convert("s.imp", "Alpha");
+    EXPECT_EQ(indicator(), nullptr);
+}
+
 TEST_F(ConverterWindowTest, GrownBitmapCoversTheIndicator)
 {
     addImportFile("g.imp", "W0,600,400\r\nR2,gone.bmp\r\n");
@@ -861,6 +883,7 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
         QString says;      // after "The skin was not saved: "
         bool reasonFollows; // the system's reason follows what `says`
         bool asUser = false; // root may write into any folder
+        bool writesNothing = false;
     } cases[] = {
         {"no template beside the import file", "c.imp", out, "Alpha",
          "template missing or unreadable: " + program + "/c.skin: ", true},
@@ -873,6 +896,21 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
          false},
         {"a read-only folder", "a.imp", locked, "Alpha",
          "cannot write the skin file " + locked + "/Alpha.skin: Permission d", true, true},
+        // The one rule for skin names, as the command line has it.
+        {"a name with a comma", "a.imp", out, "My,Skin",
+         "the skin name \"My,Skin\" has a comma, which would split the skin file's line naming "
+         "its bitmaps",
+         false, false, true},
+        {"a name with a line end, shown escaped", "a.imp", out, "evil\nname",
+         "the skin name \"evil\\nname\" has a line end, which would break the skin file's lines",
+         false, false, true},
+        {"a device name of Windows", "a.imp", out, "nul.txt",
+         "the skin name \"nul.txt\" is a device name on Windows, which opens the device instead "
+         "of a file",
+         false, false, true},
+        {"a character Windows refuses", "a.imp", out, "a?b",
+         "the skin name \"a?b\" has ?, which Windows does not allow in file names", false, false,
+         true},
     };
     QStringList notRun;
     for (const auto &c : cases) {
@@ -882,7 +920,11 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
             continue;
         }
         selectImportFile(c.importFile);
+        const QStringList before = QDir(c.destination).entryList(QDir::AllEntries | QDir::Hidden);
         save(c.destination, c.skinName);
+        if (c.writesNothing) {
+            EXPECT_EQ(QDir(c.destination).entryList(QDir::AllEntries | QDir::Hidden), before);
+        }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
         EXPECT_EQ(savePath->text(), c.destination);
         EXPECT_EQ(skinName->text(), c.skinName);

@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include "common/platform/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,8 +11,35 @@ namespace common {
 
 QChar separator()
 {
-    return QDir::separator();
+    return QLatin1Char('/');
 }
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString typed(const QString &path)
+{
+    return QDir::fromNativeSeparators(path);
+}
+
+namespace {
+
+// "C:" and the like: a drive letter and its colon, which name the drive's
+// current folder; its root is "C:/".
+bool isDrive(const QString &path)
+{
+    return path.size() == 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
+}
+
+// How much of the path is its root and keeps its separator: "/" or "C:/".
+qsizetype rootLength(const QString &path)
+{
+    return path.size() >= 3 && isDrive(path.first(2)) && path[2] == separator() ? 3 : 1;
+}
+
+} // namespace
 
 QString ensureTrailingSeparator(const QString &folder)
 {
@@ -20,7 +49,8 @@ QString ensureTrailingSeparator(const QString &folder)
 QString withoutTrailingSeparators(const QString &path)
 {
     QString result = path;
-    while (result.size() > 1 && result.endsWith(separator()))
+    const qsizetype root = rootLength(path);
+    while (result.size() > root && result.endsWith(separator()))
         result.chop(1);
     return result;
 }
@@ -32,6 +62,8 @@ QString join(const QString &folder, const QString &name)
 
 QString lastComponent(const QString &path)
 {
+    if (isDrive(path))
+        return {};
     const qsizetype at = path.lastIndexOf(separator());
     return at < 0 ? path : path.mid(at + 1);
 }
@@ -101,29 +133,42 @@ std::optional<QString> findFolder(const QString &base, const QString &relative)
     return find(base, relative, Kind::Folder);
 }
 
-QString defaultSkinsFolder(const QString &programFolder)
+QStringList winePrefixProgramFiles(const QString &winePrefix)
 {
+    if (auto folder = findFolder(winePrefix, QStringLiteral("drive_c/Program Files")))
+        return {*folder};
+    return {};
+}
+
+QStringList programFilesFolders()
+{
+#ifdef Q_OS_WIN
+    QStringList folders;
+    for (const QString &folder : platform::programFilesFolders())
+        folders << typed(folder);
+    return folders;
+#else
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = join(QDir::homePath(), QStringLiteral(".wine"));
-    return defaultSkinsFolder(programFolder, prefix, QDir::homePath());
+    return winePrefixProgramFiles(prefix);
+#endif
 }
 
-QString defaultSkinsFolder(const QString &programFolder, const QString &winePrefix,
+QString defaultSkinsFolder(const QString &programFolder)
+{
+    return defaultSkinsFolder(programFolder, programFilesFolders(), QDir::homePath());
+}
+
+QString defaultSkinsFolder(const QString &programFolder, const QStringList &programFilesFolders,
                            const QString &home)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(programFolder);
-    Q_UNUSED(winePrefix);
-    Q_UNUSED(home);
-    return QStringLiteral("c:\\progra~1\\winamp\\skins\\");
-#else
-    if (auto wine = findFolder(winePrefix, QStringLiteral("drive_c/Program Files/Winamp/Skins")))
-        return ensureTrailingSeparator(*wine);
+    for (const QString &folder : programFilesFolders)
+        if (auto skins = findFolder(folder, QStringLiteral("Winamp/Skins")))
+            return ensureTrailingSeparator(*skins);
     if (auto demo = findFolder(programFolder, QStringLiteral("skins")))
         return ensureTrailingSeparator(*demo);
     return ensureTrailingSeparator(home);
-#endif
 }
 
 } // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -36,6 +37,15 @@ std::filesystem::path filesystemPath(const QString &path);
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
 bool standardErrorIsTerminal();
+
+// The folders programs are installed into, as the system names them (in its
+// own notation): the 64-bit Program Files folder, then the 32-bit one. None on
+// a system without them.
+QStringList programFilesFolders();
+
+// The system's own folder of programs (System32 on Windows), in the system's
+// notation; empty on a system without one.
+QString systemFolder();
 
 // Processes.
 

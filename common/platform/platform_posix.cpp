@@ -98,6 +98,16 @@ bool processRunning(qint64 id)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+QStringList programFilesFolders()
+{
+    return {};
+}
+
+QString systemFolder()
+{
+    return {};
+}
+
 int usableProcessors()
 {
     cpu_set_t set;

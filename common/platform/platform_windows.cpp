@@ -12,6 +12,10 @@
 
 #include <io.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 namespace platform {
 namespace {
@@ -127,6 +131,37 @@ bool processRunning(qint64 id)
     const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
     CloseHandle(process);
     return running;
+}
+
+namespace {
+
+QString knownFolder(REFKNOWNFOLDERID id)
+{
+    wchar_t *path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+        folder = QString::fromWCharArray(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+QStringList programFilesFolders()
+{
+    QStringList folders;
+    // A 32-bit system names one folder for both.
+    for (const QString &folder : {knownFolder(FOLDERID_ProgramFiles), knownFolder(FOLDERID_ProgramFilesX86)})
+        if (!folder.isEmpty() && !folders.contains(folder, Qt::CaseInsensitive))
+            folders << folder;
+    return folders;
+}
+
+QString systemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? QString::fromWCharArray(folder, int(length)) : QString();
 }
 
 int usableProcessors()

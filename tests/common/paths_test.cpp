@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,14 +41,75 @@ INSTANTIATE_TEST_SUITE_P(Table, PathHelpers,
                                            PathCase{"/skins/Chrome", "/skins/Chrome/", "Chrome"},
                                            PathCase{"/skins/Chrome/", "/skins/Chrome/", ""},
                                            PathCase{"Chrome", "Chrome/", "Chrome"},
-                                           PathCase{"a b/Ünïcode", "a b/Ünïcode/", "Ünïcode"}));
+                                           PathCase{"a b/Ünïcode", "a b/Ünïcode/", "Ünïcode"},
+                                           PathCase{"C:", "C:/", ""},
+                                           PathCase{"C:/", "C:/", ""},
+                                           PathCase{"C:/Skins/Chrome", "C:/Skins/Chrome/", "Chrome"},
+                                           PathCase{"//server/share/Skins/Chrome",
+                                                    "//server/share/Skins/Chrome/", "Chrome"},
+                                           PathCase{"//server/share/", "//server/share/", ""},
+                                           // A name of two letters is no drive.
+                                           PathCase{"CD", "CD/", "CD"},
+                                           PathCase{"1:", "1:/", "1:"}));
 
 TEST(WithoutTrailingSeparators, KeepsTheRoot)
 {
-    EXPECT_EQ(withoutTrailingSeparators("/skins/Chrome//"), "/skins/Chrome");
-    EXPECT_EQ(withoutTrailingSeparators("/skins/Chrome"), "/skins/Chrome");
-    EXPECT_EQ(withoutTrailingSeparators("///"), "/");
-    EXPECT_EQ(withoutTrailingSeparators(""), "");
+    const struct
+    {
+        const char *path;
+        const char *without;
+    } cases[] = {
+        {"/skins/Chrome//", "/skins/Chrome"},
+        {"/skins/Chrome", "/skins/Chrome"},
+        {"///", "/"},
+        {"/", "/"},
+        {"", ""},
+        {"C:/", "C:/"},
+        {"C:///", "C:/"},
+        {"c:/Skins/", "c:/Skins"},
+        {"C:", "C:"},
+        {"//server/share/Skins/Chrome/", "//server/share/Skins/Chrome"},
+        {"//server/share/", "//server/share"},
+        // Only a drive letter makes a root of three characters.
+        {"CD/", "CD"},
+        {"1:/", "1:"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withoutTrailingSeparators(QString::fromUtf8(c.path)), QString::fromUtf8(c.without))
+            << c.path;
+}
+
+// Paths come in and go out in the system's notation and are '/' inside.
+TEST(SystemNotation, ReadAndShownAtTheEdges)
+{
+    const struct
+    {
+        const char *inside;
+        const char *windows; // the notation of Windows
+    } cases[] = {
+        {"C:/Program Files/Winamp/Skins/Chrome/", "C:\\Program Files\\Winamp\\Skins\\Chrome\\"},
+        {"//server/share/Skins/Chrome", "\\\\server\\share\\Skins\\Chrome"},
+        {"/home/me/Skins/Café", "\\home\\me\\Skins\\Café"},
+        {"main.bmp", "main.bmp"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QString inside = QString::fromUtf8(c.inside);
+        const QString windows = QString::fromUtf8(c.windows);
+        EXPECT_EQ(separator(), QLatin1Char('/'));
+#ifdef Q_OS_WIN
+        EXPECT_EQ(shown(inside), windows);
+        EXPECT_EQ(typed(windows), inside);
+        // Windows takes either separator from the user.
+        EXPECT_EQ(typed(inside), inside);
+        EXPECT_EQ(lastComponent(withoutTrailingSeparators(typed(windows))),
+                  lastComponent(withoutTrailingSeparators(inside)));
+#else
+        // Elsewhere a backslash is a letter of file names like any other.
+        EXPECT_EQ(shown(inside), inside);
+        EXPECT_EQ(typed(windows), windows);
+#endif
+    }
 }
 
 TEST(Join, ConcatenatesAfterOneSeparator)
@@ -114,23 +176,83 @@ TEST_F(FindFile, NamesWithEitherSeparatorSearchEachComponent)
     EXPECT_EQ(findFile(root, QString("sub/deeper/main.bmp") + QChar(0) + "x"), std::nullopt);
 }
 
-TEST(DefaultSkinsFolder, PrefersWineThenDemoSkinsThenHome)
+class DefaultSkinsFolder : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(home);
+    }
+    QString at(const char *relative) const { return dir.path() + "/" + relative; }
+    QString mkpath(const char *relative) const
+    {
+        QDir().mkpath(at(relative));
+        return at(relative);
+    }
+
     QTemporaryDir dir;
-    const QString wine = dir.path() + "/wine";
-    const QString program = dir.path() + "/program";
-    const QString home = dir.path() + "/home";
-    QDir().mkpath(home);
+    const QString program = at("program");
+    const QString home = at("home");
+};
 
-    EXPECT_EQ(defaultSkinsFolder(program, wine, home), home + "/");
+// The Program Files folders as Windows names them, 64-bit first, and one more
+// that is no Program Files folder of the system.
+TEST_F(DefaultSkinsFolder, WinampInTheFirstProgramFolderThatHasItThenDemoSkinsThenHome)
+{
+    const QStringList programFiles{at("Program Files"), at("Program Files (x86)")};
+    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), home + "/");
+    EXPECT_EQ(defaultSkinsFolder(program, {}, home), home + "/");
 
-    QDir().mkpath(program + "/skins");
-    EXPECT_EQ(defaultSkinsFolder(program, wine, home), program + "/skins/");
+    mkpath("program/Skins");
+    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), program + "/Skins/");
 
-    // Wine keeps the case the installer used; any case is accepted.
-    QDir().mkpath(wine + "/drive_c/program files/WINAMP/skins");
-    EXPECT_EQ(defaultSkinsFolder(program, wine, home),
-              wine + "/drive_c/program files/WINAMP/skins/");
+    // Winamp is a 32-bit program; the installer's case is kept.
+    mkpath("Program Files (x86)/WINAMP/skins");
+    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home),
+              at("Program Files (x86)/WINAMP/skins/"));
+
+    mkpath("Program Files/Winamp/Skins");
+    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), at("Program Files/Winamp/Skins/"));
+    EXPECT_EQ(defaultSkinsFolder(program, {programFiles[1], programFiles[0]}, home),
+              at("Program Files (x86)/WINAMP/skins/"));
 }
+
+TEST_F(DefaultSkinsFolder, AFileNamedLikeTheFolderDoesNotCount)
+{
+    mkpath("Program Files/Winamp");
+    writeFile(at("Program Files/Winamp/Skins"), "x");
+    mkpath("program/skins");
+    EXPECT_EQ(defaultSkinsFolder(program, {at("Program Files")}, home), program + "/skins/");
+}
+
+TEST_F(DefaultSkinsFolder, TheWinePrefixHoldsItsProgramFilesInAnyCase)
+{
+    const QString wine = at("wine");
+    EXPECT_EQ(winePrefixProgramFiles(wine), QStringList());
+    mkpath("wine/Drive_C/program files");
+    EXPECT_EQ(winePrefixProgramFiles(wine), QStringList{at("wine/Drive_C/program files")});
+
+    mkpath("wine/Drive_C/program files/WINAMP/skins");
+    EXPECT_EQ(defaultSkinsFolder(program, winePrefixProgramFiles(wine), home),
+              at("wine/Drive_C/program files/WINAMP/skins/"));
+}
+
+#ifdef Q_OS_WIN
+// The system names its Program Files folders; the folders are absolute, in the
+// programs' notation.
+TEST(ProgramFilesFolders, AreTheSystemsOwn)
+{
+    const QStringList folders = programFilesFolders();
+    ASSERT_FALSE(folders.isEmpty());
+    for (const QString &folder : folders) {
+        EXPECT_FALSE(folder.contains('\\')) << folder.toStdString();
+        EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    }
+    EXPECT_TRUE(lastComponent(folders[0]).startsWith("Program Files", Qt::CaseInsensitive))
+        << folders[0].toStdString();
+}
+#endif
 
 } // namespace

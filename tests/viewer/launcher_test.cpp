@@ -12,23 +12,24 @@
 
 namespace {
 
-const QString kPaint = QStringLiteral("c:\\progra~1\\access~1\\mspaint.exe ");
-
 struct CommandLineCase
 {
     const char *name;
-    QString skinPath;
-    QString bmpFile;
+    QString paint;
+    QString file;
     QString expected;
 };
 
+const QString kPaint = QStringLiteral("C:/Windows/system32/mspaint.exe");
+
 const CommandLineCase kCommandLineCases[] = {
-    {"MainOfAWindowsSkin", "C:\\Skins\\Chrome\\", "main.bmp", kPaint + "\"C:\\Skins\\Chrome\\main.bmp\""},
-    {"BeforeAnyFolderWasClicked", "", "main.bmp", kPaint + "\"main.bmp\""},
-    {"SlotZeroGivesTheFolderAlone", "C:\\Skins\\Chrome\\", "", kPaint + "\"C:\\Skins\\Chrome\\\""},
-    {"NothingAtAll", "", "", kPaint + "\"\""},
-    {"SpacesAndCaseKept", "/home/me/My Skins/Iron Bark/", "EQMain.BMP",
-     kPaint + "\"/home/me/My Skins/Iron Bark/EQMain.BMP\""},
+    {"MainOfAWindowsSkin", kPaint, "C:/Program Files/Winamp/Skins/Chrome/main.bmp",
+     "\"C:\\Windows\\system32\\mspaint.exe\" \"C:\\Program Files\\Winamp\\Skins\\Chrome\\main.bmp\""},
+    {"OnAShare", kPaint, "//server/share/Skins/Chrome/EQMain.BMP",
+     "\"C:\\Windows\\system32\\mspaint.exe\" \"\\\\server\\share\\Skins\\Chrome\\EQMain.BMP\""},
+    {"TypedInWindowsNotation", "D:\\Tools\\mspaint.exe", "C:\\Skins\\Café\\main.bmp",
+     "\"D:\\Tools\\mspaint.exe\" \"C:\\Skins\\Café\\main.bmp\""},
+    {"NoFileStartsNothing", kPaint, "", ""},
 };
 
 void PrintTo(const CommandLineCase &c, std::ostream *out)
@@ -40,15 +41,56 @@ class PaintCommandLineTest : public testing::TestWithParam<CommandLineCase>
 {
 };
 
-TEST_P(PaintCommandLineTest, IsPaintABlankAndTheQuotedFile)
+// Built the same on every system: it is Windows' own.
+TEST_P(PaintCommandLineTest, IsPaintABlankAndTheFileEachQuoted)
 {
     const CommandLineCase &c = GetParam();
-    EXPECT_EQ(viewer::paintCommandLine(c.skinPath, c.bmpFile), c.expected);
-    EXPECT_EQ(viewer::editRequest(c.skinPath, c.bmpFile).commandLine, c.expected);
+    EXPECT_EQ(viewer::paintCommandLine(c.paint, c.file), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, PaintCommandLineTest, testing::ValuesIn(kCommandLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PaintProgram, TheFirstFolderOfTheSearchPathThatHoldsItElseTheSystemFolder)
+{
+    QTemporaryDir dir;
+    const QString tools = dir.path() + "/Tools", other = dir.path() + "/Other",
+                  system = dir.path() + "/System32";
+    QDir().mkpath(tools);
+    QDir().mkpath(other);
+    QDir().mkpath(system);
+    const QStringList searchPath{"", tools, other};
+    EXPECT_EQ(viewer::paintProgram(searchPath, system), system + "/mspaint.exe");
+    EXPECT_EQ(viewer::paintProgram({}, system), system + "/mspaint.exe");
+
+    writeFile(other + "/MSPaint.EXE", "x");
+    EXPECT_EQ(viewer::paintProgram(searchPath, system), other + "/MSPaint.EXE");
+    writeFile(tools + "/mspaint.exe", "x");
+    EXPECT_EQ(viewer::paintProgram(searchPath, system), tools + "/mspaint.exe");
+    EXPECT_EQ(viewer::paintProgram({other, tools}, system), other + "/MSPaint.EXE");
+    // A folder of that name is no program.
+    QDir().mkpath(dir.path() + "/Folder/mspaint.exe");
+    EXPECT_EQ(viewer::paintProgram({dir.path() + "/Folder"}, system), system + "/mspaint.exe");
+#ifdef Q_OS_WIN
+    // The system's search path and folder come in Windows' notation.
+    EXPECT_EQ(viewer::paintProgram({QDir::toNativeSeparators(other)}, QDir::toNativeSeparators(system)),
+              other + "/MSPaint.EXE");
+#endif
+}
+
+#ifdef Q_OS_WIN
+TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
+{
+    QTemporaryDir dir;
+    writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
+    const QString skin = dir.path() + "/";
+    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").commandLine,
+              viewer::paintCommandLine(viewer::paintProgram(), skin + "MAIN.BMP"));
+    EXPECT_TRUE(viewer::editRequest(skin, "main.bmp").commandLine.endsWith(
+        " \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\""));
+    EXPECT_TRUE(viewer::editRequest(skin, "").commandLine.isEmpty());
+}
+#endif
 
 TEST(EditRequest, FindsTheFileInAnyCase)
 {
@@ -58,8 +100,6 @@ TEST(EditRequest, FindsTheFileInAnyCase)
     const QString skin = dir.path() + "/";
     EXPECT_EQ(viewer::editRequest(skin, "main.bmp").file, skin + "MAIN.BMP");
     EXPECT_EQ(viewer::editRequest(skin, "cbuttons.bmp").file, skin + "Cbuttons.bmp");
-    // The command line keeps the names as the table has them.
-    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").commandLine, kPaint + "\"" + skin + "main.bmp\"");
 }
 
 TEST(EditRequest, AMissingFileIsStillHandedOver)
@@ -82,7 +122,6 @@ TEST(EditRequest, PackedSkinUnpacksTheOneBitmapPrivately)
     const QString skin = archive + "/";
 
     const viewer::EditRequest first = viewer::editRequest(skin, "main.bmp", unpackFolder.path());
-    EXPECT_EQ(first.commandLine, kPaint + "\"" + skin + "main.bmp\"");
     ASSERT_TRUE(first.file.startsWith(unpackFolder.path() + "/")) << first.file.toStdString();
     EXPECT_TRUE(first.file.endsWith("/main.bmp"));
     EXPECT_EQ(readFile(first.file), "main bytes");

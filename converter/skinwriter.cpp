@@ -159,13 +159,15 @@ QString saveFailureText(const SaveResult &save)
 {
     switch (save.status) {
     case SaveStatus::TemplateUnreadable:
-        return QStringLiteral("template missing or unreadable: %1").arg(save.file)
+        return QStringLiteral("template missing or unreadable: %1").arg(common::shown(save.file))
                + because(save.reason);
     case SaveStatus::SkinFileUnwritable:
-        return QStringLiteral("cannot write the skin file %1").arg(save.file) + because(save.reason);
+        return QStringLiteral("cannot write the skin file %1").arg(common::shown(save.file))
+               + because(save.reason);
     case SaveStatus::BitmapAUnwritable:
     case SaveStatus::BitmapBUnwritable:
-        return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
+        return QStringLiteral("cannot write the bitmap %1").arg(common::shown(save.file))
+               + because(save.reason);
     case SaveStatus::NameNotWindows1252:
         return save.reason;
     case SaveStatus::Saved:

@@ -1,5 +1,7 @@
 #include "converter/cli/skinlist.h"
 
+#include "common/paths.h"
+
 #include <QFile>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ QStringList skinsListed(const QByteArray &list, bool nul)
         if (!nul && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
-            skins << QFile::decodeName(entry);
+            skins << common::typed(QFile::decodeName(entry));
     }
     return skins;
 }
@@ -28,7 +30,7 @@ std::optional<int> addListedSkins(Options &options)
         const QByteArray bytes = opened ? list.readAll() : QByteArray();
         if (!opened || list.error() != QFileDevice::NoError) {
             std::fprintf(stderr, "trelvane-cli: cannot read the skin list %s: %s\n",
-                         listFile.toLocal8Bit().constData(),
+                         common::shown(listFile).toLocal8Bit().constData(),
                          list.errorString().toLocal8Bit().constData());
             return 1;
         }

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,9 +146,10 @@ public:
         return button && button->isVisible() ? button : nullptr;
     }
 
+    // The destination typed as the user types paths on this system.
     void save(const QString &destination, const QString &name)
     {
-        savePath->setText(destination);
+        savePath->setText(QDir::toNativeSeparators(destination));
         skinName->setText(name);
         QTest::mouseClick(saveButton, Qt::LeftButton);
     }
@@ -219,8 +221,9 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
 // portable copy).
 TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
 {
-    const QString home = QDir::toNativeSeparators(QDir::homePath());
-    ASSERT_EQ(savePath->text(), program);
+    // The box shows paths as the user reads them on this system.
+    const QString home = QDir::toNativeSeparators(converter::userSaveFolder());
+    ASSERT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 
     program = root + "/gone";
     openWindow();
@@ -235,6 +238,18 @@ TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
     EXPECT_EQ(importFiles->path(), program);
     EXPECT_EQ(importFiles->count(), 5);
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(UserSaveFolderTest, IsTheUsersOwnFolderForDocuments)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(converter::userSaveFolder(),
+              QDir::fromNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_NE(converter::userSaveFolder(), QDir::homePath());
+#else
+    EXPECT_EQ(converter::userSaveFolder(), QDir::homePath());
+#endif
+    EXPECT_FALSE(converter::userSaveFolder().contains('\\'));
 }
 
 TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
@@ -884,13 +899,13 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
         selectImportFile(c.importFile);
         save(c.destination, c.skinName);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-        EXPECT_EQ(savePath->text(), c.destination);
+        EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(c.destination));
         EXPECT_EQ(skinName->text(), c.skinName);
         EXPECT_TRUE(saveButton->isEnabled());
         ASSERT_NE(indicator(), nullptr);
         EXPECT_EQ(indicator()->text(), "Not saved");
         const QString said = indicator()->toolTip();
-        const QString says = "The skin was not saved: " + c.says;
+        const QString says = "The skin was not saved: " + QDir::toNativeSeparators(c.says);
         if (c.reasonFollows) {
             EXPECT_TRUE(said.startsWith(says)) << said.toStdString();
             EXPECT_GT(said.size(), says.size()) << "the system's reason is missing";

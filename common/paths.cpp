@@ -24,14 +24,12 @@ QString typed(const QString &path)
     return QDir::fromNativeSeparators(path);
 }
 
-namespace {
-
-// "C:" and the like: a drive letter and its colon, which name the drive's
-// current folder; its root is "C:/".
 bool isDrive(const QString &path)
 {
     return path.size() == 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
 }
+
+namespace {
 
 // How much of the path is its root and keeps its separator: "/" or "C:/".
 qsizetype rootLength(const QString &path)

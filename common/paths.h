@@ -17,6 +17,10 @@ QString shown(const QString &path);
 // A path the user gave (a command line, a box, a list), in the programs' notation.
 QString typed(const QString &path);
 
+// "C:" and the like: a drive letter and its colon, which name the drive's
+// current folder; its root is "C:/".
+bool isDrive(const QString &path);
+
 // Appends the separator unless the path already ends with one; an empty path
 // becomes the separator alone (the root), a drive its root ("C:" gives "C:/").
 QString ensureTrailingSeparator(const QString &folder);

@@ -99,7 +99,7 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
         } else {
             const QRegularExpression expected(
                 QString(c.text).replace(
-                    "@", QRegularExpression::escape(QDir::toNativeSeparators(root))),
+                    "@/", QRegularExpression::escape(QDir::toNativeSeparators(root + "/"))),
                 QRegularExpression::DotMatchesEverythingOption);
             EXPECT_TRUE(expected.match(launch.text).hasMatch()) << launch.text.toStdString();
         }

@@ -12,6 +12,23 @@ using namespace common;
 
 namespace {
 
+// Windows' file names ignore case: there a name is found as it is asked for,
+// and elsewhere as the folder holds it.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
+::testing::AssertionResult isFound(const std::optional<QString> &found, const QString &onDisk)
+{
+    if (found && found->compare(onDisk, kNameCase) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (found ? found->toStdString() : std::string("nothing")) << " found, not "
+           << onDisk.toStdString();
+}
+
 struct PathCase
 {
     const char *input;
@@ -140,28 +157,33 @@ TEST_F(FindFile, ExactNameFirstThenAnyCase)
     touch("MAIN.BMP");
     touch("main.bmp");
     touch("Cbuttons.bmp");
-    EXPECT_EQ(findFile(root, "main.bmp"), root + "/main.bmp");
-    EXPECT_EQ(findFile(root, "MAIN.BMP"), root + "/MAIN.BMP");
-    EXPECT_EQ(findFile(root, "cbuttons.bmp"), root + "/Cbuttons.bmp");
+    EXPECT_TRUE(isFound(findFile(root, "main.bmp"), root + "/main.bmp"));
+    EXPECT_TRUE(isFound(findFile(root, "MAIN.BMP"), root + "/MAIN.BMP"));
+    EXPECT_TRUE(isFound(findFile(root, "cbuttons.bmp"), root + "/Cbuttons.bmp"));
     EXPECT_EQ(findFile(root, "titlebar.bmp"), std::nullopt);
 }
 
 TEST_F(FindFile, SeveralCaseMatchesTakeTheFirstInSortedOrder)
 {
+    if (kNameCase == Qt::CaseInsensitive)
+        GTEST_SKIP() << "a folder cannot hold names that differ in case only here";
     touch("Main.bmp");
     touch("MAIN.bmp");
     touch("mAIN.bmp");
-    EXPECT_EQ(findFile(root, "main.bmp"), root + "/MAIN.bmp");
+    EXPECT_TRUE(isFound(findFile(root, "main.bmp"), root + "/MAIN.bmp"));
 }
 
 TEST_F(FindFile, OnlyRegularFilesCountAndLinksAreFollowed)
 {
     QDir(root).mkdir("main.bmp");
     EXPECT_EQ(findFile(root, "main.bmp"), std::nullopt);
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "links made here are shortcut files, which no program follows";
+#endif
     QDir(root).mkdir("MAIN.BMP.d");
     touch("real.bmp");
     ASSERT_TRUE(QFile::link(root + "/real.bmp", root + "/Linked.bmp"));
-    EXPECT_EQ(findFile(root, "linked.bmp"), root + "/Linked.bmp");
+    EXPECT_TRUE(isFound(findFile(root, "linked.bmp"), root + "/Linked.bmp"));
     ASSERT_TRUE(QFile::link(root + "/gone.bmp", root + "/dangling.bmp"));
     EXPECT_EQ(findFile(root, "dangling.bmp"), std::nullopt);
 }
@@ -169,8 +191,8 @@ TEST_F(FindFile, OnlyRegularFilesCountAndLinksAreFollowed)
 TEST_F(FindFile, NamesWithEitherSeparatorSearchEachComponent)
 {
     touch("Sub/Deeper/Main.BMP");
-    EXPECT_EQ(findFile(root, "sub\\deeper\\main.bmp"), root + "/Sub/Deeper/Main.BMP");
-    EXPECT_EQ(findFile(root, "SUB/DEEPER/MAIN.BMP"), root + "/Sub/Deeper/Main.BMP");
+    EXPECT_TRUE(isFound(findFile(root, "sub\\deeper\\main.bmp"), root + "/Sub/Deeper/Main.BMP"));
+    EXPECT_TRUE(isFound(findFile(root, "SUB/DEEPER/MAIN.BMP"), root + "/Sub/Deeper/Main.BMP"));
     EXPECT_EQ(findFile(root, "sub"), std::nullopt);
     EXPECT_EQ(findFile(root, ""), std::nullopt);
     EXPECT_EQ(findFile(root, QString("sub/deeper/main.bmp") + QChar(0) + "x"), std::nullopt);
@@ -201,21 +223,22 @@ protected:
 TEST_F(DefaultSkinsFolder, WinampInTheFirstProgramFolderThatHasItThenDemoSkinsThenHome)
 {
     const QStringList programFiles{at("Program Files"), at("Program Files (x86)")};
-    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), home + "/");
-    EXPECT_EQ(defaultSkinsFolder(program, {}, home), home + "/");
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, programFiles, home), home + "/"));
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, {}, home), home + "/"));
 
     mkpath("program/Skins");
-    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), program + "/Skins/");
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, programFiles, home), program + "/Skins/"));
 
     // Winamp is a 32-bit program; the installer's case is kept.
     mkpath("Program Files (x86)/WINAMP/skins");
-    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home),
-              at("Program Files (x86)/WINAMP/skins/"));
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, programFiles, home),
+                        at("Program Files (x86)/WINAMP/skins/")));
 
     mkpath("Program Files/Winamp/Skins");
-    EXPECT_EQ(defaultSkinsFolder(program, programFiles, home), at("Program Files/Winamp/Skins/"));
-    EXPECT_EQ(defaultSkinsFolder(program, {programFiles[1], programFiles[0]}, home),
-              at("Program Files (x86)/WINAMP/skins/"));
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, programFiles, home),
+                        at("Program Files/Winamp/Skins/")));
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, {programFiles[1], programFiles[0]}, home),
+                        at("Program Files (x86)/WINAMP/skins/")));
 }
 
 TEST_F(DefaultSkinsFolder, AFileNamedLikeTheFolderDoesNotCount)
@@ -223,7 +246,8 @@ TEST_F(DefaultSkinsFolder, AFileNamedLikeTheFolderDoesNotCount)
     mkpath("Program Files/Winamp");
     writeFile(at("Program Files/Winamp/Skins"), "x");
     mkpath("program/skins");
-    EXPECT_EQ(defaultSkinsFolder(program, {at("Program Files")}, home), program + "/skins/");
+    EXPECT_TRUE(
+        isFound(defaultSkinsFolder(program, {at("Program Files")}, home), program + "/skins/"));
 }
 
 TEST_F(DefaultSkinsFolder, TheWinePrefixHoldsItsProgramFilesInAnyCase)
@@ -231,11 +255,12 @@ TEST_F(DefaultSkinsFolder, TheWinePrefixHoldsItsProgramFilesInAnyCase)
     const QString wine = at("wine");
     EXPECT_EQ(winePrefixProgramFiles(wine), QStringList());
     mkpath("wine/Drive_C/program files");
-    EXPECT_EQ(winePrefixProgramFiles(wine), QStringList{at("wine/Drive_C/program files")});
+    ASSERT_EQ(winePrefixProgramFiles(wine).size(), 1);
+    EXPECT_TRUE(isFound(winePrefixProgramFiles(wine).value(0), at("wine/Drive_C/program files")));
 
     mkpath("wine/Drive_C/program files/WINAMP/skins");
-    EXPECT_EQ(defaultSkinsFolder(program, winePrefixProgramFiles(wine), home),
-              at("wine/Drive_C/program files/WINAMP/skins/"));
+    EXPECT_TRUE(isFound(defaultSkinsFolder(program, winePrefixProgramFiles(wine), home),
+                        at("wine/Drive_C/program files/WINAMP/skins/")));
 }
 
 #ifdef Q_OS_WIN

@@ -12,6 +12,22 @@
 
 namespace {
 
+// Windows' file names ignore case: there a name is found as it is asked for,
+// and elsewhere as the folder holds it.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
+testing::AssertionResult isFound(const QString &found, const QString &onDisk)
+{
+    if (found.compare(onDisk, kNameCase) == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << found.toStdString() << " found, not "
+                                       << onDisk.toStdString();
+}
+
 struct CommandLineCase
 {
     const char *name;
@@ -60,21 +76,23 @@ TEST(PaintProgram, TheFirstFolderOfTheSearchPathThatHoldsItElseTheSystemFolder)
     QDir().mkpath(other);
     QDir().mkpath(system);
     const QStringList searchPath{"", tools, other};
-    EXPECT_EQ(viewer::paintProgram(searchPath, system), system + "/mspaint.exe");
-    EXPECT_EQ(viewer::paintProgram({}, system), system + "/mspaint.exe");
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), system + "/mspaint.exe"));
+    EXPECT_TRUE(isFound(viewer::paintProgram({}, system), system + "/mspaint.exe"));
 
     writeFile(other + "/MSPaint.EXE", "x");
-    EXPECT_EQ(viewer::paintProgram(searchPath, system), other + "/MSPaint.EXE");
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), other + "/MSPaint.EXE"));
     writeFile(tools + "/mspaint.exe", "x");
-    EXPECT_EQ(viewer::paintProgram(searchPath, system), tools + "/mspaint.exe");
-    EXPECT_EQ(viewer::paintProgram({other, tools}, system), other + "/MSPaint.EXE");
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), tools + "/mspaint.exe"));
+    EXPECT_TRUE(isFound(viewer::paintProgram({other, tools}, system), other + "/MSPaint.EXE"));
     // A folder of that name is no program.
     QDir().mkpath(dir.path() + "/Folder/mspaint.exe");
-    EXPECT_EQ(viewer::paintProgram({dir.path() + "/Folder"}, system), system + "/mspaint.exe");
+    EXPECT_TRUE(
+        isFound(viewer::paintProgram({dir.path() + "/Folder"}, system), system + "/mspaint.exe"));
 #ifdef Q_OS_WIN
     // The system's search path and folder come in Windows' notation.
-    EXPECT_EQ(viewer::paintProgram({QDir::toNativeSeparators(other)}, QDir::toNativeSeparators(system)),
-              other + "/MSPaint.EXE");
+    EXPECT_TRUE(isFound(viewer::paintProgram({QDir::toNativeSeparators(other)},
+                                             QDir::toNativeSeparators(system)),
+                        other + "/MSPaint.EXE"));
 #endif
 }
 
@@ -84,10 +102,11 @@ TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
     QTemporaryDir dir;
     writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
     const QString skin = dir.path() + "/";
-    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").commandLine,
-              viewer::paintCommandLine(viewer::paintProgram(), skin + "MAIN.BMP"));
-    EXPECT_TRUE(viewer::editRequest(skin, "main.bmp").commandLine.endsWith(
-        " \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\""));
+    const viewer::EditRequest request = viewer::editRequest(skin, "main.bmp");
+    EXPECT_EQ(request.commandLine, viewer::paintCommandLine(viewer::paintProgram(), request.file));
+    EXPECT_TRUE(request.commandLine.endsWith(" \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\"",
+                                             Qt::CaseInsensitive))
+        << request.commandLine.toStdString();
     EXPECT_TRUE(viewer::editRequest(skin, "").commandLine.isEmpty());
 }
 #endif
@@ -98,8 +117,8 @@ TEST(EditRequest, FindsTheFileInAnyCase)
     writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
     writePatternBmp(dir.path() + "/Cbuttons.bmp", 2, 2, 2);
     const QString skin = dir.path() + "/";
-    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").file, skin + "MAIN.BMP");
-    EXPECT_EQ(viewer::editRequest(skin, "cbuttons.bmp").file, skin + "Cbuttons.bmp");
+    EXPECT_TRUE(isFound(viewer::editRequest(skin, "main.bmp").file, skin + "MAIN.BMP"));
+    EXPECT_TRUE(isFound(viewer::editRequest(skin, "cbuttons.bmp").file, skin + "Cbuttons.bmp"));
 }
 
 TEST(EditRequest, AMissingFileIsStillHandedOver)

@@ -62,6 +62,9 @@ QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
     qsizetype first = 0;
     while (first < parts.size() && parts[first].isEmpty())
         ++first;
+    // A drive is the root, not the first folder.
+    if (first + 1 < parts.size() && common::isDrive(parts[first]))
+        ++first;
     qsizetype last = parts.size() - 1;
     while (last > first && parts[last].isEmpty())
         --last;

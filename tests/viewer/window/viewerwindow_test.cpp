@@ -443,8 +443,15 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].commandLine, step.commandLine);
-        EXPECT_EQ(started[0].file, step.file);
+        // Windows' file names ignore case: there the file is found as it is asked for.
+#ifdef Q_OS_WIN
+        const Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
+#endif
+        EXPECT_EQ(started[0].commandLine.compare(step.commandLine, nameCase), 0)
+            << started[0].commandLine.toStdString();
+        EXPECT_EQ(started[0].file.compare(step.file, nameCase), 0) << started[0].file.toStdString();
     }
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());

@@ -92,11 +92,11 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
     return request;
 }
 
-void DesktopLauncher::start(const EditRequest &request)
+QString DesktopLauncher::start(const EditRequest &request)
 {
 #ifdef Q_OS_WIN
     if (request.commandLine.isEmpty())
-        return;
+        return {};
     // Paint gets its command line exactly as built; QProcess would otherwise
     // rebuild it from the program and its arguments. A program started by the
     // window in front shows in a normal window and takes the focus.
@@ -109,12 +109,16 @@ void DesktopLauncher::start(const EditRequest &request)
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = SW_SHOWNORMAL;
     });
-    paint.startDetached();
+    if (paint.startDetached())
+        return {};
+    return QStringLiteral("Paint could not be started with %1: %2")
+        .arg(request.commandLine, paint.errorString());
 #else
     // A slot that belongs to no bitmap has no file; the desktop would open the
     // folder in a file manager instead of an editor.
-    if (!request.file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(request.file));
+    if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
+        return {};
+    return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));
 #endif
 }
 

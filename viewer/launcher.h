@@ -35,13 +35,14 @@ struct EditRequest
 EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder = {});
 
-// Starts the image editor on a skin's bitmap without waiting for it. A start that
-// fails is silent: the viewer has no way of telling the user.
+// Starts the image editor on a skin's bitmap without waiting for it. Gives why
+// the editor could not be started, for the user; empty when it was, or when
+// there was nothing to start it on.
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    virtual void start(const EditRequest &request) = 0;
+    virtual QString start(const EditRequest &request) = 0;
 };
 
 // Paint on Windows, in a normal window; elsewhere the desktop's default
@@ -49,7 +50,7 @@ public:
 class DesktopLauncher final : public Launcher
 {
 public:
-    void start(const EditRequest &request) override;
+    QString start(const EditRequest &request) override;
 };
 
 } // namespace viewer

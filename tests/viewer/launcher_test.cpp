@@ -1,4 +1,5 @@
 #include "viewer/launcher.h"
+#include "common/platform/platform.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -187,8 +188,8 @@ TEST(DesktopLauncher, OpensTheFoundFileWithTheDesktop)
     QDesktopServices::setUrlHandler("file", &desktop, "open");
 
     viewer::DesktopLauncher launcher;
-    launcher.start(viewer::editRequest(dir.path() + "/", "main.bmp"));
-    launcher.start(viewer::editRequest(dir.path() + "/", ""));
+    EXPECT_EQ(launcher.start(viewer::editRequest(dir.path() + "/", "main.bmp")), "");
+    EXPECT_EQ(launcher.start(viewer::editRequest(dir.path() + "/", "")), "");
     QDesktopServices::unsetUrlHandler("file");
 
     ASSERT_EQ(desktop.opened.size(), 1);
@@ -202,10 +203,40 @@ TEST(DesktopLauncher, HandsOverAwkwardPathsIntact)
     writePatternBmp(skin + "main.bmp", 2, 2, 1);
     DesktopRecorder desktop;
     QDesktopServices::setUrlHandler("file", &desktop, "open");
-    viewer::DesktopLauncher().start(viewer::editRequest(skin, "main.bmp"));
+    EXPECT_EQ(viewer::DesktopLauncher().start(viewer::editRequest(skin, "main.bmp")), "");
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toLocalFile(), skin + "main.bmp");
+}
+
+// Here no desktop takes files: the launcher says that nothing was started.
+TEST(DesktopLauncher, SaysWhenNoProgramTakesTheFile)
+{
+    QTemporaryDir dir;
+    writePatternBmp(dir.path() + "/main.bmp", 2, 2, 1);
+    EXPECT_EQ(viewer::DesktopLauncher().start(viewer::editRequest(dir.path() + "/", "main.bmp")),
+              "No program could be started on " + dir.path() + "/main.bmp");
+}
+#else
+
+// The command line alone says what is started: a program that is there starts
+// (the system's command interpreter, which ends at once), one that is missing
+// is told with the system's reason, and no command line starts nothing.
+TEST(DesktopLauncher, StartsTheCommandLineOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    viewer::EditRequest request;
+    request.file = dir.path() + "/main.bmp";
+    EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
+
+    request.commandLine = viewer::paintCommandLine(dir.path() + "/missing/mspaint.exe", request.file);
+    const QString failed = viewer::DesktopLauncher().start(request);
+    const QString says = "Paint could not be started with " + request.commandLine + ": ";
+    EXPECT_TRUE(failed.startsWith(says)) << failed.toStdString();
+    EXPECT_GT(failed.size(), says.size()) << "the system's reason is missing";
+
+    request.commandLine = "\"" + QDir::toNativeSeparators(platform::systemFolder()) + "\\cmd.exe\" /c exit";
+    EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
 }
 #endif
 

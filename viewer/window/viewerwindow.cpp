@@ -249,7 +249,8 @@ void ViewerWindow::editSlot(int index)
                                             mUnpacked->isValid() ? mUnpacked->path() : QString());
     mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
                    common::isSkinArchive(mLoader.SkinPath())});
-    mLauncher->start(request);
+    if (const QString failed = mLauncher->start(request); !failed.isEmpty())
+        mTell(failed);
 }
 
 // The editor saved a bitmap the viewer handed it: the slot shows it, if its skin

@@ -48,14 +48,21 @@ QString paintOn(const QString &file)
 class RecordingLauncher final : public viewer::Launcher
 {
 public:
-    explicit RecordingLauncher(std::vector<viewer::EditRequest> &started)
+    // `failure`: what start() says, as a launcher that could not start the editor.
+    RecordingLauncher(std::vector<viewer::EditRequest> &started, const QString &failure)
         : mStarted(started)
+        , mFailure(failure)
     {
     }
-    void start(const viewer::EditRequest &request) override { mStarted.push_back(request); }
+    QString start(const viewer::EditRequest &request) override
+    {
+        mStarted.push_back(request);
+        return mFailure;
+    }
 
 private:
     std::vector<viewer::EditRequest> &mStarted;
+    const QString &mFailure;
 };
 
 class ViewerWindowTest : public testing::Test
@@ -63,7 +70,7 @@ class ViewerWindowTest : public testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started));
+        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure));
         window->setAsk([this](const QString &question) {
             asked << question;
             return answer;
@@ -98,6 +105,7 @@ protected:
 
     QTemporaryDir root;
     std::vector<viewer::EditRequest> started;
+    QString launchFailure;
     QStringList asked, told;
     bool answer = false;
     std::unique_ptr<viewer::ViewerWindow> window;
@@ -456,6 +464,22 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+}
+
+// An editor that cannot be started is told, in the launcher's words, once per
+// double click; the skin stays on show.
+TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
+{
+    const QString skin = makeSkin("Shown");
+    window->showSkin(skin);
+    launchFailure = "Paint could not be started with \"mspaint.exe\": The system cannot find the file";
+    QTest::mouseDClick(img(1), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(told, QStringList{launchFailure});
+    QTest::mouseDClick(img(2), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(told, QStringList({launchFailure, launchFailure}));
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_FALSE(img(1)->pixmap().isNull());
 }
 
 } // namespace

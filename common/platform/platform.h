@@ -38,6 +38,12 @@ std::filesystem::path filesystemPath(const QString &path);
 // or a pipe.
 bool standardErrorIsTerminal();
 
+// Whether this process may create files in the folder, as the system's
+// permissions say: on Windows its access list, which binds administrators too
+// (a folder's read-only attribute means nothing there). False for what is no
+// folder, and when the permissions cannot be read.
+bool mayCreateFilesIn(const QString &folder);
+
 // The folders programs are installed into, as the system names them (in its
 // own notation): the 64-bit Program Files folder, then the 32-bit one. None on
 // a system without them.

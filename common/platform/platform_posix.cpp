@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -96,6 +97,15 @@ bool processRunning(qint64 id)
     // A process of another user answers EPERM: it is running all the same.
     const pid_t pid = pid_t(id);
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+bool mayCreateFilesIn(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info;
+    // Creating a file takes writing into the folder and passing through it.
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
 QStringList programFilesFolders()

@@ -1,6 +1,7 @@
 #include "converter/window/converterwindow.h"
 
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 #include "converter/skinwriter.h"
@@ -59,9 +60,9 @@ void place(QWidget *control, const char *name, int left, int top, int width, int
 
 bool isWritableFolder(const QString &folder)
 {
-    // Permissions as the system grants them to this user, not the mode bits alone.
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable() && info.isExecutable();
+    // Permissions as the system grants them to this user, not the mode bits
+    // or attributes alone.
+    return platform::mayCreateFilesIn(folder);
 }
 
 QString userSaveFolder()

@@ -231,13 +231,15 @@ TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
 
     REQUIRE_UNPRIVILEGED_USER();
     program = root + "/bin";
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(closeFolderToNewFiles(program, true));
     openWindow();
     EXPECT_EQ(savePath->text(), home);
     // The import files are still those of the program's folder.
     EXPECT_EQ(importFiles->path(), program);
     EXPECT_EQ(importFiles->count(), 5);
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(closeFolderToNewFiles(program, false));
+    openWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 }
 
 TEST(UserSaveFolderTest, IsTheUsersOwnFolderForDocuments)
@@ -263,10 +265,14 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     REQUIRE_UNPRIVILEGED_USER();
     const QString locked = dir.path() + "/locked";
     QDir().mkpath(locked);
-    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(closeFolderToNewFiles(locked, true));
     EXPECT_FALSE(converter::isWritableFolder(locked));
+    ASSERT_TRUE(closeFolderToNewFiles(locked, false));
+    EXPECT_TRUE(converter::isWritableFolder(locked));
+#ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
+#endif
 }
 
 // What the user sees of the controls: each has its caption, whole on screen,

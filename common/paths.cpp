@@ -131,6 +131,88 @@ std::optional<QString> findFolder(const QString &base, const QString &relative)
     return find(base, relative, Kind::Folder);
 }
 
+namespace {
+
+// The names Windows keeps for devices, compared without regard to case.
+bool isDeviceName(const QString &name)
+{
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"),
+                                     QStringLiteral("AUX"), QStringLiteral("NUL")};
+    if (devices.contains(name, Qt::CaseInsensitive))
+        return true;
+    // COM1 to COM9 and LPT1 to LPT9; Windows counts the superscripts ¹ ² ³ as
+    // digits there too.
+    static const QRegularExpression ports(QStringLiteral("^(COM|LPT)[1-9\\x{B9}\\x{B2}\\x{B3}]$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return ports.match(name).hasMatch();
+}
+
+// How much of a path ('/' between its folders) is its root, which holds no
+// folder's name: "//?/" and what follows it ("C:/", "UNC/server/share/"),
+// "//server/share/", a drive ("C:" or "C:/"), "/"; none for a relative path.
+qsizetype windowsRootLength(const QString &path)
+{
+    const auto pastComponents = [&path](qsizetype from, int count) {
+        qsizetype at = from;
+        for (int i = 0; i < count && at < path.size(); ++i) {
+            const qsizetype next = path.indexOf(QLatin1Char('/'), at);
+            at = next < 0 ? path.size() : next + 1;
+        }
+        return at;
+    };
+    qsizetype at = 0;
+    if (path.startsWith(QLatin1String("//?/")) || path.startsWith(QLatin1String("//./"))) {
+        at = 4;
+        if (path.mid(at, 4).compare(QLatin1String("UNC/"), Qt::CaseInsensitive) == 0)
+            return pastComponents(at + 4, 2);
+    } else if (path.startsWith(QLatin1String("//"))) {
+        return pastComponents(2, 2);
+    }
+    if (isDrive(path.mid(at, 2)))
+        return at + (path.mid(at + 2, 1) == QLatin1String("/") ? 3 : 2);
+    return path.mid(at, 1) == QLatin1String("/") ? at + 1 : at;
+}
+
+} // namespace
+
+QString windowsNameProblem(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20)
+            return QStringLiteral("\"%1\" holds the control character U+%2, which Windows does not "
+                                  "allow in a name")
+                .arg(name, QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+        if (forbidden.contains(c))
+            return QStringLiteral("\"%1\" holds '%2', which Windows does not allow in a name")
+                .arg(name, c);
+    }
+    if (name.endsWith(QLatin1Char('.')))
+        return QStringLiteral("\"%1\" ends with a dot, which Windows drops from a name").arg(name);
+    if (name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("\"%1\" ends with a space, which Windows drops from a name").arg(name);
+    // The name before its first dot, as Windows reads it ("CON .skin" is CON).
+    QString device = name.section(QLatin1Char('.'), 0, 0);
+    while (device.endsWith(QLatin1Char(' ')))
+        device.chop(1);
+    if (isDeviceName(device))
+        return QStringLiteral("Windows takes \"%1\" for the device %2").arg(name, device.toUpper());
+    return {};
+}
+
+QString windowsFolderProblem(const QString &path)
+{
+    const QStringList folders =
+        path.mid(windowsRootLength(path)).split(separator(), Qt::SkipEmptyParts);
+    for (const QString &folder : folders) {
+        if (folder == QLatin1String(".") || folder == QLatin1String(".."))
+            continue;
+        if (const QString problem = windowsNameProblem(folder); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 QStringList winePrefixProgramFiles(const QString &winePrefix)
 {
     if (auto folder = findFolder(winePrefix, QStringLiteral("drive_c/Program Files")))

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -34,6 +35,30 @@ QString join(const QString &folder, const QString &name);
 // The text after the last separator; the whole text when there is none, and an
 // empty text when the path ends with a separator or is a drive ("C:").
 QString lastComponent(const QString &path);
+
+// Whether the programs hold the names of the files and folders they make to
+// Windows' rules before asking the system for them: on Windows, which takes
+// some names it forbids for devices (CON) or other files (a:b names a stream of
+// "a") or changes them silently (a dot or space at the end is dropped).
+// Elsewhere the system's own answer is the rule.
+#ifdef Q_OS_WIN
+inline constexpr bool kWindowsNames = true;
+#else
+inline constexpr bool kWindowsNames = false;
+#endif
+
+// Why Windows cannot take the name of a file or folder as it is given, in a
+// sentence that quotes the name: a character it forbids in names (<>:"/\|?* and
+// the control characters), a dot or space at the end, or a name it keeps for a
+// device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, before
+// an extension too: "con.skin"). Empty when Windows takes the name. The same on
+// every system.
+QString windowsNameProblem(const QString &name);
+
+// The same for the first of the folders of a path ('/' between them) below its
+// root (a drive, "//server/share", "//?/", "/") that Windows cannot take; "."
+// and ".." pass. Empty when Windows takes every folder of the path.
+QString windowsFolderProblem(const QString &path);
 
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).

@@ -9,6 +9,7 @@
 #include "converter/fieldreader.h"
 #include "converter/outputfiles.h"
 #include "converter/session.h"
+#include "converter/skinwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,8 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
     BatchCheck check;
     check.importText = std::move(file.text);
 
+    if (QString refused = destinationProblem(destination); !refused.isEmpty())
+        return stopsEverySkin(BatchCheck::Problem::DestinationRefused, refused);
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,

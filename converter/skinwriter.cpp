@@ -39,6 +39,29 @@ QString defaultSkinName(const QString &folder)
     return skinNameOf(path);
 }
 
+QString skinNameProblem(const QString &skinName, bool windowsNames)
+{
+    if (!windowsNames)
+        return {};
+    // The skin file's name tells for all three: they share the name's letters,
+    // end in neither a dot nor a space, and only the skin file's ending can
+    // leave a device's name before its dot ("con" + ".skin", not "con_a.bmp").
+    const QString problem = common::windowsNameProblem(skinName + QStringLiteral(".skin"));
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("the skin name %1 cannot be used: %2").arg(skinName, problem);
+}
+
+QString destinationProblem(const QString &destination, bool windowsNames)
+{
+    if (!windowsNames)
+        return {};
+    if (const QString problem = common::windowsFolderProblem(destination); !problem.isEmpty())
+        return QStringLiteral("the destination %1 cannot be used: %2")
+            .arg(common::shown(destination), problem);
+    return {};
+}
+
 SaveStatus unwritableStatus(qsizetype fileIndex)
 {
     switch (fileIndex) {
@@ -169,6 +192,8 @@ QString saveFailureText(const SaveResult &save)
         return QStringLiteral("cannot write the bitmap %1").arg(common::shown(save.file))
                + because(save.reason);
     case SaveStatus::NameNotWindows1252:
+    case SaveStatus::NameRefused:
+    case SaveStatus::DestinationRefused:
         return save.reason;
     case SaveStatus::Saved:
         break;
@@ -184,6 +209,10 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         return {SaveStatus::NameNotWindows1252, files.skinFile,
                 QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write")
                     .arg(mSkinName)};
+    if (const QString problem = skinNameProblem(mSkinName, mWindowsNames); !problem.isEmpty())
+        return {SaveStatus::NameRefused, files.skinFile, problem};
+    if (const QString problem = destinationProblem(mDestination, mWindowsNames); !problem.isEmpty())
+        return {SaveStatus::DestinationRefused, mDestination, problem};
 
     DirectFiles direct;
     OutputFiles &output = mOutput ? *mOutput : direct;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/paths.h"
 #include "converter/notify.h"
 #include "converter/outputfiles.h"
 #include "picture/canvas.h"
@@ -30,6 +31,11 @@ enum class SaveStatus {
     // The skin file names its bitmaps in Windows-1252, which cannot write every
     // letter of this name: nothing is written.
     NameNotWindows1252,
+    // With Windows' rules, the name makes a file name that Windows forbids, or
+    // the destination names a folder that Windows cannot take: nothing is
+    // written.
+    NameRefused,
+    DestinationRefused,
 };
 
 struct SaveResult
@@ -39,6 +45,14 @@ struct SaveResult
     QString reason; // why, in the system's words
     bool saved() const { return status == SaveStatus::Saved; }
 };
+
+// Why a save cannot write its files under that skin name, or into that
+// destination, before anything is written; empty when nothing stands in the
+// way. With Windows' rules (on Windows: common::kWindowsNames), each of the
+// skin's file names and each folder of the destination must be one Windows
+// takes; elsewhere the system answers when the files are made.
+QString skinNameProblem(const QString &skinName, bool windowsNames = common::kWindowsNames);
+QString destinationProblem(const QString &destination, bool windowsNames = common::kWindowsNames);
 
 // The status of a save that stopped at its n-th file: the skin file, then bitmap
 // A, then bitmap B.
@@ -62,6 +76,8 @@ public:
     void setImportFile(const QString &path) { mImportFile = path; }
     void setNotify(Notify notify) { mNotify = std::move(notify); }
     void setOutput(OutputFiles *output) { mOutput = output; }
+    // Whether names are held to Windows' rules (see skinNameProblem()).
+    void setWindowsNames(bool windows) { mWindowsNames = windows; }
 
     SaveResult save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const;
 
@@ -71,6 +87,7 @@ private:
     QString mImportFile;
     Notify mNotify;
     OutputFiles *mOutput = nullptr;
+    bool mWindowsNames = common::kWindowsNames;
 };
 
 } // namespace converter

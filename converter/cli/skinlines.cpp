@@ -94,6 +94,8 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     switch (check.problem) {
     case Problem::ImportFile:
         return importFailureReason(check.import, importFile, check.reason);
+    case Problem::DestinationRefused:
+        return check.reason;
     case Problem::DestinationNotAFolder:
         return QStringLiteral("the destination %1 is not a folder").arg(shown(destination));
     case Problem::DestinationUncreatable:

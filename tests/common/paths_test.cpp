@@ -138,6 +138,107 @@ TEST(Join, ConcatenatesAfterOneSeparator)
     EXPECT_EQ(join("/skins//", "./main.bmp"), "/skins//./main.bmp");
 }
 
+// Windows' rules for names, checked the same on every system. The expected
+// text names what Windows refuses; empty when it takes the name.
+TEST(WindowsNames, RefusesWhatWindowsForbidsOrChangesAndTakesTheRest)
+{
+    const QString notAllowed = "\"%1\" holds '%2', which Windows does not allow in a name";
+    const QString control = "\"%1\" holds the control character U+%2, which Windows does not "
+                            "allow in a name";
+    const QString device = "Windows takes \"%1\" for the device %2";
+    const struct
+    {
+        QString name;
+        QString problem;
+    } cases[] = {
+        {"Chrome.skin", ""},
+        {QString::fromUtf8("Café_a.bmp"), ""},
+        {QString::fromUtf8("Ünïcødé"), ""},
+        {QString::fromUtf8("日本語のスキン.skin"), ""},
+        {".skin", ""},
+        {"a..skin", ""},
+        {" leading space", ""},
+        {"#%&'()+,;=@[]^`{}~!$", ""},
+        {QString("del") + QChar(0x7F), ""},
+        {"a<b.skin", notAllowed.arg("a<b.skin", "<")},
+        {"a>b", notAllowed.arg("a>b", ">")},
+        {"a:b.skin", notAllowed.arg("a:b.skin", ":")},
+        {"say \"hi\"", notAllowed.arg("say \"hi\"", "\"")},
+        {"a/b", notAllowed.arg("a/b", "/")},
+        {"a\\b", notAllowed.arg("a\\b", "\\")},
+        {"a|b", notAllowed.arg("a|b", "|")},
+        {"why?", notAllowed.arg("why?", "?")},
+        {"*.skin", notAllowed.arg("*.skin", "*")},
+        {QString("a") + QChar(0) + "b", control.arg(QString("a") + QChar(0) + "b", "0000")},
+        {"tab\there", control.arg("tab\there", "0009")},
+        {QString("unit") + QChar(0x1F), control.arg(QString("unit") + QChar(0x1F), "001F")},
+        {"Skins.", "\"Skins.\" ends with a dot, which Windows drops from a name"},
+        {"..", "\"..\" ends with a dot, which Windows drops from a name"},
+        {"Skins ", "\"Skins \" ends with a space, which Windows drops from a name"},
+        {"CON", device.arg("CON", "CON")},
+        {"con.skin", device.arg("con.skin", "CON")},
+        {"Con .skin", device.arg("Con .skin", "CON")},
+        {"prn.tar.gz", device.arg("prn.tar.gz", "PRN")},
+        {"AUX", device.arg("AUX", "AUX")},
+        {"nul.bmp", device.arg("nul.bmp", "NUL")},
+        {"COM1", device.arg("COM1", "COM1")},
+        {"com9.skin", device.arg("com9.skin", "COM9")},
+        {"LPT1.skin", device.arg("LPT1.skin", "LPT1")},
+        {"lpt9", device.arg("lpt9", "LPT9")},
+        {QString::fromUtf8("COM¹.skin"), device.arg(QString::fromUtf8("COM¹.skin"), QString::fromUtf8("COM¹"))},
+        // Only the names themselves, before the first dot, are devices.
+        {"con_a.bmp", ""},
+        {"CONSOLE.skin", ""},
+        {"ACON.skin", ""},
+        {"COM0.skin", ""},
+        {"COM10.skin", ""},
+        {"LPT.skin", ""},
+        {"skin.con", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(windowsNameProblem(c.name), c.problem) << c.name.toStdString();
+}
+
+// Each folder of a path below its root, in the programs' notation, by the same
+// rules; the roots of Windows paths hold no folder's name.
+TEST(WindowsNames, FoldersBelowTheRootOfAPath)
+{
+    const QString longPath = "C:/" + QStringList(30, QString::fromUtf8("Ünïcødé_ten")).join('/');
+    ASSERT_GT(longPath.size(), 260);
+    const struct
+    {
+        QString path;
+        QString problem;
+    } cases[] = {
+        {"C:/Program Files (x86)/Winamp/Skins/Chrome/", ""},
+        {"C:", ""},
+        {"C:/", ""},
+        {"c:Skins", ""},
+        {"//server/share/Skins/Chrome", ""},
+        {"//server/share", ""},
+        {"//?/C:/Skins/Chrome", ""},
+        {"//?/UNC/server/share/Skins", ""},
+        {"/home/me/out", ""},
+        {"out/./sub/../x/", ""},
+        {"", ""},
+        {QString::fromUtf8("C:/Users/Café/日本語"), ""},
+        {longPath, ""},
+        {"C:/out/CON/x", "Windows takes \"CON\" for the device CON"},
+        {"relative/aux", "Windows takes \"aux\" for the device AUX"},
+        {"C:/out/a:b", "\"a:b\" holds ':', which Windows does not allow in a name"},
+        {"D:/x/E:/y", "\"E:\" holds ':', which Windows does not allow in a name"},
+        {"C:/Skins./Chrome", "\"Skins.\" ends with a dot, which Windows drops from a name"},
+        {"//server/share/Skins /Chrome",
+         "\"Skins \" ends with a space, which Windows drops from a name"},
+        {"//?/C:/a|b", "\"a|b\" holds '|', which Windows does not allow in a name"},
+        {"//?/UNC/server/share/why?", "\"why?\" holds '?', which Windows does not allow in a name"},
+        // The first folder Windows refuses is told.
+        {"C:/a*/nul", "\"a*\" holds '*', which Windows does not allow in a name"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(windowsFolderProblem(c.path), c.problem) << c.path.toStdString();
+}
+
 class FindFile : public ::testing::Test
 {
 protected:

@@ -81,6 +81,7 @@ protected:
         writer.setSkinName(name);
         writer.setImportFile(importFile);
         writer.setNotify([this](const QString &text) { messages.push_back(text); });
+        writer.setWindowsNames(windowsNames);
         return writer.save(a, b);
     }
 
@@ -95,6 +96,7 @@ protected:
     Canvas a{{275, 348}, Qt::red};
     Canvas b{{275, 116}, Qt::yellow};
     std::vector<QString> messages;
+    bool windowsNames = common::kWindowsNames;
 };
 
 TEST_F(SkinWriterTest, WritesSkinFileAndBothBitmaps)
@@ -216,6 +218,83 @@ TEST_F(SkinWriterTest, NameWindows1252CannotWriteIsRefusedBeforeAnything)
     EXPECT_EQ(save(QString::fromUtf8("Ĉaŭ"), dest).status, SaveStatus::NameNotWindows1252);
     EXPECT_TRUE(filesIn(dest).isEmpty());
     EXPECT_TRUE(messages.empty());
+}
+
+// Names are held to Windows' rules on Windows, and to the system's own answer
+// elsewhere.
+TEST(SkinNames, HeldToWindowsRulesOnWindowsOnly)
+{
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(common::kWindowsNames);
+#else
+    EXPECT_FALSE(common::kWindowsNames);
+#endif
+    EXPECT_EQ(converter::skinNameProblem("CON", false), "");
+    EXPECT_EQ(converter::destinationProblem("C:/out/CON", false), "");
+    EXPECT_EQ(converter::skinNameProblem("CON", true),
+              "the skin name CON cannot be used: Windows takes \"CON.skin\" for the device CON");
+    EXPECT_EQ(converter::destinationProblem("C:/out/CON", true),
+              "the destination " + QDir::toNativeSeparators("C:/out/CON")
+                  + " cannot be used: Windows takes \"CON\" for the device CON");
+}
+
+// With Windows' rules, a skin name or a destination Windows would refuse or
+// change stops the save before anything is written, the template unread: the
+// name is what is wrong. A trailing dot in the skin name is no trailing dot of
+// a file name.
+TEST_F(SkinWriterTest, WithWindowsRulesForbiddenNamesAreRefusedBeforeAnything)
+{
+    windowsNames = true;
+    const QString skinName = "the skin name %1 cannot be used: ";
+    const QString destination = "the destination %1 cannot be used: ";
+    const struct
+    {
+        QString name;
+        QString destination;
+        SaveStatus status;
+        QString reason;
+    } cases[] = {
+        {"a:b", dest, SaveStatus::NameRefused,
+         skinName.arg("a:b") + "\"a:b.skin\" holds ':', which Windows does not allow in a name"},
+        {"sub\\x", dest, SaveStatus::NameRefused,
+         skinName.arg("sub\\x") + "\"sub\\x.skin\" holds '\\', which Windows does not allow in a name"},
+        {"CON", dest, SaveStatus::NameRefused,
+         skinName.arg("CON") + "Windows takes \"CON.skin\" for the device CON"},
+        {"lpt1.old", dest, SaveStatus::NameRefused,
+         skinName.arg("lpt1.old") + "Windows takes \"lpt1.old.skin\" for the device LPT1"},
+        {"Chrome", dest + "/CON", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/CON"))
+             + "Windows takes \"CON\" for the device CON"},
+        {"Chrome", dest + "/Skins./x", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/Skins./x"))
+             + "\"Skins.\" ends with a dot, which Windows drops from a name"},
+        {"Chrome", dest + "/Skins ", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/Skins "))
+             + "\"Skins \" ends with a space, which Windows drops from a name"},
+    };
+    QFile::remove(dir.path() + "/app/winamp.skin");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " in " + c.destination.toStdString());
+        const auto result = save(c.name, c.destination);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(converter::saveFailureText(result), c.reason);
+    }
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(messages.empty());
+
+    setTemplate("1\r\n2\r\n3\r\n4\r\n");
+    for (const char *name : {"Chrome.", "con_a", "CONSOLE"}) {
+        ASSERT_TRUE(save(name, dest).saved()) << name;
+        EXPECT_TRUE(QFile::exists(dest + "/" + name + ".skin")) << name;
+    }
+#ifndef Q_OS_WIN
+    // Elsewhere the system's rules are the only ones.
+    windowsNames = false;
+    ASSERT_TRUE(save("a:b", dest).saved());
+    EXPECT_TRUE(QFile::exists(dest + "/a:b_b.bmp"));
+#endif
 }
 
 TEST_F(SkinWriterTest, FailuresCarryTheSystemsReason)

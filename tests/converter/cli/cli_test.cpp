@@ -433,6 +433,50 @@ TEST_F(CliTest, SkinNames)
     }
 }
 
+#ifdef Q_OS_WIN
+// There a skin name or a destination that Windows forbids, or would change, is
+// refused before anything is written, with what is wrong with it; a dry run
+// says so too.
+TEST_F(CliTest, NamesWindowsForbidsAreRefusedBeforeAnything)
+{
+    const QString imp = root + "/app/test.imp";
+    const QString chrome = QDir::toNativeSeparators(root + "/skins/Chrome");
+    const QString out = QDir::toNativeSeparators(root + "/out");
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString says; // the whole of standard error after the import file's message
+    } cases[] = {
+        {"a device as the destination", {"--dest", out + "\\CON"},
+         "trelvane-cli: the destination " + out + "\\CON cannot be used: Windows takes \"CON\" "
+         "for the device CON\n"},
+        {"a folder with a trailing dot", {"--dest", out + "\\new.\\x"},
+         "trelvane-cli: the destination " + out + "\\new.\\x cannot be used: \"new.\" ends with "
+         "a dot, which Windows drops from a name\n"},
+        {"a dry run", {"--dry-run", "--dest", out + "\\a<b"},
+         "trelvane-cli: the destination " + out + "\\a<b cannot be used: \"a<b\" holds '<', "
+         "which Windows does not allow in a name\n"},
+        {"a skin name with a colon", {"--dest", out, "--name", "a:b"},
+         "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
+             + ": not saved: the skin name a:b cannot be used: \"a:b.skin\" holds ':', which "
+               "Windows does not allow in a name\n"},
+        {"a device as the skin name", {"--dest", out, "--name", "aux"},
+         "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
+             + ": not saved: the skin name aux cannot be used: Windows takes \"aux.skin\" for "
+               "the device AUX\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run(QStringList{"--import", imp} + c.arguments + QStringList{chrome});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(QString(r.err).replace("\r\n", "\n"), c.says);
+        EXPECT_EQ(QDir(root + "/out").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+#endif
+
 // Runs killed at many moments leave each final name with a whole file, the old
 // or the new one; the next run removes the temporary files of a killed run and
 // keeps those of a run still going.

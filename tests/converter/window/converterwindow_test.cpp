@@ -894,6 +894,14 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
          false},
         {"a read-only folder", "a.imp", locked, "Alpha",
          "cannot write the skin file " + locked + "/Alpha.skin: Permission d", true, true},
+#ifdef Q_OS_WIN
+        // What Windows would take for a device or change is refused first.
+        {"a device's name", "a.imp", out, "CON",
+         "the skin name CON cannot be used: Windows takes \"CON.skin\" for the device CON", false},
+        {"a folder name with a trailing space", "a.imp", out + "/new ", "Alpha",
+         "the destination " + out + "/new  cannot be used: \"new \" ends with a space, which "
+         "Windows drops from a name", false},
+#endif
     };
     QStringList notRun;
     for (const auto &c : cases) {

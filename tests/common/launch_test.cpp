@@ -129,7 +129,11 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0);
             EXPECT_EQ(program.readAllStandardError(), "");
-            const QString output = QString::fromUtf8(program.readAllStandardOutput());
+            QString output = QString::fromUtf8(program.readAllStandardOutput());
+#ifdef Q_OS_WIN
+            // Standard output is text there, its lines ended as Windows ends them.
+            output.replace("\r\n", "\n");
+#endif
             // Without an about text, the help is the usage line and the options.
             const QString bare = common::parseLaunch({p.program, option}, p.program, {}).text;
             if (QString(option) == "--version") {

@@ -5,6 +5,7 @@
 #include "support/privileges.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -159,8 +160,13 @@ TEST_F(CliTest, MillionLineTemplateIsCopiedWholeAndHugeImportFileRefused)
 TEST_F(CliTest, AwkwardPathsWorkEverywhere)
 {
     // Spaces, quotes, '#', non-ASCII letters and leading dashes in the import
-    // file's folder and name, the skin folder and the destination.
+    // file's folder and name, the skin folder and the destination; Windows
+    // allows no double quote in a name.
+#ifdef Q_OS_WIN
+    const QString odd = QString::fromUtf8("-odd #1 'q`uote' Ünï");
+#else
     const QString odd = QString::fromUtf8("-odd #1 'q\"uote' Ünï");
+#endif
     const QString app = root + "/" + odd;
     writeFile(app + "/-my imp #2.imp", readFile(root + "/app/test.imp"));
     writeFile(app + "/-my imp #2.skin", readFile(root + "/app/test.skin"));
@@ -430,6 +436,55 @@ TEST_F(CliTest, SkinNames)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
         EXPECT_TRUE(r.err.contains(c.says)) << c.name << ": " << r.err.toStdString();
+    }
+}
+
+// Skin folders and destinations named in any letters, and paths longer than
+// Windows' old limit of 260 characters, convert to the same bytes as a plain
+// short name does; the skin name's letters go into the skin file in
+// Windows-1252.
+TEST_F(CliTest, AnyLettersAndLongPathsConvertAsPlainNamesDo)
+{
+    const QString imp = root + "/app/test.imp";
+    const auto reference = alone(imp, root + "/skins/Chrome");
+    ASSERT_EQ(reference.size(), 3u);
+    const QString deep = QStringList(24, QString::fromUtf8("Ünïcødé_9")).join('/');
+    const struct
+    {
+        const char *name;
+        QString skin;        // below root/skins
+        QString destination; // below root
+        QString skinName;    // --name; empty: the folder's
+        QByteArray inFile;   // the skin name in the skin file
+    } cases[] = {
+        {"Windows-1252 letters", QString::fromUtf8("Café"), QString::fromUtf8("Ünïcødé/out"), {},
+         "Caf\xe9"},
+        {"Japanese folders", QString::fromUtf8("日本語のスキン"), QString::fromUtf8("出力/日本語"),
+         QString::fromUtf8("Ünïcødé"), "\xdcn\xef" "c\xf8" "d\xe9"},
+        {"long paths", deep + "/Chrome", deep + "/out", {}, "Chrome"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString skin = root + "/skins/" + c.skin;
+        const QString destination = root + "/" + c.destination;
+        if (QString(c.name) == "long paths") {
+            ASSERT_GT(skin.size(), 260);
+            ASSERT_GT((destination + "/Chrome_a.bmp").size(), 260);
+        }
+        writePatternBmp(skin + "/MAIN.BMP", 20, 10, 1);
+        QStringList arguments{"--import", imp, "--dest", QDir::toNativeSeparators(destination)};
+        if (!c.skinName.isEmpty())
+            arguments << "--name" << c.skinName;
+        const CliRun r = run(arguments << QDir::toNativeSeparators(skin));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString name = c.skinName.isEmpty() ? QFileInfo(skin).fileName() : c.skinName;
+        EXPECT_EQ(outFiles(destination),
+                  QStringList({name + ".skin", name + "_a.bmp", name + "_b.bmp"}));
+        QByteArray skinFile = reference.at("Chrome.skin");
+        skinFile.replace("Chrome_", c.inFile + "_");
+        EXPECT_EQ(readFile(destination + "/" + name + ".skin"), skinFile);
+        EXPECT_EQ(readFile(destination + "/" + name + "_a.bmp"), reference.at("Chrome_a.bmp"));
+        EXPECT_EQ(readFile(destination + "/" + name + "_b.bmp"), reference.at("Chrome_b.bmp"));
     }
 }
 

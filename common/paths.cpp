@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace common {
@@ -105,8 +104,11 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
         return std::nullopt;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList parts = relative.split(separators, Qt::SkipEmptyParts);
+    // Split without a regular expression: this runs on a batch's threads (see
+    // picture::findPictureFormats()).
+    const QStringList parts = QString(relative)
+                                  .replace(QLatin1Char('\\'), separator())
+                                  .split(separator(), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return std::nullopt;
     QString at = base;
@@ -141,10 +143,14 @@ bool isDeviceName(const QString &name)
     if (devices.contains(name, Qt::CaseInsensitive))
         return true;
     // COM1 to COM9 and LPT1 to LPT9; Windows counts the superscripts ¹ ² ³ as
-    // digits there too.
-    static const QRegularExpression ports(QStringLiteral("^(COM|LPT)[1-9\\x{B9}\\x{B2}\\x{B3}]$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return ports.match(name).hasMatch();
+    // digits there too. (No regular expression, as in find().)
+    if (name.size() != 4)
+        return false;
+    const QStringView port = QStringView(name).first(3);
+    const char16_t digit = name[3].unicode();
+    return (port.compare(u"COM", Qt::CaseInsensitive) == 0
+            || port.compare(u"LPT", Qt::CaseInsensitive) == 0)
+           && ((digit >= u'1' && digit <= u'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3);
 }
 
 // How much of a path ('/' between its folders) is its root, which holds no
@@ -179,18 +185,22 @@ QString windowsNameProblem(const QString &name)
 {
     static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
     for (const QChar c : name) {
-        if (c.unicode() < 0x20)
+        if (c.unicode() < 0x20) {
+            const QString code = QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0'));
             return QStringLiteral("\"%1\" holds the control character U+%2, which Windows does not "
                                   "allow in a name")
-                .arg(name, QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+                .arg(name, code.toUpper());
+        }
         if (forbidden.contains(c))
             return QStringLiteral("\"%1\" holds '%2', which Windows does not allow in a name")
                 .arg(name, c);
     }
     if (name.endsWith(QLatin1Char('.')))
-        return QStringLiteral("\"%1\" ends with a dot, which Windows drops from a name").arg(name);
+        return QStringLiteral("\"%1\" ends with a dot, which Windows drops from a name")
+            .arg(name);
     if (name.endsWith(QLatin1Char(' ')))
-        return QStringLiteral("\"%1\" ends with a space, which Windows drops from a name").arg(name);
+        return QStringLiteral("\"%1\" ends with a space, which Windows drops from a name")
+            .arg(name);
     // The name before its first dot, as Windows reads it ("CON .skin" is CON).
     QString device = name.section(QLatin1Char('.'), 0, 0);
     while (device.endsWith(QLatin1Char(' ')))

@@ -10,6 +10,7 @@
 #include "converter/outputfiles.h"
 #include "converter/session.h"
 #include "converter/skinwriter.h"
+#include "picture/picture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
             results.put(i, std::move(skin));
         }
     };
+    picture::findPictureFormats();
     std::vector<std::thread> workers;
     for (qsizetype j = 0; j < jobs; ++j)
         workers.emplace_back(work);

@@ -235,7 +235,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     for (const Case &c : cases) {
         const CliRun r = run(c.arguments);
         EXPECT_EQ(r.exitCode, 1) << c.name;
-        EXPECT_TRUE(r.err.contains(c.mentions)) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.mentions)))
+            << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("Skin saved!")) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
@@ -300,14 +302,16 @@ TEST_F(CliTest, SameFilesAndMessagesForAnyNumberOfJobs)
     const QStringList lines = one.err.split('\n', Qt::SkipEmptyParts);
     qsizetype at = 0;
     for (const QString &skin : skins) {
-        const qsizetype next = lines.indexOf(QRegularExpression("^(trelvane-cli: )?"
-                                                                + QRegularExpression::escape(skin) + ": .*"),
-                                             at);
+        const qsizetype next = lines.indexOf(
+            QRegularExpression("^(trelvane-cli: )?"
+                               + QRegularExpression::escape(QDir::toNativeSeparators(skin)) + ": .*"),
+            at);
         EXPECT_GE(next, at) << skin.toStdString();
         at = std::max(at, next);
     }
-    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Skin saved!"));
-    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Invalid bitmap number (Must be 0 to 2)!"));
+    const QString chrome = QDir::toNativeSeparators(root + "/skins/Chrome");
+    EXPECT_TRUE(lines.contains(chrome + ": Skin saved!"));
+    EXPECT_TRUE(lines.contains(chrome + ": Invalid bitmap number (Must be 0 to 2)!"));
 }
 
 TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
@@ -321,21 +325,32 @@ TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(contents(root + "/out") == first);
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
+    // Paths are named as the user types them on this system.
     for (const QString &skin : later)
-        EXPECT_TRUE(r.err.contains(skin + ": not saved: ") && r.err.contains("taken by " + root + "/skins/Chrome"))
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(skin) + ": not saved: ")
+                    && r.err.contains("taken by " + QDir::toNativeSeparators(root + "/skins/Chrome")))
             << r.err.toStdString();
 }
 
 TEST_F(CliTest, SkinListsTakeAnyName)
 {
+#ifdef Q_OS_WIN
+    // Windows allows no double quote, line end or tab in a name.
+    const QStringList odd = {QString::fromUtf8("with space"), "it's 'quoted'", "semi;colon,comma",
+                             QString::fromUtf8("Ünïcødé €"), "-dash", "[brackets] (1)"};
+#else
     const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
                              QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
+#endif
     QByteArray nul, lines;
+    qsizetype listed = 0; // the names a list of lines can hold
     for (const QString &name : odd) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
-        if (!name.contains('\n'))
+        if (!name.contains('\n')) {
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
+            ++listed;
+        }
     }
     CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
                    root, nul);
@@ -350,7 +365,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
              root + "/list.txt", root + "/skins/Chrome"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * (odd.size() - 1) + 3);
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * listed + 3);
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
@@ -379,7 +394,8 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     for (const Case &c : cases) {
         const CliRun r = run(c.options + skins);
         EXPECT_EQ(r.exitCode, 1) << c.name;
-        EXPECT_EQ(r.err, QString(c.line).arg(root)) << c.name;
+        // Paths are named as the user types them on this system.
+        EXPECT_EQ(r.err, QDir::toNativeSeparators(QString(c.line).arg(root))) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
@@ -398,8 +414,8 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1/app/unreadable.imp: "
-                                    "Permission denied\n").arg(root));
+    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1: Permission denied\n")
+                         .arg(QDir::toNativeSeparators(root + "/app/unreadable.imp")));
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 

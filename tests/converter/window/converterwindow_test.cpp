@@ -182,7 +182,8 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
-    EXPECT_EQ(savePath->text(), program);
+    // The box shows the folder as the user reads paths on this system.
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
     EXPECT_EQ(skinName->text(), "");
     EXPECT_FALSE(saveButton->isEnabled());
     EXPECT_EQ(importFiles->path(), program);
@@ -785,8 +786,8 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         const QString reason = common::skinProblem(c.archive);
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(indicator()->toolTip(),
-                  "The skin was not converted: cannot read the archive " + c.archive + ": "
-                      + reason);
+                  "The skin was not converted: cannot read the archive "
+                      + QDir::toNativeSeparators(c.archive) + ": " + reason);
 
         convert("c.imp", "Alpha");
         EXPECT_EQ(indicator(), nullptr);

@@ -1,16 +1,42 @@
 #include "common/paths.h"
 
+#include "common/platform/platform.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace common {
 
 QChar separator()
 {
-    return QDir::separator();
+    return QLatin1Char('/');
 }
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString typed(const QString &path)
+{
+    return QDir::fromNativeSeparators(path);
+}
+
+bool isDrive(const QString &path)
+{
+    return path.size() == 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
+}
+
+namespace {
+
+// How much of the path is its root and keeps its separator: "/" or "C:/".
+qsizetype rootLength(const QString &path)
+{
+    return path.size() >= 3 && isDrive(path.first(2)) && path[2] == separator() ? 3 : 1;
+}
+
+} // namespace
 
 QString ensureTrailingSeparator(const QString &folder)
 {
@@ -20,7 +46,8 @@ QString ensureTrailingSeparator(const QString &folder)
 QString withoutTrailingSeparators(const QString &path)
 {
     QString result = path;
-    while (result.size() > 1 && result.endsWith(separator()))
+    const qsizetype root = rootLength(path);
+    while (result.size() > root && result.endsWith(separator()))
         result.chop(1);
     return result;
 }
@@ -32,6 +59,8 @@ QString join(const QString &folder, const QString &name)
 
 QString lastComponent(const QString &path)
 {
+    if (isDrive(path))
+        return {};
     const qsizetype at = path.lastIndexOf(separator());
     return at < 0 ? path : path.mid(at + 1);
 }
@@ -75,8 +104,11 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
         return std::nullopt;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList parts = relative.split(separators, Qt::SkipEmptyParts);
+    // Split without a regular expression: this runs on a batch's threads (see
+    // picture::findPictureFormats()).
+    const QStringList parts = QString(relative)
+                                  .replace(QLatin1Char('\\'), separator())
+                                  .split(separator(), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return std::nullopt;
     QString at = base;
@@ -101,29 +133,132 @@ std::optional<QString> findFolder(const QString &base, const QString &relative)
     return find(base, relative, Kind::Folder);
 }
 
-QString defaultSkinsFolder(const QString &programFolder)
+namespace {
+
+// The names Windows keeps for devices, compared without regard to case.
+bool isDeviceName(const QString &name)
 {
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"),
+                                     QStringLiteral("AUX"), QStringLiteral("NUL")};
+    if (devices.contains(name, Qt::CaseInsensitive))
+        return true;
+    // COM1 to COM9 and LPT1 to LPT9; Windows counts the superscripts ¹ ² ³ as
+    // digits there too. (No regular expression, as in find().)
+    if (name.size() != 4)
+        return false;
+    const QStringView port = QStringView(name).first(3);
+    const char16_t digit = name[3].unicode();
+    return (port.compare(u"COM", Qt::CaseInsensitive) == 0
+            || port.compare(u"LPT", Qt::CaseInsensitive) == 0)
+           && ((digit >= u'1' && digit <= u'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3);
+}
+
+// How much of a path ('/' between its folders) is its root, which holds no
+// folder's name: "//?/" and what follows it ("C:/", "UNC/server/share/"),
+// "//server/share/", a drive ("C:" or "C:/"), "/"; none for a relative path.
+qsizetype windowsRootLength(const QString &path)
+{
+    const auto pastComponents = [&path](qsizetype from, int count) {
+        qsizetype at = from;
+        for (int i = 0; i < count && at < path.size(); ++i) {
+            const qsizetype next = path.indexOf(QLatin1Char('/'), at);
+            at = next < 0 ? path.size() : next + 1;
+        }
+        return at;
+    };
+    qsizetype at = 0;
+    if (path.startsWith(QLatin1String("//?/")) || path.startsWith(QLatin1String("//./"))) {
+        at = 4;
+        if (path.mid(at, 4).compare(QLatin1String("UNC/"), Qt::CaseInsensitive) == 0)
+            return pastComponents(at + 4, 2);
+    } else if (path.startsWith(QLatin1String("//"))) {
+        return pastComponents(2, 2);
+    }
+    if (isDrive(path.mid(at, 2)))
+        return at + (path.mid(at + 2, 1) == QLatin1String("/") ? 3 : 2);
+    return path.mid(at, 1) == QLatin1String("/") ? at + 1 : at;
+}
+
+} // namespace
+
+QString windowsNameProblem(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20) {
+            const QString code = QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0'));
+            return QStringLiteral("\"%1\" holds the control character U+%2, which Windows does not "
+                                  "allow in a name")
+                .arg(name, code.toUpper());
+        }
+        if (forbidden.contains(c))
+            return QStringLiteral("\"%1\" holds '%2', which Windows does not allow in a name")
+                .arg(name, c);
+    }
+    if (name.endsWith(QLatin1Char('.')))
+        return QStringLiteral("\"%1\" ends with a dot, which Windows drops from a name")
+            .arg(name);
+    if (name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("\"%1\" ends with a space, which Windows drops from a name")
+            .arg(name);
+    // The name before its first dot, as Windows reads it ("CON .skin" is CON).
+    QString device = name.section(QLatin1Char('.'), 0, 0);
+    while (device.endsWith(QLatin1Char(' ')))
+        device.chop(1);
+    if (isDeviceName(device))
+        return QStringLiteral("Windows takes \"%1\" for the device %2").arg(name, device.toUpper());
+    return {};
+}
+
+QString windowsFolderProblem(const QString &path)
+{
+    const QStringList folders =
+        path.mid(windowsRootLength(path)).split(separator(), Qt::SkipEmptyParts);
+    for (const QString &folder : folders) {
+        if (folder == QLatin1String(".") || folder == QLatin1String(".."))
+            continue;
+        if (const QString problem = windowsNameProblem(folder); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QStringList winePrefixProgramFiles(const QString &winePrefix)
+{
+    if (auto folder = findFolder(winePrefix, QStringLiteral("drive_c/Program Files")))
+        return {*folder};
+    return {};
+}
+
+QStringList programFilesFolders()
+{
+#ifdef Q_OS_WIN
+    QStringList folders;
+    for (const QString &folder : platform::programFilesFolders())
+        folders << typed(folder);
+    return folders;
+#else
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = join(QDir::homePath(), QStringLiteral(".wine"));
-    return defaultSkinsFolder(programFolder, prefix, QDir::homePath());
+    return winePrefixProgramFiles(prefix);
+#endif
 }
 
-QString defaultSkinsFolder(const QString &programFolder, const QString &winePrefix,
+QString defaultSkinsFolder(const QString &programFolder)
+{
+    return defaultSkinsFolder(programFolder, programFilesFolders(), QDir::homePath());
+}
+
+QString defaultSkinsFolder(const QString &programFolder, const QStringList &programFilesFolders,
                            const QString &home)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(programFolder);
-    Q_UNUSED(winePrefix);
-    Q_UNUSED(home);
-    return QStringLiteral("c:\\progra~1\\winamp\\skins\\");
-#else
-    if (auto wine = findFolder(winePrefix, QStringLiteral("drive_c/Program Files/Winamp/Skins")))
-        return ensureTrailingSeparator(*wine);
+    for (const QString &folder : programFilesFolders)
+        if (auto skins = findFolder(folder, QStringLiteral("Winamp/Skins")))
+            return ensureTrailingSeparator(*skins);
     if (auto demo = findFolder(programFolder, QStringLiteral("skins")))
         return ensureTrailingSeparator(*demo);
     return ensureTrailingSeparator(home);
-#endif
 }
 
 } // namespace common

@@ -1,27 +1,64 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <optional>
 
 namespace common {
 
-// The separator between path components on this platform ('/' here, '\' on Windows).
+// The separator between path components inside the programs, on every system
+// (as Qt's own paths have it): '/'. Paths take the system's notation ('\' on
+// Windows) only where the user sees or types them, through shown() and typed().
 QChar separator();
 
+// The path as the user reads it: in the system's notation.
+QString shown(const QString &path);
+// A path the user gave (a command line, a box, a list), in the programs' notation.
+QString typed(const QString &path);
+
+// "C:" and the like: a drive letter and its colon, which name the drive's
+// current folder; its root is "C:/".
+bool isDrive(const QString &path);
+
 // Appends the separator unless the path already ends with one; an empty path
-// becomes the separator alone (the root).
+// becomes the separator alone (the root), a drive its root ("C:" gives "C:/").
 QString ensureTrailingSeparator(const QString &folder);
 
-// The path without trailing separators; the root keeps its one.
+// The path without trailing separators; a root keeps its own ("/", "C:/").
 QString withoutTrailingSeparators(const QString &path);
 
 // The folder with a trailing separator, then the name, with no other normalisation.
 QString join(const QString &folder, const QString &name);
 
 // The text after the last separator; the whole text when there is none, and an
-// empty text when the path ends with a separator.
+// empty text when the path ends with a separator or is a drive ("C:").
 QString lastComponent(const QString &path);
+
+// Whether the programs hold the names of the files and folders they make to
+// Windows' rules before asking the system for them: on Windows, which takes
+// some names it forbids for devices (CON) or other files (a:b names a stream of
+// "a") or changes them silently (a dot or space at the end is dropped).
+// Elsewhere the system's own answer is the rule.
+#ifdef Q_OS_WIN
+inline constexpr bool kWindowsNames = true;
+#else
+inline constexpr bool kWindowsNames = false;
+#endif
+
+// Why Windows cannot take the name of a file or folder as it is given, in a
+// sentence that quotes the name: a character it forbids in names (<>:"/\|?* and
+// the control characters), a dot or space at the end, or a name it keeps for a
+// device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, before
+// an extension too: "con.skin"). Empty when Windows takes the name. The same on
+// every system.
+QString windowsNameProblem(const QString &name);
+
+// The same for the first of the folders of a path ('/' between them) below its
+// root (a drive, "//server/share", "//?/", "/") that Windows cannot take; "."
+// and ".." pass. Empty when Windows takes every folder of the path.
+QString windowsFolderProblem(const QString &path);
 
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).
@@ -32,11 +69,20 @@ std::optional<QString> findFile(const QString &folder, const QString &name);
 // Finds a folder below `base` by the same case-insensitive rule.
 std::optional<QString> findFolder(const QString &base, const QString &relative);
 
-// Where the folder trees open: Winamp's skins folder, which under Wine lies in the
-// Wine prefix; else the demo skins beside the program; else the home folder.
-// Always ends with a separator.
+// Where the folder trees open: Winamp's skins folder (on Windows in the Program
+// Files folders, elsewhere in the Wine prefix); else the demo skins beside the
+// program; else the home folder. Always ends with a separator.
 QString defaultSkinsFolder(const QString &programFolder);
-QString defaultSkinsFolder(const QString &programFolder, const QString &winePrefix,
+
+// Winamp's skins folder in the first of the program folders that has one (any
+// case), else the demo skins beside the program, else `home`.
+QString defaultSkinsFolder(const QString &programFolder, const QStringList &programFilesFolders,
                            const QString &home);
+
+// The program folders a Windows system installs into, where Winamp's lies: the
+// Program Files folders the system names (64-bit, then 32-bit) on Windows; the
+// Wine prefix's own (`$WINEPREFIX`, else ~/.wine) elsewhere.
+QStringList programFilesFolders();
+QStringList winePrefixProgramFiles(const QString &winePrefix);
 
 } // namespace common

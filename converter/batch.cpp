@@ -9,6 +9,8 @@
 #include "converter/fieldreader.h"
 #include "converter/outputfiles.h"
 #include "converter/session.h"
+#include "converter/skinwriter.h"
+#include "picture/picture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +142,8 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
     BatchCheck check;
     check.importText = std::move(file.text);
 
+    if (QString refused = destinationProblem(destination); !refused.isEmpty())
+        return stopsEverySkin(BatchCheck::Problem::DestinationRefused, refused);
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
@@ -191,6 +195,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         results.put(i, std::move(skin));
         return true;
     };
+    picture::findPictureFormats();
     std::vector<std::thread> workers;
     workers.reserve(size_t(jobs));
     QString notStarted;

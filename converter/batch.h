@@ -55,16 +55,23 @@ struct SkinOutcome
 // Problems that would stop every skin, found once before any is tried.
 struct BatchCheck
 {
-    enum class Problem { None, ImportFile, DestinationNotAFolder, DestinationUncreatable };
+    enum class Problem {
+        None,
+        ImportFile,
+        DestinationRefused, // a folder name Windows forbids (destinationProblem())
+        DestinationNotAFolder,
+        DestinationUncreatable
+    };
     Problem problem = Problem::None;
     ImportResult import = ImportResult::Ran; // ImportFile: what keeps it from running
-    QString reason; // the system's words
+    QString reason; // the system's words; DestinationRefused: destinationProblem()'s
     QByteArray importText; // the import file's text, read once for the whole batch
 };
 
 // The import file must be readable and within the import reader's limit; the
-// destination a folder, which is made (with its parents) when missing, unless
-// `makeDestination` is off (a dry run writes nothing).
+// destination a folder of names the system takes (destinationProblem()), made
+// (with its parents) when missing, unless `makeDestination` is off (a dry run
+// writes nothing).
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
 

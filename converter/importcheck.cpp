@@ -1,6 +1,7 @@
 #include "converter/importcheck.h"
 
 #include "common/memorysource.h"
+#include "common/paths.h"
 #include "converter/fieldreader.h"
 #include "converter/importer.h"
 #include "converter/skinwriter.h"
@@ -90,7 +91,7 @@ ImportCheck checkImportFile(const QString &importFile)
         check.diagnostics.push_back(
             {0, 0, QString(), Code::TemplateMissing,
              QStringLiteral("the template %1 beside it cannot be read: %2")
-                 .arg(templateFile, skinTemplate.errorString())});
+                 .arg(common::shown(templateFile), skinTemplate.errorString())});
     else if (auto shortTemplate = templateShortWarning(templateFile))
         check.diagnostics.push_back(std::move(*shortTemplate));
     return check;

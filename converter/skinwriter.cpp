@@ -43,28 +43,6 @@ QString defaultSkinName(const QString &folder)
 
 namespace {
 
-// The device names of Windows: a file named so, with or without an extension,
-// is the device. COM and LPT take a digit from 1 to 9, or one of the
-// superscripts 1 to 3, which Windows reads as digits too.
-bool isWindowsDeviceName(const QString &name)
-{
-    QString base = name.left(name.indexOf(QLatin1Char('.')));
-    // Windows drops the blanks before the extension too ("CON .txt").
-    while (base.endsWith(QLatin1Char(' ')))
-        base.chop(1);
-    const auto is = [](QStringView text, const char *device) {
-        return text.compare(QLatin1String(device), Qt::CaseInsensitive) == 0;
-    };
-    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
-        if (is(base, device))
-            return true;
-    if (base.size() != 4 || !(is(base.left(3), "COM") || is(base.left(3), "LPT")))
-        return false;
-    const char16_t digit = base[3].unicode();
-    return (digit >= u'1' && digit <= u'9') || digit == u'\u00b9' || digit == u'\u00b2'
-           || digit == u'\u00b3';
-}
-
 QString quotedName(const QString &name)
 {
     return QLatin1Char('"') + withControlsEscaped(name) + QLatin1Char('"');
@@ -87,23 +65,10 @@ QString nameNotAllowed(const QString &name)
             return QStringLiteral("the skin name %1 has a control character, which Windows "
                                   "does not allow in file names")
                 .arg(shown);
-        if (QStringView(u"<>:\"/\\|?*").contains(c))
-            return QStringLiteral("the skin name %1 has %2, which Windows does not allow in "
-                                  "file names")
-                .arg(shown, c);
     }
-    if (name.endsWith(QLatin1Char('.')))
-        return QStringLiteral("the skin name %1 ends with a dot, which Windows drops from "
-                              "file names")
-            .arg(shown);
-    if (name.endsWith(QLatin1Char(' ')))
-        return QStringLiteral("the skin name %1 ends with a blank, which Windows drops from "
-                              "file names")
-            .arg(shown);
-    if (isWindowsDeviceName(name))
-        return QStringLiteral("the skin name %1 is a device name on Windows, which opens "
-                              "the device instead of a file")
-            .arg(shown);
+    // No control character is left to escape in the name the sentence quotes.
+    if (const QString problem = common::windowsNameProblem(name); !problem.isEmpty())
+        return QStringLiteral("the skin name %1 cannot be used: %2").arg(shown, problem);
     return {};
 }
 
@@ -118,6 +83,16 @@ std::optional<SkinNameProblem> skinNameProblem(const QString &name)
             SaveStatus::NameNotWindows1252,
             QStringLiteral("the skin name %1 has letters that Windows-1252 cannot write").arg(name)};
     return std::nullopt;
+}
+
+QString destinationProblem(const QString &destination, bool windowsNames)
+{
+    if (!windowsNames)
+        return {};
+    if (const QString problem = common::windowsFolderProblem(destination); !problem.isEmpty())
+        return QStringLiteral("the destination %1 cannot be used: %2")
+            .arg(common::shown(destination), problem);
+    return {};
 }
 
 SaveStatus unwritableStatus(qsizetype fileIndex)
@@ -261,15 +236,18 @@ QString saveFailureText(const SaveResult &save)
 {
     switch (save.status) {
     case SaveStatus::TemplateUnreadable:
-        return QStringLiteral("template missing or unreadable: %1").arg(save.file)
+        return QStringLiteral("template missing or unreadable: %1").arg(common::shown(save.file))
                + because(save.reason);
     case SaveStatus::SkinFileUnwritable:
-        return QStringLiteral("cannot write the skin file %1").arg(save.file) + because(save.reason);
+        return QStringLiteral("cannot write the skin file %1").arg(common::shown(save.file))
+               + because(save.reason);
     case SaveStatus::BitmapAUnwritable:
     case SaveStatus::BitmapBUnwritable:
-        return QStringLiteral("cannot write the bitmap %1").arg(save.file) + because(save.reason);
+        return QStringLiteral("cannot write the bitmap %1").arg(common::shown(save.file))
+               + because(save.reason);
     case SaveStatus::NameNotWindows1252:
     case SaveStatus::NameNotAllowed:
+    case SaveStatus::DestinationRefused:
         return save.reason;
     case SaveStatus::Saved:
         break;
@@ -284,6 +262,8 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         return {problem->status, files.skinFile, problem->reason};
     // The name is Windows-1252, and so are the endings.
     const QByteArray bitmapNames = *toWindows1252(files.nameA + QLatin1Char(',') + files.nameB);
+    if (const QString problem = destinationProblem(mDestination, mWindowsNames); !problem.isEmpty())
+        return {SaveStatus::DestinationRefused, mDestination, problem};
 
     DirectFiles direct;
     OutputFiles &output = mOutput ? *mOutput : direct;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/paths.h"
 #include "converter/diagnostics.h"
 #include "converter/notify.h"
 #include "converter/outputfiles.h"
@@ -42,6 +43,9 @@ enum class SaveStatus {
     // The skin file or Windows cannot hold this name (see skinNameProblem):
     // nothing is written.
     NameNotAllowed,
+    // With Windows' rules, the destination names a folder that Windows cannot
+    // take: nothing is written.
+    DestinationRefused,
 };
 
 struct SaveResult
@@ -69,6 +73,12 @@ struct SkinNameProblem
 // and LPT1 to LPT9 (any case, with any extension) open a device.
 std::optional<SkinNameProblem> skinNameProblem(const QString &name);
 
+// Why a save cannot write into that destination, before anything is written;
+// empty when nothing stands in the way. With Windows' rules (on Windows:
+// common::kWindowsNames) each folder of the destination must be one Windows
+// takes; elsewhere the system answers when the files are made.
+QString destinationProblem(const QString &destination, bool windowsNames = common::kWindowsNames);
+
 // The status of a save that stopped at its n-th file: the skin file, then bitmap
 // A, then bitmap B.
 SaveStatus unwritableStatus(qsizetype fileIndex);
@@ -91,6 +101,8 @@ public:
     void setImportFile(const QString &path) { mImportFile = path; }
     void setNotify(Notify notify) { mNotify = std::move(notify); }
     void setOutput(OutputFiles *output) { mOutput = output; }
+    // Whether names are held to Windows' rules (see skinNameProblem()).
+    void setWindowsNames(bool windows) { mWindowsNames = windows; }
 
     SaveResult save(const picture::Canvas &bitmapA, const picture::Canvas &bitmapB) const;
 
@@ -100,6 +112,7 @@ private:
     QString mImportFile;
     Notify mNotify;
     OutputFiles *mOutput = nullptr;
+    bool mWindowsNames = common::kWindowsNames;
 };
 
 } // namespace converter

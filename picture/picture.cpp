@@ -71,6 +71,12 @@ bool hasAllRows(const QByteArray &b)
 
 } // namespace
 
+void findPictureFormats()
+{
+    QImageReader::supportedImageFormats();
+    QImageWriter::supportedImageFormats();
+}
+
 std::optional<Picture> Picture::fromData(const QByteArray &bytes)
 {
     return decodePicture(bytes).picture;

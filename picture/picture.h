@@ -51,6 +51,13 @@ bool savePicture(const QImage &image, const QString &path);
 // image.
 QByteArray encodePicture(const QImage &image);
 
+// Finds the picture formats the platform offers, on the calling thread, which
+// the first load would otherwise do. Called before threads that load pictures
+// start: the lookup matches file names with patterns, and the stack a pattern
+// keeps for each thread is freed as the thread ends, which crashes programs
+// built with MinGW (Qt 6.4); the formats found serve every thread after.
+void findPictureFormats();
+
 // The largest decoded picture accepted, in MiB of 32-bit pixels; no bitmap of a
 // run grows past it either.
 inline constexpr int kAllocationLimitMiB = 256;

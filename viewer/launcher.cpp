@@ -2,6 +2,7 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -10,6 +11,7 @@
 #ifdef Q_OS_WIN
 #include <QProcess>
 #include <string>
+#include <windows.h>
 #else
 #include <QDesktopServices>
 #include <QUrl>
@@ -18,13 +20,39 @@
 namespace viewer {
 
 namespace {
-const QString kPaintProgram = QStringLiteral("c:\\progra~1\\access~1\\mspaint.exe");
+
+const QString kPaint = QStringLiteral("mspaint.exe");
+
+// The command line is Windows' whatever system builds it.
+QString quotedForWindows(const QString &path)
+{
+    return QLatin1Char('"') + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'))
+           + QLatin1Char('"');
+}
+
 } // namespace
 
-QString paintCommandLine(const QString &SkinPath, const QString &name)
+QString paintProgram(const QStringList &searchPath, const QString &systemFolder)
 {
-    return kPaintProgram + QLatin1Char(' ') + QLatin1Char('"') + SkinPath + name
-           + QLatin1Char('"');
+    for (const QString &folder : searchPath)
+        if (!folder.isEmpty())
+            if (auto found = common::findFile(common::typed(folder), kPaint))
+                return *found;
+    return common::join(common::typed(systemFolder), kPaint);
+}
+
+QString paintProgram()
+{
+    const QStringList searchPath =
+        qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    return paintProgram(searchPath, platform::systemFolder());
+}
+
+QString paintCommandLine(const QString &paint, const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    return quotedForWindows(paint) + QLatin1Char(' ') + quotedForWindows(file);
 }
 
 namespace {
@@ -52,34 +80,45 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder)
 {
     EditRequest request;
-    request.commandLine = paintCommandLine(SkinPath, name);
     if (!name.isEmpty() && common::isSkinArchive(SkinPath)) {
         request.file = unpack(SkinPath, name, unpackFolder);
     } else if (!name.isEmpty()) {
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
         request.file = common::findFile(folder, name).value_or(common::join(folder, name));
     }
+#ifdef Q_OS_WIN
+    request.commandLine = paintCommandLine(paintProgram(), request.file);
+#endif
     return request;
 }
 
-void DesktopLauncher::start(const EditRequest &request)
+QString DesktopLauncher::start(const EditRequest &request)
 {
 #ifdef Q_OS_WIN
+    if (request.commandLine.isEmpty())
+        return {};
     // Paint gets its command line exactly as built; QProcess would otherwise
-    // rebuild it from the program and its arguments.
+    // rebuild it from the program and its arguments. A program started by the
+    // window in front shows in a normal window and takes the focus.
     std::wstring commandLine = request.commandLine.toStdWString();
     QProcess paint;
-    paint.setProgram(kPaintProgram);
+    paint.setProgram(paintProgram());
     paint.setCreateProcessArgumentsModifier([&commandLine](QProcess::CreateProcessArguments *args) {
         args->applicationName = nullptr;
         args->arguments = commandLine.data();
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWNORMAL;
     });
-    paint.startDetached();
+    if (paint.startDetached())
+        return {};
+    return QStringLiteral("Paint could not be started with %1: %2")
+        .arg(request.commandLine, paint.errorString());
 #else
     // A slot that belongs to no bitmap has no file; the desktop would open the
     // folder in a file manager instead of an editor.
-    if (!request.file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(request.file));
+    if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
+        return {};
+    return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));
 #endif
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace viewer {
 
-// Paint's command line for a skin's bitmap: Paint's path, a blank, and the skin
-// path followed by the bitmap name in double quotes. Nothing is checked or
-// normalised, so an empty skin path or name gives just the other one.
-QString paintCommandLine(const QString &SkinPath, const QString &name);
+// Paint as Windows finds it: mspaint.exe in the first folder of the search path
+// that holds it (any case), else in the system folder.
+QString paintProgram(const QStringList &searchPath, const QString &systemFolder);
+// The same, with the system's own search path and folder.
+QString paintProgram();
+
+// Windows' command line that starts Paint on a bitmap: Paint's path, a blank,
+// and the bitmap's path, each in double quotes and Windows' notation. Empty
+// when there is no file.
+QString paintCommandLine(const QString &paint, const QString &file);
 
 // What a double click on a slot asks the editor to open.
 struct EditRequest
 {
-    // How Windows starts Paint on the file.
+    // On Windows, how Windows starts Paint (as paintProgram() finds it) on the
+    // file; empty elsewhere, and when there is no file.
     QString commandLine;
     // The bitmap file for the desktop's own editor: found in the skin folder as
     // skins find their files, else the name as joined; before any folder was
@@ -27,20 +35,22 @@ struct EditRequest
 EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder = {});
 
-// Starts the image editor on a skin's bitmap without waiting for it. A start that
-// fails is silent: the viewer has no way of telling the user.
+// Starts the image editor on a skin's bitmap without waiting for it. Gives why
+// the editor could not be started, for the user; empty when it was, or when
+// there was nothing to start it on.
 class Launcher
 {
 public:
     virtual ~Launcher() = default;
-    virtual void start(const EditRequest &request) = 0;
+    virtual QString start(const EditRequest &request) = 0;
 };
 
-// Paint on Windows; elsewhere the desktop's default application for the file.
+// Paint on Windows, in a normal window; elsewhere the desktop's default
+// application for the file.
 class DesktopLauncher final : public Launcher
 {
 public:
-    void start(const EditRequest &request) override;
+    QString start(const EditRequest &request) override;
 };
 
 } // namespace viewer

@@ -1,5 +1,6 @@
 #include "common/launch/launch.h"
 
+#include "common/paths.h"
 #include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "trelvane/version.h"
@@ -39,10 +40,11 @@ QString usageError(const QString &program, const QString &what)
 Launch openSkin(const QString &program, const QString &argument)
 {
     Launch launch;
-    const QFileInfo info(argument);
-    const QString path = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    if (const QString problem = common::skinProblem(argument); !problem.isEmpty())
-        launch.text = QStringLiteral("%1: cannot open the skin %2: %3\n").arg(program, argument, problem);
+    const QString skin = common::typed(argument);
+    const QString path = QDir::cleanPath(QFileInfo(skin).absoluteFilePath());
+    if (const QString problem = common::skinProblem(skin); !problem.isEmpty())
+        launch.text = QStringLiteral("%1: cannot open the skin %2: %3\n")
+                          .arg(program, common::shown(skin), problem);
     else
         launch.skin = path;
     return launch;

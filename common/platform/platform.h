@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <filesystem>
@@ -98,14 +99,29 @@ enum class Written {
 
 // Writes all the bytes, going on where the system was interrupted. A file
 // gets them as they are; on Windows each line end to standard output or
-// standard error goes as CR LF, as Windows programs end their lines. Failed comes with the system's reason.
-// A closed pipe ends the process at once unless closedOutputsFailWrites() was
-// called.
+// standard error goes as CR LF, as Windows programs end their lines. Failed
+// comes with the system's reason. A closed pipe ends the process at once
+// unless closedOutputsFailWrites() was called.
 Written writeOut(int descriptor, QByteArrayView bytes, QString &reason);
 
 // From now on a write to a pipe whose reader has gone gives Closed instead of
 // ending the process (SIGPIPE), so that the program can stop as it chooses.
 void closedOutputsFailWrites();
+
+// Whether this process may create files in the folder, as the system's
+// permissions say: on Windows its access list, which binds administrators too
+// (a folder's read-only attribute means nothing there). False for what is no
+// folder, and when the permissions cannot be read.
+bool mayCreateFilesIn(const QString &folder);
+
+// The folders programs are installed into, as the system names them (in its
+// own notation): the 64-bit Program Files folder, then the 32-bit one. None on
+// a system without them.
+QStringList programFilesFolders();
+
+// The system's own folder of programs (System32 on Windows), in the system's
+// notation; empty on a system without one.
+QString systemFolder();
 
 // Processes.
 

@@ -177,6 +177,25 @@ bool processRunning(qint64 id)
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+bool mayCreateFilesIn(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info;
+    // Creating a file takes writing into the folder and passing through it.
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && ::access(path.constData(), W_OK | X_OK) == 0;
+}
+
+QStringList programFilesFolders()
+{
+    return {};
+}
+
+QString systemFolder()
+{
+    return {};
+}
+
 int usableProcessors()
 {
     cpu_set_t set;

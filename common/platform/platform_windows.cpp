@@ -1,6 +1,7 @@
 #include "common/platform/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +10,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <io.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 namespace platform {
 namespace {
@@ -31,10 +37,22 @@ QString systemReason(DWORD error)
 }
 
 // Paths go to the system as wide characters with its own separators, so that
-// any name the file system holds can be given.
+// any name the file system holds can be given. A path of MAX_PATH characters
+// or more goes with the prefix that lifts that limit ("\\?\", "\\?\UNC\"
+// for a share); with it the system takes the path as it stands, so it is made
+// absolute and clean first.
 std::wstring systemPath(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    const QString native = QDir::toNativeSeparators(path);
+    if (native.size() < MAX_PATH || native.startsWith(QLatin1String("\\\\?\\"))
+        || native.startsWith(QLatin1String("\\\\.\\")))
+        return native.toStdWString();
+    const QString absolute =
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString prefixed = absolute.startsWith(QLatin1String("\\\\"))
+                                 ? QLatin1String("\\\\?\\UNC\\") + absolute.mid(2)
+                                 : QLatin1String("\\\\?\\") + absolute;
+    return prefixed.toStdWString();
 }
 
 // Whether the standard handle leads to a file, a pipe or a console.
@@ -257,6 +275,84 @@ bool processRunning(qint64 id)
     const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
     CloseHandle(process);
     return running;
+}
+
+namespace {
+
+QString knownFolder(REFKNOWNFOLDERID id)
+{
+    wchar_t *path = nullptr;
+    QString folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+        folder = QString::fromWCharArray(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the process's own token is granted `access` to what the security
+// descriptor guards.
+bool granted(PSECURITY_DESCRIPTOR descriptor, DWORD access)
+{
+    HANDLE process = nullptr, token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process))
+        return false;
+    // The check takes a token as a thread impersonating the process holds it.
+    const bool duplicated = DuplicateToken(process, SecurityImpersonation, &token);
+    CloseHandle(process);
+    if (!duplicated)
+        return false;
+    GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                               FILE_ALL_ACCESS};
+    MapGenericMask(&access, &mapping);
+    PRIVILEGE_SET privileges;
+    DWORD privilegesLength = sizeof privileges;
+    DWORD grantedAccess = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = AccessCheck(descriptor, token, access, &mapping, &privileges,
+                                     &privilegesLength, &grantedAccess, &allowed);
+    CloseHandle(token);
+    return checked && allowed;
+}
+
+} // namespace
+
+bool mayCreateFilesIn(const QString &folder)
+{
+    const std::wstring path = systemPath(folder);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    GetFileSecurityW(path.c_str(), parts, nullptr, 0, &size);
+    if (size == 0)
+        return false;
+    std::vector<BYTE> descriptor(size);
+    if (!GetFileSecurityW(path.c_str(), parts, descriptor.data(), size, &size))
+        return false;
+    return granted(descriptor.data(), FILE_ADD_FILE);
+}
+
+QStringList programFilesFolders()
+{
+    QStringList folders;
+    // A 32-bit system names one folder for both.
+    for (const QString &folder : {knownFolder(FOLDERID_ProgramFiles), knownFolder(FOLDERID_ProgramFilesX86)})
+        if (!folder.isEmpty() && !folders.contains(folder, Qt::CaseInsensitive))
+            folders << folder;
+    return folders;
+}
+
+QString systemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? QString::fromWCharArray(folder, int(length)) : QString();
 }
 
 int usableProcessors()

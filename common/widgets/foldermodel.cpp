@@ -352,7 +352,7 @@ FolderModel::Node *FolderModel::pin(Node *folder, const QString &name, const QSt
 
 QString FolderModel::pathAt(const QModelIndex &index) const
 {
-    return index.isValid() ? QDir::toNativeSeparators(nodeAt(index)->path) : QString();
+    return index.isValid() ? nodeAt(index)->path : QString();
 }
 
 void FolderModel::setWatched(const QModelIndex &folder, bool watched)

@@ -46,7 +46,7 @@ public:
     // and kept, so that any existing path can be opened. Invalid when the path
     // does not exist or names another kind of file.
     QModelIndex indexOf(const QString &path);
-    // The entry's full path in the platform's notation; empty for none.
+    // The entry's full path, with '/' between its folders; empty for none.
     QString pathAt(const QModelIndex &index) const;
 
     // Whether changes in that folder are followed (the tree follows open folders).

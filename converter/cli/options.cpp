@@ -1,5 +1,6 @@
 #include "converter/cli/options.h"
 
+#include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/report.h"
 
@@ -151,35 +152,37 @@ std::optional<QString> misuse(const QCommandLineParser &parser, const Definition
     return std::nullopt;
 }
 
-// What options that go together ask for.
+// What options that go together ask for, the paths taken from the notation the
+// user types them in.
 Options optionsOf(const QCommandLineParser &parser, const Definitions &o)
 {
     Options options;
     if (parser.isSet(o.check)) {
         options.checkOnly = true;
-        options.importFile = parser.value(o.check);
+        options.importFile = common::typed(parser.value(o.check));
         return options;
     }
-    options.importFile = parser.value(o.import);
-    options.destination = parser.value(o.dest);
+    options.importFile = common::typed(parser.value(o.import));
+    options.destination = common::typed(parser.value(o.dest));
     options.named = parser.isSet(o.name);
     options.name = parser.value(o.name);
     options.jobs = *jobCount(parser, o);
-    options.skins = parser.positionalArguments();
+    for (const QString &skin : parser.positionalArguments())
+        options.skins << common::typed(skin);
     if (parser.isSet(o.list))
-        options.skinList = parser.value(o.list);
+        options.skinList = common::typed(parser.value(o.list));
     options.nulSeparated = parser.isSet(o.nul);
     const bool trace = parser.isSet(o.trace);
     options.explaining = trace || parser.isSet(o.explain);
     if (parser.isSet(o.report))
-        options.reportFile = parser.value(o.report);
+        options.reportFile = common::typed(parser.value(o.report));
     converter::BatchOptions &batch = options.batch;
     batch.dryRun = parser.isSet(o.dryRun);
     batch.strict = parser.isSet(o.strict);
     batch.diagnose = options.explaining || parser.isSet(o.report);
     batch.withDone = trace;
     batch.filling.substitutes = parser.isSet(o.substitute);
-    batch.filling.fallback = parser.value(o.fallback);
+    batch.filling.fallback = common::typed(parser.value(o.fallback));
     options.fallbackGiven = parser.isSet(o.fallback);
     return options;
 }

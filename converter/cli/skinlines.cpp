@@ -1,5 +1,6 @@
 #include "converter/cli/skinlines.h"
 
+#include "common/paths.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/counted.h"
 #include "converter/importer.h"
@@ -9,6 +10,9 @@
 
 namespace cli {
 namespace {
+
+// Messages name paths as the user types them on this system.
+using common::shown;
 
 QString because(const QString &reason)
 {
@@ -21,9 +25,9 @@ QString importFailureReason(converter::ImportResult result, const QString &impor
 {
     switch (result) {
     case converter::ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(importFile) + because(reason);
+        return QStringLiteral("cannot read the import file %1").arg(shown(importFile)) + because(reason);
     case converter::ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (%2)").arg(importFile, reason);
+        return QStringLiteral("the import file %1 is too large (%2)").arg(shown(importFile), reason);
     case converter::ImportResult::SkinUnreadable:
     case converter::ImportResult::Ran:
         break;
@@ -51,10 +55,10 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("not a skin folder or archive");
     case Kind::NameTaken:
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
-            .arg(batch[size_t(index)].name, batch[size_t(outcome.takenBy)].path);
+            .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
     case Kind::ArchiveUnreadable:
         return QStringLiteral("cannot read the archive %1: %2")
-            .arg(batch[size_t(index)].path, outcome.archiveError);
+            .arg(shown(batch[size_t(index)].path), outcome.archiveError);
     case Kind::HadWarnings:
         return QStringLiteral("its run had %1, and --strict saves only runs without")
             .arg(warningCount(outcome.diagnostics));
@@ -72,8 +76,8 @@ QByteArray explanation(const QString &skin, const QString &importFile,
 {
     if (diagnostics.empty())
         return {};
-    const QString shownSkin = converter::withControlsEscaped(skin);
-    const QString shownImportFile = converter::withControlsEscaped(importFile);
+    const QString shownSkin = converter::withControlsEscaped(shown(skin));
+    const QString shownImportFile = converter::withControlsEscaped(shown(importFile));
     QString text = QStringLiteral("In skin %1:\n").arg(shownSkin);
     for (const converter::Diagnostic &d : diagnostics) {
         const QString &file = d.code == converter::Code::NothingLoaded ? shownSkin : shownImportFile;
@@ -91,10 +95,12 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     switch (check.problem) {
     case Problem::ImportFile:
         return importFailureReason(check.import, importFile, check.reason);
+    case Problem::DestinationRefused:
+        return check.reason;
     case Problem::DestinationNotAFolder:
-        return QStringLiteral("the destination %1 is not a folder").arg(destination);
+        return QStringLiteral("the destination %1 is not a folder").arg(shown(destination));
     case Problem::DestinationUncreatable:
-        return QStringLiteral("cannot make the destination folder %1").arg(destination)
+        return QStringLiteral("cannot make the destination folder %1").arg(shown(destination))
                + because(check.reason);
     case Problem::None:
         break;
@@ -110,12 +116,12 @@ QString batchNotTriedLine(const converter::BatchCheck &check, const Options &opt
 
 QString fallbackUnusableLine(const QString &fallback, const QString &problem)
 {
-    return QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2").arg(fallback, problem);
+    return QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2").arg(shown(fallback), problem);
 }
 
 QString reportUnwritableLine(const QString &reportFile, const QString &reason)
 {
-    return QStringLiteral("trelvane-cli: cannot write the report %1: %2").arg(reportFile, reason);
+    return QStringLiteral("trelvane-cli: cannot write the report %1: %2").arg(shown(reportFile), reason);
 }
 
 QString threadsShortLine(const converter::SkinBatch::Summary &summary)
@@ -141,10 +147,10 @@ int tellCheck(const QString &importFile, const converter::ImportCheck &check)
     Terminal terminal(false);
     if (!check.readable) {
         terminal.say(QStringLiteral("trelvane-cli: cannot read the import file %1: %2")
-                         .arg(importFile, check.reason));
+                         .arg(shown(importFile), check.reason));
         return 1;
     }
-    const QString shownFile = converter::withControlsEscaped(importFile);
+    const QString shownFile = converter::withControlsEscaped(shown(importFile));
     QString text;
     for (const converter::Diagnostic &d : check.diagnostics)
         text += converter::diagnosticLine(shownFile, d) + QLatin1Char('\n');
@@ -187,7 +193,7 @@ void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
     if (!summary.folderUnsynced.isEmpty())
         mTerminal.say(QStringLiteral("trelvane-cli: cannot sync the folder %1, the skins saved may "
                                      "not last a power cut: %2")
-                          .arg(mOptions.destination, summary.folderUnsynced));
+                          .arg(shown(mOptions.destination), summary.folderUnsynced));
     if (mExplainFailed)
         mTerminal.say(outputUnwritableLine(mOut.errorString()));
     if (mReportFailed)
@@ -217,7 +223,7 @@ void SkinTeller::explainRun(qsizetype index, const converter::SkinOutcome &outco
 // the warning for a run that loaded nothing.
 void SkinTeller::tellMessages(qsizetype index, const converter::SkinOutcome &outcome)
 {
-    const QString &skin = mBatch[size_t(index)].path;
+    const QString skin = shown(mBatch[size_t(index)].path);
     const bool several = mBatch.size() > 1;
     for (const QString &text : outcome.messages)
         mTerminal.say(several ? skin + QStringLiteral(": ") + text : text);
@@ -234,13 +240,13 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
 {
     const converter::BatchSkin &skin = mBatch[size_t(index)];
     if (outcome.kind == converter::SkinOutcome::Kind::NotASkin)
-        mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(skin.path, reason));
+        mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(shown(skin.path), reason));
     else if (!reason.isEmpty())
-        mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(skin.path, reason));
+        mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(shown(skin.path), reason));
     else if (mOptions.batch.dryRun)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
                                      "be saved as %2)")
-                          .arg(skin.path, skin.name));
+                          .arg(shown(skin.path), skin.name));
 }
 
 void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,

@@ -1,5 +1,6 @@
 #include "converter/cli/skinlist.h"
 
+#include "common/paths.h"
 #include "converter/cli/terminal.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ QStringList skinsListed(const QByteArray &list, bool nul)
         if (!nul && entry.endsWith('\r'))
             entry.chop(1);
         if (!entry.isEmpty())
-            skins << QFile::decodeName(entry);
+            skins << common::typed(QFile::decodeName(entry));
     }
     return skins;
 }
@@ -28,7 +29,7 @@ std::optional<int> addListedSkins(Options &options)
         const QByteArray bytes = opened ? list.readAll() : QByteArray();
         if (!opened || list.error() != QFileDevice::NoError) {
             Terminal(false).say(QStringLiteral("trelvane-cli: cannot read the skin list %1: %2")
-                                    .arg(listFile, list.errorString()));
+                                    .arg(common::shown(listFile), list.errorString()));
             return 1;
         }
         options.skins << skinsListed(bytes, options.nulSeparated);

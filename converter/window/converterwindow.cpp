@@ -1,6 +1,7 @@
 #include "converter/window/converterwindow.h"
 
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 #include "converter/skinwriter.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
@@ -58,15 +60,24 @@ void place(QWidget *control, const char *name, int left, int top, int width, int
 
 bool isWritableFolder(const QString &folder)
 {
-    // Permissions as the system grants them to this user, not the mode bits alone.
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable() && info.isExecutable();
+    // Permissions as the system grants them to this user, not the mode bits
+    // or attributes alone.
+    return platform::mayCreateFilesIn(folder);
+}
+
+QString userSaveFolder()
+{
+#ifdef Q_OS_WIN
+    return common::typed(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+#else
+    return QDir::homePath();
+#endif
 }
 
 ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder,
                                  QWidget *parent)
     : QWidget(parent)
-    , mProgramFolder(QDir::toNativeSeparators(programFolder))
+    , mProgramFolder(programFolder)
     , mSkinsFolder(skinsFolder)
     , mNotify([this](const QString &text) { showMessage(text); })
     , mSession(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
@@ -202,11 +213,10 @@ void ConverterWindow::showStartingFolders()
     mSkinTree->setCurrentFolder(mSkinsFolder);
     // The program's own folder holds the import files, and a build tree or a
     // portable copy keeps its saves beside them; an installed program's folder
-    // (/usr/lib/trelvane) is not the user's to write to, so there the user's
-    // home folder takes its place.
-    mSavePath->setText(isWritableFolder(mProgramFolder)
-                           ? mProgramFolder
-                           : QDir::toNativeSeparators(QDir::homePath()));
+    // (/usr/lib/trelvane, Program Files) is not the user's to write to, so there
+    // the user's own folder takes its place.
+    mSavePath->setText(
+        common::shown(isWritableFolder(mProgramFolder) ? mProgramFolder : userSaveFolder()));
     mImportFiles->setPath(mProgramFolder);
     mImportFiles->setPattern(QStringLiteral("*.imp"));
 }
@@ -221,7 +231,7 @@ void ConverterWindow::convertSkin(const QString &path)
     mSkinName->setText(skinNameOf(path));
     mSession.setImportFile(importFile());
     const QString shownName = defaultSkinName(path);
-    mDiagnostics.beginRun(mImportFiles->fileName(), shownName.isEmpty() ? path : shownName);
+    mDiagnostics.beginRun(mImportFiles->fileName(), shownName.isEmpty() ? common::shown(path) : shownName);
     const ImportOutcome outcome = mSession.ImportSkin(path);
     mDiagnostics.endRun();
     sayWhyNotRun(path, outcome);
@@ -234,7 +244,7 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 {
     if (outcome.result == ImportResult::SkinUnreadable)
         mDiagnostics.setRunFailure(
-            QStringLiteral("cannot read the archive %1: %2").arg(skin, outcome.reason));
+            QStringLiteral("cannot read the archive %1: %2").arg(common::shown(skin), outcome.reason));
     showDiagnostics();
     const QString message = importFailureMessage(outcome.result, mImportFiles->fileName());
     if (!message.isEmpty())
@@ -245,7 +255,7 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 void ConverterWindow::saveSkin()
 {
     mSession.setImportFile(importFile());
-    const SaveResult result = mSession.save(mSavePath->text(), mSkinName->text());
+    const SaveResult result = mSession.save(common::typed(mSavePath->text()), mSkinName->text());
     mDiagnostics.setSaveFailure(saveFailureText(result));
     showDiagnostics();
 }

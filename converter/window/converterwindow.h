@@ -44,6 +44,11 @@ inline const QString kLaunchAbout = QStringLiteral(
 // Whether the user may create files in that folder (as root: nearly always).
 bool isWritableFolder(const QString &folder);
 
+// Where the user keeps their own files and the Save Path starts when the
+// program's folder is not theirs to write to: their Documents folder on
+// Windows, their home folder elsewhere.
+QString userSaveFolder();
+
 // The converter's window: the user picks an import file and a Winamp skin
 // folder, sees the two bitmaps the import file builds from the skin, and saves
 // them as a Quoril Pro skin. Everything it does is the converter library's work;

@@ -27,7 +27,7 @@ class LaunchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = QDir::toNativeSeparators(dir.path());
+        root = dir.path();
         QDir().mkpath(root + "/Chrome");
         QDir().mkpath(root + "/-dashed");
         writeZip(root + "/Packed.WSZ", {{"main.bmp", "x"}});
@@ -51,7 +51,8 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
         const char *name;
         QStringList arguments;
         Launch::Action action;
-        QString skin;  // '@' stands for the fixture's folder
+        QString skin;  // '@' stands for the fixture's folder: typed in the system's
+                       // notation, named with '/' in what the window is given
         QString text;  // a regular expression, or empty
     } cases[] = {
         {"nothing", {}, Launch::Action::Open, "", ""},
@@ -89,7 +90,7 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
         SCOPED_TRACE(c.name);
         QStringList arguments{"/usr/bin/trelvane"};
         for (const QString &argument : c.arguments)
-            arguments << QString(argument).replace("@", root);
+            arguments << QDir::toNativeSeparators(QString(argument).replace("@", root));
         const Launch launch = parseLaunch(arguments);
         EXPECT_EQ(launch.action, c.action);
         EXPECT_EQ(launch.skin, QString(c.skin).replace("@", root));
@@ -97,7 +98,8 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
             EXPECT_EQ(launch.text, "");
         } else {
             const QRegularExpression expected(
-                QString(c.text).replace("@", QRegularExpression::escape(root)),
+                QString(c.text).replace(
+                    "@/", QRegularExpression::escape(QDir::toNativeSeparators(root + "/"))),
                 QRegularExpression::DotMatchesEverythingOption);
             EXPECT_TRUE(expected.match(launch.text).hasMatch()) << launch.text.toStdString();
         }
@@ -127,7 +129,11 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0);
             EXPECT_EQ(program.readAllStandardError(), "");
-            const QString output = QString::fromUtf8(program.readAllStandardOutput());
+            QString output = QString::fromUtf8(program.readAllStandardOutput());
+#ifdef Q_OS_WIN
+            // Standard output is text there, its lines ended as Windows ends them.
+            output.replace("\r\n", "\n");
+#endif
             // Without an about text, the help is the usage line and the options.
             const QString bare = common::parseLaunch({p.program, option}, p.program, {}).text;
             if (QString(option) == "--version") {

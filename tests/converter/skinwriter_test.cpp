@@ -88,22 +88,22 @@ TEST(SkinNameProblem, NamesTheSkinFileOrWindowsCannotHoldAreRefused)
         refused("esc\x1b[31m", R"("esc\x1b[31m" has a control character)"),
         refused("del\x7f", R"("del\x7f" has a control character)"),
         refused(QString::fromUtf8("c1\u0085"), R"("c1\x85" has a control character)"),
-        refused("a<b", R"(the skin name "a<b" has <, which Windows does not allow)"),
-        refused("a>b", "has >,"), refused("a:b", "has :,"), refused("a\"b", "has \","),
-        refused("a/b", "has /,"), refused("a\\b", "has \\,"), refused("a|b", "has |,"),
-        refused("a?b", "has ?,"), refused("a*b", "has *,"),
-        refused("Skin.", R"(the skin name "Skin." ends with a dot)"),
+        refused("a<b", R"(the skin name "a<b" cannot be used: "a<b" holds '<', which Windows does not allow)"),
+        refused("a>b", "holds '>'"), refused("a:b", "holds ':'"), refused("a\"b", "holds '\"'"),
+        refused("a/b", "holds '/'"), refused("a\\b", "holds '\\'"), refused("a|b", "holds '|'"),
+        refused("a?b", "holds '?'"), refused("a*b", "holds '*'"),
+        refused("Skin.", R"(the skin name "Skin." cannot be used: "Skin." ends with a dot)"),
         refused(".", "ends with a dot"), refused("...", "ends with a dot"),
-        refused("Skin ", R"(the skin name "Skin " ends with a blank)"),
-        refused(" ", "ends with a blank"),
-        refused("CON", R"(the skin name "CON" is a device name on Windows)"),
-        refused("con", "device name"), refused("Con.txt", "device name"),
-        refused("NUL.tar.gz", "device name"), refused("CON .skin", "device name"),
-        refused("PRN", "device name"), refused("aux", "device name"), refused("Nul", "device name"),
-        refused("COM1", "device name"), refused("com9", "device name"),
-        refused("LPT1", "device name"), refused("lpt9.x", "device name"),
-        refused(QString::fromUtf8("COM\u00b9"), "device name"),
-        refused(QString::fromUtf8("LPT\u00b3"), "device name"),
+        refused("Skin ", R"(the skin name "Skin " cannot be used: "Skin " ends with a space)"),
+        refused(" ", "ends with a space"),
+        refused("CON", R"(the skin name "CON" cannot be used: Windows takes "CON" for the device CON)"),
+        refused("con", "for the device"), refused("Con.txt", "for the device"),
+        refused("NUL.tar.gz", "for the device"), refused("CON .skin", "for the device"),
+        refused("PRN", "for the device"), refused("aux", "for the device"), refused("Nul", "for the device"),
+        refused("COM1", "for the device"), refused("com9", "for the device"),
+        refused("LPT1", "for the device"), refused("lpt9.x", "for the device"),
+        refused(QString::fromUtf8("COM\u00b9"), "for the device"),
+        refused(QString::fromUtf8("LPT\u00b3"), "for the device"),
         {QString::fromUtf8("日本"), SaveStatus::NameNotWindows1252,
          "the skin name 日本 has letters that Windows-1252 cannot write"},
         {QString::fromUtf8("Ĉaŭ"), SaveStatus::NameNotWindows1252, "Windows-1252"},
@@ -148,6 +148,7 @@ protected:
         writer.setSkinName(name);
         writer.setImportFile(importFile);
         writer.setNotify([this](const QString &text) { messages.push_back(text); });
+        writer.setWindowsNames(windowsNames);
         return writer.save(a, b);
     }
 
@@ -162,6 +163,7 @@ protected:
     Canvas a{{275, 348}, Qt::red};
     Canvas b{{275, 116}, Qt::yellow};
     std::vector<QString> messages;
+    bool windowsNames = common::kWindowsNames;
 };
 
 TEST_F(SkinWriterTest, WritesSkinFileAndBothBitmaps)
@@ -298,6 +300,82 @@ TEST_F(SkinWriterTest, NameTheSkinFileOrWindowsCannotHoldIsRefusedBeforeAnything
     // The same writer saves a name that is fine.
     EXPECT_TRUE(save("My Skin", dest).saved());
     EXPECT_EQ(filesIn(dest), QStringList({"My Skin.skin", "My Skin_a.bmp", "My Skin_b.bmp"}));
+}
+
+// Destinations are held to Windows' rules on Windows, and to the system's own
+// answer elsewhere; skin names, made for Windows, everywhere.
+TEST(SkinNames, DestinationsHeldToWindowsRulesOnWindowsOnly)
+{
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(common::kWindowsNames);
+#else
+    EXPECT_FALSE(common::kWindowsNames);
+#endif
+    EXPECT_EQ(converter::destinationProblem("C:/out/CON", false), "");
+    EXPECT_EQ(converter::destinationProblem("C:/out/CON", true),
+              "the destination " + QDir::toNativeSeparators("C:/out/CON")
+                  + " cannot be used: Windows takes \"CON\" for the device CON");
+}
+
+// A skin name Windows would refuse or change, or with Windows' rules a
+// destination it would, stops the save before anything is written, the
+// template unread: the name is what is wrong.
+TEST_F(SkinWriterTest, WithWindowsRulesForbiddenNamesAreRefusedBeforeAnything)
+{
+    windowsNames = true;
+    const QString skinName = "the skin name %1 cannot be used: ";
+    const QString destination = "the destination %1 cannot be used: ";
+    const struct
+    {
+        QString name;
+        QString destination;
+        SaveStatus status;
+        QString reason;
+    } cases[] = {
+        {"a:b", dest, SaveStatus::NameNotAllowed,
+         skinName.arg("\"a:b\"") + "\"a:b\" holds ':', which Windows does not allow in a name"},
+        {"sub\\x", dest, SaveStatus::NameNotAllowed,
+         skinName.arg("\"sub\\x\"") + "\"sub\\x\" holds '\\', which Windows does not allow in a name"},
+        {"CON", dest, SaveStatus::NameNotAllowed,
+         skinName.arg("\"CON\"") + "Windows takes \"CON\" for the device CON"},
+        {"lpt1.old", dest, SaveStatus::NameNotAllowed,
+         skinName.arg("\"lpt1.old\"") + "Windows takes \"lpt1.old\" for the device LPT1"},
+        {"Chrome.", dest, SaveStatus::NameNotAllowed,
+         skinName.arg("\"Chrome.\"") + "\"Chrome.\" ends with a dot, which Windows drops from a name"},
+        {"Chrome", dest + "/CON", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/CON"))
+             + "Windows takes \"CON\" for the device CON"},
+        {"Chrome", dest + "/Skins./x", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/Skins./x"))
+             + "\"Skins.\" ends with a dot, which Windows drops from a name"},
+        {"Chrome", dest + "/Skins ", SaveStatus::DestinationRefused,
+         destination.arg(QDir::toNativeSeparators(dest + "/Skins "))
+             + "\"Skins \" ends with a space, which Windows drops from a name"},
+    };
+    QFile::remove(dir.path() + "/app/winamp.skin");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " in " + c.destination.toStdString());
+        const auto result = save(c.name, c.destination);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(converter::saveFailureText(result), c.reason);
+    }
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(messages.empty());
+
+    setTemplate("1\r\n2\r\n3\r\n4\r\n");
+    for (const char *name : {"con_a", "CONSOLE", "COM0"}) {
+        ASSERT_TRUE(save(name, dest).saved()) << name;
+        EXPECT_TRUE(QFile::exists(dest + "/" + name + ".skin")) << name;
+    }
+#ifndef Q_OS_WIN
+    // Elsewhere the system's rules are the only ones.
+    windowsNames = false;
+    ASSERT_TRUE(QDir().mkpath(dest + "/CON"));
+    ASSERT_TRUE(save("Chrome", dest + "/CON").saved());
+    EXPECT_TRUE(QFile::exists(dest + "/CON/Chrome_b.bmp"));
+#endif
 }
 
 TEST_F(SkinWriterTest, FailuresCarryTheSystemsReason)

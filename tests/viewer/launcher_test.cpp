@@ -1,4 +1,5 @@
 #include "viewer/launcher.h"
+#include "common/platform/platform.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -12,23 +13,40 @@
 
 namespace {
 
-const QString kPaint = QStringLiteral("c:\\progra~1\\access~1\\mspaint.exe ");
+// Windows' file names ignore case: there a name is found as it is asked for,
+// and elsewhere as the folder holds it.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
+testing::AssertionResult isFound(const QString &found, const QString &onDisk)
+{
+    if (found.compare(onDisk, kNameCase) == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << found.toStdString() << " found, not "
+                                       << onDisk.toStdString();
+}
 
 struct CommandLineCase
 {
     const char *name;
-    QString skinPath;
-    QString bmpFile;
+    QString paint;
+    QString file;
     QString expected;
 };
 
+const QString kPaint = QStringLiteral("C:/Windows/system32/mspaint.exe");
+
 const CommandLineCase kCommandLineCases[] = {
-    {"MainOfAWindowsSkin", "C:\\Skins\\Chrome\\", "main.bmp", kPaint + "\"C:\\Skins\\Chrome\\main.bmp\""},
-    {"BeforeAnyFolderWasClicked", "", "main.bmp", kPaint + "\"main.bmp\""},
-    {"SlotZeroGivesTheFolderAlone", "C:\\Skins\\Chrome\\", "", kPaint + "\"C:\\Skins\\Chrome\\\""},
-    {"NothingAtAll", "", "", kPaint + "\"\""},
-    {"SpacesAndCaseKept", "/home/me/My Skins/Iron Bark/", "EQMain.BMP",
-     kPaint + "\"/home/me/My Skins/Iron Bark/EQMain.BMP\""},
+    {"MainOfAWindowsSkin", kPaint, "C:/Program Files/Winamp/Skins/Chrome/main.bmp",
+     "\"C:\\Windows\\system32\\mspaint.exe\" \"C:\\Program Files\\Winamp\\Skins\\Chrome\\main.bmp\""},
+    {"OnAShare", kPaint, "//server/share/Skins/Chrome/EQMain.BMP",
+     "\"C:\\Windows\\system32\\mspaint.exe\" \"\\\\server\\share\\Skins\\Chrome\\EQMain.BMP\""},
+    {"TypedInWindowsNotation", "D:\\Tools\\mspaint.exe", "C:\\Skins\\Café\\main.bmp",
+     "\"D:\\Tools\\mspaint.exe\" \"C:\\Skins\\Café\\main.bmp\""},
+    {"NoFileStartsNothing", kPaint, "", ""},
 };
 
 void PrintTo(const CommandLineCase &c, std::ostream *out)
@@ -40,15 +58,59 @@ class PaintCommandLineTest : public testing::TestWithParam<CommandLineCase>
 {
 };
 
-TEST_P(PaintCommandLineTest, IsPaintABlankAndTheQuotedFile)
+// Built the same on every system: it is Windows' own.
+TEST_P(PaintCommandLineTest, IsPaintABlankAndTheFileEachQuoted)
 {
     const CommandLineCase &c = GetParam();
-    EXPECT_EQ(viewer::paintCommandLine(c.skinPath, c.bmpFile), c.expected);
-    EXPECT_EQ(viewer::editRequest(c.skinPath, c.bmpFile).commandLine, c.expected);
+    EXPECT_EQ(viewer::paintCommandLine(c.paint, c.file), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, PaintCommandLineTest, testing::ValuesIn(kCommandLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PaintProgram, TheFirstFolderOfTheSearchPathThatHoldsItElseTheSystemFolder)
+{
+    QTemporaryDir dir;
+    const QString tools = dir.path() + "/Tools", other = dir.path() + "/Other",
+                  system = dir.path() + "/System32";
+    QDir().mkpath(tools);
+    QDir().mkpath(other);
+    QDir().mkpath(system);
+    const QStringList searchPath{"", tools, other};
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), system + "/mspaint.exe"));
+    EXPECT_TRUE(isFound(viewer::paintProgram({}, system), system + "/mspaint.exe"));
+
+    writeFile(other + "/MSPaint.EXE", "x");
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), other + "/MSPaint.EXE"));
+    writeFile(tools + "/mspaint.exe", "x");
+    EXPECT_TRUE(isFound(viewer::paintProgram(searchPath, system), tools + "/mspaint.exe"));
+    EXPECT_TRUE(isFound(viewer::paintProgram({other, tools}, system), other + "/MSPaint.EXE"));
+    // A folder of that name is no program.
+    QDir().mkpath(dir.path() + "/Folder/mspaint.exe");
+    EXPECT_TRUE(
+        isFound(viewer::paintProgram({dir.path() + "/Folder"}, system), system + "/mspaint.exe"));
+#ifdef Q_OS_WIN
+    // The system's search path and folder come in Windows' notation.
+    EXPECT_TRUE(isFound(viewer::paintProgram({QDir::toNativeSeparators(other)},
+                                             QDir::toNativeSeparators(system)),
+                        other + "/MSPaint.EXE"));
+#endif
+}
+
+#ifdef Q_OS_WIN
+TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
+{
+    QTemporaryDir dir;
+    writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
+    const QString skin = dir.path() + "/";
+    const viewer::EditRequest request = viewer::editRequest(skin, "main.bmp");
+    EXPECT_EQ(request.commandLine, viewer::paintCommandLine(viewer::paintProgram(), request.file));
+    EXPECT_TRUE(request.commandLine.endsWith(" \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\"",
+                                             Qt::CaseInsensitive))
+        << request.commandLine.toStdString();
+    EXPECT_TRUE(viewer::editRequest(skin, "").commandLine.isEmpty());
+}
+#endif
 
 TEST(EditRequest, FindsTheFileInAnyCase)
 {
@@ -56,10 +118,8 @@ TEST(EditRequest, FindsTheFileInAnyCase)
     writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
     writePatternBmp(dir.path() + "/Cbuttons.bmp", 2, 2, 2);
     const QString skin = dir.path() + "/";
-    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").file, skin + "MAIN.BMP");
-    EXPECT_EQ(viewer::editRequest(skin, "cbuttons.bmp").file, skin + "Cbuttons.bmp");
-    // The command line keeps the names as the table has them.
-    EXPECT_EQ(viewer::editRequest(skin, "main.bmp").commandLine, kPaint + "\"" + skin + "main.bmp\"");
+    EXPECT_TRUE(isFound(viewer::editRequest(skin, "main.bmp").file, skin + "MAIN.BMP"));
+    EXPECT_TRUE(isFound(viewer::editRequest(skin, "cbuttons.bmp").file, skin + "Cbuttons.bmp"));
 }
 
 TEST(EditRequest, AMissingFileIsStillHandedOver)
@@ -82,7 +142,6 @@ TEST(EditRequest, PackedSkinUnpacksTheOneBitmapPrivately)
     const QString skin = archive + "/";
 
     const viewer::EditRequest first = viewer::editRequest(skin, "main.bmp", unpackFolder.path());
-    EXPECT_EQ(first.commandLine, kPaint + "\"" + skin + "main.bmp\"");
     ASSERT_TRUE(first.file.startsWith(unpackFolder.path() + "/")) << first.file.toStdString();
     EXPECT_TRUE(first.file.endsWith("/main.bmp"));
     EXPECT_EQ(readFile(first.file), "main bytes");
@@ -129,8 +188,8 @@ TEST(DesktopLauncher, OpensTheFoundFileWithTheDesktop)
     QDesktopServices::setUrlHandler("file", &desktop, "open");
 
     viewer::DesktopLauncher launcher;
-    launcher.start(viewer::editRequest(dir.path() + "/", "main.bmp"));
-    launcher.start(viewer::editRequest(dir.path() + "/", ""));
+    EXPECT_EQ(launcher.start(viewer::editRequest(dir.path() + "/", "main.bmp")), "");
+    EXPECT_EQ(launcher.start(viewer::editRequest(dir.path() + "/", "")), "");
     QDesktopServices::unsetUrlHandler("file");
 
     ASSERT_EQ(desktop.opened.size(), 1);
@@ -144,10 +203,40 @@ TEST(DesktopLauncher, HandsOverAwkwardPathsIntact)
     writePatternBmp(skin + "main.bmp", 2, 2, 1);
     DesktopRecorder desktop;
     QDesktopServices::setUrlHandler("file", &desktop, "open");
-    viewer::DesktopLauncher().start(viewer::editRequest(skin, "main.bmp"));
+    EXPECT_EQ(viewer::DesktopLauncher().start(viewer::editRequest(skin, "main.bmp")), "");
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0].toLocalFile(), skin + "main.bmp");
+}
+
+// Here no desktop takes files: the launcher says that nothing was started.
+TEST(DesktopLauncher, SaysWhenNoProgramTakesTheFile)
+{
+    QTemporaryDir dir;
+    writePatternBmp(dir.path() + "/main.bmp", 2, 2, 1);
+    EXPECT_EQ(viewer::DesktopLauncher().start(viewer::editRequest(dir.path() + "/", "main.bmp")),
+              "No program could be started on " + dir.path() + "/main.bmp");
+}
+#else
+
+// The command line alone says what is started: a program that is there starts
+// (the system's command interpreter, which ends at once), one that is missing
+// is told with the system's reason, and no command line starts nothing.
+TEST(DesktopLauncher, StartsTheCommandLineOrSaysWhyNot)
+{
+    QTemporaryDir dir;
+    viewer::EditRequest request;
+    request.file = dir.path() + "/main.bmp";
+    EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
+
+    request.commandLine = viewer::paintCommandLine(dir.path() + "/missing/mspaint.exe", request.file);
+    const QString failed = viewer::DesktopLauncher().start(request);
+    const QString says = "Paint could not be started with " + request.commandLine + ": ";
+    EXPECT_TRUE(failed.startsWith(says)) << failed.toStdString();
+    EXPECT_GT(failed.size(), says.size()) << "the system's reason is missing";
+
+    request.commandLine = "\"" + QDir::toNativeSeparators(platform::systemFolder()) + "\\cmd.exe\" /c exit";
+    EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
 }
 #endif
 

@@ -51,15 +51,19 @@ constexpr int kNoticeMs = 5000;
 
 // The path whole when it fits; else folders out of its middle give way to one
 // "…", keeping its first folder and as much of its end as fits; a path whose
-// ends alone do not fit is cut in its middle.
+// ends alone do not fit is cut in its middle. The path is as the user reads it,
+// in the system's notation.
 QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(path) <= width)
         return path;
-    const QChar separator = common::separator();
+    const QChar separator = QDir::separator();
     const QStringList parts = path.split(separator);
     qsizetype first = 0;
     while (first < parts.size() && parts[first].isEmpty())
+        ++first;
+    // A drive is the root, not the first folder.
+    if (first + 1 < parts.size() && common::isDrive(parts[first]))
         ++first;
     qsizetype last = parts.size() - 1;
     while (last > first && parts[last].isEmpty())
@@ -245,7 +249,8 @@ void ViewerWindow::editSlot(int index)
                                             mUnpacked->isValid() ? mUnpacked->path() : QString());
     mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
                    common::isSkinArchive(mLoader.SkinPath())});
-    mLauncher->start(request);
+    if (const QString failed = mLauncher->start(request); !failed.isEmpty())
+        mTell(failed);
 }
 
 // The editor saved a bitmap the viewer handed it: the slot shows it, if its skin
@@ -260,7 +265,7 @@ void ViewerWindow::slotEdited(const HandedOver &edit)
     if (mAsk(QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name)))
         writeEditBack(edit);
     else
-        mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, QDir::toNativeSeparators(edit.file)));
+        mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, common::shown(edit.file)));
 }
 
 void ViewerWindow::writeEditBack(const HandedOver &edit)
@@ -271,8 +276,8 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
         return;
     }
     mTell(QStringLiteral("%1 was not changed: %2. The changed %3 is kept in %4")
-              .arg(QDir::toNativeSeparators(result.archive), result.error, edit.name,
-                   QDir::toNativeSeparators(edit.file)));
+              .arg(common::shown(result.archive), result.error, edit.name,
+                   common::shown(edit.file)));
 }
 
 // Copies changed in the editor and not written back stay where they are, and the
@@ -284,7 +289,7 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
         mUnpacked->setAutoRemove(false);
         QStringList kept;
         for (const QString &file : unsaved)
-            kept << QDir::toNativeSeparators(file);
+            kept << common::shown(file);
         mTell(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
               + kept.join(QLatin1Char('\n')));
     }
@@ -308,9 +313,9 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 
 void ViewerWindow::setLabel(const QString &text)
 {
-    mLabelText = text;
+    mLabelText = common::shown(text);
     mNoticeEnd->stop();
-    showLabel(text);
+    showLabel(mLabelText);
 }
 
 // The label keeps its one line: a path that does not fit loses folders from its

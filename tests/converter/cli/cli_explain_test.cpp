@@ -19,6 +19,12 @@
 
 namespace {
 
+// Messages name paths as the user types them on this system.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 struct CliRun
 {
     int exitCode = -1;
@@ -83,10 +89,10 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSk
                                       "[file-missing]\n"
                                       "%2:4:1: note: Z1,0,0,6,6,0,0: copies from main.bmp, loaded on "
                                       "line 1: the R of bitmap 2 on line 3 failed [stale-source]\n")
-                                  .arg(part, imp);
+                                  .arg(shown(part), shown(imp));
     const QString otherPart = root + "/skins/Part2";
     writePatternBmp(otherPart + "/main.bmp", 8, 8, 1);
-    const QString expected = partLines + QString(partLines).replace(part, otherPart);
+    const QString expected = partLines + QString(partLines).replace(shown(part), shown(otherPart));
     for (const char *jobs : {"1", "2"}) {
         const CliRun r = run({"--import", imp, "--explain", "-j", jobs, full, part, full, otherPart});
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
@@ -102,9 +108,9 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSk
     const CliRun trace = run({"--import", imp, "--trace", full});
     const QStringList lines = trace.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << trace.out.toStdString();
-    EXPECT_EQ(lines[0], "In skin " + full + ":");
-    EXPECT_EQ(lines[1], imp + ":1:1: done: R2,main.bmp: main.bmp (8\u00d78) loaded into bitmap 2 [done]");
-    EXPECT_EQ(lines[5], imp + ":5:1: done: W1,6,6: bitmap 1 is 6\u00d76 [done]");
+    EXPECT_EQ(lines[0], "In skin " + shown(full) + ":");
+    EXPECT_EQ(lines[1], shown(imp) + ":1:1: done: R2,main.bmp: main.bmp (8\u00d78) loaded into bitmap 2 [done]");
+    EXPECT_EQ(lines[5], shown(imp) + ":5:1: done: W1,6,6: bitmap 1 is 6\u00d76 [done]");
 }
 
 TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
@@ -171,7 +177,7 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.out.toStdString();
         QString expected;
         for (const QString &line : c.lines)
-            expected += QString(line).arg(file, skinTemplate) + "\n";
+            expected += QString(line).arg(shown(file), shown(skinTemplate)) + "\n";
         EXPECT_EQ(r.out, expected) << c.name;
         EXPECT_EQ(r.err, "") << c.name;
     }
@@ -250,9 +256,9 @@ TEST_F(CliExplainTest, FallbackFillsGapsByteForByte)
                               "--explain", root + "/skins/Part"});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(bitmaps(dest, "S") == reference) << fallback.toStdString();
-        EXPECT_EQ(r.out, QString("In skin %1/skins/Part:\n%2:3:1: note: R2,extra.bmp: extra.bmp "
+        EXPECT_EQ(r.out, QString("In skin %1:\n%2:3:1: note: R2,extra.bmp: extra.bmp "
                                  "taken from the fallback skin (the skin lacks it) [fallback-used]\n")
-                             .arg(root, imp));
+                             .arg(shown(root + "/skins/Part"), shown(imp)));
     }
     // Without the option the gap stays.
     const CliRun plain = run({"--import", imp, "--dest", root + "/plain", "--name", "S", root + "/skins/Part"});
@@ -264,7 +270,7 @@ TEST_F(CliExplainTest, FallbackFillsGapsByteForByte)
         const CliRun r = run({"--import", imp, "--fallback", bad, root + "/skins/Part", root + "/skins/Full"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.startsWith("trelvane-cli: cannot use the fallback skin " + bad + ": "))
+        EXPECT_TRUE(r.err.startsWith("trelvane-cli: cannot use the fallback skin " + shown(bad) + ": "))
             << r.err.toStdString();
     }
     EXPECT_TRUE(files(root + "/out").isEmpty());
@@ -333,11 +339,11 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     r = run({"--import", imp, "--strict", "--dest", dest, root + "/skins/Part", root + "/skins/Full", bare});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(files(dest), QStringList({"Full.skin", "Full_a.bmp", "Full_b.bmp"}));
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + root + "/skins/Part: not saved: its run had 1 warning, "
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(root + "/skins/Part") + ": not saved: its run had 1 warning, "
                                "and --strict saves only runs without"))
         << r.err.toStdString();
     // Two files missing, two copies with no source, nothing loaded.
-    EXPECT_TRUE(r.err.contains(bare + ": not saved: its run had 5 warnings")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(shown(bare) + ": not saved: its run had 5 warnings")) << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
 }
 
@@ -402,7 +408,7 @@ TEST_F(CliExplainTest, DryRunWritesNothing)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(root + "/not"));
     EXPECT_FALSE(r.err.contains("Skin saved!"));
-    EXPECT_TRUE(r.err.contains(root + "/skins/Full: dry run: converted, not saved (it would be saved as Full)"))
+    EXPECT_TRUE(r.err.contains(shown(root + "/skins/Full") + ": dry run: converted, not saved (it would be saved as Full)"))
         << r.err.toStdString();
 
     // Its report says that nothing was saved, and what would have been.

@@ -6,6 +6,7 @@
 #include "support/privileges.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -162,9 +163,13 @@ TEST_F(CliTest, AwkwardPathsWorkEverywhere)
 {
     // Spaces, quotes, '#', non-ASCII letters and leading dashes in the import
     // file's folder and name, the skin folder and the destination. The skin
-    // folder gives the skin its name, so it holds no double quote, which Windows
-    // refuses in file names.
+    // folder gives the skin its name, so it holds no double quote, which the
+    // skin's files cannot hold; nor does anything on Windows.
+#ifdef Q_OS_WIN
+    const QString odd = QString::fromUtf8("-odd #1 'q`uote' Ünï");
+#else
     const QString odd = QString::fromUtf8("-odd #1 'q\"uote' Ünï");
+#endif
     const QString oddSkin = QString::fromUtf8("-odd #1 'quote' Ünï");
     const QString app = root + "/" + odd;
     writeFile(app + "/-my imp #2.imp", readFile(root + "/app/test.imp"));
@@ -234,7 +239,9 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     for (const Case &c : cases) {
         const CliRun r = run(c.arguments);
         EXPECT_EQ(r.exitCode, 1) << c.name;
-        EXPECT_TRUE(r.err.contains(c.mentions)) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(c.mentions)))
+            << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("Skin saved!")) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
@@ -299,14 +306,16 @@ TEST_F(CliTest, SameFilesAndMessagesForAnyNumberOfJobs)
     const QStringList lines = one.err.split('\n', Qt::SkipEmptyParts);
     qsizetype at = 0;
     for (const QString &skin : skins) {
-        const qsizetype next = lines.indexOf(QRegularExpression("^(trelvane-cli: )?"
-                                                                + QRegularExpression::escape(skin) + ": .*"),
-                                             at);
+        const qsizetype next = lines.indexOf(
+            QRegularExpression("^(trelvane-cli: )?"
+                               + QRegularExpression::escape(QDir::toNativeSeparators(skin)) + ": .*"),
+            at);
         EXPECT_GE(next, at) << skin.toStdString();
         at = std::max(at, next);
     }
-    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Skin saved!"));
-    EXPECT_TRUE(lines.contains(root + "/skins/Chrome: Invalid bitmap number (Must be 0 to 2)!"));
+    const QString chrome = QDir::toNativeSeparators(root + "/skins/Chrome");
+    EXPECT_TRUE(lines.contains(chrome + ": Skin saved!"));
+    EXPECT_TRUE(lines.contains(chrome + ": Invalid bitmap number (Must be 0 to 2)!"));
 }
 
 TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
@@ -320,25 +329,33 @@ TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(contents(root + "/out") == first);
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
+    // Paths are named as the user types them on this system.
     for (const QString &skin : later)
-        EXPECT_TRUE(r.err.contains(skin + ": not saved: ") && r.err.contains("taken by " + root + "/skins/Chrome"))
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(skin) + ": not saved: ")
+                    && r.err.contains("taken by " + QDir::toNativeSeparators(root + "/skins/Chrome")))
             << r.err.toStdString();
 }
 
 TEST_F(CliTest, SkinListsTakeAnyName)
 {
     // A list may name any folder. Those whose names a skin cannot be saved under
-    // (a double quote, a line end, a tab) are read all the same, and refused by
-    // name, their control characters escaped.
+    // (a comma, a double quote, a line end, a tab) are read all the same, and
+    // refused by name, their control characters escaped.
     const QStringList fine = {QString::fromUtf8("with space"), "it's 'quoted'",
                               QString::fromUtf8("Ünïcødé €"), "-dash"};
-    const QStringList refused = {"it's \"quoted\"", "new\nline", "tab\there"};
+#ifdef Q_OS_WIN
+    // Windows allows no double quote, line end or tab in a folder's name.
+    const QStringList refused = {"semi;colon,comma"};
+#else
+    const QStringList refused = {"semi;colon,comma", "it's \"quoted\"", "new\nline", "tab\there"};
+#endif
     QByteArray nul, lines;
     for (const QString &name : fine + refused) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
-        if (!name.contains('\n'))
+        if (!name.contains('\n')) {
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
+        }
     }
     const auto toldRefused = [&](const CliRun &r, const QString &name) {
         const QString skin = converter::withControlsEscaped(root + "/odd/" + name);
@@ -364,7 +381,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
              root + "/list.txt", root + "/skins/Chrome"});
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_EQ(outFiles(root + "/lines").size(), 3 * fine.size() + 3);
-    EXPECT_TRUE(toldRefused(r, "tab\there")) << r.err.toStdString();
+    EXPECT_TRUE(toldRefused(r, "semi;colon,comma")) << r.err.toStdString();
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
@@ -393,7 +410,8 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     for (const Case &c : cases) {
         const CliRun r = run(c.options + skins);
         EXPECT_EQ(r.exitCode, 1) << c.name;
-        EXPECT_EQ(r.err, QString(c.line).arg(root)) << c.name;
+        // Paths are named as the user types them on this system.
+        EXPECT_EQ(r.err, QDir::toNativeSeparators(QString(c.line).arg(root))) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
@@ -412,8 +430,8 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1/app/unreadable.imp: "
-                                    "Permission denied\n").arg(root));
+    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1: Permission denied\n")
+                         .arg(QDir::toNativeSeparators(root + "/app/unreadable.imp")));
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
@@ -559,14 +577,14 @@ TEST_F(CliTest, SkinNames)
         {"NameWithAComma", {"--import", imp, "--name", "My,Skin", root + "/skins/Chrome"}, {}, 1, {},
          "trelvane-cli: " "%1/skins/Chrome: not saved: the skin name \"My,Skin\" has a comma"},
         {"NameOfAWindowsDevice", {"--import", imp, "--name", "Com1.old", root + "/skins/Chrome"}, {}, 1, {},
-         "the skin name \"Com1.old\" is a device name on Windows"},
+         "the skin name \"Com1.old\" cannot be used: Windows takes \"Com1.old\" for the device COM1"},
         {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
-         "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" ends with a dot"},
+         "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" cannot be used: \"Dotted.\" ends with a dot"},
         {"FolderWithALineEnd", {"--import", imp, "--dest", root + "/out", "evil\nname"}, root + "/skins", 1, {},
          "trelvane-cli: evil\\nname: not saved: the skin name \"evil\\nname\" has a line end, which would "
          "break the skin file's lines\n"},
         {"ArchiveWithAColon", {"--import", imp, "--dest", root + "/out", "a:b.wsz"}, root + "/skins", 1, {},
-         "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" has :, which Windows does not allow"},
+         "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" cannot be used: \"a:b\" holds ':', which Windows does not allow"},
     };
     QDir().mkpath(root + "/skins/Chrome/sub");
     for (const char *folder : {"Dotted.", "evil\nname"})
@@ -581,6 +599,99 @@ TEST_F(CliTest, SkinNames)
         EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", root))) << c.name << ": " << r.err.toStdString();
     }
 }
+
+// Skin folders and destinations named in any letters, and paths longer than
+// Windows' old limit of 260 characters, convert to the same bytes as a plain
+// short name does; the skin name's letters go into the skin file in
+// Windows-1252.
+TEST_F(CliTest, AnyLettersAndLongPathsConvertAsPlainNamesDo)
+{
+    const QString imp = root + "/app/test.imp";
+    const auto reference = alone(imp, root + "/skins/Chrome");
+    ASSERT_EQ(reference.size(), 3u);
+    const QString deep = QStringList(24, QString::fromUtf8("Ünïcødé_9")).join('/');
+    const struct
+    {
+        const char *name;
+        QString skin;        // below root/skins
+        QString destination; // below root
+        QString skinName;    // --name; empty: the folder's
+        QByteArray inFile;   // the skin name in the skin file
+    } cases[] = {
+        {"Windows-1252 letters", QString::fromUtf8("Café"), QString::fromUtf8("Ünïcødé/out"), {},
+         "Caf\xe9"},
+        {"Japanese folders", QString::fromUtf8("日本語のスキン"), QString::fromUtf8("出力/日本語"),
+         QString::fromUtf8("Ünïcødé"), "\xdcn\xef" "c\xf8" "d\xe9"},
+        {"long paths", deep + "/Chrome", deep + "/out", {}, "Chrome"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString skin = root + "/skins/" + c.skin;
+        const QString destination = root + "/" + c.destination;
+        if (QString(c.name) == "long paths") {
+            ASSERT_GT(skin.size(), 260);
+            ASSERT_GT((destination + "/Chrome_a.bmp").size(), 260);
+        }
+        writePatternBmp(skin + "/MAIN.BMP", 20, 10, 1);
+        QStringList arguments{"--import", imp, "--dest", QDir::toNativeSeparators(destination)};
+        if (!c.skinName.isEmpty())
+            arguments << "--name" << c.skinName;
+        const CliRun r = run(arguments << QDir::toNativeSeparators(skin));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString name = c.skinName.isEmpty() ? QFileInfo(skin).fileName() : c.skinName;
+        EXPECT_EQ(outFiles(destination),
+                  QStringList({name + ".skin", name + "_a.bmp", name + "_b.bmp"}));
+        QByteArray skinFile = reference.at("Chrome.skin");
+        skinFile.replace("Chrome_", c.inFile + "_");
+        EXPECT_EQ(readFile(destination + "/" + name + ".skin"), skinFile);
+        EXPECT_EQ(readFile(destination + "/" + name + "_a.bmp"), reference.at("Chrome_a.bmp"));
+        EXPECT_EQ(readFile(destination + "/" + name + "_b.bmp"), reference.at("Chrome_b.bmp"));
+    }
+}
+
+#ifdef Q_OS_WIN
+// There a skin name or a destination that Windows forbids, or would change, is
+// refused before anything is written, with what is wrong with it; a dry run
+// says so too.
+TEST_F(CliTest, NamesWindowsForbidsAreRefusedBeforeAnything)
+{
+    const QString imp = root + "/app/test.imp";
+    const QString chrome = QDir::toNativeSeparators(root + "/skins/Chrome");
+    const QString out = QDir::toNativeSeparators(root + "/out");
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString says; // the whole of standard error after the import file's message
+    } cases[] = {
+        {"a device as the destination", {"--dest", out + "\\CON"},
+         "trelvane-cli: the destination " + out + "\\CON cannot be used: Windows takes \"CON\" "
+         "for the device CON\n"},
+        {"a folder with a trailing dot", {"--dest", out + "\\new.\\x"},
+         "trelvane-cli: the destination " + out + "\\new.\\x cannot be used: \"new.\" ends with "
+         "a dot, which Windows drops from a name\n"},
+        {"a dry run", {"--dry-run", "--dest", out + "\\a<b"},
+         "trelvane-cli: the destination " + out + "\\a<b cannot be used: \"a<b\" holds '<', "
+         "which Windows does not allow in a name\n"},
+        {"a skin name with a colon", {"--dest", out, "--name", "a:b"},
+         "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
+             + ": not saved: the skin name a:b cannot be used: \"a:b.skin\" holds ':', which "
+               "Windows does not allow in a name\n"},
+        {"a device as the skin name", {"--dest", out, "--name", "aux"},
+         "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
+             + ": not saved: the skin name aux cannot be used: Windows takes \"aux.skin\" for "
+               "the device AUX\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run(QStringList{"--import", imp} + c.arguments + QStringList{chrome});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(QString(r.err).replace("\r\n", "\n"), c.says);
+        EXPECT_EQ(QDir(root + "/out").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+#endif
 
 // Runs killed at many moments leave each final name with a whole file, the old
 // or the new one; the next run removes the temporary files of a killed run and

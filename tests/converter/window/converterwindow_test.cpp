@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,9 +146,10 @@ public:
         return button && button->isVisible() ? button : nullptr;
     }
 
+    // The destination typed as the user types paths on this system.
     void save(const QString &destination, const QString &name)
     {
-        savePath->setText(destination);
+        savePath->setText(QDir::toNativeSeparators(destination));
         skinName->setText(name);
         QTest::mouseClick(saveButton, Qt::LeftButton);
     }
@@ -180,7 +182,8 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
-    EXPECT_EQ(savePath->text(), program);
+    // The box shows the folder as the user reads paths on this system.
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
     EXPECT_EQ(skinName->text(), "");
     EXPECT_FALSE(saveButton->isEnabled());
     EXPECT_EQ(importFiles->path(), program);
@@ -219,8 +222,9 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
 // portable copy).
 TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
 {
-    const QString home = QDir::toNativeSeparators(QDir::homePath());
-    ASSERT_EQ(savePath->text(), program);
+    // The box shows paths as the user reads them on this system.
+    const QString home = QDir::toNativeSeparators(converter::userSaveFolder());
+    ASSERT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 
     program = root + "/gone";
     openWindow();
@@ -228,13 +232,27 @@ TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
 
     REQUIRE_UNPRIVILEGED_USER();
     program = root + "/bin";
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(closeFolderToNewFiles(program, true));
     openWindow();
     EXPECT_EQ(savePath->text(), home);
     // The import files are still those of the program's folder.
     EXPECT_EQ(importFiles->path(), program);
     EXPECT_EQ(importFiles->count(), 5);
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(closeFolderToNewFiles(program, false));
+    openWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
+}
+
+TEST(UserSaveFolderTest, IsTheUsersOwnFolderForDocuments)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(converter::userSaveFolder(),
+              QDir::fromNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    EXPECT_NE(converter::userSaveFolder(), QDir::homePath());
+#else
+    EXPECT_EQ(converter::userSaveFolder(), QDir::homePath());
+#endif
+    EXPECT_FALSE(converter::userSaveFolder().contains('\\'));
 }
 
 TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
@@ -248,10 +266,14 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
     REQUIRE_UNPRIVILEGED_USER();
     const QString locked = dir.path() + "/locked";
     QDir().mkpath(locked);
-    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(closeFolderToNewFiles(locked, true));
     EXPECT_FALSE(converter::isWritableFolder(locked));
+    ASSERT_TRUE(closeFolderToNewFiles(locked, false));
+    EXPECT_TRUE(converter::isWritableFolder(locked));
+#ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(converter::isWritableFolder(locked)); // no way in to create a file
+#endif
 }
 
 // What the user sees of the controls: each has its caption, whole on screen,
@@ -786,8 +808,8 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         const QString reason = common::skinProblem(c.archive);
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(indicator()->toolTip(),
-                  "The skin was not converted: cannot read the archive " + c.archive + ": "
-                      + reason);
+                  "The skin was not converted: cannot read the archive "
+                      + QDir::toNativeSeparators(c.archive) + ": " + reason);
 
         convert("c.imp", "Alpha");
         EXPECT_EQ(indicator(), nullptr);
@@ -905,12 +927,18 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
          "the skin name \"evil\\nname\" has a line end, which would break the skin file's lines",
          false, false, true},
         {"a device name of Windows", "a.imp", out, "nul.txt",
-         "the skin name \"nul.txt\" is a device name on Windows, which opens the device instead "
-         "of a file",
+         "the skin name \"nul.txt\" cannot be used: Windows takes \"nul.txt\" for the device NUL",
          false, false, true},
         {"a character Windows refuses", "a.imp", out, "a?b",
-         "the skin name \"a?b\" has ?, which Windows does not allow in file names", false, false,
-         true},
+         "the skin name \"a?b\" cannot be used: \"a?b\" holds '?', which Windows does not allow "
+         "in a name",
+         false, false, true},
+#ifdef Q_OS_WIN
+        // A destination Windows would change is refused before anything is written.
+        {"a folder name with a trailing space", "a.imp", out + "/new ", "Alpha",
+         "the destination " + out + "/new  cannot be used: \"new \" ends with a space, which "
+         "Windows drops from a name", false},
+#endif
     };
     QStringList notRun;
     for (const auto &c : cases) {
@@ -926,13 +954,13 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
             EXPECT_EQ(QDir(c.destination).entryList(QDir::AllEntries | QDir::Hidden), before);
         }
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-        EXPECT_EQ(savePath->text(), c.destination);
+        EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(c.destination));
         EXPECT_EQ(skinName->text(), c.skinName);
         EXPECT_TRUE(saveButton->isEnabled());
         ASSERT_NE(indicator(), nullptr);
         EXPECT_EQ(indicator()->text(), "Not saved");
         const QString said = indicator()->toolTip();
-        const QString says = "The skin was not saved: " + c.says;
+        const QString says = "The skin was not saved: " + QDir::toNativeSeparators(c.says);
         if (c.reasonFollows) {
             EXPECT_TRUE(said.startsWith(says)) << said.toStdString();
             EXPECT_GT(said.size(), says.size()) << "the system's reason is missing";

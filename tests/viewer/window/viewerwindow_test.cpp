@@ -33,19 +33,36 @@ const QRect kPlaces[kSlotCount] = {
     {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
 };
 
-const QString kPaint = QStringLiteral("c:\\progra~1\\access~1\\mspaint.exe ");
+// Paint's command line for the file, on Windows; elsewhere the desktop opens
+// the file and there is none.
+QString paintOn(const QString &file)
+{
+#ifdef Q_OS_WIN
+    return viewer::paintCommandLine(viewer::paintProgram(), file);
+#else
+    Q_UNUSED(file);
+    return {};
+#endif
+}
 
 class RecordingLauncher final : public viewer::Launcher
 {
 public:
-    explicit RecordingLauncher(std::vector<viewer::EditRequest> &started)
+    // `failure`: what start() says, as a launcher that could not start the editor.
+    RecordingLauncher(std::vector<viewer::EditRequest> &started, const QString &failure)
         : mStarted(started)
+        , mFailure(failure)
     {
     }
-    void start(const viewer::EditRequest &request) override { mStarted.push_back(request); }
+    QString start(const viewer::EditRequest &request) override
+    {
+        mStarted.push_back(request);
+        return mFailure;
+    }
 
 private:
     std::vector<viewer::EditRequest> &mStarted;
+    const QString &mFailure;
 };
 
 class ViewerWindowTest : public testing::Test
@@ -53,7 +70,7 @@ class ViewerWindowTest : public testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started));
+        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure));
         window->setAsk([this](const QString &question) {
             asked << question;
             return answer;
@@ -88,6 +105,7 @@ protected:
 
     QTemporaryDir root;
     std::vector<viewer::EditRequest> started;
+    QString launchFailure;
     QStringList asked, told;
     bool answer = false;
     std::unique_ptr<viewer::ViewerWindow> window;
@@ -149,7 +167,7 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
     dir1->setCurrentFolder(skin);
     ASSERT_TRUE(clickEntry(*dir1, skin));
 
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), skin + "/");
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
     EXPECT_EQ(window->loader().SkinPath(), skin + "/");
     const QImage shot = window->grab().toImage();
     for (int i = 1; i < kSlotCount; ++i) {
@@ -200,6 +218,8 @@ TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)
         const char *name;
         QString clicked, whole; // what was clicked, and the path the label names
     };
+    // The label names it as the user reads paths on this system.
+    const QChar separator = QDir::separator();
     const Case cases[] = {
         {"a packed skin, without a trailing separator", packed, packed},
         {"a folder, with its trailing separator", folder, folder + "/"},
@@ -207,14 +227,16 @@ TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         window->showSkin(c.clicked);
-        EXPECT_EQ(label2->toolTip(), c.whole);
+        const QString whole = QDir::toNativeSeparators(c.whole);
+        EXPECT_EQ(label2->toolTip(), whole);
         const QString shown = label2->text();
         EXPECT_LE(label2->fontMetrics().horizontalAdvance(shown), 277);
         // The first folder, then "…", then as much of the end as fits.
-        const QString first = c.whole.section('/', 0, 1);
-        EXPECT_TRUE(shown.startsWith(first + "/\u2026/")) << shown.toStdString();
-        EXPECT_TRUE(c.whole.endsWith(shown.mid(first.size() + 2))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QFileInfo(c.clicked).fileName() + (c.whole == c.clicked ? "" : "/")));
+        const QString first = whole.section(separator, 0, 1);
+        EXPECT_TRUE(shown.startsWith(first + separator + QChar(0x2026) + separator)) << shown.toStdString();
+        EXPECT_TRUE(whole.endsWith(shown.mid(first.size() + 2))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QFileInfo(c.clicked).fileName()
+                                   + (c.whole == c.clicked ? QString() : QString(separator))));
         EXPECT_EQ(label2->geometry(), QRect(10, 17, 277, oneLine));
     }
 }
@@ -229,7 +251,7 @@ TEST_F(ViewerWindowTest, NeverShowsAnotherSkinsBitmapUnderThisSkinsName)
 
     window->showSkin(first);
     window->showSkin(second);
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), second + "/");
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(second + "/"));
     EXPECT_TRUE(img(14)->pixmap().isNull());
     EXPECT_EQ(img(14)->toolTip(), "eqmain.bmp could not be read: the picture is cut short or damaged");
     EXPECT_EQ(img(14)->geometry(), kPlaces[14]);
@@ -253,7 +275,7 @@ TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMome
     // The slots are as they were; the label names the skin on show again.
     const QImage after = window->grab().toImage();
     EXPECT_EQ(after.copy(0, 0, 739, 500), before.copy(0, 0, 739, 500));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label2->toolTip() == skin + "/"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label2->toolTip() == QDir::toNativeSeparators(skin + "/"); }, 10000));
 }
 
 TEST_F(ViewerWindowTest, OpensOnASkinNamedOnTheCommandLine)
@@ -266,7 +288,7 @@ TEST_F(ViewerWindowTest, OpensOnASkinNamedOnTheCommandLine)
     auto *dir1 = control<common::FolderTree>("Dir1");
     EXPECT_EQ(dir1->selectedPath(), packed);
     EXPECT_TRUE(shownEntry(*dir1, packed).isValid());
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed);
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(packed));
     EXPECT_EQ(window->loader().SkinPath(), packed + "/");
     EXPECT_EQ(img(1)->size(), QSize(30, 20));
 }
@@ -434,12 +456,13 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
         QString file;
     };
     const Step steps[] = {
-        {"before any folder", "", 1, kPaint + "\"main.bmp\"", QDir::currentPath() + "/main.bmp"},
-        {"a shown bitmap", skin, 1, kPaint + "\"" + skin + "/main.bmp\"", skin + "/MAIN.BMP"},
-        {"the last slot", skin, 15, kPaint + "\"" + skin + "/nums_ex.bmp\"", skin + "/NUMS_EX.BMP"},
-        {"an empty slot", skin, 13, kPaint + "\"" + skin + "/pltext.bmp\"", skin + "/pltext.bmp"},
-        {"slot 0", skin, 0, kPaint + "\"" + skin + "/\"", ""},
-        {"a folder without main.bmp", notASkin, 1, kPaint + "\"" + notASkin + "/main.bmp\"",
+        {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
+         QDir::currentPath() + "/main.bmp"},
+        {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP"},
+        {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP"},
+        {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp"},
+        {"slot 0", skin, 0, "", ""},
+        {"a folder without main.bmp", notASkin, 1, paintOn(notASkin + "/main.bmp"),
          notASkin + "/main.bmp"},
     };
     for (const Step &step : steps) {
@@ -449,12 +472,35 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].commandLine, step.commandLine);
-        EXPECT_EQ(started[0].file, step.file);
+        // Windows' file names ignore case: there the file is found as it is asked for.
+#ifdef Q_OS_WIN
+        const Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
+#else
+        const Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
+#endif
+        EXPECT_EQ(started[0].commandLine.compare(step.commandLine, nameCase), 0)
+            << started[0].commandLine.toStdString();
+        EXPECT_EQ(started[0].file.compare(step.file, nameCase), 0) << started[0].file.toStdString();
     }
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), skin + "/");
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+}
+
+// An editor that cannot be started is told, in the launcher's words, once per
+// double click; the skin stays on show.
+TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
+{
+    const QString skin = makeSkin("Shown");
+    window->showSkin(skin);
+    launchFailure = "Paint could not be started with \"mspaint.exe\": The system cannot find the file";
+    QTest::mouseDClick(img(1), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(told, QStringList{launchFailure});
+    QTest::mouseDClick(img(2), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(told, QStringList({launchFailure, launchFailure}));
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_FALSE(img(1)->pixmap().isNull());
 }
 
 } // namespace

@@ -219,7 +219,11 @@ void ViewerWindow::setUpEditing()
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
 }
 
-ViewerWindow::~ViewerWindow() = default;
+// A window that goes without being closed keeps the changed copies too.
+ViewerWindow::~ViewerWindow()
+{
+    removeUnpackedCopies();
+}
 
 void ViewerWindow::openSkinsFolder()
 {
@@ -239,8 +243,11 @@ void ViewerWindow::showSkin(const QString &path)
 
 void ViewerWindow::editSlot(int index)
 {
-    if (!mUnpacked)
+    if (!mUnpacked) {
         mUnpacked = std::make_unique<QTemporaryDir>();
+        // Emptied by hand when the window goes, but for the copies it keeps.
+        mUnpacked->setAutoRemove(false);
+    }
     const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(index),
                                             mUnpacked->isValid() ? mUnpacked->path() : QString());
     mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
@@ -275,20 +282,40 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
                    QDir::toNativeSeparators(edit.file)));
 }
 
-// Copies changed in the editor and not written back stay where they are, and the
-// user learns where.
+// The copies handed to the editor go with the window, but for those changed in
+// the editor and not written back: they stay where they are, and the user
+// learns where.
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     const QStringList unsaved = mEdits.unsavedCopies();
-    if (!unsaved.isEmpty() && mUnpacked) {
-        mUnpacked->setAutoRemove(false);
+    const QStringList stayed = removeUnpackedCopies();
+    QStringList words;
+    if (!unsaved.isEmpty()) {
         QStringList kept;
         for (const QString &file : unsaved)
             kept << QDir::toNativeSeparators(file);
-        mTell(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
-              + kept.join(QLatin1Char('\n')));
+        words << QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
+                     + kept.join(QLatin1Char('\n'));
     }
+    if (!stayed.isEmpty()) {
+        QStringList left;
+        for (const QString &path : stayed)
+            left << QDir::toNativeSeparators(path);
+        words << QStringLiteral("These copies of bitmaps could not be removed:\n") + left.join(QLatin1Char('\n'));
+    }
+    if (!words.isEmpty())
+        mTell(words.join(QStringLiteral("\n\n")));
     QWidget::closeEvent(event);
+}
+
+QStringList ViewerWindow::removeUnpackedCopies()
+{
+    if (!mUnpacked)
+        return {};
+    const QStringList stayed =
+        mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.unsavedCopies()) : QStringList();
+    mUnpacked.reset();
+    return stayed;
 }
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)

@@ -78,6 +78,9 @@ private:
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
     void writeEditBack(const HandedOver &edit);
+    // Removes the unpacked copies but those not written back; returns what
+    // could not be removed.
+    QStringList removeUnpackedCopies();
 
     void showPicture(int slot, const picture::Picture &picture) override;
     void clearSlot(int slot) override;
@@ -87,8 +90,9 @@ private:
     void showLabel(const QString &text);
 
     std::unique_ptr<Launcher> mLauncher;
-    // Bitmaps of packed skins are unpacked here for the editor; it goes with the
-    // window.
+    // Bitmaps of packed skins are unpacked here for the editor; made on the
+    // first double click, it goes with the window but for the changed copies
+    // not written back.
     std::unique_ptr<QTemporaryDir> mUnpacked;
     SkinLoader mLoader;
     EditWatch mEdits;

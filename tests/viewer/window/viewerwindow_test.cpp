@@ -7,6 +7,7 @@
 #include "common/archivesource.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFontMetrics>
@@ -51,8 +52,12 @@ private:
 class ViewerWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { openWindow(); }
+
+    // A new window in place of the one before.
+    void openWindow()
     {
+        window.reset();
         window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started));
         window->setAsk([this](const QString &question) {
             asked << question;
@@ -345,6 +350,7 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
     const QByteArray newText = patternBmpBytes(12, 6, 8);
     const QString mainQuestion = "base-2.91.wsz: write the changed main.bmp back into the archive?";
     const QString textQuestion = "base-2.91.wsz: write the changed text.bmp back into the archive?";
+    QString unpacked;
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -376,7 +382,11 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         EXPECT_EQ(told, yes ? QStringList()
                             : QStringList({"The changed main.bmp is kept in " + mainCopy,
                                            "The changed text.bmp is kept in " + textCopy}));
+        unpacked = QFileInfo(QFileInfo(mainCopy).path()).path();
     }
+    // The copies the No kept outlast the window; the test clears them.
+    window.reset();
+    EXPECT_TRUE(QDir(unpacked).removeRecursively());
 }
 
 TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
@@ -392,7 +402,67 @@ TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
     EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n" + copy));
     window.reset();
     EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
-    QDir(QFileInfo(copy).path()).removeRecursively();
+    // The kept copy's own folder lies in the window's unpack folder.
+    EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+}
+
+// Everything below the folder, as paths relative to it.
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// The copies handed to the editor go with the window: every one when each
+// change went back into its archive; all but the changed one when it did not.
+TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
+{
+    const QString packed = root.path() + "/rei_1.wsz";
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    for (const bool declined : {true, false}) {
+        SCOPED_TRACE(declined ? "one change declined" : "every change written back");
+        openWindow();
+        asked.clear();
+        told.clear();
+        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)},
+                          {"titlebar.bmp", patternBmpBytes(12, 8, 2)},
+                          {"text.bmp", patternBmpBytes(10, 5, 4)}});
+        window->showSkin(packed);
+        const QString untouched = editSlot(2); // titlebar.bmp, never saved
+        answer = true;
+        const QString writtenBack = editSlot(6);
+        saveAsEditor(writtenBack, patternBmpBytes(11, 6, 5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 1; }));
+        answer = !declined;
+        const QString changed = editSlot(1);
+        saveAsEditor(changed, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }));
+        // One unpack folder for the window, a folder in it for each double click.
+        const QString unpacked = QFileInfo(QFileInfo(untouched).path()).path();
+        for (const QString &copy : {untouched, writtenBack, changed})
+            ASSERT_EQ(QFileInfo(QFileInfo(copy).path()).path(), unpacked) << copy.toStdString();
+        ASSERT_EQ(everythingBelow(unpacked).size(), 6);
+
+        told.clear();
+        window->close();
+        window.reset();
+        if (declined) {
+            EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
+                                        + changed));
+            const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
+            EXPECT_EQ(everythingBelow(unpacked), QStringList({folder, folder + "/main.bmp"}));
+            EXPECT_EQ(readFile(changed), edited);
+            EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        } else {
+            EXPECT_EQ(told, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(unpacked));
+        }
+    }
 }
 
 TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)

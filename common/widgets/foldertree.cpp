@@ -188,7 +188,10 @@ void FolderTree::keyPressEvent(QKeyEvent *event)
         emit folderClicked(pathAt(currentIndex()));
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
+    if (currentIndex().isValid() && currentIndex() != before)
+        emit folderReachedByKeyboard(pathAt(currentIndex()));
 }
 
 } // namespace common

@@ -10,7 +10,9 @@ class FolderModel;
 
 // A tree of folders, and of the .wsz and .zip skin archives among them, for
 // choosing a skin. A single click on an entry, or Enter on the selected one,
-// reports that entry's full path.
+// reports that entry's full path; so does a move of the selection with the
+// keyboard, as a signal of its own, for windows to which passing an entry is
+// choosing it.
 //
 // The tree stays where the user puts it: a click never scrolls sideways past the
 // start of the clicked name, and once the user has scrolled, clicked or typed,
@@ -42,6 +44,9 @@ public:
 
 signals:
     void folderClicked(const QString &path);
+    // The user moved the selection to that entry with the keyboard: arrow keys,
+    // Home, End, the page keys, or the first letters of its name.
+    void folderReachedByKeyboard(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

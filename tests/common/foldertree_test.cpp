@@ -61,6 +61,52 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
 }
 
+// Keys that move the selection report the entry reached, as it is then selected;
+// Enter reports a click instead, and a key that moves nothing reports nothing.
+TEST_F(FolderTreeTest, KeyboardMovesReportTheEntryReached)
+{
+    const QString skins = dir.path() + "/skins";
+    writeFile(skins + "/Packed.wsz", "PK");
+    tree.setCurrentFolder(skins);
+    QSignalSpy reached(&tree, &common::FolderTree::folderReachedByKeyboard);
+    QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
+    const auto key = [&](Qt::Key key) { return [this, key] { QTest::keyClick(&tree, key); }; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        QString selected;  // afterwards
+        bool reached, clicked; // whether it is reported, as reached or as clicked
+    } steps[] = {
+        {"down into the opened folder", key(Qt::Key_Down), skins + "/Blue Steel", true, false},
+        // The next name down that starts so (the search goes on through the
+        // whole tree, where the system's temporary folder holds anything).
+        {"the first letter of a name", [&] { QTest::keyClicks(&tree, "c"); }, skins + "/Chrome", true, false},
+        {"right on a folder without folders", key(Qt::Key_Right), skins + "/Chrome", false, false},
+        {"down to a name that is not ASCII", key(Qt::Key_Down), skins + "/Ünïcode", true, false},
+        {"down to an archive", key(Qt::Key_Down), skins + "/Packed.wsz", true, false},
+        {"left, to the folder above", key(Qt::Key_Left), skins, true, false},
+        {"enter", key(Qt::Key_Return), skins, false, true},
+        {"up, to the folder before", key(Qt::Key_Up), dir.path() + "/other", true, false},
+        {"home", key(Qt::Key_Home), tree.pathAt(tree.model()->index(0, 0)), true, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        reached.clear();
+        clicked.clear();
+        step.press();
+        EXPECT_EQ(tree.selectedPath(), step.selected);
+        ASSERT_EQ(reached.size(), step.reached ? 1 : 0);
+        if (step.reached) {
+            EXPECT_EQ(reached.at(0).at(0).toString(), step.selected);
+        }
+        ASSERT_EQ(clicked.size(), step.clicked ? 1 : 0);
+        if (step.clicked) {
+            EXPECT_EQ(clicked.at(0).at(0).toString(), step.selected);
+        }
+    }
+}
+
 TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue)
 {
     for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp", ".hidden.wsz"}) {

@@ -171,6 +171,9 @@ void ViewerWindow::buildSkinTree()
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
     mSkinTree->setGeometry(kSkinTreePlace);
     connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
+    // Moving through the tree with the keyboard shows each skin passed, as a
+    // click does.
+    connect(mSkinTree, &common::FolderTree::folderReachedByKeyboard, this, &ViewerWindow::showSkin);
 }
 
 void ViewerWindow::buildSkinFrame()

@@ -59,7 +59,8 @@ public:
     void setAsk(Ask ask) { mAsk = std::move(ask); }
     void setTell(Tell tell) { mTell = std::move(tell); }
 
-    // A click on a folder or a packed skin in the tree: its bitmaps are shown.
+    // A click on a folder or a packed skin in the tree, or a move onto it with
+    // the keyboard: its bitmaps are shown.
     void showSkin(const QString &path);
     // A double click on a slot: its bitmap goes to the image editor.
     void editSlot(int index);

@@ -168,6 +168,51 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
     EXPECT_TRUE(img(0)->pixmap().isNull());
 }
 
+// Moving through the tree with the keyboard shows each skin passed, as a click
+// does: a folder that is no skin leaves the skin on show but becomes the skin
+// path.
+TEST_F(ViewerWindowTest, KeyboardMovesShowEachSkinAsAClickDoes)
+{
+    const QString skins = root.path() + "/Skins";
+    const QString alpha = makeSkin("Skins/Alpha");
+    const QString beta = skins + "/Beta.wsz";
+    writeZip(beta, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    const QString empty = skins + "/Empty";
+    writeFile(empty + "/readme.txt", "no bitmaps here");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    dir1->setCurrentFolder(skins);
+    ASSERT_EQ(dir1->selectedPath(), skins);
+    QLabel *label2 = control<QLabel>("Label2");
+    const auto key = [dir1](Qt::Key key) { return [dir1, key] { QTest::keyClick(dir1, key); }; };
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        QString skinPath, label; // the label's whole text
+        QSize main;              // the size slot 1 shows
+    } steps[] = {
+        {"down to a skin folder", key(Qt::Key_Down), alpha + "/", alpha + "/", kPlaces[1].size()},
+        {"down to a folder that is no skin", key(Qt::Key_Down), empty + "/", alpha + "/", kPlaces[1].size()},
+        {"down to a packed skin", key(Qt::Key_Down), beta + "/", beta, QSize(30, 20)},
+        {"up again", key(Qt::Key_Up), empty + "/", beta, QSize(30, 20)},
+        {"left, to the folder above", key(Qt::Key_Left), skins + "/", beta, QSize(30, 20)},
+        {"the first letter of a name", [&] { QTest::keyClicks(dir1, "a"); }, alpha + "/", alpha + "/",
+         kPlaces[1].size()},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.press();
+        EXPECT_EQ(window->loader().SkinPath(), step.skinPath);
+        EXPECT_EQ(label2->toolTip(), step.label);
+        EXPECT_EQ(img(1)->size(), step.main);
+    }
+    EXPECT_EQ(img(1)->pixmap().toImage().pixel(2, 3), patternPixel(2, 3, 1));
+}
+
 TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared)
 {
     const QString first = root.path() + "/Big";

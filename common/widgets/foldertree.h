@@ -17,7 +17,7 @@ class FolderModel;
 // The tree stays where the user puts it: a click never scrolls sideways past the
 // start of the clicked name, and once the user has scrolled, clicked or typed,
 // nothing moves the view on its own (entries that come or go above keep the
-// entries in sight where they are). Until then, the opened folder is kept in view.
+// entries in sight where they are). Until then, the opened entry is kept in view.
 // Names cut by the tree's edges show whole as a tooltip.
 class FolderTree : public QTreeView
 {
@@ -28,7 +28,9 @@ public:
     ~FolderTree() override;
 
     // Opens the tree on that folder or skin archive: its ancestors expanded, a
-    // folder itself expanded, the entry selected and scrolled into view.
+    // folder itself expanded, the entry selected and scrolled into view. A
+    // folder that holds folders shows at the top with them below it; an entry
+    // without any (a skin folder, an archive) shows among the entries beside it.
     void setCurrentFolder(const QString &path);
 
     // The full path of the selected entry; empty when none is selected.

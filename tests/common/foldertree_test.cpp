@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -132,6 +133,49 @@ TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue
     const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
     EXPECT_NE(packed.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
               tree.indexOf(dir.path() + "/skins/Chrome").data(Qt::DecorationRole).value<QIcon>().cacheKey());
+}
+
+// Opened on a skin, the tree shows the skins beside it, those before it as well
+// as those after it, at the first, a middle and the last place of its folder.
+TEST_F(FolderTreeTest, OpensOnASkinAmongTheSkinsBesideIt)
+{
+    const QString many = dir.path() + "/many";
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("skin %1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : names)
+        QDir().mkpath(many + "/" + name);
+    for (const char *name : {"packed 1.wsz", "packed 2.wsz"}) {
+        writeFile(many + "/" + name, "PK");
+        names << name;
+    }
+    tree.resize(136, 306);
+    const auto inSight = [&](const QModelIndex &index) {
+        const QRect rect = tree.visualRect(index);
+        return rect.isValid() && rect.top() >= 0 && rect.bottom() < tree.viewport()->height();
+    };
+    // Rows of the folder wholly in sight on either side of the entry.
+    constexpr int kBeside = 4;
+    for (const int row : {0, 1, 15, 29, 30, 31}) {
+        const QString path = many + "/" + names[row];
+        SCOPED_TRACE(path.toStdString());
+        tree.setCurrentFolder(path);
+        ASSERT_EQ(tree.selectedPath(), path);
+        const QModelIndex folder = tree.indexOf(many);
+        const QModelIndex entry = tree.indexOf(path);
+        EXPECT_FALSE(tree.isExpanded(entry));
+        ASSERT_TRUE(inSight(entry));
+        for (int other = std::max(0, row - kBeside); other <= std::min(31, row + kBeside); ++other)
+            EXPECT_TRUE(inSight(tree.model()->index(other, 0, folder))) << names[other].toStdString();
+        // Near the top of its folder, the folder itself is in sight at the top.
+        if (row < kBeside) {
+            EXPECT_EQ(tree.visualRect(folder).top(), 0);
+        }
+    }
+    // A folder that holds folders still opens at the top, with them below it.
+    tree.setCurrentFolder(many);
+    EXPECT_EQ(tree.visualRect(tree.indexOf(many)).top(), 0);
+    EXPECT_TRUE(inSight(tree.model()->index(0, 0, tree.indexOf(many))));
 }
 
 TEST_F(FolderTreeTest, OpensAFolderBelowAHiddenOne)
@@ -297,9 +341,12 @@ TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
                                      ->subControlRect(QStyle::CC_ScrollBar, &option,
                                                       QStyle::SC_ScrollBarSlider, bar)
                                      .center();
+             // A short drag, which the long tree turns into a few rows: the view
+             // stays among the test's own folders, while entries of the
+             // system's temporary folder further up come and go at any time.
              QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-             QTest::mouseMove(bar, grip - QPoint(0, 30));
-             QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 30));
+             QTest::mouseMove(bar, grip - QPoint(0, 3));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 3));
          }},
     };
     for (const Case &c : cases) {
@@ -310,6 +357,7 @@ TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
         ASSERT_NE(upDown(), opened);
         EXPECT_EQ(sideways(), left);
         const QPersistentModelIndex top = tree.indexAt(QPoint(0, 0));
+        ASSERT_TRUE(tree.pathAt(top).startsWith(dir.path() + "/")) << tree.pathAt(top).toStdString();
         const QPoint topPlace = placeOf(top);
         for (const bool appear : {true, false}) {
             SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");

@@ -321,6 +321,30 @@ TEST_F(ViewerWindowTest, OpensOnASkinNamedOnTheCommandLine)
     EXPECT_EQ(img(1)->size(), QSize(30, 20));
 }
 
+// `orlenda SKIN` on one skin of many: the tree shows it with the skins beside it,
+// before it as well as after it.
+TEST_F(ViewerWindowTest, OpensOnASkinWithTheSkinsBesideItInSight)
+{
+    const QString skins = root.path() + "/Skins";
+    ASSERT_TRUE(QDir().mkpath(skins));
+    QStringList packed;
+    for (int i = 0; i < 24; ++i) {
+        packed << skins + QStringLiteral("/base-%1.wsz").arg(i, 2, 10, QLatin1Char('0'));
+        writeZip(packed.last(), {{"main.bmp", patternBmpBytes(30, 20, i)}});
+    }
+    window->openSkin(packed[15]);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    EXPECT_EQ(dir1->selectedPath(), packed[15]);
+    for (int i = 11; i <= 19; ++i) {
+        const QRect rect = dir1->visualRect(dir1->indexOf(packed[i]));
+        EXPECT_TRUE(rect.top() >= 0 && rect.bottom() < dir1->viewport()->height()) << i;
+    }
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed[15]);
+}
+
 TEST(Orlenda, SaysWhatItDoesAndRefusesWhatIsNoSkin)
 {
     struct Case

@@ -40,10 +40,13 @@ Launch openSkin(const QString &program, const QString &argument)
     Launch launch;
     const QFileInfo info(argument);
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath()));
-    if (const QString problem = common::skinProblem(argument); !problem.isEmpty())
+    if (const QString problem = common::skinProblem(argument); !problem.isEmpty()) {
         launch.text = QStringLiteral("%1: cannot open the skin %2: %3\n").arg(program, argument, problem);
-    else
+        launch.refusedSkin = path;
+        launch.refusal = problem;
+    } else {
         launch.skin = path;
+    }
     return launch;
 }
 

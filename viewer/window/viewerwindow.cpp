@@ -207,7 +207,7 @@ void ViewerWindow::setUpNotices()
 {
     mNoticeEnd->setSingleShot(true);
     mNoticeEnd->setInterval(kNoticeMs);
-    connect(mNoticeEnd, &QTimer::timeout, this, [this] { showLabel(mLabelText); });
+    connect(mNoticeEnd, &QTimer::timeout, this, &ViewerWindow::showLabel);
 }
 
 // A bitmap the editor saves is shown again and, from a packed skin, offered to
@@ -236,7 +236,20 @@ void ViewerWindow::openSkinsFolder()
 void ViewerWindow::openSkin(const QString &path)
 {
     mSkinTree->setCurrentFolder(path);
-    showSkin(path);
+    if (const QString why = mLoader.selectFolder(path); !why.isEmpty())
+        refuseSkin(path, why);
+}
+
+void ViewerWindow::refuseSkin(const QString &path, const QString &why)
+{
+    if (mSkinTree->indexOf(path).isValid())
+        mSkinTree->setCurrentFolder(path);
+    mLabelText = common::isSkinArchive(path) || !QFileInfo(path).isDir()
+                     ? common::withoutTrailingSeparators(path)
+                     : common::ensureTrailingSeparator(path);
+    mLabelReason = why;
+    mNoticeEnd->stop();
+    showLabel();
 }
 
 void ViewerWindow::showSkin(const QString &path)
@@ -339,21 +352,46 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 void ViewerWindow::setLabel(const QString &text)
 {
     mLabelText = text;
+    mLabelReason.clear();
     mNoticeEnd->stop();
-    showLabel(text);
+    showLabel();
+}
+
+// A selected skin on one line, as showLine shows it. A refused skin on as many
+// lines as it takes: its path on the first, shortened as there, then why it is
+// not shown, wrapped at word boundaries; the label grows downwards and the frame
+// upwards by the lines added, so that its bottom stays where it is.
+void ViewerWindow::showLabel()
+{
+    if (mLabelReason.isEmpty()) {
+        showLine(mLabelText);
+        return;
+    }
+    const QString why = QStringLiteral("cannot be shown: ") + mLabelReason;
+    const int width = kSkinLabelPlace.width();
+    const QString text = elidedPath(mLabelText, mSkinLabel->fontMetrics(), width) + QLatin1Char('\n') + why;
+    mSkinLabel->setWordWrap(true);
+    mSkinLabel->setText(text);
+    mSkinLabel->setToolTip(mLabelText + QLatin1Char(' ') + why);
+    const int grown = std::max(0, mSkinLabel->heightForWidth(width) - kSkinLabelPlace.height());
+    mSkinFrame->setGeometry(kSkinFramePlace.adjusted(0, -grown, 0, 0));
+    mSkinLabel->setGeometry(kSkinLabelPlace.adjusted(0, 0, 0, grown));
 }
 
 // The label keeps its one line: a path that does not fit loses folders from its
 // middle, and the whole text is its tooltip.
-void ViewerWindow::showLabel(const QString &text)
+void ViewerWindow::showLine(const QString &text)
 {
+    mSkinFrame->setGeometry(kSkinFramePlace);
+    mSkinLabel->setWordWrap(false);
+    mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setText(elidedPath(text, mSkinLabel->fontMetrics(), kSkinLabelPlace.width()));
     mSkinLabel->setToolTip(text);
 }
 
 void ViewerWindow::showNotice(const QString &text)
 {
-    showLabel(text);
+    showLine(text);
     mNoticeEnd->start();
 }
 

@@ -48,8 +48,13 @@ public:
     const SkinLoader &loader() const { return mLoader; }
 
     // Opens the viewer on a skin named on the command line: the tree opened on
-    // it, and the skin shown as if clicked.
+    // it, and the skin shown as if clicked. One that shows nothing (it holds no
+    // main.bmp, or cannot be read) is refused as below.
     void openSkin(const QString &path);
+    // A skin named on the command line that cannot be opened: the label names it
+    // and says why, over as many lines as that takes, until a skin is shown; the
+    // frame grows upwards to hold them. The tree is opened on it when it lists it.
+    void refuseSkin(const QString &path, const QString &why);
 
     // The viewer asks before it writes an edited bitmap back into a packed skin,
     // and tells where a changed copy is kept when it is not written back. By
@@ -88,7 +93,8 @@ private:
     void setSlotToolTip(int slot, const QString &text) override;
     void setLabel(const QString &text) override;
     void showNotice(const QString &text) override;
-    void showLabel(const QString &text);
+    void showLabel();
+    void showLine(const QString &text);
 
     std::unique_ptr<Launcher> mLauncher;
     // Bitmaps of packed skins are unpacked here for the editor; made on the
@@ -99,7 +105,8 @@ private:
     EditWatch mEdits;
     Ask mAsk;
     Tell mTell;
-    QString mLabelText; // the selected skin, as the label names it
+    QString mLabelText;   // the selected skin, or the refused one, as the label names it
+    QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QTimer *mNoticeEnd;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label

@@ -5,6 +5,7 @@
 #include "support/foldertreeclicks.h"
 
 #include "common/archivesource.h"
+#include "common/launch/launch.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -343,6 +344,77 @@ TEST_F(ViewerWindowTest, OpensOnASkinWithTheSkinsBesideItInSight)
         EXPECT_TRUE(rect.top() >= 0 && rect.bottom() < dir1->viewport()->height()) << i;
     }
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed[15]);
+}
+
+// A skin named on the command line that cannot be shown: the label names it and
+// says why below it, the frame grown upwards to hold the lines, until a skin is
+// shown; the window stays usable.
+TEST_F(ViewerWindowTest, ASkinNamedAtStartThatCannotBeShownSaysWhyInTheWindow)
+{
+    const QString good = makeSkin("Good");
+    const QString missing = root.path() + "/Missing.wsz";
+    const QString broken = root.path() + "/broken.wsz";
+    writeFile(broken, "not an archive");
+    const QString noMain = root.path() + "/Readme only";
+    writeFile(noMain + "/readme.txt", "no bitmaps here");
+    const QString packedNoMain = root.path() + "/nomain.wsz";
+    writeZip(packedNoMain, {{"text.bmp", patternBmpBytes(4, 4, 1)}});
+    const QString noSkin = "it holds no main.bmp, so it is no skin";
+    const struct
+    {
+        const char *name;
+        QString path, label, why;
+        bool inTree; // whether the tree lists it, and so opens on it
+    } cases[] = {
+        {"not there", missing, missing, "no such file or folder", false},
+        {"an archive that cannot be read", broken, broken, "Unrecognized archive format", true},
+        {"a folder without main.bmp", noMain, noMain + "/", noSkin, true},
+        {"an archive without main.bmp", packedNoMain, packedNoMain, noSkin, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        auto *dir1 = control<common::FolderTree>("Dir1");
+        auto *frame1 = control<QGroupBox>("Frame1");
+        auto *label2 = control<QLabel>("Label2");
+        ASSERT_TRUE(dir1 && frame1 && label2);
+        const QString opened = dir1->selectedPath();
+        // As orlenda's main() hands the command line to the window.
+        const common::Launch launch = common::parseLaunch({"orlenda", c.path}, "orlenda", viewer::kLaunchAbout);
+        if (!launch.skin.isEmpty())
+            window->openSkin(launch.skin);
+        else
+            window->refuseSkin(launch.refusedSkin, launch.refusal);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+        EXPECT_EQ(label2->toolTip(), c.label + " cannot be shown: " + c.why);
+        const QStringList lines = label2->text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << label2->text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.label.section('/', -2))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], "cannot be shown: " + c.why);
+        // Every line is in sight: the label as high as its wrapped text, inside the
+        // frame, whose bottom stays at the window's.
+        EXPECT_GE(label2->height(), label2->heightForWidth(277));
+        EXPECT_EQ(label2->width(), 277);
+        EXPECT_LE(label2->geometry().bottom(), frame1->height());
+        EXPECT_GT(frame1->height(), 36);
+        EXPECT_EQ(frame1->geometry().bottom(), QRect(4, 511, 302, 36).bottom());
+        EXPECT_EQ(frame1->x(), 4);
+        EXPECT_EQ(frame1->width(), 302);
+        EXPECT_EQ(dir1->selectedPath(), c.inTree ? c.path : opened);
+        EXPECT_EQ(window->loader().SkinPath(), c.inTree && launch.skin == c.path ? c.path + "/" : QString());
+        for (int i = 0; i < kSlotCount; ++i)
+            EXPECT_TRUE(img(i)->pixmap().isNull()) << "slot " << i;
+
+        // A click on a skin shows it, and the frame and label as designed.
+        ASSERT_TRUE(clickEntry(*dir1, good));
+        EXPECT_EQ(label2->toolTip(), good + "/");
+        EXPECT_EQ(label2->text().count('\n'), 0);
+        EXPECT_EQ(frame1->geometry(), QRect(4, 511, 302, 36));
+        EXPECT_EQ(label2->geometry(), QRect(10, 17, 277, 13));
+        EXPECT_FALSE(img(1)->pixmap().isNull());
+    }
 }
 
 TEST(Orlenda, SaysWhatItDoesAndRefusesWhatIsNoSkin)

@@ -1,5 +1,6 @@
 #include "viewer/window/viewerwindow.h"
 
+#include "viewer/desktopeditor.h"
 #include "viewer/writeback.h"
 
 #include "common/archivesource.h"
@@ -43,8 +44,15 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
     {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
 }};
 
-const QString kSkinFrameCaption =
-    QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
+// The caption names the editor a double click opens (MS Paint on Windows), in
+// fewer words when its name is long, or says that there is none.
+const QString kEditCaption = QStringLiteral("Selected Skin  (Double-click image to edit in %1)");
+const QString kShortEditCaption = QStringLiteral("Selected Skin  (Double-click opens %1)");
+const QString kNoEditorCaption = QStringLiteral("Selected Skin  (No image editor is set for BMP files)");
+
+// The caption is the only hint that a double click edits a bitmap, so it never
+// gets smaller than this.
+constexpr qreal kSmallestCaptionPoints = 7;
 
 // How long a notice stands in the label before the selected skin shows again.
 constexpr int kNoticeMs = 5000;
@@ -178,13 +186,11 @@ void ViewerWindow::buildSkinTree()
 
 void ViewerWindow::buildSkinFrame()
 {
-    mSkinFrame = new QGroupBox(kSkinFrameCaption, this);
+    mSkinFrame = new QGroupBox(this);
     mSkinFrame->setObjectName(QStringLiteral("Frame1"));
     mSkinFrame->setGeometry(kSkinFramePlace);
-    // The caption is the only hint that a double click edits a bitmap: with a
-    // wider desktop font than the frame was laid out for, it keeps the desktop's
-    // font, made smaller until it fits.
-    mSkinFrame->setFont(common::fittingFont(font(), {kSkinFrameCaption}, kSkinFramePlace.width() - 8));
+    mEditorName = editorName;
+    showEditor(mEditorName());
     QPalette scrollBar = mSkinFrame->palette();
     scrollBar.setColor(QPalette::Window, kScrollBarColour);
     mSkinFrame->setPalette(scrollBar);
@@ -223,6 +229,42 @@ void ViewerWindow::setUpEditing()
 }
 
 // A window that goes without being closed keeps the changed copies too.
+void ViewerWindow::setEditorName(EditorName editorName)
+{
+    mEditorName = std::move(editorName);
+    showEditor(mEditorName());
+}
+
+// The caption is the only hint that a double click edits a bitmap: with a wider
+// desktop font than the frame was laid out for, it keeps the desktop's font, made
+// smaller until it fits; a long name takes the caption in fewer words, and one
+// too long even then is cut at its end. The whole caption is the tooltip.
+void ViewerWindow::showEditor(const QString &editor)
+{
+    if (editor == mEditor && !mSkinFrame->title().isEmpty())
+        return;
+    mEditor = editor;
+    const int width = kSkinFramePlace.width() - 8;
+    const QStringList forms =
+        editor.isEmpty() ? QStringList{kNoEditorCaption} : QStringList{kEditCaption, kShortEditCaption};
+    QString caption;
+    QFont fitting;
+    for (const QString &form : forms) {
+        caption = editor.isEmpty() ? form : form.arg(editor);
+        fitting = common::fittingFont(font(), {caption}, width, kSmallestCaptionPoints);
+        if (QFontMetrics(fitting).horizontalAdvance(caption) <= width)
+            break;
+    }
+    mSkinFrame->setToolTip(caption);
+    const QFontMetrics metrics(fitting);
+    if (metrics.horizontalAdvance(caption) > width && !editor.isEmpty()) {
+        const int room = width - metrics.horizontalAdvance(QString(kShortEditCaption).remove(QStringLiteral("%1")));
+        caption = kShortEditCaption.arg(metrics.elidedText(editor, Qt::ElideRight, room));
+    }
+    mSkinFrame->setFont(fitting);
+    mSkinFrame->setTitle(caption);
+}
+
 ViewerWindow::~ViewerWindow()
 {
     removeUnpackedCopies();
@@ -259,6 +301,13 @@ void ViewerWindow::showSkin(const QString &path)
 
 void ViewerWindow::editSlot(int index)
 {
+    // The desktop may have been given an editor since, or another one.
+    const QString editor = mEditorName();
+    showEditor(editor);
+    if (editor.isEmpty()) {
+        mTell(noEditorAdvice());
+        return;
+    }
     if (!mUnpacked) {
         mUnpacked = std::make_unique<QTemporaryDir>();
         // Emptied by hand when the window goes, but for the copies it keeps.

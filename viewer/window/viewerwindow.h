@@ -64,6 +64,13 @@ public:
     void setAsk(Ask ask) { mAsk = std::move(ask); }
     void setTell(Tell tell) { mTell = std::move(tell); }
 
+    // The name of the editor a double click opens, for the frame's caption;
+    // empty when there is none, and a double click then says how to set one.
+    // Asked at start and again at each double click. By default the desktop's
+    // own answer (editorName()); tests give theirs.
+    using EditorName = std::function<QString()>;
+    void setEditorName(EditorName editorName);
+
     // A click on a folder or a packed skin in the tree, or a move onto it with
     // the keyboard: its bitmaps are shown.
     void showSkin(const QString &path);
@@ -93,6 +100,7 @@ private:
     void setSlotToolTip(int slot, const QString &text) override;
     void setLabel(const QString &text) override;
     void showNotice(const QString &text) override;
+    void showEditor(const QString &editor);
     void showLabel();
     void showLine(const QString &text);
 
@@ -105,6 +113,8 @@ private:
     EditWatch mEdits;
     Ask mAsk;
     Tell mTell;
+    EditorName mEditorName;
+    QString mEditor; // the one the caption names
     QString mLabelText;   // the selected skin, or the refused one, as the label names it
     QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QTimer *mNoticeEnd;

@@ -65,6 +65,7 @@ protected:
             return answer;
         });
         window->setTell([this](const QString &text) { told << text; });
+        window->setEditorName([this] { return editor; });
     }
 
     template <typename T>
@@ -96,6 +97,8 @@ protected:
     std::vector<viewer::EditRequest> started;
     QStringList asked, told;
     bool answer = false;
+    // The editor the desktop would open, as the window asks for it.
+    QString editor = "MS Paint";
     std::unique_ptr<viewer::ViewerWindow> window;
 };
 
@@ -141,6 +144,60 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     EXPECT_EQ(QColor(shot.pixel(4 + 299, 511 + 2)), viewer::kScrollBarColour);
     // The whole caption is readable inside the frame.
     EXPECT_LE(QFontMetrics(frame1->font()).horizontalAdvance(frame1->title()), frame1->width());
+}
+
+// The caption names the editor a double click opens, readable in the frame: the
+// desktop's font made smaller as far as 7 points; for a long name, in fewer
+// words; a name too long even then cut at its end. The tooltip holds it whole.
+TEST_F(ViewerWindowTest, TheCaptionNamesTheEditor)
+{
+    enum Fit { Whole, Any, Cut }; // Any: which of the three, is up to the font
+    const struct
+    {
+        QString editor;
+        Fit fit;
+    } cases[] = {
+        {"mtPaint", Whole},
+        {"MS Paint", Whole},
+        {"mtPaint graphic editor", Any},
+        {"ImageMagick (color depth=q16)", Any},
+        {"GNU Image Manipulation Program, the edition with every plug-in there is", Cut},
+    };
+    auto *frame1 = control<QGroupBox>("Frame1");
+    ASSERT_NE(frame1, nullptr);
+    const QString whole = "Selected Skin  (Double-click image to edit in %1)";
+    const QString shorter = "Selected Skin  (Double-click opens %1)";
+    const QString start = shorter.left(shorter.indexOf("%1"));
+    const auto readable = [&] {
+        EXPECT_LE(QFontMetrics(frame1->font()).horizontalAdvance(frame1->title()), frame1->width() - 8);
+        EXPECT_GE(frame1->font().pointSizeF(), 7);
+    };
+    // In fewer words at the smallest size, cut after the name's first letter.
+    const auto cut = [&](const QString &title, const QString &name) {
+        return frame1->font().pointSizeF() == 7 && title.startsWith(start + name.left(1))
+               && title.endsWith(QStringLiteral("\u2026)")) && name.startsWith(title.mid(start.size()).chopped(2))
+               && frame1->toolTip() == shorter.arg(name);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editor.toStdString());
+        editor = c.editor;
+        window->setEditorName([this] { return editor; });
+        const QString title = frame1->title();
+        readable();
+        if (c.fit == Whole) {
+            EXPECT_EQ(title, whole.arg(c.editor));
+            EXPECT_EQ(frame1->toolTip(), title);
+        } else if (c.fit == Any) {
+            EXPECT_TRUE(title == whole.arg(c.editor) || title == shorter.arg(c.editor) || cut(title, c.editor))
+                << title.toStdString();
+        } else {
+            EXPECT_TRUE(cut(title, c.editor)) << title.toStdString();
+        }
+    }
+    editor.clear();
+    window->setEditorName([this] { return editor; });
+    EXPECT_EQ(frame1->title(), "Selected Skin  (No image editor is set for BMP files)");
+    readable();
 }
 
 TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
@@ -604,6 +661,34 @@ TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
             EXPECT_FALSE(QFileInfo::exists(unpacked));
         }
     }
+}
+
+// Without an editor, a double click says so and how to set one, hands nothing
+// over and unpacks nothing; once the desktop has one, the next double click
+// opens it, and the caption names it.
+TEST_F(ViewerEditTest, WithoutAnEditorADoubleClickSaysHowToSetOne)
+{
+    const QString packed = root.path() + "/rei_1.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
+    editor.clear();
+    window->setEditorName([this] { return editor; });
+    window->showSkin(packed);
+    auto *frame1 = control<QGroupBox>("Frame1");
+    ASSERT_NE(frame1, nullptr);
+    const QStringList before = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QTest::mouseDClick(img(1), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("No application is set to open BMP pictures")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("xdg-mime default mtpaint.desktop image/bmp")) << told[0].toStdString();
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    editor = "mtPaint";
+    const QString copy = editSlot(1);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_EQ(frame1->title(), "Selected Skin  (Double-click image to edit in mtPaint)");
 }
 
 TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)

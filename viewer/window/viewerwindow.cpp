@@ -228,7 +228,6 @@ void ViewerWindow::setUpEditing()
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
 }
 
-// A window that goes without being closed keeps the changed copies too.
 void ViewerWindow::setEditorName(EditorName editorName)
 {
     mEditorName = std::move(editorName);
@@ -258,13 +257,18 @@ void ViewerWindow::showEditor(const QString &editor)
     mSkinFrame->setToolTip(caption);
     const QFontMetrics metrics(fitting);
     if (metrics.horizontalAdvance(caption) > width && !editor.isEmpty()) {
+        // At least the name's first letter stays; with less room than that, the
+        // caption runs past the frame's edge as it is.
         const int room = width - metrics.horizontalAdvance(QString(kShortEditCaption).remove(QStringLiteral("%1")));
-        caption = kShortEditCaption.arg(metrics.elidedText(editor, Qt::ElideRight, room));
+        const QString cut = metrics.elidedText(editor, Qt::ElideRight, room);
+        if (cut.size() > 1)
+            caption = kShortEditCaption.arg(cut);
     }
     mSkinFrame->setFont(fitting);
     mSkinFrame->setTitle(caption);
 }
 
+// A window that goes without being closed keeps the changed copies too.
 ViewerWindow::~ViewerWindow()
 {
     removeUnpackedCopies();

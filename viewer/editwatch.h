@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace viewer {
@@ -60,5 +61,11 @@ private:
     QSet<QString> mPending;
     QTimer mSettle;
 };
+
+// Empties the folder that bitmaps of packed skins were unpacked into for the
+// editor, but for the copies named in `kept` and the folders holding them; the
+// folder itself goes too when nothing in it is kept. Whatever cannot be removed
+// stays, and is returned.
+QStringList removeCopies(const QString &unpackFolder, const QStringList &kept);
 
 } // namespace viewer

@@ -30,10 +30,10 @@ QString SkinLoader::BmpFile(int Index) const
     return Index >= 0 && Index < kBmpFileCount ? mBmpFile[Index] : QString();
 }
 
-void SkinLoader::selectFolder(const QString &path)
+QString SkinLoader::selectFolder(const QString &path)
 {
     mSkinPath = common::ensureTrailingSeparator(path);
-    LoadBMPs(mSkinPath);
+    return LoadBMPs(mSkinPath);
 }
 
 namespace {
@@ -74,7 +74,7 @@ QString archiveFailureWords(const common::ReadFailure &failure)
 
 } // namespace
 
-void SkinLoader::LoadBMPs(const QString &path) const
+QString SkinLoader::LoadBMPs(const QString &path) const
 {
     const QString folder = common::ensureTrailingSeparator(path);
     const bool packed = common::isSkinArchive(folder);
@@ -83,10 +83,11 @@ void SkinLoader::LoadBMPs(const QString &path) const
     if (!skin->contains(QStringLiteral("main.bmp"))) {
         if (const auto failure = skin->failure()) {
             const QString file = common::withoutTrailingSeparators(folder);
-            mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ")
-                                + archiveFailureWords(*failure));
+            const QString why = archiveFailureWords(*failure);
+            mDisplay.showNotice(common::lastComponent(file) + QStringLiteral(" could not be read: ") + why);
+            return why;
         }
-        return;
+        return QStringLiteral("it holds no main.bmp, so it is no skin");
     }
     mDisplay.setLabel(packed ? common::withoutTrailingSeparators(folder) : folder);
     for (int i = 1; i < kSlotCount; ++i) {
@@ -97,6 +98,7 @@ void SkinLoader::LoadBMPs(const QString &path) const
         }
         show(i, skin->read(name), packed);
     }
+    return {};
 }
 
 void SkinLoader::reloadSlot(int slot, const QString &file) const

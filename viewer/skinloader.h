@@ -51,16 +51,18 @@ public:
     QString BmpFile(int Index) const;
 
     // A click on a folder: it becomes the skin path (with a trailing separator),
-    // then its bitmaps are loaded.
-    void selectFolder(const QString &path);
+    // then its bitmaps are loaded. Says why nothing was shown, as LoadBMPs does.
+    QString selectFolder(const QString &path);
 
     // If the skin at that path (a folder, or an archive) holds a main.bmp, names
     // it as the selected skin and shows each bitmap it holds.
     // A bitmap that is there but cannot be read empties its slot, as a missing
     // one does, so that no slot goes on showing another skin's bitmap; its
     // tooltip says why. An archive that cannot be read changes nothing on show
-    // and gets a notice.
-    void LoadBMPs(const QString &path) const;
+    // and gets a notice. Returns why nothing was shown, in words for the user
+    // (the archive cannot be read; the path holds no main.bmp); empty when the
+    // skin was shown.
+    QString LoadBMPs(const QString &path) const;
 
     // Shows the picture in that file in the slot, as LoadBMPs would (an edited
     // copy of the slot's bitmap).

@@ -42,11 +42,14 @@ Launch openSkin(const QString &program, const QString &argument)
     Launch launch;
     const QString skin = common::typed(argument);
     const QString path = QDir::cleanPath(QFileInfo(skin).absoluteFilePath());
-    if (const QString problem = common::skinProblem(skin); !problem.isEmpty())
+    if (const QString problem = common::skinProblem(skin); !problem.isEmpty()) {
         launch.text = QStringLiteral("%1: cannot open the skin %2: %3\n")
                           .arg(program, common::shown(skin), problem);
-    else
+        launch.refusedSkin = path;
+        launch.refusal = problem;
+    } else {
         launch.skin = path;
+    }
     return launch;
 }
 

@@ -20,6 +20,10 @@ struct Launch
     // What to print: the help or the version (standard output), the usage error
     // or why the named skin is left out (standard error).
     QString text;
+    // A skin named that cannot be opened, as an absolute path, and why, in words
+    // for the user, so that the window can say it too; empty otherwise.
+    QString refusedSkin = {};
+    QString refusal = {};
 };
 
 // The arguments as the application has them, the program's name first; `program`

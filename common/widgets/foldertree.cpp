@@ -67,13 +67,23 @@ void FolderTree::setCurrentFolder(const QString &path)
     scrollToCurrent();
 }
 
-// The opened folder at the top, its name starting near the left edge with its
-// parent's fold mark still in sight.
+// An opened folder that shows folders below it is at the top; an entry that
+// shows nothing below it (a skin) is among the entries beside it: its folder at
+// the top while that leaves the entry in the upper half, else the entry in the
+// middle. Its name starts near the left edge with its parent's fold mark still
+// in sight.
 void FolderTree::scrollToCurrent()
 {
     if (!mCurrent.isValid())
         return;
-    QTreeView::scrollTo(mCurrent, PositionAtTop);
+    const QModelIndex folder = mCurrent.parent();
+    if (isExpanded(mCurrent) || !folder.isValid()) {
+        QTreeView::scrollTo(mCurrent, PositionAtTop);
+    } else {
+        QTreeView::scrollTo(folder, PositionAtTop);
+        if (visualRect(mCurrent).bottom() > viewport()->height() / 2)
+            QTreeView::scrollTo(mCurrent, PositionAtCenter);
+    }
     const int left = visualRect(mCurrent).left() + horizontalOffset() - 2 * indentation();
     horizontalScrollBar()->setValue(std::max(0, left));
 }
@@ -188,7 +198,10 @@ void FolderTree::keyPressEvent(QKeyEvent *event)
         emit folderClicked(pathAt(currentIndex()));
         return;
     }
+    const QPersistentModelIndex before = currentIndex();
     QTreeView::keyPressEvent(event);
+    if (currentIndex().isValid() && currentIndex() != before)
+        emit folderReachedByKeyboard(pathAt(currentIndex()));
 }
 
 } // namespace common

@@ -10,12 +10,14 @@ class FolderModel;
 
 // A tree of folders, and of the .wsz and .zip skin archives among them, for
 // choosing a skin. A single click on an entry, or Enter on the selected one,
-// reports that entry's full path.
+// reports that entry's full path; so does a move of the selection with the
+// keyboard, as a signal of its own, for windows to which passing an entry is
+// choosing it.
 //
 // The tree stays where the user puts it: a click never scrolls sideways past the
 // start of the clicked name, and once the user has scrolled, clicked or typed,
 // nothing moves the view on its own (entries that come or go above keep the
-// entries in sight where they are). Until then, the opened folder is kept in view.
+// entries in sight where they are). Until then, the opened entry is kept in view.
 // Names cut by the tree's edges show whole as a tooltip.
 class FolderTree : public QTreeView
 {
@@ -26,7 +28,9 @@ public:
     ~FolderTree() override;
 
     // Opens the tree on that folder or skin archive: its ancestors expanded, a
-    // folder itself expanded, the entry selected and scrolled into view.
+    // folder itself expanded, the entry selected and scrolled into view. A
+    // folder that holds folders shows at the top with them below it; an entry
+    // without any (a skin folder, an archive) shows among the entries beside it.
     void setCurrentFolder(const QString &path);
 
     // The full path of the selected entry; empty when none is selected.
@@ -42,6 +46,9 @@ public:
 
 signals:
     void folderClicked(const QString &path);
+    // The user moved the selection to that entry with the keyboard: arrow keys,
+    // Home, End, the page keys, or the first letters of its name.
+    void folderReachedByKeyboard(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

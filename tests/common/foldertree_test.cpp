@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -61,6 +62,52 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
 }
 
+// Keys that move the selection report the entry reached, as it is then selected;
+// Enter reports a click instead, and a key that moves nothing reports nothing.
+TEST_F(FolderTreeTest, KeyboardMovesReportTheEntryReached)
+{
+    const QString skins = dir.path() + "/skins";
+    writeFile(skins + "/Packed.wsz", "PK");
+    tree.setCurrentFolder(skins);
+    QSignalSpy reached(&tree, &common::FolderTree::folderReachedByKeyboard);
+    QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
+    const auto key = [&](Qt::Key key) { return [this, key] { QTest::keyClick(&tree, key); }; };
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        QString selected;  // afterwards
+        bool reached, clicked; // whether it is reported, as reached or as clicked
+    } steps[] = {
+        {"down into the opened folder", key(Qt::Key_Down), skins + "/Blue Steel", true, false},
+        // The next name down that starts so (the search goes on through the
+        // whole tree, where the system's temporary folder holds anything).
+        {"the first letter of a name", [&] { QTest::keyClicks(&tree, "c"); }, skins + "/Chrome", true, false},
+        {"right on a folder without folders", key(Qt::Key_Right), skins + "/Chrome", false, false},
+        {"down to a name that is not ASCII", key(Qt::Key_Down), skins + "/Ünïcode", true, false},
+        {"down to an archive", key(Qt::Key_Down), skins + "/Packed.wsz", true, false},
+        {"left, to the folder above", key(Qt::Key_Left), skins, true, false},
+        {"enter", key(Qt::Key_Return), skins, false, true},
+        {"up, to the folder before", key(Qt::Key_Up), dir.path() + "/other", true, false},
+        {"home", key(Qt::Key_Home), tree.pathAt(tree.model()->index(0, 0)), true, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        reached.clear();
+        clicked.clear();
+        step.press();
+        EXPECT_EQ(tree.selectedPath(), step.selected);
+        ASSERT_EQ(reached.size(), step.reached ? 1 : 0);
+        if (step.reached) {
+            EXPECT_EQ(reached.at(0).at(0).toString(), step.selected);
+        }
+        ASSERT_EQ(clicked.size(), step.clicked ? 1 : 0);
+        if (step.clicked) {
+            EXPECT_EQ(clicked.at(0).at(0).toString(), step.selected);
+        }
+    }
+}
+
 TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue)
 {
     for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp", ".hidden.wsz"}) {
@@ -86,6 +133,49 @@ TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue
     const QModelIndex packed = tree.indexOf(dir.path() + "/skins/Packed.WSZ");
     EXPECT_NE(packed.data(Qt::DecorationRole).value<QIcon>().cacheKey(),
               tree.indexOf(dir.path() + "/skins/Chrome").data(Qt::DecorationRole).value<QIcon>().cacheKey());
+}
+
+// Opened on a skin, the tree shows the skins beside it, those before it as well
+// as those after it, at the first, a middle and the last place of its folder.
+TEST_F(FolderTreeTest, OpensOnASkinAmongTheSkinsBesideIt)
+{
+    const QString many = dir.path() + "/many";
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("skin %1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const QString &name : names)
+        QDir().mkpath(many + "/" + name);
+    for (const char *name : {"packed 1.wsz", "packed 2.wsz"}) {
+        writeFile(many + "/" + name, "PK");
+        names << name;
+    }
+    tree.resize(136, 306);
+    const auto inSight = [&](const QModelIndex &index) {
+        const QRect rect = tree.visualRect(index);
+        return rect.isValid() && rect.top() >= 0 && rect.bottom() < tree.viewport()->height();
+    };
+    // Rows of the folder wholly in sight on either side of the entry.
+    constexpr int kBeside = 4;
+    for (const int row : {0, 1, 15, 29, 30, 31}) {
+        const QString path = many + "/" + names[row];
+        SCOPED_TRACE(path.toStdString());
+        tree.setCurrentFolder(path);
+        ASSERT_EQ(tree.selectedPath(), path);
+        const QModelIndex folder = tree.indexOf(many);
+        const QModelIndex entry = tree.indexOf(path);
+        EXPECT_FALSE(tree.isExpanded(entry));
+        ASSERT_TRUE(inSight(entry));
+        for (int other = std::max(0, row - kBeside); other <= std::min(31, row + kBeside); ++other)
+            EXPECT_TRUE(inSight(tree.model()->index(other, 0, folder))) << names[other].toStdString();
+        // Near the top of its folder, the folder itself is in sight at the top.
+        if (row < kBeside) {
+            EXPECT_EQ(tree.visualRect(folder).top(), 0);
+        }
+    }
+    // A folder that holds folders still opens at the top, with them below it.
+    tree.setCurrentFolder(many);
+    EXPECT_EQ(tree.visualRect(tree.indexOf(many)).top(), 0);
+    EXPECT_TRUE(inSight(tree.model()->index(0, 0, tree.indexOf(many))));
 }
 
 TEST_F(FolderTreeTest, OpensAFolderBelowAHiddenOne)
@@ -251,9 +341,12 @@ TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
                                      ->subControlRect(QStyle::CC_ScrollBar, &option,
                                                       QStyle::SC_ScrollBarSlider, bar)
                                      .center();
+             // A short drag, which the long tree turns into a few rows: the view
+             // stays among the test's own folders, while entries of the
+             // system's temporary folder further up come and go at any time.
              QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-             QTest::mouseMove(bar, grip - QPoint(0, 30));
-             QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 30));
+             QTest::mouseMove(bar, grip - QPoint(0, 3));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 3));
          }},
     };
     for (const Case &c : cases) {
@@ -264,6 +357,7 @@ TEST_F(FolderTreeScrollTest, ScrollingByHandIsKeptWhenAFolderAboveChanges)
         ASSERT_NE(upDown(), opened);
         EXPECT_EQ(sideways(), left);
         const QPersistentModelIndex top = tree.indexAt(QPoint(0, 0));
+        ASSERT_TRUE(tree.pathAt(top).startsWith(dir.path() + "/")) << tree.pathAt(top).toStdString();
         const QPoint topPlace = placeOf(top);
         for (const bool appear : {true, false}) {
             SCOPED_TRACE(appear ? "a folder appears above" : "a folder above goes");

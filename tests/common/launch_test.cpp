@@ -106,6 +106,34 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
     }
 }
 
+// A skin left out is handed to the window too, by its absolute path, with the
+// reason standard error gives.
+TEST_F(LaunchTest, ASkinLeftOutIsNamedForTheWindowWithTheReason)
+{
+    const struct
+    {
+        const char *argument;
+        QString refused; // '@' stands for the fixture's folder
+        QString refusal;
+    } cases[] = {
+        {"Missing", "@/Missing", "no such file or folder"},
+        {"./Broken.wsz", "@/Broken.wsz", "Unrecognized archive format"},
+        {"@/main.bmp", "@/main.bmp", "it is neither a folder nor a .wsz or .zip archive"},
+        {"Chrome", "", ""},
+        {"Packed.WSZ", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        const Launch launch = parseLaunch({"/usr/bin/orlenda", QString(c.argument).replace("@", root)});
+        EXPECT_EQ(launch.refusedSkin, QString(c.refused).replace("@", root));
+        EXPECT_EQ(launch.refusal, c.refusal);
+        EXPECT_EQ(launch.skin.isEmpty(), !launch.refusedSkin.isEmpty());
+        if (!launch.refusal.isEmpty()) {
+            EXPECT_TRUE(launch.text.endsWith(": " + launch.refusal + "\n")) << launch.text.toStdString();
+        }
+    }
+}
+
 // Each window program answers help and version without a display, as from a
 // terminal with none: its own name, then what it does with SKIN, between the
 // usage line and the options.

@@ -32,7 +32,8 @@ if [ -z "$package" ]; then
   exit 1
 fi
 
-lintian --info --pedantic "$package" >"$work/lintian.log" 2>&1
+# lintian leaves a cache file in its temporary folder: the work folder, which goes.
+TMPDIR=$work lintian --info --pedantic "$package" >"$work/lintian.log" 2>&1
 status=$?
 grep -v '^running with root privileges' "$work/lintian.log"
 if grep -qE '^[EW]: ' "$work/lintian.log"; then

@@ -2,6 +2,7 @@
 #include "support/fixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +62,61 @@ TEST(EditWatch, TellsEachSaveOnceAndNothingForOtherActivity)
     EXPECT_EQ(watch.unsavedCopies(), QStringList(a)); // only the packed skin's copy
     watch.setWrittenBack(a);
     EXPECT_TRUE(watch.unsavedCopies().isEmpty());
+}
+
+// What is left of the unpack folder: everything in it, as paths below it.
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList found;
+    const QDir dir(folder);
+    const auto walk = [&](const auto &self, const QString &path) -> void {
+        const QFileInfoList entries =
+            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            found << dir.relativeFilePath(entry.filePath());
+            if (entry.isDir() && !entry.isSymLink())
+                self(self, entry.filePath());
+        }
+    };
+    walk(walk, folder);
+    return found;
+}
+
+TEST(RemoveCopies, LeavesOnlyTheKeptCopiesAndTheFoldersOnTheirWay)
+{
+    const struct
+    {
+        const char *name;
+        QStringList kept; // below the unpack folder; "/elsewhere" is outside it
+        QStringList left; // what stays below it
+        bool folderStays;
+    } cases[] = {
+        {"nothing kept: the folder goes", {}, {}, false},
+        {"one copy kept", {"a1/main.bmp"}, {"a1", "a1/main.bmp"}, true},
+        {"two copies, one deeper", {"a1/main.bmp", "c3/deep/text.bmp"},
+         {"a1", "a1/main.bmp", "c3", "c3/deep", "c3/deep/text.bmp"}, true},
+        {"a kept file outside the folder keeps nothing", {"/elsewhere/main.bmp"}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir outside;
+        const QString folder = outside.path() + "/unpacked";
+        for (const char *file : {"a1/main.bmp", "a1/main.bmp~", "b2/titlebar.bmp", "c3/deep/text.bmp",
+                                 "c3/other.bmp", ".hidden"})
+            writeFile(folder + "/" + file, "bytes");
+        // A link to a folder outside is removed, not followed.
+        writeFile(outside.path() + "/target/precious.bmp", "precious");
+        ASSERT_TRUE(QFile::link(outside.path() + "/target", folder + "/b2/link"));
+        QStringList kept;
+        for (const QString &file : c.kept)
+            kept << (file.startsWith('/') ? outside.path() + file : folder + "/" + file);
+
+        EXPECT_EQ(viewer::removeCopies(folder, kept), QStringList());
+        EXPECT_EQ(QFileInfo::exists(folder), c.folderStays);
+        EXPECT_EQ(everythingBelow(folder), c.left);
+        EXPECT_EQ(readFile(outside.path() + "/target/precious.bmp"), "precious");
+    }
 }
 
 } // namespace

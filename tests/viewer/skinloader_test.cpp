@@ -243,9 +243,9 @@ TEST(LoadBMPs, AnArchiveThatCannotBeReadLeavesTheDisplayAndSaysSo)
         writeFile(archive, c.bytes);
         RecordingDisplay display;
         viewer::SkinLoader loader(display);
-        loader.selectFolder(skins.folder('A'));
+        EXPECT_EQ(loader.selectFolder(skins.folder('A')), ""); // shown
         const auto before = display.states;
-        loader.selectFolder(archive);
+        EXPECT_EQ(loader.selectFolder(archive), "it is not a zip archive, or it is cut short or damaged");
         EXPECT_EQ(display.label, skins.folder('A') + "/");
         for (int i = 0; i < kSlotCount; ++i) {
             EXPECT_EQ(display.states[i].picture, before[i].picture) << "slot " << i;
@@ -259,7 +259,7 @@ TEST(LoadBMPs, AnArchiveThatCannotBeReadLeavesTheDisplayAndSaysSo)
     const QString noMain = skins.root.path() + "/nomain.wsz";
     writeZip(noMain, {{"text.bmp", readFile(skins.folder('A') + "/text.bmp")}});
     RecordingDisplay display;
-    viewer::SkinLoader(display).selectFolder(noMain);
+    EXPECT_EQ(viewer::SkinLoader(display).selectFolder(noMain), "it holds no main.bmp, so it is no skin");
     EXPECT_TRUE(display.notices.isEmpty());
     EXPECT_TRUE(display.label.isEmpty());
 }

@@ -28,6 +28,8 @@ int main(int argc, char *argv[])
     viewer::ViewerWindow window;
     if (!launch.skin.isEmpty())
         window.openSkin(launch.skin);
+    else if (!launch.refusedSkin.isEmpty())
+        window.refuseSkin(launch.refusedSkin, launch.refusal);
     window.show();
     return app.exec();
 }

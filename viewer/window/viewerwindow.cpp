@@ -1,5 +1,6 @@
 #include "viewer/window/viewerwindow.h"
 
+#include "viewer/desktopeditor.h"
 #include "viewer/writeback.h"
 
 #include "common/archivesource.h"
@@ -43,8 +44,15 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
     {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
 }};
 
-const QString kSkinFrameCaption =
-    QStringLiteral("Selected Skin  (Double-click image to edit in MS Paint)");
+// The caption names the editor a double click opens (MS Paint on Windows), in
+// fewer words when its name is long, or says that there is none.
+const QString kEditCaption = QStringLiteral("Selected Skin  (Double-click image to edit in %1)");
+const QString kShortEditCaption = QStringLiteral("Selected Skin  (Double-click opens %1)");
+const QString kNoEditorCaption = QStringLiteral("Selected Skin  (No image editor is set for BMP files)");
+
+// The caption is the only hint that a double click edits a bitmap, so it never
+// gets smaller than this.
+constexpr qreal kSmallestCaptionPoints = 7;
 
 // How long a notice stands in the label before the selected skin shows again.
 constexpr int kNoticeMs = 5000;
@@ -175,17 +183,18 @@ void ViewerWindow::buildSkinTree()
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
     mSkinTree->setGeometry(kSkinTreePlace);
     connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
+    // Moving through the tree with the keyboard shows each skin passed, as a
+    // click does.
+    connect(mSkinTree, &common::FolderTree::folderReachedByKeyboard, this, &ViewerWindow::showSkin);
 }
 
 void ViewerWindow::buildSkinFrame()
 {
-    mSkinFrame = new QGroupBox(kSkinFrameCaption, this);
+    mSkinFrame = new QGroupBox(this);
     mSkinFrame->setObjectName(QStringLiteral("Frame1"));
     mSkinFrame->setGeometry(kSkinFramePlace);
-    // The caption is the only hint that a double click edits a bitmap: with a
-    // wider desktop font than the frame was laid out for, it keeps the desktop's
-    // font, made smaller until it fits.
-    mSkinFrame->setFont(common::fittingFont(font(), {kSkinFrameCaption}, kSkinFramePlace.width() - 8));
+    mEditorName = editorName;
+    showEditor(mEditorName());
     QPalette scrollBar = mSkinFrame->palette();
     scrollBar.setColor(QPalette::Window, kScrollBarColour);
     mSkinFrame->setPalette(scrollBar);
@@ -208,7 +217,7 @@ void ViewerWindow::setUpNotices()
 {
     mNoticeEnd->setSingleShot(true);
     mNoticeEnd->setInterval(kNoticeMs);
-    connect(mNoticeEnd, &QTimer::timeout, this, [this] { showLabel(mLabelText); });
+    connect(mNoticeEnd, &QTimer::timeout, this, &ViewerWindow::showLabel);
 }
 
 // A bitmap the editor saves is shown again and, from a packed skin, offered to
@@ -223,7 +232,51 @@ void ViewerWindow::setUpEditing()
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
 }
 
-ViewerWindow::~ViewerWindow() = default;
+void ViewerWindow::setEditorName(EditorName editorName)
+{
+    mEditorName = std::move(editorName);
+    showEditor(mEditorName());
+}
+
+// The caption is the only hint that a double click edits a bitmap: with a wider
+// desktop font than the frame was laid out for, it keeps the desktop's font, made
+// smaller until it fits; a long name takes the caption in fewer words, and one
+// too long even then is cut at its end. The whole caption is the tooltip.
+void ViewerWindow::showEditor(const QString &editor)
+{
+    if (editor == mEditor && !mSkinFrame->title().isEmpty())
+        return;
+    mEditor = editor;
+    const int width = kSkinFramePlace.width() - 8;
+    const QStringList forms =
+        editor.isEmpty() ? QStringList{kNoEditorCaption} : QStringList{kEditCaption, kShortEditCaption};
+    QString caption;
+    QFont fitting;
+    for (const QString &form : forms) {
+        caption = editor.isEmpty() ? form : form.arg(editor);
+        fitting = common::fittingFont(font(), {caption}, width, kSmallestCaptionPoints);
+        if (QFontMetrics(fitting).horizontalAdvance(caption) <= width)
+            break;
+    }
+    mSkinFrame->setToolTip(caption);
+    const QFontMetrics metrics(fitting);
+    if (metrics.horizontalAdvance(caption) > width && !editor.isEmpty()) {
+        // At least the name's first letter stays; with less room than that, the
+        // caption runs past the frame's edge as it is.
+        const int room = width - metrics.horizontalAdvance(QString(kShortEditCaption).remove(QStringLiteral("%1")));
+        const QString cut = metrics.elidedText(editor, Qt::ElideRight, room);
+        if (cut.size() > 1)
+            caption = kShortEditCaption.arg(cut);
+    }
+    mSkinFrame->setFont(fitting);
+    mSkinFrame->setTitle(caption);
+}
+
+// A window that goes without being closed keeps the changed copies too.
+ViewerWindow::~ViewerWindow()
+{
+    removeUnpackedCopies();
+}
 
 void ViewerWindow::openSkinsFolder()
 {
@@ -233,7 +286,20 @@ void ViewerWindow::openSkinsFolder()
 void ViewerWindow::openSkin(const QString &path)
 {
     mSkinTree->setCurrentFolder(path);
-    showSkin(path);
+    if (const QString why = mLoader.selectFolder(path); !why.isEmpty())
+        refuseSkin(path, why);
+}
+
+void ViewerWindow::refuseSkin(const QString &path, const QString &why)
+{
+    if (mSkinTree->indexOf(path).isValid())
+        mSkinTree->setCurrentFolder(path);
+    mLabelText = common::shown(common::isSkinArchive(path) || !QFileInfo(path).isDir()
+                                   ? common::withoutTrailingSeparators(path)
+                                   : common::ensureTrailingSeparator(path));
+    mLabelReason = why;
+    mNoticeEnd->stop();
+    showLabel();
 }
 
 void ViewerWindow::showSkin(const QString &path)
@@ -243,8 +309,18 @@ void ViewerWindow::showSkin(const QString &path)
 
 void ViewerWindow::editSlot(int index)
 {
-    if (!mUnpacked)
+    // The desktop may have been given an editor since, or another one.
+    const QString editor = mEditorName();
+    showEditor(editor);
+    if (editor.isEmpty()) {
+        mTell(noEditorAdvice());
+        return;
+    }
+    if (!mUnpacked) {
         mUnpacked = std::make_unique<QTemporaryDir>();
+        // Emptied by hand when the window goes, but for the copies it keeps.
+        mUnpacked->setAutoRemove(false);
+    }
     const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(index),
                                             mUnpacked->isValid() ? mUnpacked->path() : QString());
     mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
@@ -280,20 +356,40 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
                    common::shown(edit.file)));
 }
 
-// Copies changed in the editor and not written back stay where they are, and the
-// user learns where.
+// The copies handed to the editor go with the window, but for those changed in
+// the editor and not written back: they stay where they are, and the user
+// learns where.
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     const QStringList unsaved = mEdits.unsavedCopies();
-    if (!unsaved.isEmpty() && mUnpacked) {
-        mUnpacked->setAutoRemove(false);
+    const QStringList stayed = removeUnpackedCopies();
+    QStringList words;
+    if (!unsaved.isEmpty()) {
         QStringList kept;
         for (const QString &file : unsaved)
             kept << common::shown(file);
-        mTell(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
-              + kept.join(QLatin1Char('\n')));
+        words << QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
+                     + kept.join(QLatin1Char('\n'));
     }
+    if (!stayed.isEmpty()) {
+        QStringList left;
+        for (const QString &path : stayed)
+            left << common::shown(path);
+        words << QStringLiteral("These copies of bitmaps could not be removed:\n") + left.join(QLatin1Char('\n'));
+    }
+    if (!words.isEmpty())
+        mTell(words.join(QStringLiteral("\n\n")));
     QWidget::closeEvent(event);
+}
+
+QStringList ViewerWindow::removeUnpackedCopies()
+{
+    if (!mUnpacked)
+        return {};
+    const QStringList stayed =
+        mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.unsavedCopies()) : QStringList();
+    mUnpacked.reset();
+    return stayed;
 }
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
@@ -314,21 +410,46 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 void ViewerWindow::setLabel(const QString &text)
 {
     mLabelText = common::shown(text);
+    mLabelReason.clear();
     mNoticeEnd->stop();
-    showLabel(mLabelText);
+    showLabel();
+}
+
+// A selected skin on one line, as showLine shows it. A refused skin on as many
+// lines as it takes: its path on the first, shortened as there, then why it is
+// not shown, wrapped at word boundaries; the label grows downwards and the frame
+// upwards by the lines added, so that its bottom stays where it is.
+void ViewerWindow::showLabel()
+{
+    if (mLabelReason.isEmpty()) {
+        showLine(mLabelText);
+        return;
+    }
+    const QString why = QStringLiteral("cannot be shown: ") + mLabelReason;
+    const int width = kSkinLabelPlace.width();
+    const QString text = elidedPath(mLabelText, mSkinLabel->fontMetrics(), width) + QLatin1Char('\n') + why;
+    mSkinLabel->setWordWrap(true);
+    mSkinLabel->setText(text);
+    mSkinLabel->setToolTip(mLabelText + QLatin1Char(' ') + why);
+    const int grown = std::max(0, mSkinLabel->heightForWidth(width) - kSkinLabelPlace.height());
+    mSkinFrame->setGeometry(kSkinFramePlace.adjusted(0, -grown, 0, 0));
+    mSkinLabel->setGeometry(kSkinLabelPlace.adjusted(0, 0, 0, grown));
 }
 
 // The label keeps its one line: a path that does not fit loses folders from its
 // middle, and the whole text is its tooltip.
-void ViewerWindow::showLabel(const QString &text)
+void ViewerWindow::showLine(const QString &text)
 {
+    mSkinFrame->setGeometry(kSkinFramePlace);
+    mSkinLabel->setWordWrap(false);
+    mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setText(elidedPath(text, mSkinLabel->fontMetrics(), kSkinLabelPlace.width()));
     mSkinLabel->setToolTip(text);
 }
 
 void ViewerWindow::showNotice(const QString &text)
 {
-    showLabel(text);
+    showLine(text);
     mNoticeEnd->start();
 }
 

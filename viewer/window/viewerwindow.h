@@ -48,8 +48,13 @@ public:
     const SkinLoader &loader() const { return mLoader; }
 
     // Opens the viewer on a skin named on the command line: the tree opened on
-    // it, and the skin shown as if clicked.
+    // it, and the skin shown as if clicked. One that shows nothing (it holds no
+    // main.bmp, or cannot be read) is refused as below.
     void openSkin(const QString &path);
+    // A skin named on the command line that cannot be opened: the label names it
+    // and says why, over as many lines as that takes, until a skin is shown; the
+    // frame grows upwards to hold them. The tree is opened on it when it lists it.
+    void refuseSkin(const QString &path, const QString &why);
 
     // The viewer asks before it writes an edited bitmap back into a packed skin,
     // and tells where a changed copy is kept when it is not written back. By
@@ -59,7 +64,15 @@ public:
     void setAsk(Ask ask) { mAsk = std::move(ask); }
     void setTell(Tell tell) { mTell = std::move(tell); }
 
-    // A click on a folder or a packed skin in the tree: its bitmaps are shown.
+    // The name of the editor a double click opens, for the frame's caption;
+    // empty when there is none, and a double click then says how to set one.
+    // Asked at start and again at each double click. By default the desktop's
+    // own answer (editorName()); tests give theirs.
+    using EditorName = std::function<QString()>;
+    void setEditorName(EditorName editorName);
+
+    // A click on a folder or a packed skin in the tree, or a move onto it with
+    // the keyboard: its bitmaps are shown.
     void showSkin(const QString &path);
     // A double click on a slot: its bitmap goes to the image editor.
     void editSlot(int index);
@@ -78,23 +91,32 @@ private:
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
     void writeEditBack(const HandedOver &edit);
+    // Removes the unpacked copies but those not written back; returns what
+    // could not be removed.
+    QStringList removeUnpackedCopies();
 
     void showPicture(int slot, const picture::Picture &picture) override;
     void clearSlot(int slot) override;
     void setSlotToolTip(int slot, const QString &text) override;
     void setLabel(const QString &text) override;
     void showNotice(const QString &text) override;
-    void showLabel(const QString &text);
+    void showEditor(const QString &editor);
+    void showLabel();
+    void showLine(const QString &text);
 
     std::unique_ptr<Launcher> mLauncher;
-    // Bitmaps of packed skins are unpacked here for the editor; it goes with the
-    // window.
+    // Bitmaps of packed skins are unpacked here for the editor; made on the
+    // first double click, it goes with the window but for the changed copies
+    // not written back.
     std::unique_ptr<QTemporaryDir> mUnpacked;
     SkinLoader mLoader;
     EditWatch mEdits;
     Ask mAsk;
     Tell mTell;
-    QString mLabelText; // the selected skin, as the label names it
+    EditorName mEditorName;
+    QString mEditor; // the one the caption names
+    QString mLabelText;   // the selected skin, or the refused one, as the label names it
+    QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QTimer *mNoticeEnd;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label

@@ -5,8 +5,10 @@
 #include "support/foldertreeclicks.h"
 
 #include "common/archivesource.h"
+#include "common/launch/launch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QFontMetrics>
@@ -68,14 +70,19 @@ private:
 class ViewerWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { openWindow(); }
+
+    // A new window in place of the one before.
+    void openWindow()
     {
+        window.reset();
         window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure));
         window->setAsk([this](const QString &question) {
             asked << question;
             return answer;
         });
         window->setTell([this](const QString &text) { told << text; });
+        window->setEditorName([this] { return editor; });
     }
 
     template <typename T>
@@ -108,6 +115,8 @@ protected:
     QString launchFailure;
     QStringList asked, told;
     bool answer = false;
+    // The editor the desktop would open, as the window asks for it.
+    QString editor = "MS Paint";
     std::unique_ptr<viewer::ViewerWindow> window;
 };
 
@@ -155,6 +164,60 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     EXPECT_LE(QFontMetrics(frame1->font()).horizontalAdvance(frame1->title()), frame1->width());
 }
 
+// The caption names the editor a double click opens, readable in the frame: the
+// desktop's font made smaller as far as 7 points; for a long name, in fewer
+// words; a name too long even then cut at its end. The tooltip holds it whole.
+TEST_F(ViewerWindowTest, TheCaptionNamesTheEditor)
+{
+    enum Fit { Whole, Any, Cut }; // Any: which of the three, is up to the font
+    const struct
+    {
+        QString editor;
+        Fit fit;
+    } cases[] = {
+        {"mtPaint", Whole},
+        {"MS Paint", Whole},
+        {"mtPaint graphic editor", Any},
+        {"ImageMagick (color depth=q16)", Any},
+        {"GNU Image Manipulation Program, the edition with every plug-in there is", Cut},
+    };
+    auto *frame1 = control<QGroupBox>("Frame1");
+    ASSERT_NE(frame1, nullptr);
+    const QString whole = "Selected Skin  (Double-click image to edit in %1)";
+    const QString shorter = "Selected Skin  (Double-click opens %1)";
+    const QString start = shorter.left(shorter.indexOf("%1"));
+    const auto readable = [&] {
+        EXPECT_LE(QFontMetrics(frame1->font()).horizontalAdvance(frame1->title()), frame1->width() - 8);
+        EXPECT_GE(frame1->font().pointSizeF(), 7);
+    };
+    // In fewer words at the smallest size, cut after the name's first letter.
+    const auto cut = [&](const QString &title, const QString &name) {
+        return frame1->font().pointSizeF() == 7 && title.startsWith(start + name.left(1))
+               && title.endsWith(QStringLiteral("\u2026)")) && name.startsWith(title.mid(start.size()).chopped(2))
+               && frame1->toolTip() == shorter.arg(name);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editor.toStdString());
+        editor = c.editor;
+        window->setEditorName([this] { return editor; });
+        const QString title = frame1->title();
+        readable();
+        if (c.fit == Whole) {
+            EXPECT_EQ(title, whole.arg(c.editor));
+            EXPECT_EQ(frame1->toolTip(), title);
+        } else if (c.fit == Any) {
+            EXPECT_TRUE(title == whole.arg(c.editor) || title == shorter.arg(c.editor) || cut(title, c.editor))
+                << title.toStdString();
+        } else {
+            EXPECT_TRUE(cut(title, c.editor)) << title.toStdString();
+        }
+    }
+    editor.clear();
+    window->setEditorName([this] { return editor; });
+    EXPECT_EQ(frame1->title(), "Selected Skin  (No image editor is set for BMP files)");
+    readable();
+}
+
 TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
 {
     const QString skin = makeSkin("Ironbark");
@@ -179,6 +242,51 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
         EXPECT_EQ(img(i)->toolTip(), window->loader().BmpFile(i));
     }
     EXPECT_TRUE(img(0)->pixmap().isNull());
+}
+
+// Moving through the tree with the keyboard shows each skin passed, as a click
+// does: a folder that is no skin leaves the skin on show but becomes the skin
+// path.
+TEST_F(ViewerWindowTest, KeyboardMovesShowEachSkinAsAClickDoes)
+{
+    const QString skins = root.path() + "/Skins";
+    const QString alpha = makeSkin("Skins/Alpha");
+    const QString beta = skins + "/Beta.wsz";
+    writeZip(beta, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    const QString empty = skins + "/Empty";
+    writeFile(empty + "/readme.txt", "no bitmaps here");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    dir1->setCurrentFolder(skins);
+    ASSERT_EQ(dir1->selectedPath(), skins);
+    QLabel *label2 = control<QLabel>("Label2");
+    const auto key = [dir1](Qt::Key key) { return [dir1, key] { QTest::keyClick(dir1, key); }; };
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        QString skinPath, label; // the label's whole text
+        QSize main;              // the size slot 1 shows
+    } steps[] = {
+        {"down to a skin folder", key(Qt::Key_Down), alpha + "/", alpha + "/", kPlaces[1].size()},
+        {"down to a folder that is no skin", key(Qt::Key_Down), empty + "/", alpha + "/", kPlaces[1].size()},
+        {"down to a packed skin", key(Qt::Key_Down), beta + "/", beta, QSize(30, 20)},
+        {"up again", key(Qt::Key_Up), empty + "/", beta, QSize(30, 20)},
+        {"left, to the folder above", key(Qt::Key_Left), skins + "/", beta, QSize(30, 20)},
+        {"the first letter of a name", [&] { QTest::keyClicks(dir1, "a"); }, alpha + "/", alpha + "/",
+         kPlaces[1].size()},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.press();
+        EXPECT_EQ(window->loader().SkinPath(), step.skinPath);
+        EXPECT_EQ(label2->toolTip(), step.label);
+        EXPECT_EQ(img(1)->size(), step.main);
+    }
+    EXPECT_EQ(img(1)->pixmap().toImage().pixel(2, 3), patternPixel(2, 3, 1));
 }
 
 TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared)
@@ -293,6 +401,101 @@ TEST_F(ViewerWindowTest, OpensOnASkinNamedOnTheCommandLine)
     EXPECT_EQ(img(1)->size(), QSize(30, 20));
 }
 
+// `orlenda SKIN` on one skin of many: the tree shows it with the skins beside it,
+// before it as well as after it.
+TEST_F(ViewerWindowTest, OpensOnASkinWithTheSkinsBesideItInSight)
+{
+    const QString skins = root.path() + "/Skins";
+    ASSERT_TRUE(QDir().mkpath(skins));
+    QStringList packed;
+    for (int i = 0; i < 24; ++i) {
+        packed << skins + QStringLiteral("/base-%1.wsz").arg(i, 2, 10, QLatin1Char('0'));
+        writeZip(packed.last(), {{"main.bmp", patternBmpBytes(30, 20, i)}});
+    }
+    window->openSkin(packed[15]);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    EXPECT_EQ(dir1->selectedPath(), packed[15]);
+    for (int i = 11; i <= 19; ++i) {
+        const QRect rect = dir1->visualRect(dir1->indexOf(packed[i]));
+        EXPECT_TRUE(rect.top() >= 0 && rect.bottom() < dir1->viewport()->height()) << i;
+    }
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed[15]);
+}
+
+// A skin named on the command line that cannot be shown: the label names it and
+// says why below it, the frame grown upwards to hold the lines, until a skin is
+// shown; the window stays usable.
+TEST_F(ViewerWindowTest, ASkinNamedAtStartThatCannotBeShownSaysWhyInTheWindow)
+{
+    const QString good = makeSkin("Good");
+    const QString missing = root.path() + "/Missing.wsz";
+    const QString broken = root.path() + "/broken.wsz";
+    writeFile(broken, "not an archive");
+    const QString noMain = root.path() + "/Readme only";
+    writeFile(noMain + "/readme.txt", "no bitmaps here");
+    const QString packedNoMain = root.path() + "/nomain.wsz";
+    writeZip(packedNoMain, {{"text.bmp", patternBmpBytes(4, 4, 1)}});
+    const QString noSkin = "it holds no main.bmp, so it is no skin";
+    const struct
+    {
+        const char *name;
+        QString path, label, why;
+        bool inTree; // whether the tree lists it, and so opens on it
+    } cases[] = {
+        {"not there", missing, missing, "no such file or folder", false},
+        {"an archive that cannot be read", broken, broken, "Unrecognized archive format", true},
+        {"a folder without main.bmp", noMain, noMain + "/", noSkin, true},
+        {"an archive without main.bmp", packedNoMain, packedNoMain, noSkin, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        auto *dir1 = control<common::FolderTree>("Dir1");
+        auto *frame1 = control<QGroupBox>("Frame1");
+        auto *label2 = control<QLabel>("Label2");
+        ASSERT_TRUE(dir1 && frame1 && label2);
+        const QString opened = dir1->selectedPath();
+        // As orlenda's main() hands the command line to the window.
+        const common::Launch launch = common::parseLaunch({"orlenda", c.path}, "orlenda", viewer::kLaunchAbout);
+        if (!launch.skin.isEmpty())
+            window->openSkin(launch.skin);
+        else
+            window->refuseSkin(launch.refusedSkin, launch.refusal);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+        EXPECT_EQ(label2->toolTip(), c.label + " cannot be shown: " + c.why);
+        const QStringList lines = label2->text().split('\n');
+        ASSERT_EQ(lines.size(), 2) << label2->text().toStdString();
+        EXPECT_TRUE(lines[0].endsWith(c.label.section('/', -2))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], "cannot be shown: " + c.why);
+        // Every line is in sight: the label as high as its wrapped text, inside the
+        // frame, whose bottom stays at the window's.
+        EXPECT_GE(label2->height(), label2->heightForWidth(277));
+        EXPECT_EQ(label2->width(), 277);
+        EXPECT_LE(label2->geometry().bottom(), frame1->height());
+        EXPECT_GT(frame1->height(), 36);
+        EXPECT_EQ(frame1->geometry().bottom(), QRect(4, 511, 302, 36).bottom());
+        EXPECT_EQ(frame1->x(), 4);
+        EXPECT_EQ(frame1->width(), 302);
+        EXPECT_EQ(dir1->selectedPath(), c.inTree ? c.path : opened);
+        EXPECT_EQ(window->loader().SkinPath(), c.inTree && launch.skin == c.path ? c.path + "/" : QString());
+        for (int i = 0; i < kSlotCount; ++i)
+            EXPECT_TRUE(img(i)->pixmap().isNull()) << "slot " << i;
+
+        // A click on a skin shows it, and the frame and label as designed.
+        ASSERT_TRUE(clickEntry(*dir1, good));
+        EXPECT_EQ(label2->toolTip(), good + "/");
+        EXPECT_EQ(label2->text().count('\n'), 0);
+        EXPECT_EQ(frame1->geometry(), QRect(4, 511, 302, 36));
+        EXPECT_EQ(label2->geometry(), QRect(10, 17, 277, 13));
+        EXPECT_FALSE(img(1)->pixmap().isNull());
+    }
+}
+
 TEST(Orlenda, SaysWhatItDoesAndRefusesWhatIsNoSkin)
 {
     struct Case
@@ -367,6 +570,7 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
     const QByteArray newText = patternBmpBytes(12, 6, 8);
     const QString mainQuestion = "base-2.91.wsz: write the changed main.bmp back into the archive?";
     const QString textQuestion = "base-2.91.wsz: write the changed text.bmp back into the archive?";
+    QString unpacked;
 
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -398,7 +602,11 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         EXPECT_EQ(told, yes ? QStringList()
                             : QStringList({"The changed main.bmp is kept in " + mainCopy,
                                            "The changed text.bmp is kept in " + textCopy}));
+        unpacked = QFileInfo(QFileInfo(mainCopy).path()).path();
     }
+    // The copies the No kept outlast the window; the test clears them.
+    window.reset();
+    EXPECT_TRUE(QDir(unpacked).removeRecursively());
 }
 
 // An archive the writer cannot put back as it was is left alone; the user learns
@@ -420,6 +628,9 @@ TEST_F(ViewerEditTest, AnArchiveThatCannotBeRewrittenIsLeftAndTheCopyKept)
                                 + QDir::toNativeSeparators(copy)));
     EXPECT_EQ(readFile(packed), bytes);
     EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
+    // The kept copy outlasts the window; the test clears it.
+    window.reset();
+    EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
 }
 
 TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
@@ -435,7 +646,95 @@ TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
     EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n" + copy));
     window.reset();
     EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
-    QDir(QFileInfo(copy).path()).removeRecursively();
+    // The kept copy's own folder lies in the window's unpack folder.
+    EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+}
+
+// Everything below the folder, as paths relative to it.
+QStringList everythingBelow(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// The copies handed to the editor go with the window: every one when each
+// change went back into its archive; all but the changed one when it did not.
+TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
+{
+    const QString packed = root.path() + "/rei_1.wsz";
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    for (const bool declined : {true, false}) {
+        SCOPED_TRACE(declined ? "one change declined" : "every change written back");
+        openWindow();
+        asked.clear();
+        told.clear();
+        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)},
+                          {"titlebar.bmp", patternBmpBytes(12, 8, 2)},
+                          {"text.bmp", patternBmpBytes(10, 5, 4)}});
+        window->showSkin(packed);
+        const QString untouched = editSlot(2); // titlebar.bmp, never saved
+        answer = true;
+        const QString writtenBack = editSlot(6);
+        saveAsEditor(writtenBack, patternBmpBytes(11, 6, 5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 1; }));
+        answer = !declined;
+        const QString changed = editSlot(1);
+        saveAsEditor(changed, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }));
+        // One unpack folder for the window, a folder in it for each double click.
+        const QString unpacked = QFileInfo(QFileInfo(untouched).path()).path();
+        for (const QString &copy : {untouched, writtenBack, changed})
+            ASSERT_EQ(QFileInfo(QFileInfo(copy).path()).path(), unpacked) << copy.toStdString();
+        ASSERT_EQ(everythingBelow(unpacked).size(), 6);
+
+        told.clear();
+        window->close();
+        window.reset();
+        if (declined) {
+            EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
+                                        + changed));
+            const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
+            EXPECT_EQ(everythingBelow(unpacked), QStringList({folder, folder + "/main.bmp"}));
+            EXPECT_EQ(readFile(changed), edited);
+            EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        } else {
+            EXPECT_EQ(told, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(unpacked));
+        }
+    }
+}
+
+// Without an editor, a double click says so and how to set one, hands nothing
+// over and unpacks nothing; once the desktop has one, the next double click
+// opens it, and the caption names it.
+TEST_F(ViewerEditTest, WithoutAnEditorADoubleClickSaysHowToSetOne)
+{
+    const QString packed = root.path() + "/rei_1.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
+    editor.clear();
+    window->setEditorName([this] { return editor; });
+    window->showSkin(packed);
+    auto *frame1 = control<QGroupBox>("Frame1");
+    ASSERT_NE(frame1, nullptr);
+    const QStringList before = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QTest::mouseDClick(img(1), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("No application is set to open BMP pictures")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("xdg-mime default mtpaint.desktop image/bmp")) << told[0].toStdString();
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    editor = "mtPaint";
+    const QString copy = editSlot(1);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_FALSE(copy.isEmpty());
+    EXPECT_EQ(frame1->title(), "Selected Skin  (Double-click image to edit in mtPaint)");
 }
 
 TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)

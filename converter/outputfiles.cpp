@@ -3,11 +3,10 @@
 #include "common/paths.h"
 #include "common/platform/platform.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <system_error>
@@ -52,28 +51,18 @@ private:
     bool mFailed = false;
 };
 
-class DirectFile : public OutputFile
-{
-public:
-    explicit DirectFile(const QString &path)
-        : mFile(path)
-    {
-    }
-    bool open() { return mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    QIODevice &device() override { return mFile; }
-    // A failed write is never committed, whatever the caller does next.
-    bool commit() override
-    {
-        return !mFile.failed() && mFile.commit();
-    }
-    QString errorString() const override { return mFile.errorString(); }
-
-private:
-    SystemWrites<QSaveFile> mFile;
-};
-
 const QString kTemporaryPrefix = QStringLiteral(".trelvane-");
 const QString kTemporarySuffix = QStringLiteral(".tmp");
+
+QString randomTemporaryName(const QString &folder)
+{
+    return folder + kTemporaryPrefix + QString::number(platform::processId()) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                      QLatin1Char('0'))
+           + kTemporarySuffix;
+}
+
+using TemporaryFile = SystemWrites<QFile>;
 
 class StagedFile : public OutputFile
 {
@@ -81,89 +70,79 @@ public:
     StagedFile(StagedFiles &owner, const QString &final)
         : mOwner(owner)
         , mFinal(final)
+        , mFile(std::make_unique<TemporaryFile>())
     {
     }
     ~StagedFile() override
     {
-        if (!mCommitted && mFile.isOpen()) {
-            mFile.close();
-            mFile.remove();
+        if (mFile && mFile->isOpen()) {
+            mFile->close();
+            mFile->remove();
         }
     }
 
     bool open(QString &reason)
     {
         const QString folder = mFinal.left(mFinal.size() - common::lastComponent(mFinal).size());
-        // A name taken by another file (a random clash) is tried again.
+        // A name taken by another file (a random clash), or a file that a removal
+        // of left-over files took before it was locked, is made again.
         for (int attempt = 0; attempt < 8; ++attempt) {
-            mFile.setFileName(folder + kTemporaryPrefix + QString::number(platform::processId())
-                              + QLatin1Char('-')
-                              + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16,
-                                                         16, QLatin1Char('0'))
-                              + kTemporarySuffix);
-            if (mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-                return true;
-            if (!mFile.exists())
+            mFile->setFileName(randomTemporaryName(folder));
+            if (!mFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+                if (mFile->exists())
+                    continue;
                 break;
+            }
+            switch (platform::lockNewFile(mFile->handle(), reason)) {
+            case platform::NewFileLock::Locked:
+                return true;
+            case platform::NewFileLock::Taken:
+                mFile->close();
+                continue;
+            case platform::NewFileLock::Refused:
+                mFile->close();
+                mFile->remove();
+                return false;
+            }
         }
-        reason = mFile.errorString();
+        reason = mFile->errorString();
         return false;
     }
 
-    QIODevice &device() override { return mFile; }
+    QIODevice &device() override { return *mFile; }
 
     bool commit() override
     {
-        if (!mFile.flush()) {
-            mReason = mFile.errorString();
+        if (mFile->failed() || !mFile->flush()) {
+            mReason = mFile->errorString();
             return false;
         }
-        // Only started here: the batch makes the data of a whole group durable
-        // with one sync of the file system.
-        if (!platform::startWriteBack(mFile.handle(), mReason)) {
-            mFile.close();
-            mFile.remove();
+        // Only started here: the placement makes the data of a whole group
+        // durable with one sync of the file system.
+        if (!platform::startWriteBack(mFile->handle(), mReason))
             return false;
-        }
-        mFile.close();
-        if (mFile.error() != QFileDevice::NoError) {
-            mReason = mFile.errorString();
-            mFile.remove();
-            return false;
-        }
-        mCommitted = true;
-        mOwner.staged(mFile.fileName(), mFinal);
+        // Kept open, and so locked, until placed.
+        mOwner.staged(std::move(mFile), mFinal);
         return true;
     }
 
     QString errorString() const override
     {
-        return mReason.isEmpty() ? mFile.errorString() : mReason;
+        return mReason.isEmpty() && mFile ? mFile->errorString() : mReason;
     }
 
 private:
     StagedFiles &mOwner;
     QString mFinal;
-    SystemWrites<QFile> mFile;
+    std::unique_ptr<TemporaryFile> mFile;
     QString mReason;
-    bool mCommitted = false;
 };
 
 } // namespace
 
-std::unique_ptr<OutputFile> DirectFiles::create(const QString &path, QString &reason)
-{
-    auto file = std::make_unique<DirectFile>(path);
-    if (file->open())
-        return file;
-    reason = file->errorString();
-    return nullptr;
-}
-
 StagedFiles::~StagedFiles()
 {
-    for (const Staged &file : mStaged)
-        QFile::remove(file.temporary);
+    discard();
 }
 
 std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &reason)
@@ -174,59 +153,66 @@ std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &re
     return nullptr;
 }
 
-void StagedFiles::staged(const QString &temporary, const QString &final)
+void StagedFiles::staged(std::unique_ptr<QFileDevice> file, const QString &final)
 {
-    mStaged.push_back({temporary, final});
+    mStaged.push_back({std::move(file), final});
 }
 
-StagedFiles::Failure StagedFiles::drop(const QString &reason)
+std::vector<StagedFiles::File> StagedFiles::files() const
 {
-    Failure failure{0, mStaged.empty() ? QString() : mStaged.front().final, reason};
+    std::vector<File> files;
     for (const Staged &file : mStaged)
-        QFile::remove(file.temporary);
-    mStaged.clear();
-    return failure;
+        files.push_back({file.file->fileName(), file.final});
+    return files;
 }
 
-std::optional<StagedFiles::Failure> StagedFiles::place()
+std::optional<StagedFiles::Failure> StagedFiles::close()
 {
-    std::optional<Failure> failure;
     for (qsizetype i = 0; i < qsizetype(mStaged.size()); ++i) {
-        const Staged &file = mStaged[size_t(i)];
-        QString reason;
-        if (!failure && !platform::replaceFile(file.temporary, file.final, reason))
-            failure = Failure{i, file.final, reason};
-        if (failure)
-            QFile::remove(file.temporary);
+        QFileDevice &file = *mStaged[size_t(i)].file;
+        if (!file.isOpen())
+            continue;
+        file.close();
+        // A file system that writes late (NFS) may tell of a failed write only now.
+        if (file.error() != QFileDevice::NoError)
+            return Failure{i, mStaged[size_t(i)].final, file.errorString()};
+    }
+    return std::nullopt;
+}
+
+void StagedFiles::release()
+{
+    mStaged.clear();
+}
+
+void StagedFiles::discard()
+{
+    for (const Staged &file : mStaged) {
+        file.file->close();
+        QFile::remove(file.file->fileName());
     }
     mStaged.clear();
-    return failure;
 }
 
 bool isTemporaryName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.trelvane-[0-9]+-[0-9a-f]{16}\\.tmp$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}\\.tmp")));
     return pattern.match(name).hasMatch();
 }
 
-int removeLeftovers(const QString &folder)
+QString temporaryName(const QString &folder)
 {
-    int removed = 0;
-    const QDir dir(folder);
-    const QStringList names = dir.entryList({kTemporaryPrefix + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!isTemporaryName(name))
-            continue;
-        // A process still running may be a run saving into the same folder.
-        const qsizetype dash = name.indexOf(QLatin1Char('-'), kTemporaryPrefix.size());
-        const qint64 pid = name.mid(kTemporaryPrefix.size(), dash - kTemporaryPrefix.size()).toLongLong();
-        if (platform::processRunning(pid))
-            continue;
-        if (QFile::remove(dir.filePath(name)))
-            ++removed;
-    }
-    return removed;
+    QString name;
+    do
+        name = randomTemporaryName(folder);
+    while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
+    return name;
+}
+
+std::unique_ptr<QFile> systemFile(const QString &path)
+{
+    return std::make_unique<SystemWrites<QFile>>(path);
 }
 
 bool syncFileSystem(const QString &folder, QString &reason)

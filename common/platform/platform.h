@@ -30,6 +30,48 @@ bool syncFolder(const QString &folder, QString &reason);
 // the rename cannot be made.
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
+// Makes an open file's data durable now (one file, where syncFileSystem()
+// would wait for every file of its file system).
+bool syncFile(int descriptor, QString &reason);
+
+// Locks on files, which processes take to tell each other that a file is in
+// use. A lock belongs to the open file it was taken through, not to the
+// process: two opens of one file exclude each other in one process too. It goes
+// when that file is closed or the process ends, however it ends. The lock is
+// advisory: reading and writing the file are not hindered by it.
+
+// What became of the lock of a file this process has just made.
+enum class NewFileLock {
+    Locked,  // held until the file is closed
+    Taken,   // a removal of left-over files took the file meanwhile: make another
+    Refused, // the system takes no lock on this file system (its reason given)
+};
+NewFileLock lockNewFile(int descriptor, QString &reason);
+
+// Removes the file unless its lock is held (see lockNewFile), without waiting
+// for the lock: true when the file was removed. A file that cannot be opened
+// is left alone.
+bool removeUnlockedFile(const QString &path);
+
+// A lock file: opened (made when missing, and kept, so that processes on any
+// machine that shares the folder meet on the same file), then locked, waiting
+// while another process holds it. The lock goes with the object.
+class LockFile
+{
+public:
+    LockFile() = default;
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+    ~LockFile() { unlock(); }
+
+    // False and the system's reason when the file cannot be opened or locked.
+    bool lock(const QString &path, QString &reason);
+    void unlock();
+
+private:
+    qintptr mHandle = -1;
+};
+
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
@@ -43,6 +85,11 @@ qint64 processId();
 
 // Whether a process of that id is running (it may be using files it made).
 bool processRunning(qint64 id);
+
+// Lets this process keep as many files open as the system allows it, not only
+// the few its start gave it: a batch keeps each file it is writing open, and
+// locked, until the file is in place.
+void allowManyOpenFiles();
 
 // The processors this process may run on.
 int usableProcessors();

@@ -14,6 +14,9 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,6 +41,18 @@ bool syncThrough(const QString &folder, int (*sync)(int), QString &reason)
         reason = systemReason(errno);
     ::close(fd);
     return synced;
+}
+
+// flock() locks belong to the open file, not to the process (as fcntl() locks
+// do, which any close of the same file in the process would drop), and work
+// across the machines that share a folder over NFS or SMB.
+int lockOpen(int descriptor, int operation)
+{
+    int result;
+    do
+        result = ::flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
 }
 
 } // namespace
@@ -76,6 +91,70 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool syncFile(int descriptor, QString &reason)
+{
+    if (::fdatasync(descriptor) == 0)
+        return true;
+    reason = systemReason(errno);
+    return false;
+}
+
+NewFileLock lockNewFile(int descriptor, QString &reason)
+{
+    if (lockOpen(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return NewFileLock::Taken;
+        reason = systemReason(errno);
+        return NewFileLock::Refused;
+    }
+    // A removal that took the file between its making and this lock has
+    // removed it by now: its name is gone.
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || status.st_nlink == 0)
+        return NewFileLock::Taken;
+    return NewFileLock::Locked;
+}
+
+bool removeUnlockedFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool removed = lockOpen(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+bool LockFile::lock(const QString &path, QString &reason)
+{
+    unlock();
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // A lock file that another user made may be theirs to write only; a lock
+    // needs no writing.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (lockOpen(fd, LOCK_EX) != 0) {
+        reason = systemReason(errno);
+        ::close(fd);
+        return false;
+    }
+    mHandle = fd;
+    return true;
+}
+
+void LockFile::unlock()
+{
+    if (mHandle >= 0)
+        ::close(int(mHandle));
+    mHandle = -1;
+}
+
 std::filesystem::path filesystemPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
@@ -96,6 +175,18 @@ bool processRunning(qint64 id)
     // A process of another user answers EPERM: it is running all the same.
     const pid_t pid = pid_t(id);
     return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+void allowManyOpenFiles()
+{
+    // Enough for thousands of skins in flight, and no more: some libraries walk
+    // every possible descriptor when they start a program.
+    constexpr rlim_t kEnough = 1 << 16;
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kEnough)
+        return;
+    limit.rlim_cur = std::min(limit.rlim_max, kEnough);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int usableProcessors()

@@ -37,6 +37,22 @@ std::wstring systemPath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
+// Windows locks byte ranges, and a locked range cannot be read or written
+// through other handles: locks are taken on one byte far past any data.
+constexpr DWORD kLockOffsetHigh = 0x7fffffff;
+
+bool lockRange(HANDLE file, DWORD flags)
+{
+    OVERLAPPED at = {};
+    at.OffsetHigh = kLockOffsetHigh;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &at);
+}
+
+HANDLE handleOf(int descriptor)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
 std::atomic<StopHandler> gStopHandler{nullptr};
 std::atomic<bool> gStopSeen{false};
 
@@ -99,6 +115,79 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool syncFile(int descriptor, QString &reason)
+{
+    if (FlushFileBuffers(handleOf(descriptor)))
+        return true;
+    reason = systemReason(GetLastError());
+    return false;
+}
+
+NewFileLock lockNewFile(int descriptor, QString &reason)
+{
+    const HANDLE file = handleOf(descriptor);
+    if (!lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+            return NewFileLock::Taken;
+        reason = systemReason(error);
+        return NewFileLock::Refused;
+    }
+    // A removal that took the file between its making and this lock has marked
+    // it for deletion.
+    FILE_STANDARD_INFO standard = {};
+    if (GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)
+        && standard.DeletePending)
+        return NewFileLock::Taken;
+    return NewFileLock::Locked;
+}
+
+bool removeUnlockedFile(const QString &path)
+{
+    // A file its writer keeps open without sharing its deletion cannot be
+    // opened for it: that writer is alive.
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool removed = false;
+    if (lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+        FILE_DISPOSITION_INFO disposition = {};
+        disposition.DeleteFile = TRUE;
+        removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                             sizeof disposition);
+    }
+    CloseHandle(file);
+    return removed;
+}
+
+bool LockFile::lock(const QString &path, QString &reason)
+{
+    unlock();
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = systemReason(GetLastError());
+        return false;
+    }
+    if (!lockRange(file, 0)) {
+        reason = systemReason(GetLastError());
+        CloseHandle(file);
+        return false;
+    }
+    mHandle = reinterpret_cast<qintptr>(file);
+    return true;
+}
+
+void LockFile::unlock()
+{
+    if (mHandle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(mHandle));
+    mHandle = -1;
+}
+
 std::filesystem::path filesystemPath(const QString &path)
 {
     return std::filesystem::path(path.toStdWString());
@@ -127,6 +216,12 @@ bool processRunning(qint64 id)
     const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
     CloseHandle(process);
     return running;
+}
+
+void allowManyOpenFiles()
+{
+    // The C runtime's descriptors have a fixed limit (2048) that no call raises;
+    // the system's handles have none to speak of.
 }
 
 int usableProcessors()

@@ -99,6 +99,7 @@ int convert(const cli::Options &options)
     cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
     const converter::BatchCheck check =
         converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
+    cli::tellRecovery(terminal, check.recovered, options.destination);
     QFile report;
     if (const QString stop = whatStopsAll(options, check, report); !stop.isEmpty()) {
         terminal.say(stop);
@@ -106,7 +107,9 @@ int convert(const cli::Options &options)
     }
     const std::vector<converter::BatchSkin> batch = batchOf(options);
     cli::SkinTeller teller(terminal, options, batch, report);
-    const auto summary = runBatch(options, check, batch, terminal, teller);
+    auto summary = runBatch(options, check, batch, terminal, teller);
+    if (summary.folderUnsynced.isEmpty())
+        summary.folderUnsynced = check.folderUnsynced;
     teller.tellEnd(summary);
     if (cli::stopRequested().load())
         cli::endByStopSignal();
@@ -122,6 +125,8 @@ int main(int argc, char *argv[])
     // with several threads every return stops them all; kept by the allocator, it
     // is used again (peak memory stays that of the skins in flight).
     platform::keepFreedMemory();
+    // Each file a batch writes stays open, and locked, until it is in place.
+    platform::allowManyOpenFiles();
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).

@@ -117,6 +117,17 @@ QString reportUnwritableLine(const QString &reportFile, const QString &reason)
     return QStringLiteral("trelvane-cli: cannot write the report %1: %2").arg(reportFile, reason);
 }
 
+void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
+                  const QString &destination)
+{
+    for (const QString &line : converter::recoveryLines(recovery, destination))
+        terminal.say(QStringLiteral("trelvane-cli: ") + line);
+    if (!recovery.failure.isEmpty())
+        terminal.say(QStringLiteral("trelvane-cli: cannot set right what an interrupted run left in "
+                                    "%1: %2")
+                         .arg(destination, recovery.failure));
+}
+
 int tellCheck(const QString &importFile, const converter::ImportCheck &check)
 {
     if (!check.readable) {
@@ -150,6 +161,10 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 
 void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
 {
+    // Why it could not be set right is told by each skin it kept from being saved.
+    converter::Recovery recovered = summary.recovered;
+    recovered.failure.clear();
+    tellRecovery(mTerminal, recovered, mOptions.destination);
     if (summary.notTried > 0)
         mTerminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
                           .arg(QString::fromLocal8Bit(stopSignalName()))

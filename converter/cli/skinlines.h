@@ -22,6 +22,11 @@ QString batchNotTriedLine(const converter::BatchCheck &check, const Options &opt
 QString fallbackUnusableLine(const QString &fallback, const QString &problem);
 QString reportUnwritableLine(const QString &reportFile, const QString &reason);
 
+// Tells what was found left by an interrupted run in the destination and set
+// right, a line for each kind; and why it could not be, when it could not.
+void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
+                  const QString &destination);
+
 // Tells what --check found in the import file: its findings on standard output,
 // or why it cannot be read on standard error. Gives the exit status: 1 when it
 // cannot be read or has a warning (notes pass), 0 otherwise.

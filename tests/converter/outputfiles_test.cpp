@@ -1,5 +1,6 @@
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
+#include "converter/placement.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
@@ -9,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using converter::StagedFiles;
 
 namespace {
 
 QStringList filesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return folderFiles(folder);
 }
 
 bool writeStaged(StagedFiles &files, const QString &path, const QByteArray &bytes)
@@ -35,28 +39,32 @@ TEST(StagedFiles, NothingShowsUnderTheFinalNamesUntilPlacedInOrder)
     ASSERT_EQ(staged.size(), 2);
     for (const QString &name : staged)
         EXPECT_TRUE(converter::isTemporaryName(name)) << name.toStdString();
-    EXPECT_FALSE(files.place());
+    const auto placed = converter::placeSets(dir.path(), {&files});
+    EXPECT_FALSE(placed.failures.front());
     EXPECT_EQ(filesIn(dir.path()), QStringList({"one", "two"}));
     EXPECT_EQ(readFile(dir.path() + "/two"), "2");
 }
 
-TEST(StagedFiles, APlacementThatFailsDropsTheFilesAfterIt)
+TEST(StagedFiles, ASetThatCannotBePlacedWholeLeavesThePreviousFiles)
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/three", "old");
+    writeFile(dir.path() + "/one", "old one");
+    writeFile(dir.path() + "/three", "old three");
     QDir(dir.path()).mkdir("two"); // a folder in the way
     {
         StagedFiles files;
         for (const char *name : {"one", "two", "three"})
             ASSERT_TRUE(writeStaged(files, dir.path() + "/" + name, "new"));
-        const auto failure = files.place();
+        const auto placed = converter::placeSets(dir.path(), {&files});
+        const auto &failure = placed.failures.front();
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->index, 1);
         EXPECT_EQ(failure->file, dir.path() + "/two");
         EXPECT_EQ(failure->reason, "Is a directory");
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList({"one", "three"}));
-    EXPECT_EQ(readFile(dir.path() + "/three"), "old");
+    EXPECT_EQ(readFile(dir.path() + "/one"), "old one");
+    EXPECT_EQ(readFile(dir.path() + "/three"), "old three");
 }
 
 TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
@@ -78,19 +86,46 @@ TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
     EXPECT_EQ(reason, "No such file or directory");
 }
 
-TEST(Leftovers, OnlyOurOwnOfProcessesThatAreGone)
+// A temporary file is alive while its writer holds its lock, whatever the id of
+// the process in its name says: this process's own id, or one that no process
+// has. Only names of our own, matched whole, are removed.
+TEST(Leftovers, OnlyOurOwnThatNoWriterHolds)
 {
     QTemporaryDir dir;
-    // A process id no process can have, and this one's.
-    const QString gone = ".trelvane-2147483646-0123456789abcdef.tmp";
-    const QString running = ".trelvane-" + QString::number(platform::processId()) + "-0123456789abcdef.tmp";
-    const QStringList others = {".trelvane-12-0123456789ABCDEF.tmp", ".trelvane-12-0123.tmp",
-                                ".trelvane-12-0123456789abcdef.tmp.skin", "trelvane-12-0123456789abcdef.tmp",
-                                "Chrome.skin", ".trelvane-notes"};
-    for (const QString &name : others + QStringList{gone, running})
+    const QString own = QString::number(platform::processId());
+    const QStringList unheld = {".trelvane-" + own + "-0123456789abcdef.tmp",
+                                ".trelvane-2147483646-0123456789abcdef.tmp"};
+    const QStringList held = {".trelvane-" + own + "-fedcba9876543210.tmp",
+                              ".trelvane-2147483646-fedcba9876543210.tmp"};
+    QStringList others = {".trelvane-12-0123456789ABCDEF.tmp", ".trelvane-12-0123.tmp",
+                          ".trelvane-12-0123456789abcdef.tmp.skin",
+                          "trelvane-12-0123456789abcdef.tmp", "Chrome.skin", ".trelvane-notes"};
+#ifndef Q_OS_WIN
+    // A pattern whose end matches before a last line end would take these.
+    others << ".trelvane-3999991-0123456789abcdef.tmp\n"
+           << "\n.trelvane-3999991-0123456789abcdef.tmp";
+#endif
+    for (const QString &name : others + unheld)
         writeFile(dir.path() + "/" + name, "x");
-    EXPECT_EQ(converter::removeLeftovers(dir.path()), 1);
-    QStringList kept = others + QStringList{running};
+    std::vector<std::unique_ptr<QFile>> writers;
+    for (const QString &name : held) {
+        writers.push_back(std::make_unique<QFile>(dir.path() + "/" + name));
+        ASSERT_TRUE(writers.back()->open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        QString reason;
+        ASSERT_EQ(platform::lockNewFile(writers.back()->handle(), reason),
+                  platform::NewFileLock::Locked)
+            << reason.toStdString();
+    }
+    ASSERT_EQ(filesIn(dir.path()).size(), others.size() + unheld.size() + held.size());
+    EXPECT_EQ(converter::settleFolder(dir.path()).removed, 2);
+    QStringList kept = others + held;
+    kept.sort();
+    EXPECT_EQ(filesIn(dir.path()), kept);
+
+    // Once their writer is gone, they go too.
+    writers.clear();
+    EXPECT_EQ(converter::settleFolder(dir.path()).removed, 2);
+    kept = others;
     kept.sort();
     EXPECT_EQ(filesIn(dir.path()), kept);
 }
@@ -113,7 +148,7 @@ TEST(StagedSave, SaysNothingUntilTheBatchHasPlacedTheFiles)
     EXPECT_TRUE(writer.save(a, b).saved());
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.path() + "/Chrome.skin"));
-    EXPECT_FALSE(files.place());
+    EXPECT_FALSE(converter::placeSets(dir.path(), {&files}).failures.front());
     EXPECT_EQ(readFile(dir.path() + "/Chrome.skin"), "1\r\n2\r\n3\r\nChrome_a.bmp,Chrome_b.bmp\r\n");
     EXPECT_EQ(picture::Picture::load(dir.path() + "/Chrome_b.bmp")->image(), b.image());
 }

@@ -40,7 +40,7 @@ protected:
 
     static QStringList filesIn(const QString &folder)
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     QTemporaryDir app;
@@ -59,9 +59,9 @@ TEST_F(SaveFaults, FullDiskLeavesNoHalfWrittenBitmap)
     EXPECT_EQ(result.status, converter::SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, disk.path() + "/Chrome_a.bmp");
     EXPECT_EQ(result.reason, "No space left on device");
-    // The skin file was completed before the bitmap failed and stays.
-    EXPECT_EQ(filesIn(disk.path()), QStringList({"Chrome.skin"}));
-    EXPECT_EQ(readFile(disk.path() + "/Chrome.skin"), "1\r\n2\r\n3\r\nChrome_a.bmp,Chrome_b.bmp\r\n5\r\n");
+    // The skin file was completed before the bitmap failed, but is not placed
+    // without its bitmaps.
+    EXPECT_TRUE(filesIn(disk.path()).isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
 

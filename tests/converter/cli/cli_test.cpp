@@ -66,7 +66,7 @@ protected:
 
     QStringList outFiles(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     // Every file of a folder with its bytes.
@@ -433,10 +433,14 @@ TEST_F(CliTest, SkinNames)
     }
 }
 
-// Runs killed at many moments leave each final name with a whole file, the old
-// or the new one; the next run removes the temporary files of a killed run and
-// keeps those of a run still going.
-TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
+// Runs killed at seeded moments over the files of an earlier run (by kill -9, or
+// by two SIGTERMs, the second of which ends the program at once) leave every
+// skin whole once a run of another skin has been into the folder: its three
+// files all from one run, the old or the new. That run completes or puts back
+// what the killed one left and says so on a line of its own, and removes the
+// temporary files that no live writer holds, whatever the process id in their
+// names.
+TEST(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
 {
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
@@ -445,69 +449,136 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     const QByteArray skin = readFile(bin + "/winamp.skin");
     writeFile(root + "/old.imp", imp);
     writeFile(root + "/old.skin", skin);
+    // Every one of the three files differs from the old run's.
     writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
     writeFile(root + "/new.skin", skin + "new\r\n");
+    // Several groups, each placed as the batch goes.
+    constexpr int kSkins = 200;
     QStringList skins;
-    for (int i = 0; i < 48; ++i) {
+    QDir().mkpath(root + "/skins");
+    for (int i = 0; i < kSkins; ++i) {
         skins << root + "/skins/s" + QString::number(i);
-        QDir().mkpath(root + "/skins");
         ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
     }
-    const auto convert = [&](const QString &version, const QString &dest) {
+    const QString other = root + "/other/Other";
+    QDir().mkpath(root + "/other");
+    ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", other));
+    struct Run
+    {
+        bool ended = false;
+        QString err;
+    };
+    const auto convert = [&](const QString &version, const QString &dest, const QStringList &which) {
         QProcess p;
-        p.start(TRELVANE_CLI, QStringList{"--import", root + "/" + version + ".imp", "--dest", dest} + skins);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        p.start(TRELVANE_CLI, QStringList{"--import", root + "/" + version + ".imp", "--dest", dest} + which);
+        const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+                           && p.exitCode() == 0;
+        return Run{ended, QString::fromLocal8Bit(p.readAllStandardError())};
     };
     const auto filesOf = [](const QString &folder) {
         std::map<QString, QByteArray> files;
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : folderFiles(folder))
             files[name] = readFile(folder + "/" + name);
         return files;
     };
-    ASSERT_TRUE(convert("old", root + "/ref-old"));
-    ASSERT_TRUE(convert("new", root + "/ref-new"));
+    ASSERT_TRUE(convert("old", root + "/ref-old", skins).ended);
+    ASSERT_TRUE(convert("new", root + "/ref-new", skins).ended);
+    ASSERT_TRUE(convert("old", root + "/ref-other", {other}).ended);
     const auto oldFiles = filesOf(root + "/ref-old");
     const auto newFiles = filesOf(root + "/ref-new");
-    ASSERT_EQ(oldFiles.size(), 3u * 48);
+    const auto otherFiles = filesOf(root + "/ref-other");
+    ASSERT_EQ(oldFiles.size(), 3u * kSkins);
+    ASSERT_EQ(otherFiles.size(), 3u);
 
     const QString dest = root + "/dest";
-    ASSERT_TRUE(convert("old", dest));
-    int killed = 0;
+    ASSERT_TRUE(convert("old", dest, skins).ended);
+    const QRegularExpression toldByTheNext(QRegularExpression::anchoredPattern(
+        QStringLiteral("((trelvane-cli: (completed|put back the previous files of) \\d+ skins? "
+                       "left by an interrupted run in %1\n)*)Skin saved!\n")
+            .arg(QRegularExpression::escape(dest))));
+    constexpr int kRounds = 30;
+    int killed = 0, mixed = 0, setRight = 0;
     qint64 killedPid = 0;
     QRandomGenerator random(1812);
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
         QProcess p;
         p.start(TRELVANE_CLI, QStringList{"--import", root + (round % 2 ? "/old.imp" : "/new.imp"),
                                           "--dest", dest} + skins);
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(static_cast<unsigned long>(round * 4000 + random.bounded(4000)));
+        // Anywhere in the run, which takes some 0.3 s.
+        QThread::usleep(static_cast<unsigned long>(random.bounded(400000)));
         if (p.state() == QProcess::Running)
             ++killed;
         killedPid = p.processId();
-        p.kill();
+#ifndef Q_OS_WIN
+        if (round % 3 == 2) {
+            // The first stops the batch between skins, the second ends it at once.
+            ::kill(pid_t(killedPid), SIGTERM);
+            QThread::usleep(static_cast<unsigned long>(random.bounded(3000)));
+            ::kill(pid_t(killedPid), SIGTERM);
+        } else
+#endif
+            p.kill();
         ASSERT_TRUE(p.waitForFinished(60000));
-        for (const auto &[name, bytes] : filesOf(dest)) {
-            if (converter::isTemporaryName(name))
-                continue;
-            ASSERT_TRUE(oldFiles.count(name)) << "round " << round << ": " << name.toStdString();
-            EXPECT_TRUE(bytes == oldFiles.at(name) || bytes == newFiles.at(name))
-                << "round " << round << ": " << name.toStdString() << " is neither whole file";
+
+        const Run next = convert("old", dest, {other});
+        ASSERT_TRUE(next.ended) << next.err.toStdString();
+        const auto told = toldByTheNext.match(next.err);
+        EXPECT_TRUE(told.hasMatch()) << next.err.toStdString();
+        if (!told.captured(1).isEmpty())
+            ++setRight;
+        EXPECT_FALSE(QFile::exists(dest + "/.trelvane.journal"));
+        const auto files = filesOf(dest);
+        for (const auto &[name, bytes] : files)
+            EXPECT_FALSE(converter::isTemporaryName(name)) << name.toStdString();
+        ASSERT_EQ(files.size(), 3u * kSkins + 3);
+        for (int i = 0; i < kSkins; ++i) {
+            QString from;
+            for (const char *ending : {".skin", "_a.bmp", "_b.bmp"}) {
+                const QString name = "s" + QString::number(i) + ending;
+                const QByteArray &bytes = files.at(name);
+                from += bytes == oldFiles.at(name) ? 'o' : bytes == newFiles.at(name) ? 'n' : '?';
+            }
+            if (from != "ooo" && from != "nnn") {
+                ++mixed;
+                ADD_FAILURE() << "s" << i << " has files of two runs: " << from.toStdString();
+            }
         }
-        EXPECT_EQ(filesOf(dest).size() >= oldFiles.size(), true) << "round " << round;
     }
     EXPECT_GT(killed, 0) << "no run was killed before its end";
-    // Whether or not a kill caught a file being written, the last killed run
-    // leaves one, and so does this process, which is still running.
-    const QString leftover = QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid);
+    EXPECT_EQ(mixed, 0);
+    RecordProperty("kills", killed);
+    RecordProperty("setRightByTheNextRun", setRight);
+    RecordProperty("mixedSets", mixed);
+    std::printf("%d of %d runs killed before their end, %d set right by the next run, %d skins "
+                "with files of two runs\n",
+                killed, kRounds, setRight, mixed);
+
+    // Left by a killed run, with its process id or with this process's own, no
+    // writer holds these; a file this process holds, as a live writer does, stays.
+    const QStringList leftovers = {QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid),
+                                   QString(".trelvane-%1-0123456789abcdef.tmp").arg(platform::processId())};
+    for (const QString &leftover : leftovers) {
+        ASSERT_TRUE(converter::isTemporaryName(leftover));
+        writeFile(dest + "/" + leftover, "left by a killed run");
+    }
     const QString alive = QString(".trelvane-%1-fedcba9876543210.tmp").arg(platform::processId());
-    writeFile(dest + "/" + leftover, "left by a killed run");
-    writeFile(dest + "/" + alive, "still being written");
-    ASSERT_TRUE(converter::isTemporaryName(leftover) && converter::isTemporaryName(alive));
-    ASSERT_TRUE(convert("new", dest));
-    EXPECT_FALSE(QFile::exists(dest + "/" + leftover));
+    QFile writer(dest + "/" + alive);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    QString reason;
+    ASSERT_EQ(platform::lockNewFile(writer.handle(), reason), platform::NewFileLock::Locked);
+    writer.write("still being written");
+    writer.flush();
+    ASSERT_TRUE(convert("new", dest, skins).ended);
+    for (const QString &leftover : leftovers)
+        EXPECT_FALSE(QFile::exists(dest + "/" + leftover)) << leftover.toStdString();
     EXPECT_EQ(readFile(dest + "/" + alive), "still being written");
+    writer.close();
     ASSERT_TRUE(QFile::remove(dest + "/" + alive));
-    EXPECT_TRUE(filesOf(dest) == newFiles);
+    auto expected = newFiles;
+    expected.insert(otherFiles.begin(), otherFiles.end());
+    EXPECT_TRUE(filesOf(dest) == expected);
 }
 
 #ifndef Q_OS_WIN
@@ -633,7 +704,7 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
             EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
         }
         expected.sort();
-        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        EXPECT_EQ(folderFiles(dest), expected);
     }
 }
 

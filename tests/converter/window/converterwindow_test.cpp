@@ -154,7 +154,7 @@ public:
 
     QStringList outFiles() const
     {
-        return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(out);
     }
 
     QTemporaryDir dir;

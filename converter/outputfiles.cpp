@@ -1,6 +1,5 @@
 #include "converter/outputfiles.h"
 
-#include "common/paths.h"
 #include "common/platform/platform.h"
 
 #include <QFile>
@@ -83,7 +82,8 @@ public:
 
     bool open(QString &reason)
     {
-        const QString folder = mFinal.left(mFinal.size() - common::lastComponent(mFinal).size());
+        // Beside the final name, in the same folder, so that the rename moves no data.
+        const QString folder = QFileInfo(mFinal).absolutePath() + QLatin1Char('/');
         // A name taken by another file (a random clash), or a file that a removal
         // of left-over files took before it was locked, is made again.
         for (int attempt = 0; attempt < 8; ++attempt) {

@@ -46,17 +46,18 @@ bool isPrevious(const QString &path)
     return info.isSymLink() || (info.exists() && !info.isDir());
 }
 
+// The path from the folder to the file; Qt may give a path back with other
+// separators than it was given (on Windows).
 QString relative(const QString &folder, const QString &path)
 {
-    return path.startsWith(folder) ? path.mid(folder.size()) : common::lastComponent(path);
+    return QDir(folder).relativeFilePath(QFileInfo(path).absoluteFilePath());
 }
 
 SetFiles planOf(const QString &folder, const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
-        const QString finalFolder = file.final.left(file.final.size()
-                                                    - common::lastComponent(file.final).size());
+        const QString finalFolder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
         set.push_back({relative(folder, file.temporary), relative(folder, file.final),
                        isPrevious(file.final) ? relative(folder, temporaryName(finalFolder))
                                               : QString()});
@@ -64,17 +65,19 @@ SetFiles planOf(const QString &folder, const StagedFiles &staged)
     return set;
 }
 
-// Renames a set's files into place, each previous file moved aside first. A file
-// already placed (its temporary file gone) is passed over, so that a set a dead
-// run left half placed is completed the same way. The first file that cannot be
-// placed, if one cannot.
-std::optional<Failure> placeForward(const QString &folder, const SetFiles &set)
+// Whether placing a set goes on where a dead run left it, passing over the files
+// already placed (their temporary files gone).
+enum class Start { Afresh, WhereLeft };
+
+// Renames a set's files into place, each previous file moved aside first. The
+// first file that cannot be placed, if one cannot.
+std::optional<Failure> placeForward(const QString &folder, const SetFiles &set, Start start)
 {
     for (qsizetype i = 0; i < qsizetype(set.size()); ++i) {
         const SetFile &file = set[size_t(i)];
         const QString temporary = folder + file.temporary;
         const QString final = folder + file.final;
-        if (!QFileInfo::exists(temporary))
+        if (start == Start::WhereLeft && !QFileInfo::exists(temporary))
             continue;
         QString reason;
         if (!file.aside.isEmpty() && !present(folder + file.aside) && isPrevious(final)
@@ -257,7 +260,10 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
         recovery.failure = kJournalName + QStringLiteral(": ") + reason;
         return recovery;
     }
-    const JournalText text = readJournal(journal.readAll());
+    JournalText text = readJournal(journal.readAll());
+    // A journal its run did not end made no rename: its files are left over.
+    if (!text.complete)
+        text.sets.clear();
     std::vector<bool> placed(text.sets.size());
     for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
         const SetFiles &set = text.sets[size_t(s)];
@@ -267,7 +273,7 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
                 placed[size_t(s)] = true;
                 continue;
             }
-            if (!placeForward(folder, set)) {
+            if (!placeForward(folder, set, Start::WhereLeft)) {
                 placed[size_t(s)] = true;
                 ++recovery.completed;
                 continue;
@@ -386,14 +392,17 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     bool stuck = false;
     for (size_t k = 0; k < plans.size(); ++k) {
         const size_t i = placing[k];
-        if (auto failure = placeForward(folder, plans[k])) {
+        if (auto failure = placeForward(folder, plans[k], Start::Afresh)) {
+            // Each file named as the save named it.
+            const std::vector<StagedFiles::File> files = sets[i]->files();
+            failure->file = files[size_t(failure->index)].final;
             journal.markPuttingBack(qsizetype(k));
             if (const auto notBack = putBack(folder, plans[k])) {
                 // Left to whoever takes the lock next, by the journal kept.
                 stuck = true;
                 failure->reason += QStringLiteral("; the previous files could not all be put "
                                                   "back: %1: %2")
-                                       .arg(notBack->file, notBack->reason);
+                                       .arg(files[size_t(notBack->index)].final, notBack->reason);
             }
             placement.failures[i] = std::move(failure);
         }

@@ -159,9 +159,16 @@ TEST(Recovery, WhatCannotBeSetRightKeepsItsJournalAndStopsPlacing)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->index, -1);
     EXPECT_EQ(failure->file, dir.path());
-    EXPECT_EQ(failure->reason, "what an interrupted run left there cannot be set right: "
-                               "Chrome.skin: Is a directory");
-    EXPECT_EQ(placed.recovered.failure, "Chrome.skin: Is a directory");
+#ifdef Q_OS_WIN
+    // Windows has words of its own ("Access is denied.").
+    const QString why = placed.recovered.failure.mid(13);
+    EXPECT_TRUE(placed.recovered.failure.startsWith("Chrome.skin: ") && !why.isEmpty());
+#else
+    const QString why = "Is a directory";
+    EXPECT_EQ(placed.recovered.failure, "Chrome.skin: " + why);
+#endif
+    EXPECT_EQ(failure->reason,
+              "what an interrupted run left there cannot be set right: Chrome.skin: " + why);
     // Nothing of the other skin placed or left; the previous skin file, still
     // aside, and the journal kept.
     const QStringList left = folderFiles(dir.path());

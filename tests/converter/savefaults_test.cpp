@@ -257,8 +257,13 @@ TEST_F(SetFaults, ASetThatMeetsAFaultLeavesThePreviousSetByteForByte)
 
             const auto result = save(batch, "new", dest, name);
             EXPECT_EQ(result.status, converter::unwritableStatus(c.at));
-            EXPECT_EQ(result.file, dest + "/" + finals[c.at]);
+            EXPECT_EQ(QDir::fromNativeSeparators(result.file), dest + "/" + finals[c.at]);
+#ifdef Q_OS_WIN
+            // Windows has words of its own ("Access is denied.").
+            EXPECT_FALSE(result.reason.isEmpty());
+#else
             EXPECT_EQ(result.reason, c.reason);
+#endif
             EXPECT_TRUE(contents(dest) == previous) << folderFiles(dest).join(' ').toStdString();
             EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
             if (c.fault == Fault::FolderInTheWay) {

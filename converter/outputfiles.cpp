@@ -2,12 +2,16 @@
 
 #include "common/platform/platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace converter {
@@ -52,14 +56,96 @@ private:
 
 const QString kTemporaryPrefix = QStringLiteral(".trelvane-");
 const QString kTemporarySuffix = QStringLiteral(".tmp");
+const QString kClaimSuffix = QStringLiteral(".claim");
 
-QString randomTemporaryName(const QString &folder)
+QString randomName(const QString &folder, const QString &suffix)
 {
     return folder + kTemporaryPrefix + QString::number(platform::processId()) + QLatin1Char('-')
            + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
                                       QLatin1Char('0'))
-           + kTemporarySuffix;
+           + suffix;
 }
+
+QString randomTemporaryName(const QString &folder)
+{
+    return randomName(folder, kTemporarySuffix);
+}
+
+// Makes a new file of our own in the folder and takes its lock; why not, when
+// it cannot be made. A name taken by another file (a random clash), or a file
+// that a removal of left-over files took before it was locked, is made again.
+bool openLocked(QFile &file, const QString &folder, const QString &suffix, QString &reason)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        file.setFileName(randomName(folder, suffix));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (file.exists())
+                continue;
+            break;
+        }
+        switch (platform::lockNewFile(file.handle(), reason)) {
+        case platform::NewFileLock::Locked:
+            return true;
+        case platform::NewFileLock::Taken:
+            file.close();
+            continue;
+        case platform::NewFileLock::Refused:
+            file.close();
+            file.remove();
+            return false;
+        }
+    }
+    reason = file.errorString();
+    return false;
+}
+
+} // namespace
+
+// This process's claim on the temporary files it has committed in one folder
+// and not yet placed: a file of our own naming them, one a line, that the
+// process keeps open and locked. One for each folder, shared by the files staged
+// there; removed when the last of them goes.
+class Claim
+{
+public:
+    ~Claim()
+    {
+        mFile.close();
+        mFile.remove();
+    }
+
+    static std::shared_ptr<Claim> of(const QString &folder, QString &reason)
+    {
+        static std::mutex registryMutex;
+        static std::map<QString, std::weak_ptr<Claim>> registry;
+        std::lock_guard lock(registryMutex);
+        std::weak_ptr<Claim> &known = registry[folder];
+        if (auto claim = known.lock())
+            return claim;
+        auto claim = std::make_shared<Claim>();
+        if (!openLocked(claim->mFile, folder, kClaimSuffix, reason))
+            return nullptr;
+        known = claim;
+        return claim;
+    }
+
+    // Before the file named is let go.
+    bool add(const QString &name, QString &reason)
+    {
+        const QByteArray line = QFile::encodeName(name) + '\n';
+        std::lock_guard lock(mMutex);
+        if (mFile.write(line) == line.size())
+            return true;
+        reason = mFile.errorString();
+        return false;
+    }
+
+private:
+    std::mutex mMutex;
+    SystemWrites<QFile> mFile;
+};
+
+namespace {
 
 using TemporaryFile = SystemWrites<QFile>;
 
@@ -69,14 +155,13 @@ public:
     StagedFile(StagedFiles &owner, const QString &final)
         : mOwner(owner)
         , mFinal(final)
-        , mFile(std::make_unique<TemporaryFile>())
     {
     }
     ~StagedFile() override
     {
-        if (mFile && mFile->isOpen()) {
-            mFile->close();
-            mFile->remove();
+        if (mFile.isOpen()) {
+            mFile.close();
+            mFile.remove();
         }
     }
 
@@ -84,57 +169,47 @@ public:
     {
         // Beside the final name, in the same folder, so that the rename moves no data.
         const QString folder = QFileInfo(mFinal).absolutePath() + QLatin1Char('/');
-        // A name taken by another file (a random clash), or a file that a removal
-        // of left-over files took before it was locked, is made again.
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            mFile->setFileName(randomTemporaryName(folder));
-            if (!mFile->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-                if (mFile->exists())
-                    continue;
-                break;
-            }
-            switch (platform::lockNewFile(mFile->handle(), reason)) {
-            case platform::NewFileLock::Locked:
-                return true;
-            case platform::NewFileLock::Taken:
-                mFile->close();
-                continue;
-            case platform::NewFileLock::Refused:
-                mFile->close();
-                mFile->remove();
-                return false;
-            }
-        }
-        reason = mFile->errorString();
-        return false;
+        mClaim = Claim::of(folder, reason);
+        return mClaim && openLocked(mFile, folder, kTemporarySuffix, reason);
     }
 
-    QIODevice &device() override { return *mFile; }
+    QIODevice &device() override { return mFile; }
 
     bool commit() override
     {
-        if (mFile->failed() || !mFile->flush()) {
-            mReason = mFile->errorString();
+        if (mFile.failed() || !mFile.flush()) {
+            mReason = mFile.errorString();
             return false;
         }
         // Only started here: the placement makes the data of a whole group
         // durable with one sync of the file system.
-        if (!platform::startWriteBack(mFile->handle(), mReason))
+        if (!platform::startWriteBack(mFile.handle(), mReason))
             return false;
-        // Kept open, and so locked, until placed.
-        mOwner.staged(std::move(mFile), mFinal);
+        // Named by the claim before the file's own lock goes with its closing.
+        const QString temporary = mFile.fileName();
+        if (!mClaim->add(QFileInfo(temporary).fileName(), mReason))
+            return false;
+        mFile.close();
+        // A file system that writes late (NFS) may tell of a failed write only now.
+        if (mFile.error() != QFileDevice::NoError) {
+            mReason = mFile.errorString();
+            mFile.remove();
+            return false;
+        }
+        mOwner.staged({temporary, mFinal}, std::move(mClaim));
         return true;
     }
 
     QString errorString() const override
     {
-        return mReason.isEmpty() && mFile ? mFile->errorString() : mReason;
+        return mReason.isEmpty() ? mFile.errorString() : mReason;
     }
 
 private:
     StagedFiles &mOwner;
     QString mFinal;
-    std::unique_ptr<TemporaryFile> mFile;
+    TemporaryFile mFile;
+    std::shared_ptr<Claim> mClaim;
     QString mReason;
 };
 
@@ -153,45 +228,23 @@ std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &re
     return nullptr;
 }
 
-void StagedFiles::staged(std::unique_ptr<QFileDevice> file, const QString &final)
+void StagedFiles::staged(const File &file, std::shared_ptr<Claim> claim)
 {
-    mStaged.push_back({std::move(file), final});
-}
-
-std::vector<StagedFiles::File> StagedFiles::files() const
-{
-    std::vector<File> files;
-    for (const Staged &file : mStaged)
-        files.push_back({file.file->fileName(), file.final});
-    return files;
-}
-
-std::optional<StagedFiles::Failure> StagedFiles::close()
-{
-    for (qsizetype i = 0; i < qsizetype(mStaged.size()); ++i) {
-        QFileDevice &file = *mStaged[size_t(i)].file;
-        if (!file.isOpen())
-            continue;
-        file.close();
-        // A file system that writes late (NFS) may tell of a failed write only now.
-        if (file.error() != QFileDevice::NoError)
-            return Failure{i, mStaged[size_t(i)].final, file.errorString()};
-    }
-    return std::nullopt;
+    mStaged.push_back(file);
+    mClaims.push_back(std::move(claim));
 }
 
 void StagedFiles::release()
 {
     mStaged.clear();
+    mClaims.clear();
 }
 
 void StagedFiles::discard()
 {
-    for (const Staged &file : mStaged) {
-        file.file->close();
-        QFile::remove(file.file->fileName());
-    }
-    mStaged.clear();
+    for (const File &file : mStaged)
+        QFile::remove(file.temporary);
+    release();
 }
 
 bool isTemporaryName(const QString &name)
@@ -199,6 +252,54 @@ bool isTemporaryName(const QString &name)
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}\\.tmp")));
     return pattern.match(name).hasMatch();
+}
+
+bool isClaimName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}\\.claim")));
+    return pattern.match(name).hasMatch();
+}
+
+int removeLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    // Each temporary file's lock is taken first, then the claims are read: a
+    // file committed meanwhile was named by its claim before its writer let it go.
+    std::vector<std::pair<QString, platform::LockFile>> taken;
+    QStringList claims;
+    for (const QString &name : platform::namesInFolder(folder)) {
+        if (isTemporaryName(name)) {
+            platform::LockFile lock;
+            if (lock.tryLock(dir.filePath(name)))
+                taken.emplace_back(name, std::move(lock));
+        } else if (isClaimName(name)) {
+            claims << name;
+        }
+    }
+    QSet<QString> claimed;
+    std::vector<platform::LockFile> deadClaims;
+    for (const QString &name : claims) {
+        platform::LockFile lock;
+        if (lock.tryLock(dir.filePath(name))) {
+            deadClaims.push_back(std::move(lock));
+            continue;
+        }
+        QFile claim(dir.filePath(name));
+        if (claim.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : claim.readAll().split('\n'))
+                claimed.insert(QFile::decodeName(line));
+    }
+    int removed = 0;
+    for (auto &[name, lock] : taken) {
+        if (claimed.contains(name))
+            continue;
+        lock.removeAndUnlock();
+        ++removed;
+    }
+    for (platform::LockFile &lock : deadClaims)
+        lock.removeAndUnlock();
+    return removed;
 }
 
 QString temporaryName(const QString &folder)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFile>
-#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
@@ -33,13 +32,18 @@ public:
     virtual std::unique_ptr<OutputFile> create(const QString &path, QString &reason) = 0;
 };
 
+class Claim;
+
 // One skin's files, each written to a temporary file of our own beside its
 // final name (see isTemporaryName) and its writing to disk started when
-// committed. A temporary file is kept open, and locked, until it is placed: the
-// lock tells a removal of left-over files in another process (on this machine or
-// another, in any process namespace) that the file is alive. Placing the files
-// is placeSets()' work (placement.h); files neither placed nor released are
-// removed when this goes.
+// committed. A temporary file is alive while its writer holds a lock on it, or
+// on the claim that names it: while being written the file itself is open and
+// locked; when committed, its name is added to this process's claim on the
+// folder (a file of our own that the process keeps locked, see isClaimName),
+// and then the file is closed. So a removal of left-over files in another
+// process (on this machine or another, in any process namespace) can tell that
+// it is alive. Placing the files is placeSets()' work (placement.h); files
+// neither placed nor released are removed when this goes.
 class StagedFiles : public OutputFiles
 {
 public:
@@ -61,24 +65,18 @@ public:
         QString temporary, final;
     };
     // The committed files, in the order of their commits.
-    std::vector<File> files() const;
-    // Closes the committed files, to be renamed; why one could not be, if so.
-    std::optional<Failure> close();
+    const std::vector<File> &files() const { return mStaged; }
     // The files are the placement's now: placed, or removed by it.
     void release();
     // Removes the files.
     void discard();
 
-    // Called by the files this made, when committed.
-    void staged(std::unique_ptr<QFileDevice> file, const QString &final);
+    // Called by the files this made, when committed: the claim that names it.
+    void staged(const File &file, std::shared_ptr<Claim> claim);
 
 private:
-    struct Staged
-    {
-        std::unique_ptr<QFileDevice> file; // open until closed for placing
-        QString final;
-    };
-    std::vector<Staged> mStaged;
+    std::vector<File> mStaged;
+    std::vector<std::shared_ptr<Claim>> mClaims;
 };
 
 // Temporary names of our own, matched whole: a dot, the program's name, the id
@@ -87,6 +85,16 @@ private:
 // is told by its lock, never by the process id: the process may be in another
 // process namespace, or on another machine.
 bool isTemporaryName(const QString &name);
+
+// The names of claims, matched whole: the same, ending in ".claim".
+bool isClaimName(const QString &name);
+
+// Removes the temporary files that runs which died left in the folder: only
+// names of our own making, only those whose lock it can take without waiting,
+// and none that a live claim names; and the claims of runs that died. Called
+// with the folder's lock held (see placement.h), so that no file is moved aside
+// meanwhile. Gives the number of temporary files removed.
+int removeLeftovers(const QString &folder);
 
 // A new temporary name in the folder (which ends with a separator), for a file
 // moved aside.

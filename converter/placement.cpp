@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -46,21 +47,40 @@ bool isPrevious(const QString &path)
     return info.isSymLink() || (info.exists() && !info.isDir());
 }
 
-// The path from the folder to the file; Qt may give a path back with other
-// separators than it was given (on Windows).
-QString relative(const QString &folder, const QString &path)
+// A folder's absolute path, ending with '/', that the paths of its files start
+// with as Qt gives them back (which on Windows may not be the separators they
+// were given with).
+QString absoluteFolder(const QString &folder)
 {
-    return QDir(folder).relativeFilePath(QFileInfo(path).absoluteFilePath());
+    return QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
 }
 
-SetFiles planOf(const QString &folder, const StagedFiles &staged)
+// The path from the folder (see absoluteFolder()) to the file.
+QString relative(const QString &absolute, const QString &path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    return file.startsWith(absolute) ? file.mid(absolute.size()) : QFileInfo(file).fileName();
+}
+
+// The names in the folder itself, listed once for a group rather than looked up
+// one at a time: in a folder that many writers fill, each lookup waits its turn.
+QSet<QString> namesIn(const QString &folder)
+{
+    const QStringList names = platform::namesInFolder(folder);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
-        const QString finalFolder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
-        set.push_back({relative(folder, file.temporary), relative(folder, file.final),
-                       isPrevious(file.final) ? relative(folder, temporaryName(finalFolder))
-                                              : QString()});
+        const QString final = relative(absolute, file.final);
+        // A name in a folder below is looked up itself.
+        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final))
+                              && isPrevious(file.final);
+        const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
+        set.push_back({relative(absolute, file.temporary), final,
+                       previous ? relative(absolute, temporaryName(folder)) : QString()});
     }
     return set;
 }
@@ -281,7 +301,8 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
             journal.markPuttingBack(s);
         }
         if (const auto stuck = putBack(folder, set)) {
-            recovery.failure = relative(folder, stuck->file) + QStringLiteral(": ") + stuck->reason;
+            recovery.failure = relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ")
+                               + stuck->reason;
             return recovery;
         }
         ++recovery.rolledBack;
@@ -357,21 +378,11 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         return placement;
     }
 
-    // Closed, the files are kept alive by the lock held: a removal of left-over
-    // files waits for it.
     std::vector<SetFiles> plans;
-    std::vector<size_t> placing;
-    for (size_t i = 0; i < sets.size(); ++i) {
-        if (auto failure = sets[i]->close()) {
-            placement.failures[i] = std::move(failure);
-            sets[i]->discard();
-            continue;
-        }
-        plans.push_back(planOf(folder, *sets[i]));
-        placing.push_back(i);
-    }
-    if (plans.empty())
-        return placement;
+    const QString absolute = absoluteFolder(folder);
+    const QSet<QString> names = namesIn(folder);
+    for (const StagedFiles *set : sets)
+        plans.push_back(planOf(absolute, names, *set));
 
     Journal journal(folder);
     if (!journal.write(plans, reason)) {
@@ -383,21 +394,20 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     // file is replaced.
     if (!syncFileSystem(folder, reason)) {
         journal.remove();
-        for (const size_t i : placing)
+        for (size_t i = 0; i < sets.size(); ++i)
             placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
         refuse(reason);
         return placement;
     }
 
     bool stuck = false;
-    for (size_t k = 0; k < plans.size(); ++k) {
-        const size_t i = placing[k];
-        if (auto failure = placeForward(folder, plans[k], Start::Afresh)) {
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (auto failure = placeForward(folder, plans[i], Start::Afresh)) {
             // Each file named as the save named it.
-            const std::vector<StagedFiles::File> files = sets[i]->files();
+            const std::vector<StagedFiles::File> &files = sets[i]->files();
             failure->file = files[size_t(failure->index)].final;
-            journal.markPuttingBack(qsizetype(k));
-            if (const auto notBack = putBack(folder, plans[k])) {
+            journal.markPuttingBack(qsizetype(i));
+            if (const auto notBack = putBack(folder, plans[i])) {
                 // Left to whoever takes the lock next, by the journal kept.
                 stuck = true;
                 failure->reason += QStringLiteral("; the previous files could not all be put "
@@ -412,9 +422,9 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         placement.folderUnsynced = reason;
     if (stuck)
         return placement;
-    for (size_t k = 0; k < plans.size(); ++k)
-        if (!placement.failures[placing[k]])
-            removeAsides(folder, plans[k]);
+    for (size_t i = 0; i < sets.size(); ++i)
+        if (!placement.failures[i])
+            removeAsides(folder, plans[i]);
     journal.remove();
     return placement;
 }
@@ -433,11 +443,7 @@ Settled settleFolder(const QString &folder)
     // The files that a journal kept still names are its own.
     if (!settled.recovered.failure.isEmpty())
         return settled;
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".trelvane-*")},
-                                                     QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        if (isTemporaryName(name) && platform::removeUnlockedFile(dir + name))
-            ++settled.removed;
+    settled.removed = removeLeftovers(folder);
     return settled;
 }
 

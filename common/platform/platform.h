@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
+#include <utility>
 
 namespace platform {
 
@@ -48,29 +50,40 @@ enum class NewFileLock {
 };
 NewFileLock lockNewFile(int descriptor, QString &reason);
 
-// Removes the file unless its lock is held (see lockNewFile), without waiting
-// for the lock: true when the file was removed. A file that cannot be opened
-// is left alone.
-bool removeUnlockedFile(const QString &path);
-
-// A lock file: opened (made when missing, and kept, so that processes on any
-// machine that shares the folder meet on the same file), then locked, waiting
-// while another process holds it. The lock goes with the object.
+// A lock file: opened, then locked. The lock goes with the object.
 class LockFile
 {
 public:
     LockFile() = default;
     LockFile(const LockFile &) = delete;
     LockFile &operator=(const LockFile &) = delete;
+    LockFile(LockFile &&other) noexcept
+        : mHandle(std::exchange(other.mHandle, -1))
+        , mPath(std::move(other.mPath))
+    {
+    }
     ~LockFile() { unlock(); }
 
-    // False and the system's reason when the file cannot be opened or locked.
+    // Made when missing (and kept, so that processes on any machine that
+    // shares the folder meet on the same file), then locked, waiting while
+    // another holds the lock. False and the system's reason when the file
+    // cannot be opened or locked.
     bool lock(const QString &path, QString &reason);
+    // An existing file's lock, taken without waiting: false when another holds
+    // it (see lockNewFile) or the file cannot be opened.
+    bool tryLock(const QString &path);
+    // Removes the file whose lock this holds, then gives the lock up.
+    void removeAndUnlock();
     void unlock();
 
 private:
     qintptr mHandle = -1;
+    QString mPath;
 };
+
+// The names in a folder (not "." and ".."), read in one pass without looking
+// at each entry; empty when the folder cannot be read.
+QStringList namesInFolder(const QString &folder);
 
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
@@ -82,14 +95,6 @@ bool standardErrorIsTerminal();
 // Processes.
 
 qint64 processId();
-
-// Whether a process of that id is running (it may be using files it made).
-bool processRunning(qint64 id);
-
-// Lets this process keep as many files open as the system allows it, not only
-// the few its start gave it: a batch keeps each file it is writing open, and
-// locked, until the file is in place.
-void allowManyOpenFiles();
 
 // The processors this process may run on.
 int usableProcessors();

@@ -11,11 +11,11 @@
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,17 +115,6 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return NewFileLock::Locked;
 }
 
-bool removeUnlockedFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    const bool removed = lockOpen(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
-    ::close(fd);
-    return removed;
-}
-
 bool LockFile::lock(const QString &path, QString &reason)
 {
     unlock();
@@ -145,7 +134,31 @@ bool LockFile::lock(const QString &path, QString &reason)
         return false;
     }
     mHandle = fd;
+    mPath = path;
     return true;
+}
+
+bool LockFile::tryLock(const QString &path)
+{
+    unlock();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (lockOpen(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    mHandle = fd;
+    mPath = path;
+    return true;
+}
+
+void LockFile::removeAndUnlock()
+{
+    if (mHandle >= 0)
+        ::unlink(QFile::encodeName(mPath).constData());
+    unlock();
 }
 
 void LockFile::unlock()
@@ -153,6 +166,21 @@ void LockFile::unlock()
     if (mHandle >= 0)
         ::close(int(mHandle));
     mHandle = -1;
+}
+
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 std::filesystem::path filesystemPath(const QString &path)
@@ -168,25 +196,6 @@ bool standardErrorIsTerminal()
 qint64 processId()
 {
     return ::getpid();
-}
-
-bool processRunning(qint64 id)
-{
-    // A process of another user answers EPERM: it is running all the same.
-    const pid_t pid = pid_t(id);
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
-}
-
-void allowManyOpenFiles()
-{
-    // Enough for thousands of skins in flight, and no more: some libraries walk
-    // every possible descriptor when they start a program.
-    constexpr rlim_t kEnough = 1 << 16;
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kEnough)
-        return;
-    limit.rlim_cur = std::min(limit.rlim_max, kEnough);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int usableProcessors()

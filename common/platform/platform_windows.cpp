@@ -142,26 +142,6 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return NewFileLock::Locked;
 }
 
-bool removeUnlockedFile(const QString &path)
-{
-    // A file its writer keeps open without sharing its deletion cannot be
-    // opened for it: that writer is alive.
-    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | DELETE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    bool removed = false;
-    if (lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
-        FILE_DISPOSITION_INFO disposition = {};
-        disposition.DeleteFile = TRUE;
-        removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
-                                             sizeof disposition);
-    }
-    CloseHandle(file);
-    return removed;
-}
-
 bool LockFile::lock(const QString &path, QString &reason)
 {
     unlock();
@@ -178,7 +158,38 @@ bool LockFile::lock(const QString &path, QString &reason)
         return false;
     }
     mHandle = reinterpret_cast<qintptr>(file);
+    mPath = path;
     return true;
+}
+
+bool LockFile::tryLock(const QString &path)
+{
+    unlock();
+    // A file its writer keeps open without sharing its deletion cannot be
+    // opened for it: that writer is alive.
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    if (!lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+        CloseHandle(file);
+        return false;
+    }
+    mHandle = reinterpret_cast<qintptr>(file);
+    mPath = path;
+    return true;
+}
+
+void LockFile::removeAndUnlock()
+{
+    if (mHandle != -1) {
+        FILE_DISPOSITION_INFO disposition = {};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(reinterpret_cast<HANDLE>(mHandle), FileDispositionInfo,
+                                   &disposition, sizeof disposition);
+    }
+    unlock();
 }
 
 void LockFile::unlock()
@@ -186,6 +197,24 @@ void LockFile::unlock()
     if (mHandle != -1)
         CloseHandle(reinterpret_cast<HANDLE>(mHandle));
     mHandle = -1;
+}
+
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = systemPath(folder) + L"\\*";
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
 }
 
 std::filesystem::path filesystemPath(const QString &path)
@@ -201,27 +230,6 @@ bool standardErrorIsTerminal()
 qint64 processId()
 {
     return qint64(GetCurrentProcessId());
-}
-
-bool processRunning(qint64 id)
-{
-    if (id <= 0 || id > qint64(ULONG_MAX))
-        return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
-    if (!process)
-        // A process of another user may refuse to be opened: it is running.
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    // A process that ended stays openable while anyone holds a handle to it.
-    DWORD status = 0;
-    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-}
-
-void allowManyOpenFiles()
-{
-    // The C runtime's descriptors have a fixed limit (2048) that no call raises;
-    // the system's handles have none to speak of.
 }
 
 int usableProcessors()

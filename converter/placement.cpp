@@ -64,10 +64,14 @@ QString relative(const QString &absolute, const QString &path)
 
 // The names in the folder itself, listed once for a group rather than looked up
 // one at a time: in a folder that many writers fill, each lookup waits its turn.
+// Case folded: where names ignore case (Windows), "chrome.skin" stands under
+// "Chrome.skin" too.
 QSet<QString> namesIn(const QString &folder)
 {
-    const QStringList names = platform::namesInFolder(folder);
-    return QSet<QString>(names.begin(), names.end());
+    QSet<QString> names;
+    for (const QString &name : platform::namesInFolder(folder))
+        names.insert(name.toCaseFolded());
+    return names;
 }
 
 SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
@@ -76,7 +80,7 @@ SetFiles planOf(const QString &absolute, const QSet<QString> &names, const Stage
     for (const StagedFiles::File &file : staged.files()) {
         const QString final = relative(absolute, file.final);
         // A name in a folder below is looked up itself.
-        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final))
+        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final.toCaseFolded()))
                               && isPrevious(file.final);
         const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
         set.push_back({relative(absolute, file.temporary), final,

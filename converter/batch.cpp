@@ -8,6 +8,7 @@
 #include "converter/bitmaps.h"
 #include "converter/fieldreader.h"
 #include "converter/outputfiles.h"
+#include "converter/placement.h"
 #include "converter/session.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
@@ -41,7 +42,6 @@ public:
             mNames << path;
         return file;
     }
-    bool placesOnCommit() const override { return false; }
     const QStringList &names() const { return mNames; }
 
 private:
@@ -157,7 +157,9 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
             return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable,
                                   QString::fromStdString(error.message()));
     }
-    removeLeftovers(destination);
+    const Settled settled = settleFolder(destination);
+    check.recovered = settled.recovered;
+    check.folderUnsynced = settled.folderUnsynced;
     return check;
 }
 
@@ -243,9 +245,10 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
             mOnProgress(group.done, total);
         if (group.results.empty())
             continue;
-        const QString unsynced = placeGroup(group.results, mDestination, mOptions.dryRun);
+        const Placement placed = placeGroup(group.results, mDestination, mOptions.dryRun);
         if (summary.folderUnsynced.isEmpty())
-            summary.folderUnsynced = unsynced;
+            summary.folderUnsynced = placed.folderUnsynced;
+        summary.recovered.add(placed.recovered);
         for (qsizetype k = 0; k < qsizetype(group.results.size()); ++k) {
             const SkinOutcome &outcome = group.results[size_t(k)]->outcome;
             if (!outcome.saved())

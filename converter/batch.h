@@ -4,6 +4,7 @@
 #include "converter/fillingsource.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
+#include "converter/placement.h"
 #include "converter/skinwriter.h"
 
 #include <QString>
@@ -66,12 +67,17 @@ struct BatchCheck
     ImportResult import = ImportResult::Ran; // ImportFile: what keeps it from running
     QString reason; // the system's words; DestinationRefused: destinationProblem()'s
     QByteArray importText; // the import file's text, read once for the whole batch
+    // What an interrupted run had left in the destination, set right first.
+    Recovery recovered;
+    QString folderUnsynced; // why the destination could not be synced after that
 };
 
 // The import file must be readable and within the import reader's limit; the
 // destination a folder of names the system takes (destinationProblem()), made
 // (with its parents) when missing, unless `makeDestination` is off (a dry run
-// writes nothing).
+// writes nothing). The destination is then set right (settleFolder()): what an
+// interrupted run left is completed or put back, and left-over temporary files
+// are removed.
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
 
@@ -96,9 +102,9 @@ QString clashKey(const QString &skinName);
 // `jobs` at a time (fewer when the system starts fewer threads, down to the
 // calling thread alone). Each file is written under a temporary name; then, a group
 // of skins at a time and in the order the skins were given, their data is made
-// durable with one sync, the files are moved into place and the folder is
-// synced, and only then is each skin reported. The files and the reports are the same for any number
-// of jobs.
+// durable with one sync, each skin's files are moved into place as one set
+// (placeSets()) and the folder is synced, and only then is each skin reported.
+// The files and the reports are the same for any number of jobs.
 class SkinBatch
 {
 public:
@@ -139,6 +145,9 @@ public:
         qsizetype jobs = 0;
         qsizetype threadsStarted = 0;
         QString threadsShort;
+        // What runs that died meanwhile had left in the destination, set right
+        // before a group was placed.
+        Recovery recovered;
     };
     Summary run(const std::vector<BatchSkin> &skins) const;
 

@@ -4,40 +4,34 @@
 
 namespace converter {
 
-namespace {
-
-// Places one skin's files; `notDurable`, when given, is why none may be placed.
-void place(ConvertedSkin &skin, const QString &notDurable, bool dryRun)
+Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun)
 {
-    SaveResult &save = skin.outcome.save;
-    QStringList &files = skin.outcome.files;
-    // A save that stopped at a file did not complete it.
-    if (!save.saved())
-        files.removeAll(save.file);
-    if (dryRun)
-        return;
-    const auto failure = notDurable.isEmpty() ? skin.files.place()
-                                              : std::optional(skin.files.drop(notDurable));
-    if (failure && !failure->file.isEmpty()) {
-        save = {unwritableStatus(failure->index), failure->file, failure->reason};
-        files = files.mid(0, failure->index);
-        return;
+    std::vector<StagedFiles *> sets;
+    std::vector<ConvertedSkin *> placing;
+    for (const auto &skin : group) {
+        SkinOutcome &outcome = skin->outcome;
+        if (!outcome.save.saved()) {
+            // A save that stopped at a file leaves nothing of its set.
+            outcome.files.clear();
+            skin->files.discard();
+        } else if (!dryRun && outcome.kind == SkinOutcome::Kind::Converted) {
+            sets.push_back(&skin->files);
+            placing.push_back(skin.get());
+        }
     }
-    if (skin.outcome.saved())
-        skin.outcome.messages << kSkinSaved;
-}
-
-} // namespace
-
-QString placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun)
-{
-    QString reason;
-    const bool durable = dryRun || syncFileSystem(destination, reason);
-    for (const auto &skin : group)
-        place(*skin, durable ? QString() : reason, dryRun);
-    if (!dryRun && !syncFolder(destination, reason))
-        return reason;
-    return {};
+    if (dryRun)
+        return {};
+    Placement placement = placeSets(destination, sets);
+    for (size_t i = 0; i < placing.size(); ++i) {
+        SkinOutcome &outcome = placing[i]->outcome;
+        if (const auto &failure = placement.failures[i]) {
+            outcome.save = {unwritableStatus(failure->index), failure->file, failure->reason};
+            outcome.files.clear();
+        } else {
+            outcome.messages << kSkinSaved;
+        }
+    }
+    return placement;
 }
 
 } // namespace converter

@@ -2,6 +2,7 @@
 
 #include "converter/batch.h"
 #include "converter/outputfiles.h"
+#include "converter/placement.h"
 
 #include <QString>
 
@@ -19,13 +20,12 @@ struct ConvertedSkin
 
 using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
 
-// Places a group of converted skins in their order: the data of the whole group
-// is made durable with one sync before any of it replaces a previous file, then
-// each skin's files are renamed into place and the folder is synced. A rename
-// that fails stops that skin's save there, as a file that could not be written
-// would; when the data could not be made durable no file is placed. Each outcome
-// lists the files in place after it. Gives the reason the folder could not be
-// synced, empty when it was (or in a dry run, which places nothing).
-QString placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun);
+// Places a group of converted skins in their order, each skin's three files as
+// one set (placeSets()): a skin whose save stopped at a file places none, nor
+// does one whose files cannot all be placed, and neither replaces any of its
+// previous files; the other skins go on. Each outcome lists the files in place
+// after it. Gives what the placement found and did beyond the skins (nothing in
+// a dry run, which places nothing).
+Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun);
 
 } // namespace converter

@@ -1,15 +1,17 @@
 #include "converter/outputfiles.h"
 
-#include "common/paths.h"
 #include "common/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 namespace converter {
@@ -52,28 +54,100 @@ private:
     bool mFailed = false;
 };
 
-class DirectFile : public OutputFile
-{
-public:
-    explicit DirectFile(const QString &path)
-        : mFile(path)
-    {
-    }
-    bool open() { return mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    QIODevice &device() override { return mFile; }
-    // A failed write is never committed, whatever the caller does next.
-    bool commit() override
-    {
-        return !mFile.failed() && mFile.commit();
-    }
-    QString errorString() const override { return mFile.errorString(); }
-
-private:
-    SystemWrites<QSaveFile> mFile;
-};
-
 const QString kTemporaryPrefix = QStringLiteral(".trelvane-");
 const QString kTemporarySuffix = QStringLiteral(".tmp");
+const QString kClaimSuffix = QStringLiteral(".claim");
+
+QString randomName(const QString &folder, const QString &suffix)
+{
+    return folder + kTemporaryPrefix + QString::number(platform::processId()) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                      QLatin1Char('0'))
+           + suffix;
+}
+
+QString randomTemporaryName(const QString &folder)
+{
+    return randomName(folder, kTemporarySuffix);
+}
+
+// Makes a new file of our own in the folder and takes its lock; why not, when
+// it cannot be made. A name taken by another file (a random clash), or a file
+// that a removal of left-over files took before it was locked, is made again.
+bool openLocked(QFile &file, const QString &folder, const QString &suffix, QString &reason)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        file.setFileName(randomName(folder, suffix));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            if (file.exists())
+                continue;
+            break;
+        }
+        switch (platform::lockNewFile(file.handle(), reason)) {
+        case platform::NewFileLock::Locked:
+            return true;
+        case platform::NewFileLock::Taken:
+            file.close();
+            continue;
+        case platform::NewFileLock::Refused:
+            file.close();
+            file.remove();
+            return false;
+        }
+    }
+    reason = file.errorString();
+    return false;
+}
+
+} // namespace
+
+// This process's claim on the temporary files it has committed in one folder
+// and not yet placed: a file of our own naming them, one a line, that the
+// process keeps open and locked. One for each folder, shared by the files staged
+// there; removed when the last of them goes.
+class Claim
+{
+public:
+    ~Claim()
+    {
+        mFile.close();
+        mFile.remove();
+    }
+
+    static std::shared_ptr<Claim> of(const QString &folder, QString &reason)
+    {
+        static std::mutex registryMutex;
+        static std::map<QString, std::weak_ptr<Claim>> registry;
+        std::lock_guard lock(registryMutex);
+        std::weak_ptr<Claim> &known = registry[folder];
+        if (auto claim = known.lock())
+            return claim;
+        auto claim = std::make_shared<Claim>();
+        if (!openLocked(claim->mFile, folder, kClaimSuffix, reason))
+            return nullptr;
+        known = claim;
+        return claim;
+    }
+
+    // Before the file named is let go.
+    bool add(const QString &name, QString &reason)
+    {
+        const QByteArray line = QFile::encodeName(name) + '\n';
+        std::lock_guard lock(mMutex);
+        if (mFile.write(line) == line.size())
+            return true;
+        reason = mFile.errorString();
+        return false;
+    }
+
+private:
+    std::mutex mMutex;
+    SystemWrites<QFile> mFile;
+};
+
+namespace {
+
+using TemporaryFile = SystemWrites<QFile>;
 
 class StagedFile : public OutputFile
 {
@@ -85,7 +159,7 @@ public:
     }
     ~StagedFile() override
     {
-        if (!mCommitted && mFile.isOpen()) {
+        if (mFile.isOpen()) {
             mFile.close();
             mFile.remove();
         }
@@ -93,46 +167,36 @@ public:
 
     bool open(QString &reason)
     {
-        const QString folder = mFinal.left(mFinal.size() - common::lastComponent(mFinal).size());
-        // A name taken by another file (a random clash) is tried again.
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            mFile.setFileName(folder + kTemporaryPrefix + QString::number(platform::processId())
-                              + QLatin1Char('-')
-                              + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16,
-                                                         16, QLatin1Char('0'))
-                              + kTemporarySuffix);
-            if (mFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-                return true;
-            if (!mFile.exists())
-                break;
-        }
-        reason = mFile.errorString();
-        return false;
+        // Beside the final name, in the same folder, so that the rename moves no data.
+        const QString folder = QFileInfo(mFinal).absolutePath() + QLatin1Char('/');
+        mClaim = Claim::of(folder, reason);
+        return mClaim && openLocked(mFile, folder, kTemporarySuffix, reason);
     }
 
     QIODevice &device() override { return mFile; }
 
     bool commit() override
     {
-        if (!mFile.flush()) {
+        if (mFile.failed() || !mFile.flush()) {
             mReason = mFile.errorString();
             return false;
         }
-        // Only started here: the batch makes the data of a whole group durable
-        // with one sync of the file system.
-        if (!platform::startWriteBack(mFile.handle(), mReason)) {
-            mFile.close();
-            mFile.remove();
+        // Only started here: the placement makes the data of a whole group
+        // durable with one sync of the file system.
+        if (!platform::startWriteBack(mFile.handle(), mReason))
             return false;
-        }
+        // Named by the claim before the file's own lock goes with its closing.
+        const QString temporary = mFile.fileName();
+        if (!mClaim->add(QFileInfo(temporary).fileName(), mReason))
+            return false;
         mFile.close();
+        // A file system that writes late (NFS) may tell of a failed write only now.
         if (mFile.error() != QFileDevice::NoError) {
             mReason = mFile.errorString();
             mFile.remove();
             return false;
         }
-        mCommitted = true;
-        mOwner.staged(mFile.fileName(), mFinal);
+        mOwner.staged({temporary, mFinal}, std::move(mClaim));
         return true;
     }
 
@@ -144,26 +208,16 @@ public:
 private:
     StagedFiles &mOwner;
     QString mFinal;
-    SystemWrites<QFile> mFile;
+    TemporaryFile mFile;
+    std::shared_ptr<Claim> mClaim;
     QString mReason;
-    bool mCommitted = false;
 };
 
 } // namespace
 
-std::unique_ptr<OutputFile> DirectFiles::create(const QString &path, QString &reason)
-{
-    auto file = std::make_unique<DirectFile>(path);
-    if (file->open())
-        return file;
-    reason = file->errorString();
-    return nullptr;
-}
-
 StagedFiles::~StagedFiles()
 {
-    for (const Staged &file : mStaged)
-        QFile::remove(file.temporary);
+    discard();
 }
 
 std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &reason)
@@ -174,59 +228,92 @@ std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &re
     return nullptr;
 }
 
-void StagedFiles::staged(const QString &temporary, const QString &final)
+void StagedFiles::staged(const File &file, std::shared_ptr<Claim> claim)
 {
-    mStaged.push_back({temporary, final});
+    mStaged.push_back(file);
+    mClaims.push_back(std::move(claim));
 }
 
-StagedFiles::Failure StagedFiles::drop(const QString &reason)
+void StagedFiles::release()
 {
-    Failure failure{0, mStaged.empty() ? QString() : mStaged.front().final, reason};
-    for (const Staged &file : mStaged)
+    mStaged.clear();
+    mClaims.clear();
+}
+
+void StagedFiles::discard()
+{
+    for (const File &file : mStaged)
         QFile::remove(file.temporary);
-    mStaged.clear();
-    return failure;
-}
-
-std::optional<StagedFiles::Failure> StagedFiles::place()
-{
-    std::optional<Failure> failure;
-    for (qsizetype i = 0; i < qsizetype(mStaged.size()); ++i) {
-        const Staged &file = mStaged[size_t(i)];
-        QString reason;
-        if (!failure && !platform::replaceFile(file.temporary, file.final, reason))
-            failure = Failure{i, file.final, reason};
-        if (failure)
-            QFile::remove(file.temporary);
-    }
-    mStaged.clear();
-    return failure;
+    release();
 }
 
 bool isTemporaryName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.trelvane-[0-9]+-[0-9a-f]{16}\\.tmp$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}\\.tmp")));
+    return pattern.match(name).hasMatch();
+}
+
+bool isClaimName(const QString &name)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}\\.claim")));
     return pattern.match(name).hasMatch();
 }
 
 int removeLeftovers(const QString &folder)
 {
-    int removed = 0;
     const QDir dir(folder);
-    const QStringList names = dir.entryList({kTemporaryPrefix + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!isTemporaryName(name))
-            continue;
-        // A process still running may be a run saving into the same folder.
-        const qsizetype dash = name.indexOf(QLatin1Char('-'), kTemporaryPrefix.size());
-        const qint64 pid = name.mid(kTemporaryPrefix.size(), dash - kTemporaryPrefix.size()).toLongLong();
-        if (platform::processRunning(pid))
-            continue;
-        if (QFile::remove(dir.filePath(name)))
-            ++removed;
+    // Each temporary file's lock is taken first, then the claims are read: a
+    // file committed meanwhile was named by its claim before its writer let it go.
+    std::vector<std::pair<QString, platform::LockFile>> taken;
+    QStringList claims;
+    for (const QString &name : platform::namesInFolder(folder)) {
+        if (isTemporaryName(name)) {
+            platform::LockFile lock;
+            if (lock.tryLock(dir.filePath(name)))
+                taken.emplace_back(name, std::move(lock));
+        } else if (isClaimName(name)) {
+            claims << name;
+        }
     }
+    QSet<QString> claimed;
+    std::vector<platform::LockFile> deadClaims;
+    for (const QString &name : claims) {
+        platform::LockFile lock;
+        if (lock.tryLock(dir.filePath(name))) {
+            deadClaims.push_back(std::move(lock));
+            continue;
+        }
+        QFile claim(dir.filePath(name));
+        if (claim.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : claim.readAll().split('\n'))
+                claimed.insert(QFile::decodeName(line));
+    }
+    int removed = 0;
+    for (auto &[name, lock] : taken) {
+        if (claimed.contains(name))
+            continue;
+        lock.removeAndUnlock();
+        ++removed;
+    }
+    for (platform::LockFile &lock : deadClaims)
+        lock.removeAndUnlock();
     return removed;
+}
+
+QString temporaryName(const QString &folder)
+{
+    QString name;
+    do
+        name = randomTemporaryName(folder);
+    while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
+    return name;
+}
+
+std::unique_ptr<QFile> systemFile(const QString &path)
+{
+    return std::make_unique<SystemWrites<QFile>>(path);
 }
 
 bool syncFileSystem(const QString &folder, QString &reason)

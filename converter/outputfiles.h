@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -29,26 +30,20 @@ public:
     // A new file that is to become `path`; nothing and the system's reason when it
     // cannot be made.
     virtual std::unique_ptr<OutputFile> create(const QString &path, QString &reason) = 0;
-    // Whether a committed file is already under its final name; when not, the
-    // caller moves the files into place later.
-    virtual bool placesOnCommit() const = 0;
 };
 
-// Each file written beside its final name, synced to disk and moved into place
-// when committed (QSaveFile): the single save of the window.
-class DirectFiles : public OutputFiles
-{
-public:
-    std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override;
-    bool placesOnCommit() const override { return true; }
-};
+class Claim;
 
-// For batches: each file is written to a temporary file of our own beside its
-// final name (see isTemporaryName), and its writing to disk started when
-// committed. The batch then makes the data of many skins durable with one
-// syncFileSystem(), moves the files into place with place(), in the order they
-// were committed, and makes the renames last with one syncFolder(). Temporary
-// files not placed are removed when this goes.
+// One skin's files, each written to a temporary file of our own beside its
+// final name (see isTemporaryName) and its writing to disk started when
+// committed. A temporary file is alive while its writer holds a lock on it, or
+// on the claim that names it: while being written the file itself is open and
+// locked; when committed, its name is added to this process's claim on the
+// folder (a file of our own that the process keeps locked, see isClaimName),
+// and then the file is closed. So a removal of left-over files in another
+// process (on this machine or another, in any process namespace) can tell that
+// it is alive. Placing the files is placeSets()' work (placement.h); files
+// neither placed nor released are removed when this goes.
 class StagedFiles : public OutputFiles
 {
 public:
@@ -58,39 +53,56 @@ public:
     ~StagedFiles() override;
 
     std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override;
-    bool placesOnCommit() const override { return false; }
 
     struct Failure
     {
-        qsizetype index; // in the order of the commits
-        QString file;    // the final name
+        qsizetype index; // in the order of the commits; -1: the folder as a whole
+        QString file;    // the final name (the folder, for -1)
         QString reason;
     };
-    // Renames the committed files into place in order, stopping at the first that
-    // cannot be; the files after it are dropped.
-    std::optional<Failure> place();
-    // Removes the files, none placed: their data could not be made durable.
-    Failure drop(const QString &reason);
-
-    // Called by the files this made, when committed.
-    void staged(const QString &temporary, const QString &final);
-
-private:
-    struct Staged
+    struct File
     {
         QString temporary, final;
     };
-    std::vector<Staged> mStaged;
+    // The committed files, in the order of their commits.
+    const std::vector<File> &files() const { return mStaged; }
+    // The files are the placement's now: placed, or removed by it.
+    void release();
+    // Removes the files.
+    void discard();
+
+    // Called by the files this made, when committed: the claim that names it.
+    void staged(const File &file, std::shared_ptr<Claim> claim);
+
+private:
+    std::vector<File> mStaged;
+    std::vector<std::shared_ptr<Claim>> mClaims;
 };
 
-// Temporary names of our own: a dot, the program's name, the id of the process
-// that made the file and a random part (".trelvane-1234-0123456789abcdef.tmp").
+// Temporary names of our own, matched whole: a dot, the program's name, the id
+// of the process that made the file and a random part
+// (".trelvane-1234-0123456789abcdef.tmp"). Whether such a file is still in use
+// is told by its lock, never by the process id: the process may be in another
+// process namespace, or on another machine.
 bool isTemporaryName(const QString &name);
 
-// Removes the temporary files that a killed run left in the folder: only names of
-// our own making, and only those of processes that are gone. Gives the number
-// removed.
+// The names of claims, matched whole: the same, ending in ".claim".
+bool isClaimName(const QString &name);
+
+// Removes the temporary files that runs which died left in the folder: only
+// names of our own making, only those whose lock it can take without waiting,
+// and none that a live claim names; and the claims of runs that died. Called
+// with the folder's lock held (see placement.h), so that no file is moved aside
+// meanwhile. Gives the number of temporary files removed.
 int removeLeftovers(const QString &folder);
+
+// A new temporary name in the folder (which ends with a separator), for a file
+// moved aside.
+QString temporaryName(const QString &folder);
+
+// A file whose failed writes carry the system's reason, a full disk's too ("No
+// space left on device"), where Qt would give none.
+std::unique_ptr<QFile> systemFile(const QString &path);
 
 // Makes the data written on the folder's file system durable (syncfs): one sync
 // for the files of many skins.

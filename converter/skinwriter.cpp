@@ -97,6 +97,8 @@ QString destinationProblem(const QString &destination, bool windowsNames)
 
 SaveStatus unwritableStatus(qsizetype fileIndex)
 {
+    if (fileIndex < 0)
+        return SaveStatus::FolderUnusable;
     switch (fileIndex) {
     case 0:
         return SaveStatus::SkinFileUnwritable;
@@ -249,6 +251,8 @@ QString saveFailureText(const SaveResult &save)
     case SaveStatus::NameNotAllowed:
     case SaveStatus::DestinationRefused:
         return save.reason;
+    case SaveStatus::FolderUnusable:
+        return QStringLiteral("cannot place the files in %1: %2").arg(common::shown(save.file), save.reason);
     case SaveStatus::Saved:
         break;
     }
@@ -265,18 +269,26 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     if (const QString problem = destinationProblem(mDestination, mWindowsNames); !problem.isEmpty())
         return {SaveStatus::DestinationRefused, mDestination, problem};
 
-    DirectFiles direct;
-    OutputFiles &output = mOutput ? *mOutput : direct;
+    StagedFiles staged;
+    OutputFiles &output = mOutput ? *mOutput : staged;
     if (auto failed = writeSkinFile(output, files, bitmapNames))
         return *failed;
     if (const auto failed = writeBitmap(output, bitmapA, files.pathA()))
         return {SaveStatus::BitmapAUnwritable, files.pathA(), *failed};
     if (const auto failed = writeBitmap(output, bitmapB, files.pathB()))
         return {SaveStatus::BitmapBUnwritable, files.pathB(), *failed};
+    if (mOutput)
+        return {SaveStatus::Saved, files.skinFile, {}};
 
-    if (mNotify && output.placesOnCommit())
+    const Placement placement = placeSets(mDestination, {&staged});
+    SaveResult result{SaveStatus::Saved, files.skinFile, {}};
+    if (const auto &failure = placement.failures.front())
+        result = {unwritableStatus(failure->index), failure->file, failure->reason};
+    result.recovered = placement.recovered;
+    result.folderUnsynced = placement.folderUnsynced;
+    if (mNotify && result.saved())
         mNotify(kSkinSaved);
-    return {SaveStatus::Saved, files.skinFile, {}};
+    return result;
 }
 
 } // namespace converter

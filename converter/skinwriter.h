@@ -4,6 +4,7 @@
 #include "converter/diagnostics.h"
 #include "converter/notify.h"
 #include "converter/outputfiles.h"
+#include "converter/placement.h"
 #include "picture/canvas.h"
 
 #include <QString>
@@ -46,13 +47,28 @@ enum class SaveStatus {
     // With Windows' rules, the destination names a folder that Windows cannot
     // take: nothing is written.
     DestinationRefused,
+    // The destination folder takes no files now (its lock cannot be taken, or
+    // what an interrupted run left there cannot be set right): `file` is the
+    // folder.
+    FolderUnusable,
 };
 
 struct SaveResult
 {
+    SaveResult() = default;
+    SaveResult(SaveStatus status, QString file, QString reason)
+        : status(status)
+        , file(std::move(file))
+        , reason(std::move(reason))
+    {
+    }
+
     SaveStatus status = SaveStatus::Saved;
     QString file;   // the file the save stopped at
     QString reason; // why, in the system's words
+    // Found in the destination and set right before the files were placed.
+    Recovery recovered;
+    QString folderUnsynced; // why the destination could not be synced, if so
     bool saved() const { return status == SaveStatus::Saved; }
 };
 
@@ -80,7 +96,7 @@ std::optional<SkinNameProblem> skinNameProblem(const QString &name);
 QString destinationProblem(const QString &destination, bool windowsNames = common::kWindowsNames);
 
 // The status of a save that stopped at its n-th file: the skin file, then bitmap
-// A, then bitmap B.
+// A, then bitmap B; a negative index stands for the folder.
 SaveStatus unwritableStatus(qsizetype fileIndex);
 
 // Why a save did not complete, for people: the file it stopped at and the
@@ -88,11 +104,12 @@ SaveStatus unwritableStatus(qsizetype fileIndex);
 QString saveFailureText(const SaveResult &result);
 
 // Writes a converted skin: the skin file copied from the template with the names
-// of the two bitmaps on its fourth line, then the two bitmaps beside it. The save
-// stops quietly at the first failure; files completed before it stay, and no file
-// is ever left half-written. By default each file is synced and moved into place
-// as it is completed; a batch hands in files that it places itself, and then
-// says "Skin saved!" itself once they are in place.
+// of the two bitmaps on its fourth line, then the two bitmaps beside it. The
+// three are one set: by default they are placed together (placeSets()) once all
+// three are written, and "Skin saved!" is said then. The save stops quietly at
+// the first failure and none of the previous files is replaced. A batch hands in
+// files that it places itself, and then says "Skin saved!" itself once they are
+// in place.
 class SkinWriter
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -70,6 +71,55 @@ bool syncFolder(const QString &folder, QString &reason);
 // the rename cannot be made.
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
+// Locks on files, which processes take to tell each other that a file is in
+// use. A lock belongs to the open file it was taken through, not to the
+// process: two opens of one file exclude each other in one process too. It goes
+// when that file is closed or the process ends, however it ends. The lock is
+// advisory: reading and writing the file are not hindered by it.
+
+// What became of the lock of a file this process has just made.
+enum class NewFileLock {
+    Locked,  // held until the file is closed
+    Taken,   // a removal of left-over files took the file meanwhile: make another
+    Refused, // the system takes no lock on this file system (its reason given)
+};
+NewFileLock lockNewFile(int descriptor, QString &reason);
+
+// A lock file: opened, then locked. The lock goes with the object.
+class LockFile
+{
+public:
+    LockFile() = default;
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+    LockFile(LockFile &&other) noexcept
+        : mHandle(std::exchange(other.mHandle, -1))
+        , mPath(std::move(other.mPath))
+    {
+    }
+    ~LockFile() { unlock(); }
+
+    // Made when missing (and kept, so that processes on any machine that
+    // shares the folder meet on the same file), then locked, waiting while
+    // another holds the lock. False and the system's reason when the file
+    // cannot be opened or locked.
+    bool lock(const QString &path, QString &reason);
+    // An existing file's lock, taken without waiting: false when another holds
+    // it (see lockNewFile) or the file cannot be opened.
+    bool tryLock(const QString &path);
+    // Removes the file whose lock this holds, then gives the lock up.
+    void removeAndUnlock();
+    void unlock();
+
+private:
+    qintptr mHandle = -1;
+    QString mPath;
+};
+
+// The names in a folder (not "." and ".."), read in one pass without looking
+// at each entry; empty when the folder cannot be read.
+QStringList namesInFolder(const QString &folder);
+
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
@@ -126,9 +176,6 @@ QString systemFolder();
 // Processes.
 
 qint64 processId();
-
-// Whether a process of that id is running (it may be using files it made).
-bool processRunning(qint64 id);
 
 // The processors this process may run on.
 int usableProcessors();

@@ -11,9 +11,11 @@
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,18 @@ bool syncThrough(const QString &folder, int (*sync)(int), QString &reason)
         reason = systemReason(errno);
     ::close(fd);
     return synced;
+}
+
+// flock() locks belong to the open file, not to the process (as fcntl() locks
+// do, which any close of the same file in the process would drop), and work
+// across the machines that share a folder over NFS or SMB.
+int lockOpen(int descriptor, int operation)
+{
+    int result;
+    do
+        result = ::flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
 }
 
 } // namespace
@@ -77,6 +91,98 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool syncFile(int descriptor, QString &reason)
+{
+    if (::fdatasync(descriptor) == 0)
+        return true;
+    reason = systemReason(errno);
+    return false;
+}
+
+NewFileLock lockNewFile(int descriptor, QString &reason)
+{
+    if (lockOpen(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return NewFileLock::Taken;
+        reason = systemReason(errno);
+        return NewFileLock::Refused;
+    }
+    // A removal that took the file between its making and this lock has
+    // removed it by now: its name is gone.
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || status.st_nlink == 0)
+        return NewFileLock::Taken;
+    return NewFileLock::Locked;
+}
+
+bool LockFile::lock(const QString &path, QString &reason)
+{
+    unlock();
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // A lock file that another user made may be theirs to write only; a lock
+    // needs no writing.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (lockOpen(fd, LOCK_EX) != 0) {
+        reason = systemReason(errno);
+        ::close(fd);
+        return false;
+    }
+    mHandle = fd;
+    mPath = path;
+    return true;
+}
+
+bool LockFile::tryLock(const QString &path)
+{
+    unlock();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (lockOpen(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    mHandle = fd;
+    mPath = path;
+    return true;
+}
+
+void LockFile::removeAndUnlock()
+{
+    if (mHandle >= 0)
+        ::unlink(QFile::encodeName(mPath).constData());
+    unlock();
+}
+
+void LockFile::unlock()
+{
+    if (mHandle >= 0)
+        ::close(int(mHandle));
+    mHandle = -1;
+}
+
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
 std::filesystem::path filesystemPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
@@ -85,14 +191,6 @@ std::filesystem::path filesystemPath(const QString &path)
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);
-}
-
-bool syncFile(int descriptor, QString &reason)
-{
-    if (::fdatasync(descriptor) == 0)
-        return true;
-    reason = systemReason(errno);
-    return false;
 }
 
 namespace {
@@ -168,13 +266,6 @@ void closedOutputsFailWrites()
 qint64 processId()
 {
     return ::getpid();
-}
-
-bool processRunning(qint64 id)
-{
-    // A process of another user answers EPERM: it is running all the same.
-    const pid_t pid = pid_t(id);
-    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 bool mayCreateFilesIn(const QString &folder)

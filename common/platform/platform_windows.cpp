@@ -72,6 +72,22 @@ void reopenOnConsole(FILE *stream)
 // POSIX's number for it.
 constexpr int kClosedOutput = 13;
 
+// Windows locks byte ranges, and a locked range cannot be read or written
+// through other handles: locks are taken on one byte far past any data.
+constexpr DWORD kLockOffsetHigh = 0x7fffffff;
+
+bool lockRange(HANDLE file, DWORD flags)
+{
+    OVERLAPPED at = {};
+    at.OffsetHigh = kLockOffsetHigh;
+    return LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, 1, 0, &at);
+}
+
+HANDLE handleOf(int descriptor)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
 std::atomic<StopHandler> gStopHandler{nullptr};
 std::atomic<bool> gStopSeen{false};
 
@@ -134,6 +150,108 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool syncFile(int descriptor, QString &reason)
+{
+    if (FlushFileBuffers(handleOf(descriptor)))
+        return true;
+    reason = systemReason(GetLastError());
+    return false;
+}
+
+NewFileLock lockNewFile(int descriptor, QString &reason)
+{
+    const HANDLE file = handleOf(descriptor);
+    if (!lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+            return NewFileLock::Taken;
+        reason = systemReason(error);
+        return NewFileLock::Refused;
+    }
+    // A removal that took the file between its making and this lock has marked
+    // it for deletion.
+    FILE_STANDARD_INFO standard = {};
+    if (GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)
+        && standard.DeletePending)
+        return NewFileLock::Taken;
+    return NewFileLock::Locked;
+}
+
+bool LockFile::lock(const QString &path, QString &reason)
+{
+    unlock();
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = systemReason(GetLastError());
+        return false;
+    }
+    if (!lockRange(file, 0)) {
+        reason = systemReason(GetLastError());
+        CloseHandle(file);
+        return false;
+    }
+    mHandle = reinterpret_cast<qintptr>(file);
+    mPath = path;
+    return true;
+}
+
+bool LockFile::tryLock(const QString &path)
+{
+    unlock();
+    // A file its writer keeps open without sharing its deletion cannot be
+    // opened for it: that writer is alive.
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    if (!lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+        CloseHandle(file);
+        return false;
+    }
+    mHandle = reinterpret_cast<qintptr>(file);
+    mPath = path;
+    return true;
+}
+
+void LockFile::removeAndUnlock()
+{
+    if (mHandle != -1) {
+        FILE_DISPOSITION_INFO disposition = {};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(reinterpret_cast<HANDLE>(mHandle), FileDispositionInfo,
+                                   &disposition, sizeof disposition);
+    }
+    unlock();
+}
+
+void LockFile::unlock()
+{
+    if (mHandle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(mHandle));
+    mHandle = -1;
+}
+
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = systemPath(folder) + L"\\*";
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const QString name = QString::fromWCharArray(found.cFileName);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
 std::filesystem::path filesystemPath(const QString &path)
 {
     return std::filesystem::path(path.toStdWString());
@@ -142,14 +260,6 @@ std::filesystem::path filesystemPath(const QString &path)
 bool standardErrorIsTerminal()
 {
     return ::_isatty(::_fileno(stderr));
-}
-
-bool syncFile(int descriptor, QString &reason)
-{
-    if (FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor))))
-        return true;
-    reason = systemReason(GetLastError());
-    return false;
 }
 
 namespace {
@@ -260,21 +370,6 @@ void closedOutputsFailWrites()
 qint64 processId()
 {
     return qint64(GetCurrentProcessId());
-}
-
-bool processRunning(qint64 id)
-{
-    if (id <= 0 || id > qint64(ULONG_MAX))
-        return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(id));
-    if (!process)
-        // A process of another user may refuse to be opened: it is running.
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    // A process that ended stays openable while anyone holds a handle to it.
-    DWORD status = 0;
-    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
 }
 
 namespace {

@@ -111,6 +111,7 @@ int convert(const cli::Options &options)
     cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
     const converter::BatchCheck check =
         converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
+    cli::tellRecovery(terminal, check.recovered, options.destination);
     Report report;
     if (const QString stop = whatStopsAll(options, check, report); !stop.isEmpty()) {
         terminal.say(stop);
@@ -124,7 +125,9 @@ int convert(const cli::Options &options)
                      + converter::diagnosticLine(options.importFile, *warning));
     const std::vector<converter::BatchSkin> batch = batchOf(options);
     cli::SkinTeller teller(terminal, options, batch, report.output);
-    const auto summary = runBatch(options, check, batch, terminal, teller);
+    auto summary = runBatch(options, check, batch, terminal, teller);
+    if (summary.folderUnsynced.isEmpty())
+        summary.folderUnsynced = check.folderUnsynced;
     teller.tellEnd(summary);
     return exitStatus(summary, teller);
 }

@@ -142,6 +142,17 @@ QString outputUnwritableLine(const QString &reason)
     return QStringLiteral("trelvane-cli: cannot write to standard output: %1").arg(reason);
 }
 
+void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
+                  const QString &destination)
+{
+    for (const QString &line : converter::recoveryLines(recovery, shown(destination)))
+        terminal.say(QStringLiteral("trelvane-cli: ") + line);
+    if (!recovery.failure.isEmpty())
+        terminal.say(QStringLiteral("trelvane-cli: cannot set right what an interrupted run left in "
+                                    "%1: %2")
+                         .arg(shown(destination), recovery.failure));
+}
+
 int tellCheck(const QString &importFile, const converter::ImportCheck &check)
 {
     Terminal terminal(false);
@@ -185,6 +196,10 @@ void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
 {
     if (!summary.threadsShort.isEmpty())
         mTerminal.say(threadsShortLine(summary));
+    // Why it could not be set right is told by each skin it kept from being saved.
+    converter::Recovery recovered = summary.recovered;
+    recovered.failure.clear();
+    tellRecovery(mTerminal, recovered, mOptions.destination);
     if (summary.notTried > 0)
         mTerminal.say(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried")
                           .arg(QString::fromLocal8Bit(stopSignalName()))

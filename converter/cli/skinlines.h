@@ -26,6 +26,11 @@ QString threadsShortLine(const converter::SkinBatch::Summary &summary);
 // The line that tells that what was for standard output was lost.
 QString outputUnwritableLine(const QString &reason);
 
+// Tells what was found left by an interrupted run in the destination and set
+// right, a line for each kind; and why it could not be, when it could not.
+void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
+                  const QString &destination);
+
 // Tells what --check found in the import file: its findings on standard output,
 // or why it cannot be read on standard error. Gives the exit status: 1 when it
 // cannot be read, has a warning (notes pass) or standard output cannot be

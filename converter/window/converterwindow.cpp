@@ -48,6 +48,21 @@ QString importFailureMessage(ImportResult result, const QString &name)
     return {};
 }
 
+// What a save did beyond the skin, for the indicator: what it found left by an
+// interrupted run in the destination and set right, and a folder it could not
+// sync.
+QStringList saveNotes(const SaveResult &result, const QString &destination)
+{
+    QStringList notes;
+    for (const QString &line : recoveryLines(result.recovered, common::shown(destination)))
+        notes << QStringLiteral("Before saving, ") + line;
+    if (!result.folderUnsynced.isEmpty())
+        notes << QStringLiteral("The folder %1 could not be synced, the skin saved may not last a "
+                                "power cut: %2")
+                     .arg(common::shown(destination), result.folderUnsynced);
+    return notes;
+}
+
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
 void place(QWidget *control, const char *name, int left, int top, int width, int height)
@@ -255,8 +270,10 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 void ConverterWindow::saveSkin()
 {
     mSession.setImportFile(importFile());
-    const SaveResult result = mSession.save(common::typed(mSavePath->text()), mSkinName->text());
+    const QString destination = common::typed(mSavePath->text());
+    const SaveResult result = mSession.save(destination, mSkinName->text());
     mDiagnostics.setSaveFailure(saveFailureText(result));
+    mDiagnostics.setSaveNotes(saveNotes(result, destination));
     showDiagnostics();
 }
 

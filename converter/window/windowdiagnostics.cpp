@@ -37,6 +37,7 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
     mWarnings = mNotes = 0;
     mRunFailure.clear();
     mSaveFailure.clear();
+    mSaveNotes.clear();
     mOrigins.beginRun(importFile, skin);
 }
 
@@ -80,7 +81,7 @@ QString WindowDiagnostics::summary() const
         parts << QStringLiteral("Not converted");
     if (saveFailed())
         parts << QStringLiteral("Not saved");
-    if (const QString counted = counts(warnings(), mNotes); !counted.isEmpty())
+    if (const QString counted = counts(warnings(), notes()); !counted.isEmpty())
         parts << counted;
     QString text = parts.join(QStringLiteral(", "));
     if (!text.isEmpty())
@@ -95,6 +96,7 @@ QString WindowDiagnostics::listText(int limit) const
         lines << QStringLiteral("The skin was not converted: ") + mRunFailure;
     if (saveFailed())
         lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
+    lines << mSaveNotes;
     lines << mStanding;
     const int problems = mWarnings + mNotes;
     if (problems > 0) {

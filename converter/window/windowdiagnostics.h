@@ -31,6 +31,9 @@ public:
     void setRunFailure(const QString &text) { mRunFailure = text; }
     // Why the last save did not complete; empty once a save completed.
     void setSaveFailure(const QString &text) { mSaveFailure = text; }
+    // What the last save found and set right in the destination (left by an
+    // interrupted run), or could not make last: counted with the notes.
+    void setSaveNotes(const QStringList &notes) { mSaveNotes = notes; }
 
     void diagnose(const Diagnostic &diagnostic) override;
     bool wantsDone() const override { return false; }
@@ -42,12 +45,12 @@ public:
     void resized(const ResizeRecord &record) override { mOrigins.resized(record); }
 
     int warnings() const { return mWarnings + int(mStanding.size()); }
-    int notes() const { return mNotes; }
+    int notes() const { return mNotes + int(mSaveNotes.size()); }
     bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
     bool isEmpty() const
     {
-        return !runFailed() && !saveFailed() && warnings() == 0 && mNotes == 0;
+        return !runFailed() && !saveFailed() && warnings() == 0 && notes() == 0;
     }
 
     // "Not saved, 3 warnings, 2 notes", "Not converted"; empty when there is
@@ -66,6 +69,7 @@ private:
     QStringList mStanding;
     QString mRunFailure;
     QString mSaveFailure;
+    QStringList mSaveNotes;
     QString mRun; // "a.imp on Alpha", empty before the first run
     std::vector<Diagnostic> mKept; // the first of the run's problems
     int mWarnings = 0;

@@ -70,7 +70,7 @@ protected:
 
     QStringList filesIn(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     QTemporaryDir dir;
@@ -159,32 +159,33 @@ TEST_F(BatchTest, SkinsAreToldOnceEachInTheirOrderForAnyNumberOfJobs)
     }
 }
 
-TEST_F(BatchTest, AFileThatCannotBePlacedStopsItsSkinThereAndNoOther)
+TEST_F(BatchTest, ASkinWhoseFilesCannotAllBePlacedPlacesNoneAndTheOthersGoOn)
 {
     const QString first = skinFolder("First", 1);
     const QString blocked = skinFolder("Blocked", 2);
     const QString last = skinFolder("Last", 3);
     // A folder where bitmap B is to go: its rename fails, after the skin file and
-    // bitmap A are in place.
+    // bitmap A could have been placed; the previous skin file stays.
     writeFile(destination + "/Blocked_b.bmp/keep", "x");
+    writeFile(destination + "/Blocked.skin", "previous");
     const auto summary = run({{first, "First"}, {blocked, "Blocked"}, {last, "Last"}}, 2);
     ASSERT_EQ(told.size(), 3u);
     const SkinOutcome &failed = told[1].outcome;
     EXPECT_FALSE(failed.saved());
     EXPECT_EQ(failed.save.status, converter::SaveStatus::BitmapBUnwritable);
     EXPECT_EQ(failed.save.file, destination + "/Blocked_b.bmp");
-    EXPECT_FALSE(failed.save.reason.isEmpty());
-    EXPECT_EQ(failed.files,
-              QStringList({destination + "/Blocked.skin", destination + "/Blocked_a.bmp"}));
+    EXPECT_EQ(failed.save.reason, "Is a directory");
+    EXPECT_TRUE(failed.files.isEmpty());
     EXPECT_FALSE(failed.messages.contains("Skin saved!"));
     EXPECT_TRUE(told[0].outcome.saved());
     EXPECT_TRUE(told[2].outcome.saved());
     EXPECT_EQ(summary.notSaved, 1);
     EXPECT_TRUE(summary.folderUnsynced.isEmpty());
-    // The file that could not be placed leaves no temporary file.
+    // Nothing of the blocked skin is placed, and no temporary file is left.
     EXPECT_EQ(filesIn(destination),
-              QStringList({"Blocked.skin", "Blocked_a.bmp", "First.skin", "First_a.bmp",
-                           "First_b.bmp", "Last.skin", "Last_a.bmp", "Last_b.bmp"}));
+              QStringList({"Blocked.skin", "First.skin", "First_a.bmp", "First_b.bmp", "Last.skin",
+                           "Last_a.bmp", "Last_b.bmp"}));
+    EXPECT_EQ(readFile(destination + "/Blocked.skin"), "previous");
 }
 
 TEST_F(BatchTest, DryRunTellsTheFilesItWouldPlaceAndWritesNone)

@@ -154,7 +154,7 @@ protected:
 
     QStringList filesIn(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     QTemporaryDir dir;
@@ -397,24 +397,25 @@ TEST_F(SkinWriterTest, MissingDestinationWritesNothing)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SkinWriterTest, BitmapFailureKeepsTheSkinFileAndStopsQuietly)
+TEST_F(SkinWriterTest, ABitmapThatCannotBePlacedPlacesNoneOfTheSet)
 {
-    // A folder in the way of the first bitmap: the skin file is complete, no
-    // bitmap is written, and nothing is said.
+    // A folder in the way of the first bitmap: the skin file is written but not
+    // placed without its bitmaps, and nothing is said.
     QDir(dest).mkdir("Chrome_a.bmp");
     auto result = save("Chrome", dest);
     EXPECT_EQ(result.status, SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, dest + "/Chrome_a.bmp");
-    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin"}));
-    EXPECT_TRUE(readFile(dest + "/Chrome.skin").contains("Chrome_a.bmp,Chrome_b.bmp"));
+    EXPECT_EQ(result.reason, "Is a directory");
+    EXPECT_TRUE(filesIn(dest).isEmpty());
     EXPECT_TRUE(messages.empty());
 
-    // In the way of the second: the first stays written.
+    // In the way of the second: neither the skin file nor the first bitmap stays.
     QDir(dest).rmdir("Chrome_a.bmp");
     QDir(dest).mkdir("Chrome_b.bmp");
     result = save("Chrome", dest);
     EXPECT_EQ(result.status, SaveStatus::BitmapBUnwritable);
-    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_a.bmp"}));
+    EXPECT_EQ(result.file, dest + "/Chrome_b.bmp");
+    EXPECT_TRUE(filesIn(dest).isEmpty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -435,17 +436,23 @@ TEST_F(SkinWriterTest, FailedSaveKeepsThePreviousFilesIntact)
     const QByteArray oldA = readFile(dest + "/Chrome_a.bmp");
     const QByteArray oldB = readFile(dest + "/Chrome_b.bmp");
 
-    // The second save stops at the first bitmap; the skin file it completed is
-    // the new one, the two bitmaps are still the first save's.
+    // The second save stops at the first bitmap: the skin file and the second
+    // bitmap are still the first save's, byte for byte.
     setTemplate("changed\r\n");
     QFile::remove(dest + "/Chrome_a.bmp");
     QDir(dest).mkdir("Chrome_a.bmp");
     EXPECT_EQ(save("Chrome", dest).status, SaveStatus::BitmapAUnwritable);
-    EXPECT_EQ(readFile(dest + "/Chrome.skin"), "changed\r\n");
+    EXPECT_EQ(readFile(dest + "/Chrome.skin"), oldSkin);
     EXPECT_EQ(readFile(dest + "/Chrome_b.bmp"), oldB);
     EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_b.bmp"}));
     EXPECT_NE(oldSkin, "changed\r\n");
     EXPECT_FALSE(oldA.isEmpty());
+
+    // With the way clear, the whole new set replaces the old one.
+    QDir(dest).rmdir("Chrome_a.bmp");
+    ASSERT_TRUE(save("Chrome", dest).saved());
+    EXPECT_EQ(readFile(dest + "/Chrome.skin"), "changed\r\n");
+    EXPECT_EQ(filesIn(dest), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
 }
 
 } // namespace

@@ -46,6 +46,13 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+QStringList folderFiles(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeAll(QStringLiteral(".trelvane.lock"));
+    return files;
+}
+
 void writePatternBmp(const QString &path, int width, int height, int tag)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // Small pictures with a known pattern, so that any copied rectangle can be told
 // apart pixel by pixel: the pixel at (x, y) is (x, y, tag), coordinates mod 256.
@@ -13,6 +14,11 @@ QRgb patternPixel(int x, int y, int tag);
 // it cannot.
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+
+// The files of a folder in name order, hidden ones too (so that a temporary file
+// left behind shows), but for the lock file that saves keep in their destination
+// (.trelvane.lock; tests/converter/placement_test.cpp shows it kept, empty).
+QStringList folderFiles(const QString &folder);
 
 // Writes a little-endian 32-bit value into the bytes, as a BMP header holds it.
 void putLittleEndian32(QByteArray &bytes, int at, qint32 value);

@@ -39,7 +39,7 @@ protected:
 
     static QStringList filesIn(const QString &folder)
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     QTemporaryDir app;

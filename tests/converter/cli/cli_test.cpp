@@ -2,6 +2,9 @@
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
 #include "converter/report.h"
+#include "converter/session.h"
+#include "converter/skinwriter.h"
+#include "support/deadrun.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
@@ -69,7 +72,7 @@ protected:
 
     QStringList outFiles(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     // Every file of a folder with its bytes.
@@ -675,11 +678,11 @@ TEST_F(CliTest, NamesWindowsForbidsAreRefusedBeforeAnything)
          "which Windows does not allow in a name\n"},
         {"a skin name with a colon", {"--dest", out, "--name", "a:b"},
          "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
-             + ": not saved: the skin name a:b cannot be used: \"a:b.skin\" holds ':', which "
+             + ": not saved: the skin name \"a:b\" cannot be used: \"a:b\" holds ':', which "
                "Windows does not allow in a name\n"},
         {"a device as the skin name", {"--dest", out, "--name", "aux"},
          "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
-             + ": not saved: the skin name aux cannot be used: Windows takes \"aux.skin\" for "
+             + ": not saved: the skin name \"aux\" cannot be used: Windows takes \"aux\" for "
                "the device AUX\n"},
     };
     for (const auto &c : cases) {
@@ -693,81 +696,351 @@ TEST_F(CliTest, NamesWindowsForbidsAreRefusedBeforeAnything)
 }
 #endif
 
-// Runs killed at many moments leave each final name with a whole file, the old
-// or the new one; the next run removes the temporary files of a killed run and
-// keeps those of a run still going.
-TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
+// Two runs over the same skins, "old" and "new", each of whose three files
+// differs between them, and the files each leaves in a folder of its own.
+class CliRuns : public ::testing::Test
 {
+protected:
+    // Several groups, each placed as a batch goes.
+    static constexpr int kSkins = 200;
+
+    void SetUp() override
+    {
+        const QByteArray imp = readFile(bin + "/winamp.imp");
+        const QByteArray skin = readFile(bin + "/winamp.skin");
+        writeFile(root + "/old.imp", imp);
+        writeFile(root + "/old.skin", skin);
+        writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
+        writeFile(root + "/new.skin", skin + "new\r\n");
+        QDir().mkpath(root + "/skins");
+        for (int i = 0; i < kSkins; ++i) {
+            skins << root + "/skins/s" + QString::number(i);
+            ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+        }
+        ASSERT_TRUE(convert("old", root + "/ref-old", skins).ended);
+        ASSERT_TRUE(convert("new", root + "/ref-new", skins).ended);
+        oldFiles = filesOf(root + "/ref-old");
+        newFiles = filesOf(root + "/ref-new");
+        ASSERT_EQ(oldFiles.size(), 3u * kSkins);
+    }
+
+    struct Run
+    {
+        bool ended = false; // by itself, with exit status 0
+        QString err;
+    };
+    Run convert(const QString &version, const QString &dest, const QStringList &which)
+    {
+        QProcess p;
+        start(p, version, dest, which);
+        const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
+                           && p.exitCode() == 0;
+        return Run{ended, QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    void start(QProcess &p, const QString &version, const QString &dest, const QStringList &which)
+    {
+        p.start(TRELVANE_CLI, QStringList{"--import", importFile(version), "--dest", dest} + which);
+    }
+    QString importFile(const QString &version) const { return root + "/" + version + ".imp"; }
+
+    static std::map<QString, QByteArray> filesOf(const QString &folder)
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : folderFiles(folder))
+            files[name] = readFile(folder + "/" + name);
+        return files;
+    }
+
+    // The skins whose three files are not all of one run, each with where its
+    // files come from ("s3: onn"; '?' for neither).
+    QStringList mixedSets(const std::map<QString, QByteArray> &files) const
+    {
+        QStringList mixed;
+        for (int i = 0; i < kSkins; ++i) {
+            QString from;
+            for (const char *ending : {".skin", "_a.bmp", "_b.bmp"}) {
+                const QString name = "s" + QString::number(i) + ending;
+                const auto found = files.find(name);
+                from += found == files.end()                 ? '-'
+                        : found->second == oldFiles.at(name) ? 'o'
+                        : found->second == newFiles.at(name) ? 'n'
+                                                             : '?';
+            }
+            if (from != "ooo" && from != "nnn")
+                mixed << "s" + QString::number(i) + ": " + from;
+        }
+        return mixed;
+    }
+
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
     const QString root = dir.path();
-    const QByteArray imp = readFile(bin + "/winamp.imp");
-    const QByteArray skin = readFile(bin + "/winamp.skin");
-    writeFile(root + "/old.imp", imp);
-    writeFile(root + "/old.skin", skin);
-    writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
-    writeFile(root + "/new.skin", skin + "new\r\n");
     QStringList skins;
-    for (int i = 0; i < 48; ++i) {
-        skins << root + "/skins/s" + QString::number(i);
-        QDir().mkpath(root + "/skins");
-        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
-    }
-    const auto convert = [&](const QString &version, const QString &dest) {
-        QProcess p;
-        p.start(TRELVANE_CLI, QStringList{"--import", root + "/" + version + ".imp", "--dest", dest} + skins);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    };
-    const auto filesOf = [](const QString &folder) {
-        std::map<QString, QByteArray> files;
-        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-            files[name] = readFile(folder + "/" + name);
-        return files;
-    };
-    ASSERT_TRUE(convert("old", root + "/ref-old"));
-    ASSERT_TRUE(convert("new", root + "/ref-new"));
-    const auto oldFiles = filesOf(root + "/ref-old");
-    const auto newFiles = filesOf(root + "/ref-new");
-    ASSERT_EQ(oldFiles.size(), 3u * 48);
+    std::map<QString, QByteArray> oldFiles, newFiles;
+};
+
+using CliKill = CliRuns;
+using CliConcurrent = CliRuns;
+
+// Runs killed at seeded moments over the files of an earlier run (by kill -9, or
+// by two SIGTERMs, the second of which ends the program at once) leave every
+// skin whole once a run of another skin has been into the folder: its three
+// files all from one run, the old or the new. That run completes or puts back
+// what the killed one left and says so on a line of its own, and removes the
+// temporary files that no live writer holds, whatever the process id in their
+// names.
+TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
+{
+    const QString other = root + "/other/Other";
+    QDir().mkpath(root + "/other");
+    ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", other));
+    ASSERT_TRUE(convert("old", root + "/ref-other", {other}).ended);
+    const auto otherFiles = filesOf(root + "/ref-other");
+    ASSERT_EQ(otherFiles.size(), 3u);
 
     const QString dest = root + "/dest";
-    ASSERT_TRUE(convert("old", dest));
-    int killed = 0;
+    ASSERT_TRUE(convert("old", dest, skins).ended);
+    const QRegularExpression toldByTheNext(QRegularExpression::anchoredPattern(
+        QStringLiteral("((trelvane-cli: (completed|put back the previous files of) \\d+ skins? "
+                       "left by an interrupted run in %1\n)*)Skin saved!\n")
+            .arg(QRegularExpression::escape(dest))));
+    constexpr int kRounds = 30;
+    int killed = 0, mixed = 0, setRight = 0;
     qint64 killedPid = 0;
     QRandomGenerator random(1812);
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
         QProcess p;
-        p.start(TRELVANE_CLI, QStringList{"--import", root + (round % 2 ? "/old.imp" : "/new.imp"),
-                                          "--dest", dest} + skins);
+        start(p, round % 2 ? "old" : "new", dest, skins);
         ASSERT_TRUE(p.waitForStarted());
-        QThread::usleep(static_cast<unsigned long>(round * 4000 + random.bounded(4000)));
+        // Anywhere in the run, which takes some 0.3 s.
+        QThread::usleep(static_cast<unsigned long>(random.bounded(400000)));
         if (p.state() == QProcess::Running)
             ++killed;
         killedPid = p.processId();
-        p.kill();
+#ifndef Q_OS_WIN
+        if (round % 3 == 2) {
+            // The first stops the batch between skins, the second ends it at once.
+            ::kill(pid_t(killedPid), SIGTERM);
+            QThread::usleep(static_cast<unsigned long>(random.bounded(3000)));
+            ::kill(pid_t(killedPid), SIGTERM);
+        } else
+#endif
+            p.kill();
         ASSERT_TRUE(p.waitForFinished(60000));
-        for (const auto &[name, bytes] : filesOf(dest)) {
-            if (converter::isTemporaryName(name))
-                continue;
-            ASSERT_TRUE(oldFiles.count(name)) << "round " << round << ": " << name.toStdString();
-            EXPECT_TRUE(bytes == oldFiles.at(name) || bytes == newFiles.at(name))
-                << "round " << round << ": " << name.toStdString() << " is neither whole file";
-        }
-        EXPECT_EQ(filesOf(dest).size() >= oldFiles.size(), true) << "round " << round;
+
+        const Run next = convert("old", dest, {other});
+        ASSERT_TRUE(next.ended) << next.err.toStdString();
+        const auto told = toldByTheNext.match(next.err);
+        EXPECT_TRUE(told.hasMatch()) << next.err.toStdString();
+        if (!told.captured(1).isEmpty())
+            ++setRight;
+        EXPECT_FALSE(QFile::exists(dest + "/.trelvane.journal"));
+        const auto files = filesOf(dest);
+        for (const auto &[name, bytes] : files)
+            EXPECT_FALSE(converter::isTemporaryName(name)) << name.toStdString();
+        EXPECT_EQ(files.size(), 3u * kSkins + 3);
+        const QStringList mixedNow = mixedSets(files);
+        EXPECT_TRUE(mixedNow.isEmpty()) << "files of two runs: " << mixedNow.join(", ").toStdString();
+        mixed += int(mixedNow.size());
     }
     EXPECT_GT(killed, 0) << "no run was killed before its end";
-    // Whether or not a kill caught a file being written, the last killed run
-    // leaves one, and so does this process, which is still running.
-    const QString leftover = QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid);
+    RecordProperty("kills", killed);
+    RecordProperty("setRightByTheNextRun", setRight);
+    RecordProperty("mixedSets", mixed);
+    std::printf("%d of %d runs killed before their end, %d set right by the next run, %d skins "
+                "with files of two runs\n",
+                killed, kRounds, setRight, mixed);
+
+    // Left by a killed run, with its process id or with this process's own, no
+    // writer holds these; a file this process holds, as a live writer does, stays.
+    const QStringList leftovers = {QString(".trelvane-%1-0123456789abcdef.tmp").arg(killedPid),
+                                   QString(".trelvane-%1-0123456789abcdef.tmp").arg(platform::processId())};
+    for (const QString &leftover : leftovers) {
+        ASSERT_TRUE(converter::isTemporaryName(leftover));
+        writeFile(dest + "/" + leftover, "left by a killed run");
+    }
     const QString alive = QString(".trelvane-%1-fedcba9876543210.tmp").arg(platform::processId());
-    writeFile(dest + "/" + leftover, "left by a killed run");
-    writeFile(dest + "/" + alive, "still being written");
-    ASSERT_TRUE(converter::isTemporaryName(leftover) && converter::isTemporaryName(alive));
-    ASSERT_TRUE(convert("new", dest));
-    EXPECT_FALSE(QFile::exists(dest + "/" + leftover));
+    QFile writer(dest + "/" + alive);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    QString reason;
+    ASSERT_EQ(platform::lockNewFile(writer.handle(), reason), platform::NewFileLock::Locked);
+    writer.write("still being written");
+    writer.flush();
+    ASSERT_TRUE(convert("new", dest, skins).ended);
+    for (const QString &leftover : leftovers)
+        EXPECT_FALSE(QFile::exists(dest + "/" + leftover)) << leftover.toStdString();
     EXPECT_EQ(readFile(dest + "/" + alive), "still being written");
+    writer.close();
     ASSERT_TRUE(QFile::remove(dest + "/" + alive));
-    EXPECT_TRUE(filesOf(dest) == newFiles);
+    auto expected = newFiles;
+    expected.insert(otherFiles.begin(), otherFiles.end());
+    EXPECT_TRUE(filesOf(dest) == expected);
+}
+
+// Two batches into one folder at once, over the files of an earlier run, and a
+// batch beside a window's saves: both end well, and each skin's set comes whole
+// from one of them.
+TEST_F(CliConcurrent, RunsAtOnceLeaveEachSkinWholeFromOne)
+{
+    const QString dest = root + "/dest";
+    ASSERT_TRUE(convert("old", dest, skins).ended);
+    constexpr int kTries = 13;
+    int mixed = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE(attempt);
+        QProcess one, two;
+        start(one, attempt % 2 ? "old" : "new", dest, skins);
+        start(two, attempt % 2 ? "new" : "old", dest, skins);
+        for (QProcess *p : {&one, &two}) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        }
+        const QStringList mixedNow = mixedSets(filesOf(dest));
+        EXPECT_TRUE(mixedNow.isEmpty()) << "files of two runs: " << mixedNow.join(", ").toStdString();
+        mixed += int(mixedNow.size());
+    }
+
+    // The window saves one skin at a time, each on fresh bitmaps as a batch
+    // converts it, through the same placing.
+    constexpr int kWindowTries = 3;
+    for (int attempt = 0; attempt < kWindowTries; ++attempt) {
+        SCOPED_TRACE("beside a window's saves, " + std::to_string(attempt));
+        QProcess batch;
+        start(batch, "old", dest, skins);
+        for (int i = 0; i < kSkins; i += 7) {
+            converter::ConverterSession window;
+            window.setImportFile(importFile("new"));
+            ASSERT_TRUE(window.ImportSkin(skins[i]).ran());
+            const converter::SaveResult saved = window.save(dest, "s" + QString::number(i));
+            EXPECT_TRUE(saved.saved()) << converter::saveFailureText(saved).toStdString();
+        }
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+        const QStringList mixedNow = mixedSets(filesOf(dest));
+        EXPECT_TRUE(mixedNow.isEmpty()) << "files of two runs: " << mixedNow.join(", ").toStdString();
+        mixed += int(mixedNow.size());
+    }
+    RecordProperty("tries", kTries + kWindowTries);
+    RecordProperty("mixedSets", mixed);
+    std::printf("%d tries of runs at once, %d skins with files of two runs\n", kTries + kWindowTries,
+                mixed);
+}
+
+// A run in a process namespace of its own sees none of this one's processes,
+// and this one's ids may be others' there: a temporary file whose writer lives is
+// kept by the lock it holds, whatever the process id in its name, and one that
+// no writer holds goes, even with the id of a process alive where the run is.
+TEST(CliLeftovers, ARunInAnotherProcessNamespaceRemovesOnlyWhatNoWriterHolds)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "process namespaces are a Linux matter";
+#else
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a process namespace of its own (unshare --pid) needs root";
+    QProcess probe;
+    probe.start("unshare", {"--pid", "--fork", "true"});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit
+        || probe.exitCode() != 0)
+        GTEST_SKIP() << "unshare --pid --fork does not run here: "
+                     << (probe.error() == QProcess::FailedToStart
+                             ? probe.errorString().toStdString()
+                             : probe.readAllStandardError().trimmed().toStdString());
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    // The run is process 1 of its namespace, where this process has no id.
+    const QString held = QString(".trelvane-%1-fedcba9876543210.tmp").arg(platform::processId());
+    const QString unheld = ".trelvane-1-0123456789abcdef.tmp";
+    QFile writer(dest + "/" + held);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    QString reason;
+    ASSERT_EQ(platform::lockNewFile(writer.handle(), reason), platform::NewFileLock::Locked);
+    writer.write("being written");
+    writer.flush();
+    writeFile(dest + "/" + unheld, "left by a killed run");
+
+    QProcess run;
+    run.start("unshare", {"--pid", "--fork", TRELVANE_CLI, "--import", bin + "/winamp.imp", "--dest",
+                          dest, bin + "/skins/Ironbark"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(readFile(dest + "/" + held), "being written");
+    EXPECT_FALSE(QFile::exists(dest + "/" + unheld));
+    EXPECT_EQ(folderFiles(dest),
+              QStringList({held, "Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
+#endif
+}
+
+// What an interrupted run left in the destination is set right before the
+// batch places anything, and told on a line of its own before the skins' lines,
+// which stay as they were.
+TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    const QString ironbark = bin + "/skins/Ironbark";
+    struct Case
+    {
+        const char *name;
+        DeadPlacement dead;
+        bool blocked; // a folder where a previous file is to go back
+        int exitCode;
+        QString err;
+        QStringList chrome; // what is left of the dead run's skin
+    };
+    DeadPlacement placing;
+    placing.steps = 3;
+    DeadPlacement puttingBack;
+    puttingBack.failedAt = 2;
+    puttingBack.undone = 1;
+    const std::vector<Case> cases = {
+        {"Completed", placing, false, 0,
+         "trelvane-cli: completed 1 skin left by an interrupted run in " + dest + "\nSkin saved!\n",
+         {"new", "new", "new"}},
+        {"PutBack", puttingBack, false, 0,
+         "trelvane-cli: put back the previous files of 1 skin left by an interrupted run in " + dest
+             + "\nSkin saved!\n",
+         {"previous", "previous", "previous"}},
+        {"Stuck", puttingBack, true, 1,
+         "trelvane-cli: cannot set right what an interrupted run left in " + dest
+             + ": Chrome.skin: Is a directory\ntrelvane-cli: " + ironbark
+             + ": not saved: cannot place the files in " + dest
+             + ": what an interrupted run left there cannot be set right: Chrome.skin: Is a "
+               "directory\n",
+         {"folder", "previous", "previous"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dest).removeRecursively();
+        QDir().mkpath(dest);
+        leaveDeadPlacement(dest, c.dead);
+        if (c.blocked) {
+            ASSERT_TRUE(QFile::remove(dest + "/Chrome.skin"));
+            ASSERT_TRUE(QDir(dest).mkdir("Chrome.skin"));
+        }
+        QProcess p;
+        p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()), c.err);
+        const QStringList names = setNames("Chrome");
+        for (int i = 0; i < 3; ++i) {
+            const QString path = dest + "/" + names[i];
+            const QByteArray bytes = readFile(path);
+            const QString left = QFileInfo(path).isDir()          ? "folder"
+                                 : bytes == newBytes(names[i])      ? "new"
+                                 : bytes == previousBytes(names[i]) ? "previous"
+                                                                    : "other";
+            EXPECT_EQ(left, c.chrome[i]) << names[i].toStdString();
+        }
+        EXPECT_EQ(QFile::exists(dest + "/Ironbark.skin"), c.exitCode == 0);
+        EXPECT_EQ(QFile::exists(dest + "/.trelvane.journal"), c.blocked);
+    }
 }
 
 #ifndef Q_OS_WIN
@@ -898,7 +1171,7 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
             EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
         }
         expected.sort();
-        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        EXPECT_EQ(folderFiles(dest), expected);
     }
 }
 
@@ -965,7 +1238,7 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
         EXPECT_EQ(p.exitCode(), SIGPIPE);
 
         // The skins placed are the first ones, each whole; nothing else is there.
-        const QStringList files = QDir(dest).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QStringList files = folderFiles(dest);
         int placed = 0;
         while (placed < kSkins && QFile::exists(dest + "/s" + QString::number(placed) + ".skin"))
             ++placed;

@@ -7,6 +7,7 @@
 #include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
+#include "support/deadrun.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
@@ -156,7 +157,7 @@ public:
 
     QStringList outFiles() const
     {
-        return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(out);
     }
 
     QTemporaryDir dir;
@@ -981,6 +982,32 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!notRun.isEmpty())
         GTEST_SKIP() << kNeedsAnUnprivilegedUser << "; not run: " << notRun.join(", ").toStdString();
+}
+
+// A save first sets right what an interrupted run left in its destination: the
+// skin saved is said as ever, and the indicator tells what was set right, until
+// a save finds nothing to set right.
+TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
+{
+    convert("a.imp", "Alpha");
+    DeadPlacement dead;
+    dead.steps = 2;
+    leaveDeadPlacement(out, dead);
+    save(out, "Alpha");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "1 note");
+    EXPECT_EQ(indicator()->toolTip(),
+              "Before saving, completed 1 skin left by an interrupted run in " + out);
+    for (const QString &name : setNames("Chrome"))
+        EXPECT_EQ(readFile(out + "/" + name), newBytes(name)) << name.toStdString();
+    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp", "Chrome.skin",
+                                       "Chrome_a.bmp", "Chrome_b.bmp"}));
+
+    messages.clear();
+    save(out, "Alpha");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(indicator(), nullptr);
 }
 
 // A folder click that runs the import file clears a failed save too; one that

@@ -1,0 +1,454 @@
+#include "converter/placement.h"
+
+#include "common/paths.h"
+#include "common/platform/platform.h"
+#include "converter/counted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <set>
+
+namespace converter {
+
+namespace {
+
+using Failure = StagedFiles::Failure;
+
+const QString kLockName = QStringLiteral(".trelvane.lock");
+const QString kJournalName = QStringLiteral(".trelvane.journal");
+const QByteArray kJournalHeader = "trelvane journal 1";
+
+// One file of a set, by its names in the destination folder. The names are
+// relative, so that a run on another machine, which may reach the folder by
+// another path, can set them right.
+struct SetFile
+{
+    QString temporary, final;
+    QString aside; // where the previous file is moved; empty when there was none
+};
+using SetFiles = std::vector<SetFile>;
+
+// Whether something stands under the name, a dangling link too.
+bool present(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Whether a previous file stands under the name: anything but a folder, which
+// no rename replaces (a link is moved as a link).
+bool isPrevious(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || (info.exists() && !info.isDir());
+}
+
+// A folder's absolute path, ending with '/', that the paths of its files start
+// with as Qt gives them back (which on Windows may not be the separators they
+// were given with).
+QString absoluteFolder(const QString &folder)
+{
+    return QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
+}
+
+// The path from the folder (see absoluteFolder()) to the file.
+QString relative(const QString &absolute, const QString &path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    return file.startsWith(absolute) ? file.mid(absolute.size()) : QFileInfo(file).fileName();
+}
+
+// The names in the folder itself, listed once for a group rather than looked up
+// one at a time: in a folder that many writers fill, each lookup waits its turn.
+// Case folded: where names ignore case (Windows), "chrome.skin" stands under
+// "Chrome.skin" too.
+QSet<QString> namesIn(const QString &folder)
+{
+    QSet<QString> names;
+    for (const QString &name : platform::namesInFolder(folder))
+        names.insert(name.toCaseFolded());
+    return names;
+}
+
+SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
+{
+    SetFiles set;
+    for (const StagedFiles::File &file : staged.files()) {
+        const QString final = relative(absolute, file.final);
+        // A name in a folder below is looked up itself.
+        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final.toCaseFolded()))
+                              && isPrevious(file.final);
+        const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
+        set.push_back({relative(absolute, file.temporary), final,
+                       previous ? relative(absolute, temporaryName(folder)) : QString()});
+    }
+    return set;
+}
+
+// Whether placing a set goes on where a dead run left it, passing over the files
+// already placed (their temporary files gone).
+enum class Start { Afresh, WhereLeft };
+
+// Renames a set's files into place, each previous file moved aside first. The
+// first file that cannot be placed, if one cannot.
+std::optional<Failure> placeForward(const QString &folder, const SetFiles &set, Start start)
+{
+    for (qsizetype i = 0; i < qsizetype(set.size()); ++i) {
+        const SetFile &file = set[size_t(i)];
+        const QString temporary = folder + file.temporary;
+        const QString final = folder + file.final;
+        if (start == Start::WhereLeft && !QFileInfo::exists(temporary))
+            continue;
+        QString reason;
+        if (!file.aside.isEmpty() && !present(folder + file.aside) && isPrevious(final)
+            && !platform::replaceFile(final, folder + file.aside, reason))
+            return Failure{i, final, reason};
+        if (!platform::replaceFile(temporary, final, reason))
+            return Failure{i, final, reason};
+    }
+    return std::nullopt;
+}
+
+// Puts a set back as it was before its placing: each previous file back under
+// its name, each file placed where there was none removed, then the temporary
+// files removed. Whatever of that was done already is passed over. The first
+// file that cannot be put back, if one cannot.
+std::optional<Failure> putBack(const QString &folder, const SetFiles &set)
+{
+    for (qsizetype i = qsizetype(set.size()) - 1; i >= 0; --i) {
+        const SetFile &file = set[size_t(i)];
+        const QString final = folder + file.final;
+        QString reason;
+        if (!file.aside.isEmpty()) {
+            if (present(folder + file.aside)
+                && !platform::replaceFile(folder + file.aside, final, reason))
+                return Failure{i, final, reason};
+        } else if (!QFileInfo::exists(folder + file.temporary) && isPrevious(final)) {
+            QFile placed(final);
+            if (!placed.remove())
+                return Failure{i, final, placed.errorString()};
+        }
+    }
+    for (const SetFile &file : set)
+        QFile::remove(folder + file.temporary);
+    return std::nullopt;
+}
+
+void removeAsides(const QString &folder, const SetFiles &set)
+{
+    for (const SetFile &file : set)
+        if (!file.aside.isEmpty())
+            QFile::remove(folder + file.aside);
+}
+
+QByteArray field(const QString &name)
+{
+    return name.toUtf8().toPercentEncoding();
+}
+
+QString nameOf(const QByteArray &field)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+// The journal's text: a header, then each set as a line "set" followed by a
+// line for each file (its temporary name, final name and aside name, percent
+// encoded, between tabs), then "end"; after that a line "rollback N" for each
+// set that is being put back, counted from 0. A journal without its end was
+// being written when its run died, before any rename.
+struct JournalText
+{
+    bool complete = false;
+    std::vector<SetFiles> sets;
+    std::set<qsizetype> puttingBack;
+};
+
+QByteArray journalText(const std::vector<SetFiles> &sets)
+{
+    QByteArray text = kJournalHeader + '\n';
+    for (const SetFiles &set : sets) {
+        text += "set\n";
+        for (const SetFile &file : set)
+            text += field(file.temporary) + '\t' + field(file.final) + '\t' + field(file.aside) + '\n';
+    }
+    return text + "end\n";
+}
+
+JournalText readJournal(const QByteArray &text)
+{
+    JournalText journal;
+    // What follows the last line end is empty, or a line that a crash cut short.
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.front() != kJournalHeader)
+        return journal;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        if (journal.complete) {
+            bool number = false;
+            const qsizetype set = line.startsWith("rollback ") ? line.mid(9).toLongLong(&number) : -1;
+            if (number && set >= 0 && set < qsizetype(journal.sets.size()))
+                journal.puttingBack.insert(set);
+        } else if (line == "set") {
+            journal.sets.emplace_back();
+        } else if (line == "end") {
+            journal.complete = true;
+        } else {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() != 3 || journal.sets.empty())
+                return {};
+            journal.sets.back().push_back({nameOf(fields[0]), nameOf(fields[1]), nameOf(fields[2])});
+        }
+    }
+    return journal;
+}
+
+// The folder's journal, open while its sets are placed.
+class Journal
+{
+public:
+    explicit Journal(const QString &folder)
+        : mFile(systemFile(folder + kJournalName))
+    {
+    }
+
+    // Opens the journal a dead run left, to set it right.
+    bool open(QString &reason)
+    {
+        if (mFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            return true;
+        reason = mFile->errorString();
+        return false;
+    }
+    QByteArray readAll() { return mFile->readAll(); }
+
+    // Writes the sets about to be placed, and starts its writing to disk: the
+    // group's sync makes it durable with the sets' data.
+    bool write(const std::vector<SetFiles> &sets, QString &reason)
+    {
+        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            reason = mFile->errorString();
+            return false;
+        }
+        const QByteArray text = journalText(sets);
+        if (mFile->write(text) != text.size()) {
+            reason = mFile->errorString();
+            return false;
+        }
+        return platform::startWriteBack(mFile->handle(), reason);
+    }
+
+    // Says, durably, that the set is being put back, before anything of it is:
+    // whoever finds the journal then puts it back too, rather than completing
+    // it. A mark that cannot be written leaves the set to be completed, if it can
+    // be, which makes it whole as well.
+    void markPuttingBack(qsizetype set)
+    {
+        const QByteArray line = "rollback " + QByteArray::number(set) + '\n';
+        QString reason;
+        if (mFile->write(line) == line.size())
+            platform::syncFile(mFile->handle(), reason);
+    }
+
+    void remove()
+    {
+        mFile->close();
+        mFile->remove();
+    }
+
+private:
+    std::unique_ptr<QFile> mFile;
+};
+
+bool anyTemporaryLeft(const QString &folder, const SetFiles &set)
+{
+    return std::any_of(set.begin(), set.end(), [&folder](const SetFile &file) {
+        return QFileInfo::exists(folder + file.temporary);
+    });
+}
+
+// Completes or puts back what the journal of a dead run describes. Called with
+// the folder's lock held: only a holder of the lock writes a journal, and
+// removes it before giving the lock up, so a journal found now is a dead run's.
+Recovery recoverJournal(const QString &folder, QString &unsynced)
+{
+    Recovery recovery;
+    if (!QFileInfo::exists(folder + kJournalName))
+        return recovery;
+    Journal journal(folder);
+    QString reason;
+    if (!journal.open(reason)) {
+        recovery.failure = kJournalName + QStringLiteral(": ") + reason;
+        return recovery;
+    }
+    JournalText text = readJournal(journal.readAll());
+    // A journal its run did not end made no rename: its files are left over.
+    if (!text.complete)
+        text.sets.clear();
+    std::vector<bool> placed(text.sets.size());
+    for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
+        const SetFiles &set = text.sets[size_t(s)];
+        if (!text.puttingBack.count(s)) {
+            // All its temporary files renamed: the set was placed whole.
+            if (!anyTemporaryLeft(folder, set)) {
+                placed[size_t(s)] = true;
+                continue;
+            }
+            if (!placeForward(folder, set, Start::WhereLeft)) {
+                placed[size_t(s)] = true;
+                ++recovery.completed;
+                continue;
+            }
+            journal.markPuttingBack(s);
+        }
+        if (const auto stuck = putBack(folder, set)) {
+            recovery.failure = relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ")
+                               + stuck->reason;
+            return recovery;
+        }
+        ++recovery.rolledBack;
+    }
+    // The renames last before the journal that could redo them goes.
+    if (!syncFolder(folder, reason))
+        unsynced = reason;
+    for (size_t s = 0; s < text.sets.size(); ++s)
+        if (placed[s])
+            removeAsides(folder, text.sets[s]);
+    journal.remove();
+    return recovery;
+}
+
+} // namespace
+
+void Recovery::add(const Recovery &other)
+{
+    completed += other.completed;
+    rolledBack += other.rolledBack;
+    if (failure.isEmpty())
+        failure = other.failure;
+}
+
+QStringList recoveryLines(const Recovery &recovery, const QString &folder)
+{
+    QStringList lines;
+    if (recovery.completed > 0)
+        lines << QStringLiteral("completed %1 left by an interrupted run in %2")
+                     .arg(counted(recovery.completed, QLatin1StringView("skin")), folder);
+    if (recovery.rolledBack > 0)
+        lines << QStringLiteral("put back the previous files of %1 left by an interrupted run in %2")
+                     .arg(counted(recovery.rolledBack, QLatin1StringView("skin")), folder);
+    return lines;
+}
+
+QString lockFileName()
+{
+    return kLockName;
+}
+
+QString journalName()
+{
+    return kJournalName;
+}
+
+Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets)
+{
+    Placement placement;
+    placement.failures.resize(sets.size());
+    if (sets.empty())
+        return placement;
+    const QString folder = common::ensureTrailingSeparator(destination);
+    // The folder refuses every set not refused already: none is placed.
+    const auto refuse = [&](const QString &reason) {
+        for (size_t i = 0; i < sets.size(); ++i) {
+            if (!placement.failures[i])
+                placement.failures[i] = Failure{-1, destination, reason};
+            sets[i]->discard();
+        }
+    };
+
+    platform::LockFile lock;
+    QString reason;
+    if (!lock.lock(folder + kLockName, reason)) {
+        refuse(QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
+        return placement;
+    }
+    placement.recovered = recoverJournal(folder, placement.folderUnsynced);
+    if (!placement.recovered.failure.isEmpty()) {
+        refuse(QStringLiteral("what an interrupted run left there cannot be set right: ")
+               + placement.recovered.failure);
+        return placement;
+    }
+
+    std::vector<SetFiles> plans;
+    const QString absolute = absoluteFolder(folder);
+    const QSet<QString> names = namesIn(folder);
+    for (const StagedFiles *set : sets)
+        plans.push_back(planOf(absolute, names, *set));
+
+    Journal journal(folder);
+    if (!journal.write(plans, reason)) {
+        journal.remove();
+        refuse(QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason));
+        return placement;
+    }
+    // The data of every set, and the journal, are durable before any previous
+    // file is replaced.
+    if (!syncFileSystem(folder, reason)) {
+        journal.remove();
+        for (size_t i = 0; i < sets.size(); ++i)
+            placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
+        refuse(reason);
+        return placement;
+    }
+
+    bool stuck = false;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (auto failure = placeForward(folder, plans[i], Start::Afresh)) {
+            // Each file named as the save named it.
+            const std::vector<StagedFiles::File> &files = sets[i]->files();
+            failure->file = files[size_t(failure->index)].final;
+            journal.markPuttingBack(qsizetype(i));
+            if (const auto notBack = putBack(folder, plans[i])) {
+                // Left to whoever takes the lock next, by the journal kept.
+                stuck = true;
+                failure->reason += QStringLiteral("; the previous files could not all be put "
+                                                  "back: %1: %2")
+                                       .arg(files[size_t(notBack->index)].final, notBack->reason);
+            }
+            placement.failures[i] = std::move(failure);
+        }
+        sets[i]->release();
+    }
+    if (!syncFolder(folder, reason))
+        placement.folderUnsynced = reason;
+    if (stuck)
+        return placement;
+    for (size_t i = 0; i < sets.size(); ++i)
+        if (!placement.failures[i])
+            removeAsides(folder, plans[i]);
+    journal.remove();
+    return placement;
+}
+
+Settled settleFolder(const QString &folder)
+{
+    Settled settled;
+    const QString dir = common::ensureTrailingSeparator(folder);
+    platform::LockFile lock;
+    QString reason;
+    // A folder that cannot be locked cannot be placed into either: each skin's
+    // save says why.
+    if (!lock.lock(dir + kLockName, reason))
+        return settled;
+    settled.recovered = recoverJournal(dir, settled.folderUnsynced);
+    // The files that a journal kept still names are its own.
+    if (!settled.recovered.failure.isEmpty())
+        return settled;
+    settled.removed = removeLeftovers(folder);
+    return settled;
+}
+
+} // namespace converter

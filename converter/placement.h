@@ -1,0 +1,73 @@
+#pragma once
+
+#include "converter/outputfiles.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace converter {
+
+// A skin's three files are one set: on disk there is the old set or the new one,
+// never a mix, whatever stops a run (a failed rename, a full disk, a kill, a
+// power cut) and whoever else places files in the folder at the same time.
+//
+// How: the sets of a group are placed under the folder's lock (.trelvane.lock,
+// a file kept in the folder), taken only for that. Before the first rename, a
+// journal (.trelvane.journal) says which temporary file becomes which final
+// name and where each previous file is moved aside; it is made durable with the
+// data. A set is placed by moving its previous files aside and renaming its
+// temporary files into place; when one of them cannot be, the journal is marked
+// so and the set is put back as it was. Once the renames last (the folder
+// synced), the previous files and the journal are removed. Whoever takes the
+// lock next and finds a journal knows its run died: it completes each set the
+// journal names, or puts it back when it was being put back or cannot be
+// completed.
+
+// What was found left by an interrupted run, and done with it.
+struct Recovery
+{
+    int completed = 0;  // skins whose files were placed, as that run meant to
+    int rolledBack = 0; // skins whose previous files were put back
+    // Why what that run left could not be set right: the file and the system's
+    // reason. Its journal stays, for the next try; nothing is placed meanwhile.
+    QString failure;
+    void add(const Recovery &other);
+    bool isEmpty() const { return completed == 0 && rolledBack == 0 && failure.isEmpty(); }
+};
+
+// What was set right, for people, one sentence each, without the failure
+// ("completed 3 skins left by an interrupted run in /out").
+QStringList recoveryLines(const Recovery &recovery, const QString &folder);
+
+// The names of the folder's lock file and of its journal.
+QString lockFileName();
+QString journalName();
+
+struct Placement
+{
+    // One for each set, in order: why it was not placed (nothing of its previous
+    // files replaced).
+    std::vector<std::optional<StagedFiles::Failure>> failures;
+    Recovery recovered;     // what the lock's taking found left by an interrupted run
+    QString folderUnsynced; // why the folder could not be synced, if it could not
+};
+
+// Places the sets, each the committed files of one skin, into the destination
+// folder, in order. Every set's files are released or removed when it returns.
+Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets);
+
+// Sets a folder right before a batch writes into it: what an interrupted run
+// left is completed or put back, and the temporary files that no live writer
+// holds (by its lock) are removed.
+struct Settled
+{
+    Recovery recovered;
+    int removed = 0;        // temporary files removed
+    QString folderUnsynced; // why the folder could not be synced after setting it right
+};
+Settled settleFolder(const QString &folder);
+
+} // namespace converter

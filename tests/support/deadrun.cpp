@@ -1,0 +1,105 @@
+#include "support/deadrun.h"
+
+#include "support/fixtures.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A rename, or a removal when `to` is empty; a removal of the temporary files
+// when both are.
+struct Step
+{
+    QString from, to;
+};
+
+QString temporaryOf(int i)
+{
+    return QStringLiteral(".trelvane-77-000000000000000%1.tmp").arg(i);
+}
+
+QString asideOf(int i)
+{
+    return QStringLiteral(".trelvane-77-a00000000000000%1.tmp").arg(i);
+}
+
+} // namespace
+
+QStringList setNames(const QString &skin)
+{
+    return {skin + ".skin", skin + "_a.bmp", skin + "_b.bmp"};
+}
+
+QByteArray previousBytes(const QString &name)
+{
+    return "previous " + name.toUtf8();
+}
+
+QByteArray newBytes(const QString &name)
+{
+    return "new " + name.toUtf8();
+}
+
+void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
+{
+    const QStringList names = setNames(dead.skin);
+    QByteArray journal = "trelvane journal 1\nset\n";
+    for (int i = 0; i < 3; ++i) {
+        if (dead.previous)
+            writeFile(folder + "/" + names[i], previousBytes(names[i]));
+        writeFile(folder + "/" + temporaryOf(i), newBytes(names[i]));
+        journal += temporaryOf(i).toUtf8() + '\t' + names[i].toUtf8() + '\t'
+                   + (dead.previous ? asideOf(i).toUtf8() : QByteArray()) + '\n';
+    }
+    if (dead.tornJournal) {
+        writeFile(folder + "/.trelvane.journal", journal.left(journal.size() - 9));
+        return;
+    }
+    journal += "end\n";
+
+    std::vector<Step> steps;
+    const int placed = dead.failedAt >= 0 ? dead.failedAt : 3;
+    for (int i = 0; i < placed; ++i) {
+        if (dead.previous)
+            steps.push_back({names[i], asideOf(i)});
+        steps.push_back({temporaryOf(i), names[i]});
+    }
+    if (dead.failedAt < 0) {
+        if (dead.previous)
+            for (int i = 0; i < 3; ++i)
+                steps.push_back({asideOf(i), {}});
+    } else {
+        if (dead.previous)
+            steps.push_back({names[dead.failedAt], asideOf(dead.failedAt)});
+        journal += "rollback 0\n";
+        for (int i = dead.failedAt; i >= 0; --i) {
+            if (dead.previous)
+                steps.push_back({asideOf(i), names[i]});
+            else if (i < dead.failedAt)
+                steps.push_back({names[i], {}});
+        }
+        steps.push_back({});
+    }
+    writeFile(folder + "/.trelvane.journal", journal);
+
+    const int forward = dead.failedAt < 0 ? dead.steps
+                                          : int(steps.size()) - dead.puttingBackSteps() + dead.undone;
+    ASSERT_LE(forward, int(steps.size()));
+    for (int s = 0; s < forward; ++s) {
+        const Step &step = steps[size_t(s)];
+        if (step.from.isEmpty()) {
+            for (int i = 0; i < 3; ++i)
+                QFile::remove(folder + "/" + temporaryOf(i));
+        } else if (step.to.isEmpty()) {
+            ASSERT_TRUE(QFile::remove(folder + "/" + step.from)) << step.from.toStdString();
+        } else {
+            QFile::remove(folder + "/" + step.to);
+            ASSERT_TRUE(QFile::rename(folder + "/" + step.from, folder + "/" + step.to))
+                << step.from.toStdString();
+        }
+    }
+}

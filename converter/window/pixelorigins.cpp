@@ -21,10 +21,19 @@ QString commandOf(const CommandPlace &place)
 } // namespace
 
 PixelOrigins::PixelOrigins(const std::vector<QSize> &startSizes)
+    : mStartSizes(startSizes)
 {
-    for (const QSize size : startSizes)
+    reset();
+}
+
+void PixelOrigins::reset()
+{
+    mTracks.clear();
+    for (const QSize size : mStartSizes)
         mTracks.push_back({size, std::vector<qint32>(std::size_t(size.width()) * size.height(),
                                                      kStart)});
+    mOrigins.clear();
+    mLive = 0;
 }
 
 void PixelOrigins::beginRun(const QString &importFile, const QString &skin)
@@ -124,6 +133,32 @@ void PixelOrigins::compact()
                 cell = renumbered[std::size_t(cell)];
     mOrigins = std::move(kept);
     mLive = mOrigins.size();
+}
+
+std::vector<PixelOrigins::Leftover> PixelOrigins::leftovers(int bitmap) const
+{
+    if (bitmap < 0 || bitmap >= int(mTracks.size()))
+        return {};
+    std::vector<qint64> pixels(mOrigins.size(), 0);
+    for (const qint32 cell : mTracks[std::size_t(bitmap)].cells)
+        if (cell != kStart)
+            ++pixels[std::size_t(cell)];
+    // Origins are kept in the order they were made, so runs come in order too.
+    std::vector<Leftover> found;
+    for (std::size_t i = 0; i < mOrigins.size(); ++i) {
+        const Stored &s = mOrigins[i];
+        const bool content = s.kind == Origin::Kind::Painted || s.kind == Origin::Kind::Picture;
+        if (pixels[i] == 0 || !content || s.run == mRun)
+            continue;
+        const QString skin = s.run ? s.run->skin : QString();
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&](const Leftover &l) { return l.skin == skin; });
+        if (same == found.end())
+            found.push_back({skin, pixels[i]});
+        else
+            same->pixels += pixels[i];
+    }
+    return found;
 }
 
 QSize PixelOrigins::size(int bitmap) const

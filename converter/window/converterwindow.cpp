@@ -306,10 +306,10 @@ void ConverterWindow::showStartingFolders()
     mSavePath->setText(isWritableFolder(mProgramFolder)
                            ? mProgramFolder
                            : QDir::toNativeSeparators(QDir::homePath()));
-    mImportFiles->setPath(mProgramFolder);
-    mImportFiles->setMoreFolders({mUser.importFolder});
+    // The folders last: each setting lists the folders again.
     mImportFiles->setOpenEntry(kOpenImportFile);
     mImportFiles->setPattern(QStringLiteral("*.imp"));
+    mImportFiles->setFolders(mProgramFolder, {mUser.importFolder});
 }
 
 void ConverterWindow::remember(const QString &key, const QVariant &value)

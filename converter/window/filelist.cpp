@@ -76,6 +76,14 @@ void FileList::setMoreFolders(const QStringList &folders)
     refresh();
 }
 
+void FileList::setFolders(const QString &path, const QStringList &moreFolders)
+{
+    mPath = path;
+    mMoreFolders = moreFolders;
+    mOpened.clear();
+    refresh();
+}
+
 void FileList::setPattern(const QString &pattern)
 {
     mPattern = pattern;
@@ -131,11 +139,11 @@ void FileList::addOpenEntry()
     if (mOpenEntry.isEmpty())
         return;
     auto *entry = new QListWidgetItem(mOpenEntry);
-    // It asks for a file; it is never the file in use.
+    // It asks for a file; it is never the file in use. Set apart by its colour,
+    // as another face of the font would cost the window's start a font of its
+    // own.
     entry->setFlags(Qt::ItemIsEnabled);
-    QFont font = entry->font();
-    font.setItalic(true);
-    entry->setFont(font);
+    entry->setForeground(palette().brush(QPalette::PlaceholderText));
     addItem(entry);
 }
 

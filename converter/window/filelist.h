@@ -31,6 +31,8 @@ public:
     // The folders listed after it, in order.
     QStringList moreFolders() const { return mMoreFolders; }
     void setMoreFolders(const QStringList &folders);
+    // Both at once.
+    void setFolders(const QString &path, const QStringList &moreFolders);
 
     // One or more wildcard patterns separated by ';'. Skins and import files come
     // from Windows, so the patterns ignore case.

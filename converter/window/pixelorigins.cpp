@@ -26,14 +26,22 @@ PixelOrigins::PixelOrigins(const std::vector<QSize> &startSizes)
     reset();
 }
 
+// A bitmap nothing has changed keeps no cells: they are made on its first
+// change, not when the window starts.
 void PixelOrigins::reset()
 {
     mTracks.clear();
     for (const QSize size : mStartSizes)
-        mTracks.push_back({size, std::vector<qint32>(std::size_t(size.width()) * size.height(),
-                                                     kStart)});
+        mTracks.push_back({size, {}});
     mOrigins.clear();
     mLive = 0;
+}
+
+std::vector<qint32> &PixelOrigins::cellsOf(Track &t)
+{
+    if (t.cells.empty())
+        t.cells.assign(std::size_t(t.size.width()) * t.size.height(), kStart);
+    return t.cells;
 }
 
 void PixelOrigins::beginRun(const QString &importFile, const QString &skin)
@@ -62,8 +70,9 @@ qint32 PixelOrigins::add(Stored stored)
 void PixelOrigins::fill(Track &t, const QRect &area, qint32 origin)
 {
     const QRect clipped = area.intersected(QRect(QPoint(0, 0), t.size));
+    std::vector<qint32> &cells = cellsOf(t);
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto row = t.cells.begin() + std::ptrdiff_t(y) * t.size.width();
+        auto row = cells.begin() + std::ptrdiff_t(y) * t.size.width();
         std::fill(row + clipped.left(), row + clipped.right() + 1, origin);
     }
 }
@@ -96,6 +105,7 @@ void PixelOrigins::resized(const ResizeRecord &record)
     if (!t || record.size == t->size)
         return;
     const qint32 origin = add({Origin::Kind::Gained, record.place, {}, {}, {}});
+    cellsOf(*t);
     std::vector<qint32> cells(std::size_t(record.size.width()) * record.size.height(), origin);
     const int rows = std::min(t->size.height(), record.size.height());
     const int columns = std::min(t->size.width(), record.size.width());
@@ -174,7 +184,8 @@ std::optional<PixelOrigins::Origin> PixelOrigins::at(int bitmap, QPoint pixel) c
     const Track &t = mTracks[std::size_t(bitmap)];
     if (!QRect(QPoint(0, 0), t.size).contains(pixel))
         return std::nullopt;
-    const qint32 cell = t.cells[std::size_t(pixel.y()) * t.size.width() + pixel.x()];
+    const qint32 cell =
+        t.cells.empty() ? kStart : t.cells[std::size_t(pixel.y()) * t.size.width() + pixel.x()];
     if (cell == kStart)
         return Origin{};
     const Stored &s = mOrigins[std::size_t(cell)];

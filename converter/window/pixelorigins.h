@@ -90,10 +90,13 @@ private:
     struct Track
     {
         QSize size;
-        std::vector<qint32> cells; // row by row; an index into mOrigins, or -1 for the start
+        // Row by row, an index into mOrigins or -1 for the start; none while
+        // every pixel is the start's.
+        std::vector<qint32> cells;
     };
 
     Track *track(int bitmap);
+    static std::vector<qint32> &cellsOf(Track &t);
     qint32 add(Stored stored);
     void fill(Track &t, const QRect &area, qint32 origin);
     void compactIfLarge();

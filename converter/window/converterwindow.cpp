@@ -22,9 +22,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -97,7 +99,9 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     , mSession(startingBitmaps(mSourceBackground))
     , mOrigins({mSession.bitmaps()[0].size(), mSession.bitmaps()[1].size()})
     , mDiagnostics(mOrigins)
+    , mWatch(this)
 {
+    mWatch.setObjectName(QStringLiteral("RunWatch"));
     if (!mUser.settingsFile.isEmpty())
         mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
     mSession.setNotify([this](const QString &text) { tell(text); });
@@ -352,6 +356,9 @@ void ConverterWindow::convertSkin(const QString &path)
 // A run as a click makes it, the skin named by the file name it has on disk.
 void ConverterWindow::run(const QString &skin)
 {
+    // A box the run opens waits in an event loop of its own, where a change on
+    // disk may come in: that run is made once this one is over.
+    const QScopedValueRollback running(mRunning, true);
     mRunSkin = skin;
     if (mFreshBitmaps->isChecked())
         startFresh();
@@ -363,6 +370,8 @@ void ConverterWindow::run(const QString &skin)
     sayWhyNotRun(skin, outcome);
     showBitmaps();
     mWatch.follow(importFile(), mRunSkin);
+    if (std::exchange(mRunAgainAfter, false))
+        QTimer::singleShot(0, this, &ConverterWindow::runAgain);
 }
 
 // The import file, its template or the skin changed on disk: the same run
@@ -371,9 +380,12 @@ void ConverterWindow::runAgain()
 {
     if (mRunSkin.isEmpty() || mImportFiles->listIndex() < 0)
         return;
-    mRunningAgain = true;
+    if (mRunning) {
+        mRunAgainAfter = true;
+        return;
+    }
+    const QScopedValueRollback again(mRunningAgain, true);
     run(mRunSkin);
-    mRunningAgain = false;
 }
 
 void ConverterWindow::waitForFiles(const QString &why)

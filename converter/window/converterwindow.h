@@ -160,6 +160,8 @@ private:
     QString mOpenedSkin; // named at start, waiting for an import file to be selected
     QString mRunSkin;    // the skin of the last run, which runs again when it changes
     bool mRunningAgain = false; // a run of its own: what it says goes to the indicator
+    bool mRunning = false;
+    bool mRunAgainAfter = false; // what it read changed while a run was under way
     Notify mNotify;
     ChooseFile mChooseImportFile;
     QColor mSourceBackground;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -1512,6 +1513,36 @@ TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
     EXPECT_NE(shown(window.get()).pixel(box.center()), kRed);
     QTest::mouseClick(freshBitmaps, Qt::LeftButton);
     EXPECT_TRUE(freshBitmaps->isChecked());
+}
+
+// A run's box waits in an event loop of its own; a change that comes in then is
+// run once the run is over, not in the middle of it.
+TEST_F(ConverterWindowTest, AChangeDuringARunsBoxIsRunAfterIt)
+{
+    const QString importFile = program + "/h.imp";
+    addImportFile("h.imp", "R3,main.bmp\r\nR2,main.bmp\r\nZ0,0,0,5,5,0,0\r\n");
+    freshBitmaps->click();
+    auto *watch = window->findChild<converter::RunWatch *>("RunWatch");
+    ASSERT_NE(watch, nullptr);
+    QSignalSpy changed(watch, &converter::RunWatch::changed);
+    convert("h.imp", "Alpha");
+    ASSERT_EQ(shown(views[0]).pixel(4, 4), patternPixel(4, 4, 1));
+    messages.clear();
+    bool changedInBox = false;
+    window->setNotify([&](const QString &text) {
+        messages << text;
+        // The box is open: the file changes, and the watch says so meanwhile.
+        writeFile(importFile, "R2,main.bmp\r\nZ0,0,0,5,5,100,100\r\n");
+        changedInBox = changed.wait(kPatienceMs);
+    });
+    clickFolder(skins + "/Alpha");
+    ASSERT_TRUE(changedInBox);
+    EXPECT_EQ(messages, QStringList({"Invalid bitmap number (Must be 0 to 2)!"}));
+    // The click's run painted the old file's rectangle over fresh bitmaps; the
+    // run after it starts fresh again and paints the new file's alone.
+    EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(104, 104) == patternPixel(4, 4, 1); }));
+    EXPECT_EQ(shown(views[0]).pixel(4, 4), kRed);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

@@ -250,7 +250,14 @@ void ConverterWindow::buildFreshBitmaps()
     mFreshBitmaps = new QCheckBox(kFreshBitmaps, this);
     mFreshBitmaps->setObjectName(QStringLiteral("FreshBitmaps"));
     mFreshBitmaps->setAutoFillBackground(true);
-    const int width = std::min(mFreshBitmaps->sizeHint().width(), kFreeRight - kFreeLeft - 4);
+    // The text fits the corner, in a smaller font where the desktop's is wide.
+    const int room = kFreeRight - kFreeLeft - 4;
+    const int box = mFreshBitmaps->sizeHint().width()
+                    - mFreshBitmaps->fontMetrics().horizontalAdvance(kFreshBitmaps);
+    const QFont fitted = common::fittingFont(mFreshBitmaps->font(), {kFreshBitmaps}, room - box);
+    if (fitted != mFreshBitmaps->font())
+        mFreshBitmaps->setFont(fitted);
+    const int width = std::min(mFreshBitmaps->sizeHint().width(), room);
     mFreshBitmaps->setGeometry(kFreeLeft + 4, kFreeBottom - kIndicatorHeight - kCheckGap - kCheckHeight,
                                width, kCheckHeight);
     mFreshBitmaps->raise();

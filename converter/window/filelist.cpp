@@ -114,8 +114,10 @@ QStringList FileList::listing() const
     for (const QString &folder : folders()) {
         QDir dir(folder);
         dir.setNameFilters(patterns);
+        // In the platform's notation, as the list shows them and its users take them.
+        const QString shown = QDir::toNativeSeparators(folder);
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            paths << common::join(folder, name);
+            paths << common::join(shown, name);
     }
     for (const QString &file : mOpened) {
         if (!paths.contains(file))
@@ -288,7 +290,9 @@ bool FileList::viewportEvent(QEvent *event)
     const auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = indexAt(help->pos());
     const QString path = index.isValid() ? pathOf(item(index.row())) : QString();
-    const bool elsewhere = !path.isEmpty() && path != common::join(mPath, common::lastComponent(path));
+    const bool elsewhere =
+        !path.isEmpty()
+        && path != common::join(QDir::toNativeSeparators(mPath), common::lastComponent(path));
     if (elsewhere)
         QToolTip::showText(help->globalPos(), path, viewport(), visualRect(index));
     else if (index.isValid() && isCut(index))

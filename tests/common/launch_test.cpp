@@ -125,7 +125,7 @@ TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
         {"with an equals sign", {"--import=mine.imp", "Chrome"}, Launch::Action::Open,
          "@/mine.imp", "@/Chrome", ""},
         {"a file that is not there", {"--import", "gone.imp", "Chrome"}, Launch::Action::Open, "",
-         "@/Chrome", "^trelvane: cannot open the import file gone.imp: No such file or directory\n$"},
+         "@/Chrome", "^trelvane: cannot open the import file gone.imp: .+\n$"}, // the system's reason
         {"a folder", {"--import", "Chrome"}, Launch::Action::Open, "", "",
          "^trelvane: cannot open the import file Chrome: it is a folder\n$"},
         {"no file after it", {"Chrome", "--import"}, Launch::Action::UsageError, "", "",
@@ -140,8 +140,8 @@ TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
             arguments << QString(argument).replace("@", root);
         const Launch launch = common::parseLaunch(arguments, "trelvane", kAbout, {true});
         EXPECT_EQ(launch.action, c.action);
-        EXPECT_EQ(launch.importFile, QString(c.importFile).replace("@", root));
-        EXPECT_EQ(launch.skin, QString(c.skin).replace("@", root));
+        EXPECT_EQ(launch.importFile, QDir::toNativeSeparators(QString(c.importFile).replace("@", root)));
+        EXPECT_EQ(launch.skin, QDir::toNativeSeparators(QString(c.skin).replace("@", root)));
         if (c.text.isEmpty()) {
             EXPECT_EQ(launch.text, "");
         } else {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using picture::kDotsPerMeter;
@@ -53,7 +55,8 @@ QByteArray jpegWithUnit(char unit)
     QByteArray bytes = encoded("jpeg", 3779, 3779);
     const qsizetype jfif = bytes.indexOf(QByteArrayView("JFIF\0", 5));
     EXPECT_GT(jfif, 0);
-    bytes[jfif + 7] = unit;
+    if (jfif > 0)
+        bytes[jfif + 7] = unit;
     return bytes;
 }
 
@@ -73,12 +76,13 @@ TEST(PictureResolution, TheScreenGivesNewImagesAnotherResolution)
 TEST(PictureResolution, IsTheFilesOwnOrTheFixedOne)
 {
     const int screen = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
-    const struct
+    struct Case
     {
         const char *name;
         QByteArray bytes;
         std::pair<int, int> resolution;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"bitmap stating none", bmpStating(0, 0), {kDotsPerMeter, kDotsPerMeter}},
         {"bitmap stating the screen's", bmpStating(screen, screen), {screen, screen}},
         {"bitmap stating one across only", bmpStating(1234, 0), {1234, kDotsPerMeter}},
@@ -86,12 +90,16 @@ TEST(PictureResolution, IsTheFilesOwnOrTheFixedOne)
         {"PNG stating one", encoded("png", 2000, 2100), {2000, 2100}},
         {"PNG stating the screen's", encoded("png", screen, screen), {screen, screen}},
         {"PNG stating none", pngWithoutResolution(), {kDotsPerMeter, kDotsPerMeter}},
-        {"JPEG stating 96 dots an inch", jpegWithUnit(1), {3779, 3779}},
-        {"JPEG stating an aspect ratio only", jpegWithUnit(0), {kDotsPerMeter, kDotsPerMeter}},
         {"GIF, which has no resolution",
          QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"),
          {kDotsPerMeter, kDotsPerMeter}},
     };
+    // Where Qt reads JPEG at all (a build of Qt without its plugins does not).
+    if (QImageWriter::supportedImageFormats().contains("jpeg")) {
+        cases.push_back({"JPEG stating 96 dots an inch", jpegWithUnit(1), {3779, 3779}});
+        cases.push_back(
+            {"JPEG stating an aspect ratio only", jpegWithUnit(0), {kDotsPerMeter, kDotsPerMeter}});
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto decoded = picture::decodePicture(c.bytes);

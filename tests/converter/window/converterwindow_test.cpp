@@ -1177,7 +1177,7 @@ TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
 
     openWindow();
     EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
-    EXPECT_EQ(skinTree->selectedPath(), skins + "/Beta");
+    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins + "/Beta"));
     EXPECT_TRUE(freshBitmaps->isChecked());
     // Nothing runs before a click.
     EXPECT_FALSE(saveButton->isEnabled());
@@ -1191,7 +1191,7 @@ TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
     EXPECT_FALSE(freshBitmaps->isChecked());
     EXPECT_EQ(importFiles->fileName(), "c.imp");
     EXPECT_EQ(importFiles->fileCount(), 5);
-    EXPECT_EQ(skinTree->selectedPath(), skins);
+    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins));
 
     ASSERT_TRUE(QFile::remove(program + "/c.imp"));
     openWindow();
@@ -1421,9 +1421,12 @@ TEST_F(ConverterWindowTest, ASavedSkinIsTheCommandLinesConversion)
         save(fromWindow, name);
         ASSERT_EQ(messages.takeLast(), "Skin saved!");
 
+        // Named as a user of the platform names them.
         QProcess cli;
-        cli.start(TRELVANE_CLI, {"--import", program + "/" + c.runs[c.runs.size() - 2], "--dest",
-                                 fromCli, "--name", name, skins + "/" + c.runs.last()});
+        cli.start(TRELVANE_CLI,
+                  {"--import", QDir::toNativeSeparators(program + "/" + c.runs[c.runs.size() - 2]),
+                   "--dest", QDir::toNativeSeparators(fromCli), "--name", name,
+                   QDir::toNativeSeparators(skins + "/" + c.runs.last())});
         ASSERT_TRUE(cli.waitForFinished(60000));
         ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
         for (const QString &file : {name + ".skin", name + "_a.bmp", name + "_b.bmp"}) {
@@ -1478,7 +1481,9 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
     program = root + "/one";
     writeFile(program + "/only.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
     openFreshWindow();
-    window->openSkin(skins + "/Alpha");
+    // As the command line hands it over.
+    const QString alpha = QDir::toNativeSeparators(skins + "/Alpha");
+    window->openSkin(alpha);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_EQ(importFiles->fileName(), "only.imp");
     EXPECT_EQ(skinName->text(), "Alpha");
@@ -1486,7 +1491,7 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
 
     writeFile(user.importFolder + "/mine.imp", "W0,5,5\r\n");
     openFreshWindow();
-    window->openSkin(skins + "/Alpha");
+    window->openSkin(alpha);
     EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
     EXPECT_EQ(importFiles->listIndex(), -1);
 }

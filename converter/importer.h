@@ -63,6 +63,10 @@ public:
     // Runs an import file already read against a skin.
     void run(const QByteArray &text, const common::SkinSource &skin);
 
+    // Forgets where bitmap 2's picture came from, for bitmaps set back to their
+    // start.
+    void forgetSource() { mSource = {}; }
+
     // The files the last run's R commands looked for in the skin, and those of
     // them it loaded; counted whether or not anyone observes the run.
     struct Loads

@@ -8,6 +8,12 @@ ConverterSession::ConverterSession(Bitmaps bitmaps)
 {
 }
 
+void ConverterSession::resetBitmaps(Bitmaps start)
+{
+    mBitmaps = std::move(start); // element by element, into the same canvases
+    mImporter.forgetSource();
+}
+
 void ConverterSession::setImportFile(const QString &path)
 {
     mImporter.setImportFile(path);

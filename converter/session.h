@@ -25,6 +25,11 @@ public:
     Bitmaps &bitmaps() { return mBitmaps; }
     const Bitmaps &bitmaps() const { return mBitmaps; }
 
+    // Starts again from these bitmaps, as a fresh session made with them would:
+    // the next run builds on nothing an earlier one left. The bitmaps stay the
+    // same objects, so references to them stay valid.
+    void resetBitmaps(Bitmaps start);
+
     void setImportFile(const QString &path);
     QString importFile() const { return mImporter.importFile(); }
     void setNotify(Notify notify);

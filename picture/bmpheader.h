@@ -29,6 +29,9 @@ inline constexpr std::size_t kHeight = 22;
 inline constexpr std::size_t kPlanes = 26;
 inline constexpr std::size_t kBitsPerPixel = 28;
 inline constexpr std::size_t kCompression = 30;
+// Pixels a metre across and down; 0 where the file states none.
+inline constexpr std::size_t kXPelsPerMeter = 38;
+inline constexpr std::size_t kYPelsPerMeter = 42;
 inline constexpr std::size_t kColoursUsed = 46;
 // The end of the fields read to check a file's rows.
 inline constexpr std::size_t kCheckedBytes = 34;

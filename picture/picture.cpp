@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,112 @@ bool hasAllRows(const QByteArray &b)
     return needed <= b.size();
 }
 
+std::uint32_t be32(const char *at)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(at);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8
+           | std::uint32_t(b[3]);
+}
+
+std::uint16_t be16(const char *at)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(at);
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
+
+// Which resolutions a picture file states of its own, as Qt's decoders take them
+// (a value of 0 states none).
+struct Stated
+{
+    bool across = false;
+    bool down = false;
+};
+
+Stated bmpResolution(const QByteArray &b)
+{
+    if (b.size() < qsizetype(bmp::kYPelsPerMeter + 4))
+        return {};
+    Header h{};
+    std::memcpy(h.data(), b.constData(), h.size());
+    if (le32(h, bmp::kHeaderSize) < bmp::kInfoHeaderBytes)
+        return {}; // the core header has no resolution
+    const auto at = [&b](std::size_t offset) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, b.constData() + offset, 4);
+        return qFromLittleEndian(value);
+    };
+    return {at(bmp::kXPelsPerMeter) != 0, at(bmp::kYPelsPerMeter) != 0};
+}
+
+// The pHYs chunk, before the image data, in pixels a metre (unit 1).
+Stated pngResolution(const QByteArray &b)
+{
+    for (qsizetype at = 8; at + 8 <= b.size();) {
+        const std::uint32_t length = be32(b.constData() + at);
+        const QByteArrayView type(b.constData() + at + 4, 4);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if (type == "pHYs" && length == 9 && at + 8 + 9 <= b.size()) {
+            const char *data = b.constData() + at + 8;
+            if (data[8] != 1)
+                return {};
+            return {be32(data) != 0, be32(data + 4) != 0};
+        }
+        if (length > std::uint32_t(b.size()))
+            break;
+        at += 12 + qsizetype(length);
+    }
+    return {};
+}
+
+// The JFIF segment's density, in dots an inch (unit 1) or a centimetre (2).
+Stated jpegResolution(const QByteArray &b)
+{
+    for (qsizetype at = 2; at + 4 <= b.size();) {
+        if (uchar(b[at]) != 0xff)
+            break;
+        const uchar marker = uchar(b[at + 1]);
+        if (marker == 0xda || marker == 0xd9) // the image data, or its end
+            break;
+        const qsizetype length = be16(b.constData() + at + 2);
+        const char *data = b.constData() + at + 4;
+        if (marker == 0xe0 && length >= 14 && at + 2 + length <= b.size()
+            && QByteArrayView(data, 5) == QByteArrayView("JFIF\0", 5)) {
+            const uchar unit = uchar(data[7]);
+            if (unit != 1 && unit != 2)
+                return {};
+            return {be16(data + 8) != 0, be16(data + 10) != 0};
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+Stated statedResolution(const QByteArray &b)
+{
+    if (b.startsWith("BM"))
+        return bmpResolution(b);
+    if (b.startsWith("\x89PNG\r\n\x1a\n"))
+        return pngResolution(b);
+    if (b.startsWith("\xff\xd8"))
+        return jpegResolution(b);
+    return {};
+}
+
+// A picture that states no resolution gets kDotsPerMeter rather than the
+// screen's, so that it is saved the same wherever it was read. Only the
+// resolution Qt gave on its own is replaced: where there is no screen it is
+// kDotsPerMeter already, and nothing changes.
+void settleResolution(QImage &image, const QByteArray &bytes)
+{
+    const Stated stated = statedResolution(bytes);
+    const QImage fresh(1, 1, QImage::Format_RGB32);
+    if (!stated.across && image.dotsPerMeterX() == fresh.dotsPerMeterX())
+        image.setDotsPerMeterX(kDotsPerMeter);
+    if (!stated.down && image.dotsPerMeterY() == fresh.dotsPerMeterY())
+        image.setDotsPerMeterY(kDotsPerMeter);
+}
+
 } // namespace
 
 void findPictureFormats()
@@ -113,6 +220,7 @@ DecodedPicture decodePicture(const QByteArray &bytes)
     if (!hasAllRows(bytes))
         return {std::nullopt, Error::Truncated,
                 QStringLiteral("truncated: its pixel rows stop short of what its header says")};
+    settleResolution(image, bytes);
     return {Picture(image), Error::None, {}};
 }
 

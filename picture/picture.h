@@ -58,6 +58,13 @@ QByteArray encodePicture(const QImage &image);
 // built with MinGW (Qt 6.4); the formats found serve every thread after.
 void findPictureFormats();
 
+// The resolution of a bitmap that states none of its own, in dots a metre (100
+// dots an inch). Qt gives a new image the screen's resolution where there is a
+// screen and this one where there is none, so without it the window and the
+// command line would write the same pixels with different headers; the command
+// line has always written this one.
+inline constexpr int kDotsPerMeter = 3937;
+
 // The largest decoded picture accepted, in MiB of 32-bit pixels; no bitmap of a
 // run grows past it either.
 inline constexpr int kAllocationLimitMiB = 256;

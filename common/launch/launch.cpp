@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -15,24 +16,37 @@ namespace common {
 
 namespace {
 
-QString usage(const QString &program)
+const QString kImportOption = QStringLiteral("--import");
+
+QString usage(const QString &program, LaunchOptions options)
 {
-    return QStringLiteral("Usage: %1 [SKIN]\n").arg(program);
+    return QStringLiteral("Usage: %1 %2[SKIN]\n")
+        .arg(program, options.importFile ? QStringLiteral("[--import FILE] ") : QString());
 }
 
-QString helpText(const QString &program, const QString &about)
+QString helpText(const QString &program, const QString &about, LaunchOptions options)
 {
-    return usage(program) + about
-           + QStringLiteral("\n"
-                            "Options:\n"
-                            "  -h, --help     Shows this help and exits.\n"
+    QString text = usage(program, options) + about + QStringLiteral("\nOptions:\n");
+    if (options.importFile)
+        text += QStringLiteral("  --import FILE  Selects that import file, of any folder.\n");
+    return text
+           + QStringLiteral("  -h, --help     Shows this help and exits.\n"
                             "  -v, --version  Shows the version and exits.\n");
 }
 
-QString usageError(const QString &program, const QString &what)
+QString usageError(const QString &program, const QString &what, LaunchOptions options)
 {
     return QStringLiteral("%1: %2\n%3Try '%1 --help' for more.\n")
-        .arg(program, what, usage(program));
+        .arg(program, what, usage(program, options));
+}
+
+// Why the file cannot be read, in the system's words; empty when it can.
+QString fileProblem(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("it is a folder");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
 }
 
 // The skin as the window's tree names it: absolute, without "." or ".." parts
@@ -63,15 +77,24 @@ void print(const QString &text, FILE *stream)
 
 } // namespace
 
-Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about)
+Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about,
+                   LaunchOptions options)
 {
     QStringList skins;
     QString unknown;
-    bool help = false, version = false, optionsEnd = false;
+    std::optional<QString> importFile;
+    bool help = false, version = false, optionsEnd = false, importMissing = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (optionsEnd || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
             skins << argument;
+        else if (options.importFile && argument == kImportOption) {
+            if (++i < arguments.size())
+                importFile = arguments[i];
+            else
+                importMissing = true;
+        } else if (options.importFile && argument.startsWith(kImportOption + QLatin1Char('=')))
+            importFile = argument.mid(kImportOption.size() + 1);
         else if (argument == QLatin1String("--"))
             optionsEnd = true;
         else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")
@@ -83,35 +106,50 @@ Launch parseLaunch(const QStringList &arguments, const QString &program, const Q
             unknown = argument;
     }
     if (help)
-        return {Launch::Action::Help, {}, helpText(program, about)};
+        return {Launch::Action::Help, {}, {}, helpText(program, about, options)};
     if (version)
-        return {Launch::Action::Version, {},
+        return {Launch::Action::Version, {}, {},
                 QStringLiteral("%1 %2\n").arg(program, QStringLiteral(TRELVANE_VERSION))};
     if (!unknown.isEmpty())
-        return {Launch::Action::UsageError, {},
-                usageError(program, QStringLiteral("unknown option %1").arg(unknown))};
+        return {Launch::Action::UsageError, {}, {},
+                usageError(program, QStringLiteral("unknown option %1").arg(unknown), options)};
+    if (importMissing)
+        return {Launch::Action::UsageError, {}, {},
+                usageError(program, QStringLiteral("%1 names no file").arg(kImportOption), options)};
     if (skins.size() > 1)
-        return {Launch::Action::UsageError, {},
-                usageError(program, QStringLiteral("one skin at a time (%1 were named)").arg(skins.size()))};
-    return skins.isEmpty() ? Launch{} : openSkin(program, skins.first());
+        return {Launch::Action::UsageError, {}, {},
+                usageError(program,
+                           QStringLiteral("one skin at a time (%1 were named)").arg(skins.size()),
+                           options)};
+    Launch launch = skins.isEmpty() ? Launch{} : openSkin(program, skins.first());
+    // A file that cannot be read is said, and the window starts without it.
+    if (importFile) {
+        if (const QString problem = fileProblem(*importFile); !problem.isEmpty())
+            launch.text += QStringLiteral("%1: cannot open the import file %2: %3\n")
+                               .arg(program, *importFile, problem);
+        else
+            launch.importFile =
+                QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(*importFile).absoluteFilePath()));
+    }
+    return launch;
 }
 
 std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &program,
-                                       const QString &about)
+                                       const QString &about, LaunchOptions options)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const Launch asked = parseLaunch(arguments, program, about);
+    const Launch asked = parseLaunch(arguments, program, about, options);
     if (asked.action != Launch::Action::Help && asked.action != Launch::Action::Version)
         return std::nullopt;
     print(asked.text, stdout);
     return 0;
 }
 
-Launch launchOfApplication(const QString &program, const QString &about)
+Launch launchOfApplication(const QString &program, const QString &about, LaunchOptions options)
 {
-    const Launch launch = parseLaunch(QCoreApplication::arguments(), program, about);
+    const Launch launch = parseLaunch(QCoreApplication::arguments(), program, about, options);
     print(launch.text, stderr);
     return launch;
 }

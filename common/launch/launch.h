@@ -7,6 +7,13 @@
 
 namespace common {
 
+// What a window program's command line takes beside [SKIN].
+struct LaunchOptions
+{
+    // `--import FILE`: an import file for the window to select.
+    bool importFile = false;
+};
+
 // What a window program's command line asks for: `PROGRAM [SKIN]`, or its help
 // or version.
 struct Launch
@@ -17,6 +24,9 @@ struct Launch
     // The skin to open the window on, as an absolute path; empty when none is
     // named or the one named cannot be a skin.
     QString skin;
+    // The import file named by --import, as an absolute path; empty when none
+    // is named or the one named cannot be read.
+    QString importFile;
     // What to print: the help or the version (standard output), the usage error
     // or why the named skin is left out (standard error).
     QString text;
@@ -30,16 +40,18 @@ struct Launch
 // names it in messages, `about` says in the help what it does with SKIN. Help
 // and version win over anything else, so they can be answered before the
 // window's toolkit has read its own options.
-Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about);
+Launch parseLaunch(const QStringList &arguments, const QString &program, const QString &about,
+                   LaunchOptions options = {});
 
 // For a window program's main(): answers --help or --version on standard output
 // before the toolkit starts (they need no display), giving the exit status when
 // it answered.
 std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &program,
-                                       const QString &about);
+                                       const QString &about, LaunchOptions options = {});
 
 // Once the toolkit has taken its own options out: what the program is to open,
 // with any problem already told on standard error.
-Launch launchOfApplication(const QString &program, const QString &about);
+Launch launchOfApplication(const QString &program, const QString &about,
+                           LaunchOptions options = {});
 
 } // namespace common

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileIconProvider>
+#include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +46,18 @@ QIcon packedSkinIcon()
     for (int y = 3; y < 14; y += 2)
         p.drawLine(7, y, 8, y);
     return QIcon(pixmap);
+}
+
+// The desktop theme's folder icon, which loads only the sizes drawn. Without a
+// theme, the style's smallest folder picture, the size the trees draw: the
+// style's own icon decodes all of its sizes when it is made, which cost more
+// than the rest of a tree's start.
+QIcon folderIcon()
+{
+    const QString name = QStringLiteral("folder");
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return QIcon(QApplication::style()->standardPixmap(QStyle::SP_DirIcon));
 }
 
 bool isArchiveName(const QString &name)
@@ -114,7 +127,7 @@ FolderModel::FolderModel(QObject *parent)
     , mRoot(std::make_unique<Node>())
     // Made once: without an icon theme the style would decode its folder picture
     // again for every folder listed.
-    , mFolderIcon(QFileIconProvider().icon(QAbstractFileIconProvider::Folder))
+    , mFolderIcon(folderIcon())
     , mPackedIcon(packedSkinIcon())
 {
     mRoot->listed = true;

@@ -1,6 +1,7 @@
 #include "common/widgets/foldertree.h"
 
 #include "common/widgets/foldermodel.h"
+#include "common/widgets/sizecachingdelegate.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -18,6 +19,7 @@ FolderTree::FolderTree(QWidget *parent)
     , mModel(new FolderModel(this))
 {
     setModel(mModel);
+    setItemDelegate(new SizeCachingDelegate(this));
     setHeaderHidden(true);
     // Skins folders lie deep (a Wine prefix, the program's own folder) and the tree
     // is narrow: names keep their whole width and the tree scrolls sideways, with

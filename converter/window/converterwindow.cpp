@@ -5,12 +5,16 @@
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 #include "converter/skinwriter.h"
+#include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
 #include "converter/window/icon.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -19,9 +23,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -63,6 +70,11 @@ QStringList saveNotes(const SaveResult &result, const QString &destination)
     return notes;
 }
 
+// What the window remembers from one start to the next.
+const QString kLastImportFile = QStringLiteral("importFile");
+const QString kLastSkin = QStringLiteral("skin");
+const QString kFreshBitmapsKey = QStringLiteral("freshBitmaps");
+
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
 void place(QWidget *control, const char *name, int left, int top, int width, int height)
@@ -89,21 +101,47 @@ QString userSaveFolder()
 #endif
 }
 
+UserPlaces userPlaces()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                             QStringLiteral("trelvane"), QStringLiteral("trelvane"));
+    return {userImportFolder(), settings.fileName()};
+}
+
 ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder,
                                  QWidget *parent)
+    : ConverterWindow(programFolder, skinsFolder, userPlaces(), parent)
+{
+}
+
+ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder,
+                                 const UserPlaces &user, QWidget *parent)
     : QWidget(parent)
     , mProgramFolder(programFolder)
     , mSkinsFolder(skinsFolder)
+    , mUser(user)
     , mNotify([this](const QString &text) { showMessage(text); })
-    , mSession(startingBitmaps(QApplication::palette().color(QPalette::Highlight)))
+    , mSourceBackground(QApplication::palette().color(QPalette::Highlight))
+    , mSession(startingBitmaps(mSourceBackground))
     , mOrigins({mSession.bitmaps()[0].size(), mSession.bitmaps()[1].size()})
     , mDiagnostics(mOrigins)
+    , mWatch(this)
 {
+    mWatch.setObjectName(QStringLiteral("RunWatch"));
+    if (!mUser.settingsFile.isEmpty())
+        mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
     mSession.setNotify([this](const QString &text) { tell(text); });
     mSession.setObserver(&mDiagnostics);
+    mChooseImportFile = [this](const QString &startFolder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
+                                            QStringLiteral("Import files (*.imp *.IMP);;All files (*)"));
+    };
     buildControls();
     showStartingFolders();
+    restoreChoices();
 }
+
+ConverterWindow::~ConverterWindow() = default;
 
 void ConverterWindow::buildControls()
 {
@@ -113,6 +151,9 @@ void ConverterWindow::buildControls()
     buildExportFrame();
     buildSkinAndImportFrames();
     buildBitmapViews();
+    buildFreshBitmaps();
+    buildResetAction();
+    nameControls();
     setUpKeyboard();
 
     connect(mSkinTree, &common::FolderTree::folderClicked, this, [this](const QString &path) {
@@ -120,8 +161,11 @@ void ConverterWindow::buildControls()
         convertSkin(path);
     });
     connect(mImportFiles, &QListWidget::itemSelectionChanged, this,
-            &ConverterWindow::clickOpenedSkin);
+            &ConverterWindow::importFileChosen);
+    connect(mImportFiles, &FileList::openRequested, this, &ConverterWindow::openImportFile);
     connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
+    connect(&mWatch, &RunWatch::changed, this, &ConverterWindow::runAgain);
+    connect(&mWatch, &RunWatch::waiting, this, &ConverterWindow::waitForFiles);
 }
 
 void ConverterWindow::setUpFace()
@@ -212,14 +256,80 @@ void ConverterWindow::buildBitmapViews()
             [this, i](QPoint pixel) { return explainPixel(i, pixel); });
 }
 
+namespace {
+
+// The free corner below bitmap 1 and right of bitmap 0 as the window starts.
+constexpr int kFreeLeft = 447;
+constexpr int kFreeRight = 722;
+constexpr int kFreeBottom = 425;
+// The indicator's row at the corner's foot, and the check box's above it.
+constexpr int kIndicatorHeight = 24;
+constexpr int kCheckHeight = 20;
+constexpr int kCheckGap = 2;
+
+} // namespace
+
+// In the free corner, above the indicator. Unlike the indicator it lies on top
+// of the bitmaps, so that a bitmap grown over the corner never takes it away.
+void ConverterWindow::buildFreshBitmaps()
+{
+    mFreshBitmaps = new QCheckBox(kFreshBitmaps, this);
+    mFreshBitmaps->setObjectName(QStringLiteral("FreshBitmaps"));
+    mFreshBitmaps->setAutoFillBackground(true);
+    // The text fits the corner, in a smaller font where the desktop's is wide.
+    const int room = kFreeRight - kFreeLeft - 4;
+    const int box = mFreshBitmaps->sizeHint().width()
+                    - mFreshBitmaps->fontMetrics().horizontalAdvance(kFreshBitmaps);
+    const QFont fitted = common::fittingFont(mFreshBitmaps->font(), {kFreshBitmaps}, room - box);
+    if (fitted != mFreshBitmaps->font())
+        mFreshBitmaps->setFont(fitted);
+    const int width = std::min(mFreshBitmaps->sizeHint().width(), room);
+    mFreshBitmaps->setGeometry(kFreeLeft + 4, kFreeBottom - kIndicatorHeight - kCheckGap - kCheckHeight,
+                               width, kCheckHeight);
+    mFreshBitmaps->raise();
+    connect(mFreshBitmaps, &QCheckBox::toggled, this,
+            [this](bool fresh) { remember(kFreshBitmapsKey, fresh); });
+}
+
+// On the bitmaps' own menu, and anywhere in the window by its shortcut.
+void ConverterWindow::buildResetAction()
+{
+    mResetBitmaps = new QAction(kResetBitmaps, this);
+    mResetBitmaps->setObjectName(QStringLiteral("ResetBitmaps"));
+    mResetBitmaps->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mResetBitmaps->setShortcutContext(Qt::WindowShortcut);
+    addAction(mResetBitmaps);
+    for (CanvasView *view : mBitmapViews) {
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        view->addAction(mResetBitmaps);
+    }
+    connect(mResetBitmaps, &QAction::triggered, this, &ConverterWindow::resetBitmaps);
+}
+
+// What assistive tools read for each control: its visible label, or what it is.
+// The line edits would otherwise be read by their frame's title ("Export").
+void ConverterWindow::nameControls()
+{
+    mSavePathCaption->setBuddy(mSavePath);
+    mSkinNameCaption->setBuddy(mSkinName);
+    mSavePath->setAccessibleName(QStringLiteral("Save Path"));
+    mSkinName->setAccessibleName(QStringLiteral("Skin Name"));
+    mSkinTree->setAccessibleName(mSkinFrame->title());
+    mImportFiles->setAccessibleName(mImportFrame->title());
+    for (std::size_t i = 0; i < mBitmapViews.size(); ++i)
+        mBitmapViews[i]->setAccessibleName(QStringLiteral("Bitmap %1").arg(i));
+    mFreshBitmaps->setAccessibleName(kFreshBitmaps);
+}
+
 // Frames, labels, the hidden bitmap and a disabled button take no focus, so the
-// keyboard starts in the folder tree.
+// keyboard starts in the folder tree; the check box comes last.
 void ConverterWindow::setUpKeyboard()
 {
     QWidget::setTabOrder(mSkinTree, mSavePath);
     QWidget::setTabOrder(mSavePath, mSaveButton);
     QWidget::setTabOrder(mSaveButton, mSkinName);
     QWidget::setTabOrder(mSkinName, mImportFiles);
+    QWidget::setTabOrder(mImportFiles, mFreshBitmaps);
     mSkinTree->setFocus();
 }
 
@@ -232,8 +342,35 @@ void ConverterWindow::showStartingFolders()
     // the user's own folder takes its place.
     mSavePath->setText(
         common::shown(isWritableFolder(mProgramFolder) ? mProgramFolder : userSaveFolder()));
-    mImportFiles->setPath(mProgramFolder);
+    // The folders last: each setting lists the folders again.
+    mImportFiles->setOpenEntry(kOpenImportFile);
     mImportFiles->setPattern(QStringLiteral("*.imp"));
+    mImportFiles->setFolders(mProgramFolder, {mUser.importFolder});
+}
+
+void ConverterWindow::remember(const QString &key, const QVariant &value)
+{
+    if (mSettings)
+        mSettings->setValue(key, value);
+}
+
+// What the user chose in an earlier start, where it is still there.
+void ConverterWindow::restoreChoices()
+{
+    if (!mSettings)
+        return;
+    mFreshBitmaps->setChecked(mSettings->value(kFreshBitmapsKey, false).toBool());
+    const QString skin = mSettings->value(kLastSkin).toString();
+    if (!skin.isEmpty() && QFileInfo::exists(skin))
+        mSkinTree->setCurrentFolder(skin);
+    const QString importFile = mSettings->value(kLastImportFile).toString();
+    if (!importFile.isEmpty() && QFileInfo(importFile).isFile())
+        setImportFile(importFile);
+}
+
+void ConverterWindow::setImportFile(const QString &path)
+{
+    mImportFiles->openFile(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void ConverterWindow::convertSkin(const QString &path)
@@ -244,25 +381,100 @@ void ConverterWindow::convertSkin(const QString &path)
     }
     mSaveButton->setEnabled(true);
     mSkinName->setText(skinNameOf(path));
-    mSession.setImportFile(importFile());
-    const QString shownName = defaultSkinName(path);
-    mDiagnostics.beginRun(mImportFiles->fileName(), shownName.isEmpty() ? common::shown(path) : shownName);
-    const ImportOutcome outcome = mSession.ImportSkin(path);
-    mDiagnostics.endRun();
-    sayWhyNotRun(path, outcome);
-    showBitmaps();
+    remember(kLastSkin, path);
+    run(path);
 }
 
-// An import file that cannot run is told in a box; a skin that cannot be read
-// is said by the indicator, as the problems of a run are.
+// A run as a click makes it, the skin named by the file name it has on disk.
+void ConverterWindow::run(const QString &skin)
+{
+    // A box the run opens waits in an event loop of its own, where a change on
+    // disk may come in: that run is made once this one is over.
+    const QScopedValueRollback running(mRunning, true);
+    mRunSkin = skin;
+    if (mFreshBitmaps->isChecked())
+        startFresh();
+    mSession.setImportFile(importFile());
+    const QString name = common::lastComponent(common::withoutTrailingSeparators(skin));
+    mDiagnostics.beginRun(mImportFiles->fileName(), name.isEmpty() ? common::shown(skin) : name);
+    const ImportOutcome outcome = mSession.ImportSkin(skin);
+    mDiagnostics.endRun(outcome.ran());
+    sayWhyNotRun(skin, outcome);
+    showBitmaps();
+    mWatch.follow(importFile(), mRunSkin);
+    if (std::exchange(mRunAgainAfter, false))
+        QTimer::singleShot(0, this, &ConverterWindow::runAgain);
+}
+
+// The import file, its template or the skin changed on disk: the same run
+// again, without a box and without touching what the user typed.
+void ConverterWindow::runAgain()
+{
+    if (mRunSkin.isEmpty() || mImportFiles->listIndex() < 0)
+        return;
+    if (mRunning) {
+        mRunAgainAfter = true;
+        return;
+    }
+    const QScopedValueRollback again(mRunningAgain, true);
+    run(mRunSkin);
+}
+
+void ConverterWindow::waitForFiles(const QString &why)
+{
+    mDiagnostics.setWaiting(why);
+    showDiagnostics();
+}
+
+// The import file the user chose is remembered, followed for changes, and
+// given the skin named at start.
+void ConverterWindow::importFileChosen()
+{
+    if (mImportFiles->listIndex() >= 0)
+        remember(kLastImportFile, mImportFiles->filePath());
+    if (!mRunSkin.isEmpty())
+        mWatch.follow(mImportFiles->listIndex() < 0 ? QString() : importFile(), mRunSkin);
+    clickOpenedSkin();
+}
+
+void ConverterWindow::openImportFile()
+{
+    QString start = mUser.importFolder;
+    if (!QFileInfo(start).isDir())
+        start = mImportFiles->listIndex() >= 0 ? QFileInfo(importFile()).absolutePath()
+                                               : QDir::homePath();
+    const QString chosen = mChooseImportFile ? mChooseImportFile(start) : QString();
+    if (!chosen.isEmpty())
+        setImportFile(chosen);
+}
+
+void ConverterWindow::startFresh()
+{
+    mSession.resetBitmaps(startingBitmaps(mSourceBackground));
+    mOrigins.reset();
+}
+
+void ConverterWindow::resetBitmaps()
+{
+    startFresh();
+    mDiagnostics.clearLeftovers();
+    showBitmaps();
+    showDiagnostics();
+}
+
+// An import file that cannot run is told in a box (in the indicator for a run
+// of the window's own); a skin that cannot be read is said by the indicator, as
+// the problems of a run are.
 void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &outcome)
 {
     if (outcome.result == ImportResult::SkinUnreadable)
         mDiagnostics.setRunFailure(
             QStringLiteral("cannot read the archive %1: %2").arg(common::shown(skin), outcome.reason));
-    showDiagnostics();
     const QString message = importFailureMessage(outcome.result, mImportFiles->fileName());
-    if (!message.isEmpty())
+    if (mRunningAgain && !message.isEmpty())
+        mDiagnostics.addMessage(message);
+    showDiagnostics();
+    if (!mRunningAgain && !message.isEmpty())
         tell(message);
 }
 
@@ -287,6 +499,9 @@ void ConverterWindow::setGapFilling(const GapFillingSetup &setup)
 void ConverterWindow::openSkin(const QString &path)
 {
     mSkinTree->setCurrentFolder(path);
+    mOpenedSkin.clear();
+    if (mImportFiles->listIndex() < 0 && mImportFiles->fileCount() == 1)
+        mImportFiles->setListIndex(0);
     mOpenedSkin = mImportFiles->listIndex() < 0 ? path : QString();
     convertSkin(path);
 }
@@ -298,9 +513,12 @@ void ConverterWindow::clickOpenedSkin()
     convertSkin(std::exchange(mOpenedSkin, QString()));
 }
 
-void ConverterWindow::tell(const QString &text) const
+// A run of the window's own opens no box: what it says goes to the indicator.
+void ConverterWindow::tell(const QString &text)
 {
-    if (mNotify)
+    if (mRunningAgain)
+        mDiagnostics.addMessage(text);
+    else if (mNotify)
         mNotify(text);
 }
 
@@ -319,7 +537,7 @@ void ConverterWindow::showMessage(const QString &text)
 // The import file in use is the one selected at the moment of the click.
 QString ConverterWindow::importFile() const
 {
-    return common::join(mImportFiles->path(), mImportFiles->fileName());
+    return mImportFiles->filePath();
 }
 
 namespace {
@@ -327,10 +545,6 @@ namespace {
 // Enough to show what kind of trouble there is; the indicator lists more.
 constexpr int kProblemsOnBitmaps = 3;
 constexpr int kProblemsOnIndicator = 30;
-// The free corner below bitmap 1 and right of bitmap 0 as the window starts.
-constexpr int kFreeLeft = 447;
-constexpr int kFreeRight = 722;
-constexpr int kFreeBottom = 425;
 
 } // namespace
 
@@ -339,6 +553,7 @@ void ConverterWindow::showDiagnostics()
     if (mDiagnostics.isEmpty()) {
         mIndicator->hide();
         mIndicator->setToolTip({});
+        mIndicator->setAccessibleName({});
         return;
     }
     const bool failed = mDiagnostics.runFailed() || mDiagnostics.saveFailed();
@@ -348,8 +563,10 @@ void ConverterWindow::showDiagnostics()
                                             : QStyle::SP_MessageBoxInformation;
     mIndicator->setIcon(style()->standardIcon(icon));
     mIndicator->setText(mDiagnostics.summary());
+    mIndicator->setAccessibleName(QStringLiteral("Problems of the last run: ")
+                                  + mDiagnostics.summary());
     mIndicator->setToolTip(mDiagnostics.listText(kProblemsOnIndicator));
-    const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, 24});
+    const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, kIndicatorHeight});
     mIndicator->setGeometry(kFreeRight - size.width(), kFreeBottom - size.height(), size.width(),
                             size.height());
     mIndicator->show();
@@ -357,7 +574,8 @@ void ConverterWindow::showDiagnostics()
 
 QString ConverterWindow::explainPixel(int bitmap, QPoint pixel) const
 {
-    const QString problems = mDiagnostics.listText(kProblemsOnBitmaps);
+    const QString problems =
+        mDiagnostics.listText(kProblemsOnBitmaps, WindowDiagnostics::Leftovers::Left);
     const QString origin = mOrigins.describe(bitmap, pixel);
     return problems.isEmpty() ? origin : origin + QStringLiteral("\n\n") + problems;
 }

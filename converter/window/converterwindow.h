@@ -2,20 +2,27 @@
 
 #include "converter/importer.h"
 #include "converter/notify.h"
+#include "converter/runwatch.h"
 #include "converter/session.h"
 #include "converter/window/gapfillingsetup.h"
 #include "converter/window/pixelorigins.h"
 #include "converter/window/windowdiagnostics.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
+class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSettings;
 class QToolButton;
 
 namespace common {
@@ -30,16 +37,31 @@ class FileList;
 inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
+inline const QString kOpenImportFile = QStringLiteral("Open import file\u2026");
+inline const QString kFreshBitmaps = QStringLiteral("Fresh bitmaps for every skin");
+inline const QString kResetBitmaps = QStringLiteral("Reset the bitmaps");
 // What `trelvane --help` says the program does with its SKIN.
 inline const QString kLaunchAbout = QStringLiteral(
     "Opens the skin converter's window, which turns Winamp skins into Quoril Pro\n"
     "skins with an import file.\n"
     "\n"
     "SKIN, a skin folder or a .wsz or .zip archive, is selected in the skin tree\n"
-    "and clicked as soon as an import file is selected; until then the window\n"
-    "asks for one.\n"
+    "and clicked as soon as an import file is selected (at once when only one is\n"
+    "listed, or one is named with --import); until then the window asks for one.\n"
     "\n"
     "trelvane-cli converts skins from the command line.\n");
+
+// Where the window finds the user's own import files, and where it keeps what
+// it remembers from one start to the next.
+struct UserPlaces
+{
+    QString importFolder;
+    QString settingsFile; // empty: nothing is remembered
+};
+
+// The user's: userImportFolder(), and trelvane/trelvane.ini in the user's
+// configuration folder.
+UserPlaces userPlaces();
 
 // Whether the user may create files in that folder (as root: nearly always).
 bool isWritableFolder(const QString &folder);
@@ -65,18 +87,32 @@ class ConverterWindow : public QWidget
     Q_OBJECT
 
 public:
-    // The import files and their templates lie in the program's own folder; the
-    // folder tree opens on the skins folder.
+    // The import files and their templates lie in the program's own folder and
+    // in the user's import folder; the folder tree opens on the skins folder,
+    // or on the skin last clicked in an earlier start.
     ConverterWindow(const QString &programFolder, const QString &skinsFolder,
                     QWidget *parent = nullptr);
+    ConverterWindow(const QString &programFolder, const QString &skinsFolder,
+                    const UserPlaces &user, QWidget *parent = nullptr);
+    ~ConverterWindow() override;
 
     // Everything the converter tells the user; by default a message box.
     void setNotify(Notify notify) { mNotify = std::move(notify); }
 
+    // How the user picks an import file of any folder, starting in that one; an
+    // empty path when they pick none. By default a file dialog.
+    using ChooseFile = std::function<QString(const QString &startFolder)>;
+    void setChooseImportFile(ChooseFile choose) { mChooseImportFile = std::move(choose); }
+
+    // Selects that import file, listing it when no folder of the list holds it
+    // (`trelvane --import FILE`).
+    void setImportFile(const QString &path);
+
     // Opens the window on a skin named when the program was started: the skin is
-    // selected in the tree and clicked. With no import file selected the click
-    // asks for one, as any folder click does, and the skin is clicked as soon as
-    // the user selects one, unless the user has clicked another skin meanwhile.
+    // selected in the tree and clicked. With no import file selected the only
+    // one listed is selected; with several the click asks for one, as any
+    // folder click does, and the skin is clicked as soon as the user selects one,
+    // unless the user has clicked another skin meanwhile.
     void openSkin(const QString &path);
 
     // How runs fill a skin's gaps (the program takes it from its environment);
@@ -90,9 +126,16 @@ public slots:
     // What the save button does: saves the bitmaps as the skin named, with the
     // template of the import file selected.
     void saveSkin();
+    // Sets the bitmaps back to their start, as the window starts them.
+    void resetBitmaps();
 
 private:
     void buildControls();
+    void buildFreshBitmaps();
+    void buildResetAction();
+    void nameControls();
+    void remember(const QString &key, const QVariant &value);
+    void restoreChoices();
     void setUpFace();
     void buildIndicator();
     void buildExportFrame();
@@ -100,8 +143,14 @@ private:
     void buildBitmapViews();
     void setUpKeyboard();
     void showStartingFolders();
+    void run(const QString &skin);
+    void runAgain();
+    void waitForFiles(const QString &why);
+    void importFileChosen();
+    void openImportFile();
+    void startFresh();
     void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
-    void tell(const QString &text) const;
+    void tell(const QString &text);
     void showMessage(const QString &text);
     QString importFile() const;
     void showBitmaps();
@@ -111,11 +160,20 @@ private:
 
     QString mProgramFolder;
     QString mSkinsFolder;
+    UserPlaces mUser;
+    std::unique_ptr<QSettings> mSettings;
     QString mOpenedSkin; // named at start, waiting for an import file to be selected
+    QString mRunSkin;    // the skin of the last run, which runs again when it changes
+    bool mRunningAgain = false; // a run of its own: what it says goes to the indicator
+    bool mRunning = false;
+    bool mRunAgainAfter = false; // what it read changed while a run was under way
     Notify mNotify;
+    ChooseFile mChooseImportFile;
+    QColor mSourceBackground;
     ConverterSession mSession;
     PixelOrigins mOrigins;
     WindowDiagnostics mDiagnostics;
+    RunWatch mWatch;
 
     QGroupBox *mExportFrame = nullptr;
     QGroupBox *mSkinFrame = nullptr;
@@ -129,6 +187,8 @@ private:
     QLabel *mSkinNameCaption = nullptr;
     std::array<CanvasView *, 3> mBitmapViews{};
     QToolButton *mIndicator = nullptr;
+    QCheckBox *mFreshBitmaps = nullptr;
+    QAction *mResetBitmaps = nullptr;
 };
 
 } // namespace converter

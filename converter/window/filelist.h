@@ -8,13 +8,16 @@
 
 namespace converter {
 
-// The names of the files of one folder that match a pattern, such as the import
-// files beside the converter. Once an entry is selected one always stays
+// The names of the files of some folders that match a pattern, such as the
+// import files beside the converter and those of the user's own folder, and of
+// files opened one by one. Once an entry is selected one always stays
 // selected: the converter reads the selection whenever the user converts or
 // saves, and a list emptied by a stray Ctrl+click would lose the import file.
-// The list follows its folder: files added or removed there show at once, and
-// the selected file stays selected while it is there. A name too long for the
-// list shows whole as its tooltip.
+// The list follows its folders: files added, removed or renamed there show at
+// once, and the selected file stays selected while it is there; a folder that
+// does not exist yet shows its files once it is made. A name too long for the
+// list shows whole as its tooltip, and a file of another folder than the first
+// shows its whole path; a name listed twice is followed by its folder's name.
 class FileList : public QListWidget
 {
     Q_OBJECT
@@ -22,13 +25,29 @@ class FileList : public QListWidget
 public:
     explicit FileList(QWidget *parent = nullptr);
 
+    // The first folder listed.
     QString path() const { return mPath; }
     void setPath(const QString &path);
+    // The folders listed after it, in order.
+    QStringList moreFolders() const { return mMoreFolders; }
+    void setMoreFolders(const QStringList &folders);
+    // Both at once.
+    void setFolders(const QString &path, const QStringList &moreFolders);
 
     // One or more wildcard patterns separated by ';'. Skins and import files come
     // from Windows, so the patterns ignore case.
     QString pattern() const { return mPattern; }
     void setPattern(const QString &pattern);
+
+    // Lists a file of any folder after those of the folders, unless it is listed
+    // already, and selects it.
+    void openFile(const QString &path);
+    // Selects the entry of that file; false when it is not listed.
+    bool selectFile(const QString &path);
+
+    // An entry at the end that is no file, such as "Open import file…": a click
+    // on it, or Enter, asks for a file (openRequested) and selects nothing.
+    void setOpenEntry(const QString &text);
 
     // The selected entry's index; -1 while nothing is selected.
     int listIndex() const;
@@ -36,6 +55,13 @@ public:
 
     // The selected entry's name, without its folder; empty while nothing is selected.
     QString fileName() const;
+    // The selected entry's whole path; empty while nothing is selected.
+    QString filePath() const;
+    // How many files are listed.
+    int fileCount() const;
+
+signals:
+    void openRequested();
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -43,14 +69,23 @@ protected:
                                                          const QEvent *event) const override;
 
 private:
+    QStringList folders() const;
     QStringList listing() const;
     void refresh();
     void follow();
+    void watchFolders();
+    void label();
+    void addOpenEntry();
+    bool isOpenEntry(const QModelIndex &index) const;
     bool isCut(const QModelIndex &index) const;
+    void entryChosen(const QModelIndex &index);
 
     QFileSystemWatcher mWatcher;
     QTimer mFollow;
     QString mPath;
+    QStringList mMoreFolders;
+    QStringList mOpened;
+    QString mOpenEntry;
     QString mPattern = QStringLiteral("*.*");
 };
 

@@ -1,8 +1,13 @@
 #include "converter/window/icon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace converter {
 
@@ -52,14 +57,59 @@ QPixmap drawIcon(int side)
     return pixmap;
 }
 
+constexpr int kSides[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Draws each size when it is first asked for: a window's icon is often never
+// drawn at all (and where it is, in one or two sizes), and drawing every size
+// up front cost a noticeable part of the window's start.
+class DrawnIconEngine : public QIconEngine
+{
+public:
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        Q_UNUSED(mode);
+        Q_UNUSED(state);
+        const int wanted = std::min(size.width(), size.height());
+        const auto *side = std::find_if(std::begin(kSides), std::end(kSides),
+                                        [wanted](int s) { return s >= wanted; });
+        const int drawn = side == std::end(kSides) ? kSides[std::size(kSides) - 1] : *side;
+        QPixmap &cached = mDrawn[drawn];
+        if (cached.isNull())
+            cached = drawIcon(drawn);
+        return drawn == wanted ? cached
+                               : cached.scaled(wanted, wanted, Qt::KeepAspectRatio,
+                                               Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        painter->drawPixmap(rect, drawn);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        Q_UNUSED(mode);
+        Q_UNUSED(state);
+        QList<QSize> sizes;
+        for (const int side : kSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("trelvane"); }
+
+private:
+    std::map<int, QPixmap> mDrawn;
+};
+
 } // namespace
 
 QIcon trelvaneIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(drawIcon(side));
-    return icon;
+    return QIcon(new DrawnIconEngine);
 }
 
 } // namespace converter

@@ -12,25 +12,29 @@ namespace {
 
 constexpr int kUsageError = 2;
 const QString kProgram = QStringLiteral("trelvane");
+// `trelvane --import FILE [SKIN]`
+constexpr common::LaunchOptions kOptions{true};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const auto answered = common::answerHelpOrVersion(argc, argv, kProgram, converter::kLaunchAbout))
+    if (const auto answered = common::answerHelpOrVersion(argc, argv, kProgram, converter::kLaunchAbout, kOptions))
         return *answered;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvane"));
     // Ties the window to its menu entry and icon on desktops that match by name.
     QGuiApplication::setDesktopFileName(QStringLiteral("trelvane"));
-    const common::Launch launch = common::launchOfApplication(kProgram, converter::kLaunchAbout);
+    const common::Launch launch = common::launchOfApplication(kProgram, converter::kLaunchAbout, kOptions);
     if (launch.action == common::Launch::Action::UsageError)
         return kUsageError;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     converter::ConverterWindow window(programFolder, common::defaultSkinsFolder(programFolder));
     window.setGapFilling(converter::gapFillingFrom(QProcessEnvironment::systemEnvironment()));
+    if (!launch.importFile.isEmpty())
+        window.setImportFile(launch.importFile);
     window.show();
     // Once the window is up, so that what the click tells the user shows over it.
     if (!launch.skin.isEmpty())

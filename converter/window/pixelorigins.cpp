@@ -21,10 +21,27 @@ QString commandOf(const CommandPlace &place)
 } // namespace
 
 PixelOrigins::PixelOrigins(const std::vector<QSize> &startSizes)
+    : mStartSizes(startSizes)
 {
-    for (const QSize size : startSizes)
-        mTracks.push_back({size, std::vector<qint32>(std::size_t(size.width()) * size.height(),
-                                                     kStart)});
+    reset();
+}
+
+// A bitmap nothing has changed keeps no cells: they are made on its first
+// change, not when the window starts.
+void PixelOrigins::reset()
+{
+    mTracks.clear();
+    for (const QSize size : mStartSizes)
+        mTracks.push_back({size, {}});
+    mOrigins.clear();
+    mLive = 0;
+}
+
+std::vector<qint32> &PixelOrigins::cellsOf(Track &t)
+{
+    if (t.cells.empty())
+        t.cells.assign(std::size_t(t.size.width()) * t.size.height(), kStart);
+    return t.cells;
 }
 
 void PixelOrigins::beginRun(const QString &importFile, const QString &skin)
@@ -53,8 +70,9 @@ qint32 PixelOrigins::add(Stored stored)
 void PixelOrigins::fill(Track &t, const QRect &area, qint32 origin)
 {
     const QRect clipped = area.intersected(QRect(QPoint(0, 0), t.size));
+    std::vector<qint32> &cells = cellsOf(t);
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto row = t.cells.begin() + std::ptrdiff_t(y) * t.size.width();
+        auto row = cells.begin() + std::ptrdiff_t(y) * t.size.width();
         std::fill(row + clipped.left(), row + clipped.right() + 1, origin);
     }
 }
@@ -87,6 +105,7 @@ void PixelOrigins::resized(const ResizeRecord &record)
     if (!t || record.size == t->size)
         return;
     const qint32 origin = add({Origin::Kind::Gained, record.place, {}, {}, {}});
+    cellsOf(*t);
     std::vector<qint32> cells(std::size_t(record.size.width()) * record.size.height(), origin);
     const int rows = std::min(t->size.height(), record.size.height());
     const int columns = std::min(t->size.width(), record.size.width());
@@ -126,6 +145,32 @@ void PixelOrigins::compact()
     mLive = mOrigins.size();
 }
 
+std::vector<PixelOrigins::Leftover> PixelOrigins::leftovers(int bitmap) const
+{
+    if (bitmap < 0 || bitmap >= int(mTracks.size()))
+        return {};
+    std::vector<qint64> pixels(mOrigins.size(), 0);
+    for (const qint32 cell : mTracks[std::size_t(bitmap)].cells)
+        if (cell != kStart)
+            ++pixels[std::size_t(cell)];
+    // Origins are kept in the order they were made, so runs come in order too.
+    std::vector<Leftover> found;
+    for (std::size_t i = 0; i < mOrigins.size(); ++i) {
+        const Stored &s = mOrigins[i];
+        const bool content = s.kind == Origin::Kind::Painted || s.kind == Origin::Kind::Picture;
+        if (pixels[i] == 0 || !content || s.run == mRun)
+            continue;
+        const QString skin = s.run ? s.run->skin : QString();
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&](const Leftover &l) { return l.skin == skin; });
+        if (same == found.end())
+            found.push_back({skin, pixels[i]});
+        else
+            same->pixels += pixels[i];
+    }
+    return found;
+}
+
 QSize PixelOrigins::size(int bitmap) const
 {
     return bitmap >= 0 && bitmap < int(mTracks.size()) ? mTracks[std::size_t(bitmap)].size
@@ -139,7 +184,8 @@ std::optional<PixelOrigins::Origin> PixelOrigins::at(int bitmap, QPoint pixel) c
     const Track &t = mTracks[std::size_t(bitmap)];
     if (!QRect(QPoint(0, 0), t.size).contains(pixel))
         return std::nullopt;
-    const qint32 cell = t.cells[std::size_t(pixel.y()) * t.size.width() + pixel.x()];
+    const qint32 cell =
+        t.cells.empty() ? kStart : t.cells[std::size_t(pixel.y()) * t.size.width() + pixel.x()];
     if (cell == kStart)
         return Origin{};
     const Stored &s = mOrigins[std::size_t(cell)];

@@ -27,6 +27,10 @@ public:
     // The bitmaps 0 to n-1, at the sizes they start at, all background.
     explicit PixelOrigins(const std::vector<QSize> &startSizes);
 
+    // Every bitmap back at its start size, all background, as the bitmaps are
+    // when set back to their start.
+    void reset();
+
     // The import file and the skin of the run that is about to change them.
     void beginRun(const QString &importFile, const QString &skin);
     void endRun();
@@ -57,6 +61,15 @@ public:
     // For the user: "bitmap 0, pixel 12,3" and a line or two of what made it.
     QString describe(int bitmap, QPoint pixel) const;
 
+    // The pixels of the bitmap that runs before the last one painted or gave a
+    // picture, by the skin of those runs, in the order the runs were made.
+    struct Leftover
+    {
+        QString skin;
+        qint64 pixels = 0;
+    };
+    std::vector<Leftover> leftovers(int bitmap) const;
+
     QSize size(int bitmap) const;
     // How many origins are kept: bounded by what the pixels still show.
     std::size_t originCount() const { return mOrigins.size(); }
@@ -77,15 +90,19 @@ private:
     struct Track
     {
         QSize size;
-        std::vector<qint32> cells; // row by row; an index into mOrigins, or -1 for the start
+        // Row by row, an index into mOrigins or -1 for the start; none while
+        // every pixel is the start's.
+        std::vector<qint32> cells;
     };
 
     Track *track(int bitmap);
+    static std::vector<qint32> &cellsOf(Track &t);
     qint32 add(Stored stored);
     void fill(Track &t, const QRect &area, qint32 origin);
     void compactIfLarge();
     void compact();
 
+    std::vector<QSize> mStartSizes;
     std::vector<Track> mTracks;
     std::vector<Stored> mOrigins;
     std::shared_ptr<const Run> mRun;

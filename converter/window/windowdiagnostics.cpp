@@ -6,6 +6,9 @@ namespace converter {
 
 namespace {
 
+// The bitmaps whose pixels are told apart: the two a save writes.
+constexpr int kSavedBitmaps = 2;
+
 // More than anyone reads in a tooltip; the rest are only counted, so that a
 // broken import file cannot fill the memory with its problems.
 constexpr std::size_t kKept = 200;
@@ -38,12 +41,38 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
     mRunFailure.clear();
     mSaveFailure.clear();
     mSaveNotes.clear();
+    mWaiting.clear();
+    mLeftovers.clear();
+    mMessages.clear();
     mOrigins.beginRun(importFile, skin);
 }
 
-void WindowDiagnostics::endRun()
+void WindowDiagnostics::endRun(bool ran)
 {
     mOrigins.endRun();
+    if (!ran)
+        return;
+    for (int bitmap = 0; bitmap < kSavedBitmaps; ++bitmap) {
+        const auto runs = mOrigins.leftovers(bitmap);
+        if (!runs.empty())
+            mLeftovers << leftoverLine(bitmap, runs);
+    }
+}
+
+QString WindowDiagnostics::leftoverLine(int bitmap, const std::vector<PixelOrigins::Leftover> &runs)
+{
+    qint64 pixels = 0;
+    QStringList skins;
+    for (const PixelOrigins::Leftover &run : runs) {
+        pixels += run.pixels;
+        skins << run.skin;
+    }
+    return QStringLiteral("%1 of bitmap %2 %3 from %4 (%5)")
+        .arg(counted(pixels, QLatin1StringView("pixel")))
+        .arg(bitmap)
+        .arg(pixels == 1 ? QStringLiteral("comes") : QStringLiteral("come"),
+             runs.size() == 1 ? QStringLiteral("an earlier run") : QStringLiteral("earlier runs"),
+             skins.join(QStringLiteral(", ")));
 }
 
 void WindowDiagnostics::diagnose(const Diagnostic &diagnostic)
@@ -81,6 +110,8 @@ QString WindowDiagnostics::summary() const
         parts << QStringLiteral("Not converted");
     if (saveFailed())
         parts << QStringLiteral("Not saved");
+    if (waiting())
+        parts << QStringLiteral("Waiting");
     if (const QString counted = counts(warnings(), notes()); !counted.isEmpty())
         parts << counted;
     QString text = parts.join(QStringLiteral(", "));
@@ -89,7 +120,7 @@ QString WindowDiagnostics::summary() const
     return text;
 }
 
-QString WindowDiagnostics::listText(int limit) const
+QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
 {
     QStringList lines;
     if (runFailed())
@@ -97,7 +128,13 @@ QString WindowDiagnostics::listText(int limit) const
     if (saveFailed())
         lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
     lines << mSaveNotes;
+    if (waiting())
+        lines << QStringLiteral("Not run again yet: ") + mWaiting;
     lines << mStanding;
+    if (leftovers == Leftovers::Listed)
+        lines << mLeftovers;
+    for (const QString &message : mMessages)
+        lines << QStringLiteral("The run said: ") + message;
     const int problems = mWarnings + mNotes;
     if (problems > 0) {
         lines << QStringLiteral("Last run, %1: %2").arg(mRun, counts(mWarnings, mNotes));

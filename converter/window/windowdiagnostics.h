@@ -25,7 +25,17 @@ public:
 
     // A run of that import file on that skin starts: the last run's problems go.
     void beginRun(const QString &importFile, const QString &skin);
-    void endRun();
+    // The run is over; when it ran, what the bitmaps still hold of earlier runs is
+    // counted, a warning for each bitmap that holds any.
+    void endRun(bool ran);
+
+    // Why the last run is not made again yet, though what it read has changed
+    // (a file that is being written); empty while there is none. A run clears it.
+    void setWaiting(const QString &text) { mWaiting = text; }
+    // What a run made on its own said, which a click's run says in a box.
+    void addMessage(const QString &text) { mMessages << text; }
+    // The bitmaps were set back to their start: nothing of an earlier run is left.
+    void clearLeftovers() { mLeftovers.clear(); }
 
     // Why the last run converted nothing of its skin; the next run clears it.
     void setRunFailure(const QString &text) { mRunFailure = text; }
@@ -44,21 +54,31 @@ public:
     }
     void resized(const ResizeRecord &record) override { mOrigins.resized(record); }
 
-    int warnings() const { return mWarnings + int(mStanding.size()); }
+    int warnings() const
+    {
+        return mWarnings + int(mStanding.size() + mLeftovers.size() + mMessages.size());
+    }
     int notes() const { return mNotes + int(mSaveNotes.size()); }
     bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
+    bool waiting() const { return !mWaiting.isEmpty(); }
     bool isEmpty() const
     {
-        return !runFailed() && !saveFailed() && warnings() == 0 && notes() == 0;
+        return !runFailed() && !saveFailed() && !waiting() && warnings() == 0 && notes() == 0;
     }
 
-    // "Not saved, 3 warnings, 2 notes", "Not converted"; empty when there is
-    // nothing to say.
+    // "Not saved, 3 warnings, 2 notes", "Not converted", "Waiting"; empty when
+    // there is nothing to say.
     QString summary() const;
     // Everything there is to say, at most `limit` problems of the run, and how
-    // many more there are; empty when there is nothing to say.
-    QString listText(int limit) const;
+    // many more there are; empty when there is nothing to say. What the bitmaps
+    // hold of earlier runs is left out on request: a pixel's own explanation
+    // says it.
+    enum class Leftovers { Listed, Left };
+    QString listText(int limit, Leftovers leftovers = Leftovers::Listed) const;
+
+    // "117 pixels of bitmap 1 come from an earlier run (60.wsz)"
+    static QString leftoverLine(int bitmap, const std::vector<PixelOrigins::Leftover> &runs);
 
     // "line 12: Z0,0,0,...: rows 14 to 17 lie below titlebar.bmp (344×14)"; one
     // at no line is its text alone.
@@ -70,6 +90,9 @@ private:
     QString mRunFailure;
     QString mSaveFailure;
     QStringList mSaveNotes;
+    QString mWaiting;
+    QStringList mLeftovers;
+    QStringList mMessages;
     QString mRun; // "a.imp on Alpha", empty before the first run
     std::vector<Diagnostic> mKept; // the first of the run's problems
     int mWarnings = 0;

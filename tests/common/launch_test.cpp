@@ -134,6 +134,57 @@ TEST_F(LaunchTest, ASkinLeftOutIsNamedForTheWindowWithTheReason)
     }
 }
 
+// The converter's window takes an import file to select: any readable file,
+// named before or after the skin; one that cannot be read is said, and the
+// window starts without it. Without the option, --import is unknown.
+TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
+{
+    writeFile(root + "/mine.imp", "W0,1,1\r\n");
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        Launch::Action action;
+        QString importFile; // '@' stands for the fixture's folder
+        QString skin;
+        QString text; // a regular expression, or empty
+    } cases[] = {
+        {"an import file", {"--import", "@/mine.imp"}, Launch::Action::Open, "@/mine.imp", "", ""},
+        {"relative, after the skin", {"Chrome", "--import", "./mine.imp"}, Launch::Action::Open,
+         "@/mine.imp", "@/Chrome", ""},
+        {"with an equals sign", {"--import=mine.imp", "Chrome"}, Launch::Action::Open,
+         "@/mine.imp", "@/Chrome", ""},
+        {"a file that is not there", {"--import", "gone.imp", "Chrome"}, Launch::Action::Open, "",
+         "@/Chrome", "^trelvane: cannot open the import file gone.imp: .+\n$"}, // the system's reason
+        {"a folder", {"--import", "Chrome"}, Launch::Action::Open, "", "",
+         "^trelvane: cannot open the import file Chrome: it is a folder\n$"},
+        {"no file after it", {"Chrome", "--import"}, Launch::Action::UsageError, "", "",
+         "^trelvane: --import names no file\nUsage: trelvane \\[--import FILE\\] \\[SKIN\\]\n"},
+        {"help", {"--help"}, Launch::Action::Help, "", "",
+         "^Usage: trelvane \\[--import FILE\\] \\[SKIN\\]\nShows SKIN\\.\n\nOptions:\n  --import FILE  "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments{"/usr/bin/trelvane"};
+        for (const QString &argument : c.arguments)
+            arguments << QString(argument).replace("@", root);
+        const Launch launch = common::parseLaunch(arguments, "trelvane", kAbout, {true});
+        EXPECT_EQ(launch.action, c.action);
+        EXPECT_EQ(launch.importFile, QDir::toNativeSeparators(QString(c.importFile).replace("@", root)));
+        EXPECT_EQ(launch.skin, QDir::toNativeSeparators(QString(c.skin).replace("@", root)));
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(launch.text, "");
+        } else {
+            const QRegularExpression expected(c.text, QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_TRUE(expected.match(launch.text).hasMatch()) << launch.text.toStdString();
+        }
+    }
+    const Launch without = parseLaunch({"/usr/bin/orlenda", "--import", "mine.imp"});
+    EXPECT_EQ(without.action, Launch::Action::UsageError);
+    EXPECT_TRUE(without.text.startsWith("trelvane: unknown option --import\n"))
+        << without.text.toStdString();
+}
+
 // Each window program answers help and version without a display, as from a
 // terminal with none: its own name, then what it does with SKIN, between the
 // usage line and the options.
@@ -146,7 +197,8 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
     {
         const char *program;
         const char *path;
-    } programs[] = {{"trelvane", TRELVANE_WINDOW}, {"orlenda", ORLENDA_WINDOW}};
+        common::LaunchOptions options;
+    } programs[] = {{"trelvane", TRELVANE_WINDOW, {true}}, {"orlenda", ORLENDA_WINDOW, {}}};
     for (const auto &p : programs) {
         for (const char *option : {"--help", "--version"}) {
             SCOPED_TRACE(std::string(p.program) + " " + option);
@@ -163,7 +215,8 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
             output.replace("\r\n", "\n");
 #endif
             // Without an about text, the help is the usage line and the options.
-            const QString bare = common::parseLaunch({p.program, option}, p.program, {}).text;
+            const QString bare =
+                common::parseLaunch({p.program, option}, p.program, {}, p.options).text;
             if (QString(option) == "--version") {
                 EXPECT_EQ(output, bare);
                 continue;

@@ -129,7 +129,7 @@ check_page() {
     grep -qF -- "$word" "$text" || fail "the man page of $page does not mention $word"
   done
 }
-check_page trelvane TRELVANE SKIN '\-\-help' '\-\-version' .wsz .zip '*.imp' '*.skin' skins/ \
+check_page trelvane TRELVANE SKIN '\-\-help' '\-\-version' '\-\-import' .wsz .zip '*.imp' '*.skin' skins/ trelvane/imports \
   'Save Path' 'home folder' WINEPREFIX TRELVANE_FALLBACK TRELVANE_SUBSTITUTE nums_ex.bmp volume.bmp
 check_page orlenda ORLENDA SKIN '\-\-help' '\-\-version' .wsz .zip skins/ WINEPREFIX
 

@@ -11,13 +11,20 @@
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -56,6 +63,8 @@ public:
         program = root + "/bin";
         skins = root + "/skins";
         out = root + "/out";
+        // Not made yet, as on a first start.
+        user = {root + "/data/trelvane/imports", root + "/config/trelvane.ini"};
 
         // Bitmap 0 grows past its start size and past the window; bitmap 1 shrinks.
         writeFile(program + "/a.imp", "W0,300,400\r\nR2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n"
@@ -78,10 +87,16 @@ public:
     }
 
     // A window as the program starts it, with its controls found by their names.
+    // What the last one remembered is kept.
     void openWindow()
     {
-        window = std::make_unique<ConverterWindow>(program, skins + "/");
+        window.reset();
+        window = std::make_unique<ConverterWindow>(program, skins + "/", user);
         window->setNotify([this](const QString &text) { messages << text; });
+        window->setChooseImportFile([this](const QString &start) {
+            chooserStarts << start;
+            return chosen;
+        });
         window->show();
 
         skinTree = window->findChild<common::FolderTree *>("Dir1");
@@ -89,10 +104,19 @@ public:
         savePath = window->findChild<QLineEdit *>("DestPath");
         skinName = window->findChild<QLineEdit *>("SkinName");
         saveButton = window->findChild<QPushButton *>("BtnSave");
+        freshBitmaps = window->findChild<QCheckBox *>("FreshBitmaps");
         for (int i = 0; i < 3; ++i)
             views[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
-        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && views[0]
-                    && views[1] && views[2]);
+        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && freshBitmaps
+                    && views[0] && views[1] && views[2]);
+    }
+
+    // A window that remembers nothing, as on the first start.
+    void openFreshWindow()
+    {
+        window.reset(); // which writes what it remembers
+        QFile::remove(user.settingsFile);
+        openWindow();
     }
 
     QModelIndex entry(const QString &path) { return shownEntry(*skinTree, path); }
@@ -108,7 +132,7 @@ public:
         ASSERT_EQ(items.size(), 1) << name.toStdString();
         QTest::mouseClick(importFiles->viewport(), Qt::LeftButton, {},
                           importFiles->visualItemRect(items.first()).center());
-        ASSERT_EQ(importFiles->fileName(), name);
+        ASSERT_EQ(importFiles->selectedItems(), items);
     }
 
     // An import file written beside the program while the window is open.
@@ -162,13 +186,17 @@ public:
 
     QTemporaryDir dir;
     QString root, program, skins, out;
+    converter::UserPlaces user;
     QStringList messages;
+    QString chosen;            // what the user picks when asked for an import file
+    QStringList chooserStarts; // where each such question started
     std::unique_ptr<ConverterWindow> window;
     common::FolderTree *skinTree = nullptr;
     converter::FileList *importFiles = nullptr;
     QLineEdit *savePath = nullptr;
     QLineEdit *skinName = nullptr;
     QPushButton *saveButton = nullptr;
+    QCheckBox *freshBitmaps = nullptr;
     QWidget *views[3] = {};
 };
 
@@ -189,11 +217,17 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_FALSE(saveButton->isEnabled());
     EXPECT_EQ(importFiles->path(), program);
     EXPECT_EQ(importFiles->pattern(), "*.imp");
+    // The user's own folder follows the program's, though it is not made yet; the
+    // last entry opens any other import file.
+    EXPECT_EQ(importFiles->moreFolders(), QStringList({user.importFolder}));
     QStringList listed;
     for (int row = 0; row < importFiles->count(); ++row)
         listed << importFiles->item(row)->text();
-    EXPECT_EQ(listed, QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp"}));
+    EXPECT_EQ(listed, QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp",
+                                   QString::fromUtf8("Open import file\u2026")}));
+    EXPECT_EQ(importFiles->fileCount(), 5);
     EXPECT_EQ(importFiles->listIndex(), -1);
+    EXPECT_FALSE(freshBitmaps->isChecked());
 
     const QModelIndex opened = entry(skins);
     ASSERT_TRUE(opened.isValid());
@@ -228,19 +262,19 @@ TEST_F(ConverterWindowTest, SavePathStartsWhereTheUserMayWrite)
     ASSERT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 
     program = root + "/gone";
-    openWindow();
+    openFreshWindow();
     EXPECT_EQ(savePath->text(), home);
 
     REQUIRE_UNPRIVILEGED_USER();
     program = root + "/bin";
     ASSERT_TRUE(closeFolderToNewFiles(program, true));
-    openWindow();
+    openFreshWindow();
     EXPECT_EQ(savePath->text(), home);
     // The import files are still those of the program's folder.
     EXPECT_EQ(importFiles->path(), program);
-    EXPECT_EQ(importFiles->count(), 5);
+    EXPECT_EQ(importFiles->fileCount(), 5);
     ASSERT_TRUE(closeFolderToNewFiles(program, false));
-    openWindow();
+    openFreshWindow();
     EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 }
 
@@ -358,19 +392,21 @@ TEST_F(ConverterWindowTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
 
     auto tabRound = [] {
         QList<QWidget *> visited;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget();
         }
         return visited;
     };
-    // The disabled button is passed over.
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, skinName, importFiles, skinTree, savePath}));
+    // The disabled button is passed over; the check box comes after the design's
+    // controls.
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, skinName, importFiles, freshBitmaps,
+                                            skinTree, savePath}));
 
     convert("c.imp", "Alpha");
     skinTree->setFocus();
-    EXPECT_EQ(tabRound(),
-              (QList<QWidget *>{savePath, saveButton, skinName, importFiles, skinTree}));
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, saveButton, skinName, importFiles,
+                                            freshBitmaps, skinTree}));
 }
 
 TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
@@ -459,7 +495,7 @@ TEST_F(ConverterWindowTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeI
     const QImage fromFolder0 = shown(views[0]), fromFolder1 = shown(views[1]);
 
     // A fresh window, so that the packed skin starts from the same bitmaps.
-    openWindow();
+    openFreshWindow();
     convert("a.imp", "Alpha Packed.WSZ");
     EXPECT_EQ(skinName->text(), "Alpha Packed");
     EXPECT_EQ(shown(views[0]), fromFolder0);
@@ -484,7 +520,7 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartIsClickedOnceAnImportFileIsSelected)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.skin) + (c.selectedBefore ? ", selected before" : ""));
-        openWindow();
+        openFreshWindow();
         messages.clear();
         const QImage startA = shown(views[0]);
         if (c.selectedBefore)
@@ -596,7 +632,7 @@ TEST_F(ConverterWindowTest, ImportFileThatCannotRunIsNamedToTheUser)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(program + "/a.imp", "W0,300,400\r\n");
-        openWindow();
+        openFreshWindow();
         messages.clear();
         const QImage startA = shown(views[0]);
         selectImportFile(c.importFile);
@@ -626,7 +662,8 @@ TEST_F(ConverterWindowTest, ClickOnTheRootProposesAnEmptyName)
 TEST(ConverterWindowMessageTest, ShowsAModalBoxTitledTrelvaneWithOneOk)
 {
     QTemporaryDir dir;
-    ConverterWindow window(dir.path(), dir.path());
+    ConverterWindow window(dir.path(), dir.path(),
+                           {dir.path() + "/imports", dir.path() + "/settings.ini"});
     window.show();
 
     struct Seen
@@ -734,11 +771,23 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[0]));
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[1]));
 
-    // A clean run clears them all.
+    // A clean run clears them all but one: what bitmap 0 keeps of the earlier
+    // run, which the pixels' own explanations tell, so the bitmaps' tooltips
+    // leave it out.
     convert("a.imp", "Alpha");
-    EXPECT_EQ(indicator(), nullptr);
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "1 warning");
+    EXPECT_EQ(indicator()->toolTip(), "50 pixels of bitmap 0 come from an earlier run (Alpha)");
     EXPECT_EQ(hover(views[0], {2, 3}),
               "bitmap 0, pixel 2,3\npainted by line 3: Z0,0,0,10,10,0,0\nfrom main.bmp, pixel 2,3");
+    EXPECT_EQ(hover(views[0], {31, 2}),
+              "bitmap 0, pixel 31,2\npainted by line 4: Z0,15,0,10,10,30,0\nfrom main.bmp, pixel "
+              "16,2\n(an earlier run: f.imp on Alpha)");
+
+    // With fresh bitmaps it goes too.
+    freshBitmaps->click();
+    convert("a.imp", "Alpha");
+    EXPECT_EQ(indicator(), nullptr);
 }
 
 // A template of fewer than four lines is a warning of every run with its import
@@ -790,7 +839,7 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
     } cases[] = {{random, false}, {random, true}, {cut, false}, {cut, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + (c.fallback ? " with a fallback" : ""));
-        openWindow();
+        openFreshWindow();
         messages.clear();
         QProcessEnvironment environment;
         if (c.fallback)
@@ -812,8 +861,10 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
                   "The skin was not converted: cannot read the archive "
                       + QDir::toNativeSeparators(c.archive) + ": " + reason);
 
+        // The next run clears it; bitmap 0 still holds what b.imp painted.
         convert("c.imp", "Alpha");
-        EXPECT_EQ(indicator(), nullptr);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), "25 pixels of bitmap 0 come from an earlier run (Beta)");
     }
 }
 
@@ -859,6 +910,16 @@ TEST_F(ConverterWindowTest, PointingExplainsThePixel)
         {"r.imp", "Alpha", 0, {6, 6},
          "bitmap 0, pixel 6,6\npainted by line 2: Z0,0,0,2,2,5,5\nfrom extra.bmp, pixel 1,1"},
     };
+    // What the bitmaps keep of the runs before each one: a's 10x10 and 5x4 paints,
+    // of which s.imp's W0,5,5 leaves 5x5, and R0 none.
+    const QHash<QString, QString> leftovers = {
+        {"a.imp on Alpha", ""},
+        {"b.imp on Beta", "100 pixels of bitmap 0 come from an earlier run (Alpha)\n"
+                          "20 pixels of bitmap 1 come from an earlier run (Alpha)"},
+        {"s.imp on Beta", "25 pixels of bitmap 0 come from an earlier run (Alpha)\n"
+                          "20 pixels of bitmap 1 come from an earlier run (Alpha)"},
+        {"r.imp on Alpha", "20 pixels of bitmap 1 come from an earlier run (Alpha)"},
+    };
     QString last;
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 on %2").arg(c.importFile, c.skin).toStdString());
@@ -866,7 +927,8 @@ TEST_F(ConverterWindowTest, PointingExplainsThePixel)
         if (run != last)
             convert(c.importFile, c.skin);
         last = run;
-        ASSERT_EQ(indicator(), nullptr) << indicator()->toolTip().toStdString();
+        ASSERT_TRUE(leftovers.contains(run));
+        EXPECT_EQ(indicator() ? indicator()->toolTip() : QString(), leftovers[run]);
         EXPECT_EQ(hover(views[c.bitmap], c.pixel), c.text);
     }
     // Stand on the pixel's colour too: the picture R assigned is what shows.
@@ -1064,7 +1126,7 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        openWindow();
+        openFreshWindow();
         messages.clear();
         QProcessEnvironment environment;
         for (const auto &[name, value] : c.environment)
@@ -1077,6 +1139,512 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
         EXPECT_EQ(indicator()->toolTip(), c.afterRun);
         EXPECT_EQ(shown(views[0]).pixel(1, 1), c.pixel);
     }
+}
+
+// Far longer than the window takes to follow a change, for a machine under load.
+constexpr int kPatienceMs = 10000;
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, kPatienceMs);
+}
+
+QStringList entriesOf(const converter::FileList &list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.item(row)->text();
+    return texts;
+}
+
+// The tooltip of an entry, as the user sees it on resting the mouse there.
+QString toolTipOf(converter::FileList &list, int row)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return "(a tooltip stays)";
+    const QPoint at = list.visualItemRect(list.item(row)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+const QString kOpenEntry = QString::fromUtf8("Open import file\u2026");
+
+// The user's own import folder is listed after the program's, as files come,
+// go and are renamed there, even when it is made after the window started;
+// each file's template lies beside it.
+TEST_F(ConverterWindowTest, ImportFilesOfTheUsersFolderAreListedAsTheyCome)
+{
+    const QString mine = user.importFolder + "/mine.imp";
+    writeFile(mine, "R2,main.bmp\r\nZ1,0,0,3,3,0,0\r\n");
+    const QStringList programs = {"a.imp", "b.imp", "c.imp", "d.imp", "e.imp"};
+    ASSERT_TRUE(waitFor([&] { return entriesOf(*importFiles) == programs + QStringList{"mine.imp", kOpenEntry}; }))
+        << entriesOf(*importFiles).join(",").toStdString();
+
+    // A name the program's folder has too says where it lies.
+    writeFile(user.importFolder + "/a.imp", "W0,5,5\r\n");
+    writeFile(user.importFolder + "/a.skin", "U1\r\nU2\r\nU3\r\nU4\r\nU5\r\n");
+    ASSERT_TRUE(waitFor([&] {
+        return entriesOf(*importFiles)
+               == programs + QStringList{"a.imp (imports)", "mine.imp", kOpenEntry};
+    })) << entriesOf(*importFiles).join(",").toStdString();
+    EXPECT_EQ(toolTipOf(*importFiles, 5), QDir::toNativeSeparators(user.importFolder + "/a.imp"));
+    EXPECT_EQ(toolTipOf(*importFiles, 0), ""); // the program's, whole in the list
+
+    ASSERT_TRUE(QFile::rename(mine, user.importFolder + "/yours.imp"));
+    EXPECT_TRUE(waitFor([&] {
+        return entriesOf(*importFiles)
+               == programs + QStringList{"a.imp (imports)", "yours.imp", kOpenEntry};
+    })) << entriesOf(*importFiles).join(",").toStdString();
+
+    // The user's a.imp runs, and saves with the template beside it.
+    selectImportFile("a.imp (imports)");
+    EXPECT_EQ(importFiles->fileName(), "a.imp");
+    clickFolder(skins + "/Alpha");
+    EXPECT_EQ(views[0]->size(), QSize(5, 5));
+    save(out, "Mine");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(readFile(out + "/Mine.skin"), "U1\r\nU2\r\nU3\r\nMine_a.bmp,Mine_b.bmp\r\nU5\r\n");
+
+    ASSERT_TRUE(QFile::remove(user.importFolder + "/a.imp"));
+    EXPECT_TRUE(waitFor([&] {
+        return entriesOf(*importFiles) == programs + QStringList{"yours.imp", kOpenEntry};
+    })) << entriesOf(*importFiles).join(",").toStdString();
+    EXPECT_EQ(importFiles->listIndex(), -1);
+}
+
+// The list's last entry opens an import file of any folder: it is listed and
+// selected, and a question answered with no file changes nothing. Moving onto
+// the entry with the keyboard selects nothing; Enter on it asks.
+TEST_F(ConverterWindowTest, AnImportFileOfAnyFolderIsOpenedFromTheList)
+{
+    const QString far = root + "/elsewhere/far.imp";
+    writeFile(far, "W1,7,7\r\n");
+    selectImportFile("b.imp");
+    const auto openEntry = importFiles->item(importFiles->count() - 1);
+    ASSERT_EQ(openEntry->text(), kOpenEntry);
+
+    // Without a folder of the user's own, the question starts beside the import
+    // file in use.
+    QTest::mouseClick(importFiles->viewport(), Qt::LeftButton, {},
+                      importFiles->visualItemRect(openEntry).center());
+    EXPECT_EQ(chooserStarts, QStringList({program}));
+    EXPECT_EQ(importFiles->fileName(), "b.imp");
+
+    chosen = far;
+    importFiles->setFocus();
+    QTest::keyClick(importFiles, Qt::Key_End);
+    EXPECT_EQ(importFiles->fileName(), "b.imp");
+    QTest::keyClick(importFiles, Qt::Key_Return);
+    EXPECT_EQ(chooserStarts.size(), 2);
+    EXPECT_EQ(entriesOf(*importFiles),
+              QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp", "far.imp", kOpenEntry}));
+    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+    clickFolder(skins + "/Alpha");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(views[1]->size(), QSize(7, 7));
+
+    // Once the user's folder is there, the question starts in it.
+    QDir().mkpath(user.importFolder);
+    chosen.clear();
+    QTest::keyClick(importFiles, Qt::Key_End);
+    QTest::keyClick(importFiles, Qt::Key_Return);
+    EXPECT_EQ(chooserStarts.last(), user.importFolder);
+    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+
+    // `trelvane --import FILE` selects a file of a listed folder where it is.
+    window->setImportFile(program + "/c.imp");
+    EXPECT_EQ(importFiles->listIndex(), 2);
+    EXPECT_EQ(importFiles->fileCount(), 6);
+}
+
+// The last import file, the last skin clicked and the fresh-bitmaps box are as
+// the user left them at the next start; what has gone since is not.
+TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
+{
+    const QString far = root + "/elsewhere/far.imp";
+    writeFile(far, "W1,7,7\r\n");
+    chosen = far;
+    QTest::mouseClick(importFiles->viewport(), Qt::LeftButton, {},
+                      importFiles->visualItemRect(importFiles->item(importFiles->count() - 1))
+                          .center());
+    clickFolder(skins + "/Beta");
+    freshBitmaps->click();
+
+    openWindow();
+    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins + "/Beta"));
+    EXPECT_TRUE(freshBitmaps->isChecked());
+    // Nothing runs before a click.
+    EXPECT_FALSE(saveButton->isEnabled());
+    EXPECT_EQ(views[1]->size(), QSize(275, 116));
+
+    freshBitmaps->click();
+    selectImportFile("c.imp");
+    ASSERT_TRUE(QFile::remove(far));
+    QDir(skins + "/Beta").removeRecursively();
+    openWindow();
+    EXPECT_FALSE(freshBitmaps->isChecked());
+    EXPECT_EQ(importFiles->fileName(), "c.imp");
+    EXPECT_EQ(importFiles->fileCount(), 5);
+    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins));
+
+    ASSERT_TRUE(QFile::remove(program + "/c.imp"));
+    openWindow();
+    EXPECT_EQ(importFiles->listIndex(), -1);
+}
+
+// Where every control lies, as a rectangle of the window.
+QHash<QString, QRect> placesOf(QWidget *window)
+{
+    QHash<QString, QRect> places;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
+            places.insert(control->objectName(),
+                          QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+    }
+    return places;
+}
+
+// What the run reads, changed on disk, runs it again on the clicked skin: the
+// bitmaps and the indicator follow, and nothing else changes (no box, no
+// control moved, the name typed kept).
+TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
+{
+    freshBitmaps->click();
+    convert("a.imp", "Alpha");
+    skinName->setText("typed");
+    const QHash<QString, QRect> places = placesOf(window.get());
+    ASSERT_EQ(indicator(), nullptr);
+
+    // The import file, saved as editors save: moved aside, then written anew.
+    const QString importFile = program + "/a.imp";
+    ASSERT_TRUE(QFile::rename(importFile, importFile + "~"));
+    writeFile(importFile, "R2,main.bmp\r\nZ0,0,0,10,10,50,50\r\nR2,gone.bmp\r\n");
+    ASSERT_TRUE(waitFor([&] { return shown(views[0]).pixel(50, 50) == patternPixel(0, 0, 1); }));
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->toolTip(),
+              "Last run, a.imp on Alpha: 1 warning\nline 3: R2,gone.bmp: gone.bmp is not in the skin");
+    EXPECT_EQ(views[0]->size(), QSize(275, 348)); // fresh: the W of the old file is gone
+
+    // A bitmap of the skin, written by a script.
+    writePatternBmp(skins + "/Alpha/main.bmp", 20, 20, 5);
+    EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(51, 51) == patternPixel(1, 1, 5); }));
+
+    // The template: d.imp's message, a box at the click, goes to the indicator
+    // when the run is made again.
+    convert("d.imp", "Alpha");
+    ASSERT_EQ(messages, QStringList({"Invalid bitmap number (Must be 0 to 2)!"}));
+    skinName->setText("typed");
+    writeFile(program + "/d.skin", "D1\r\nD2\r\nD3\r\nD4\r\n");
+    const QString said = "The run said: Invalid bitmap number (Must be 0 to 2)!\n" + indicator()->toolTip();
+    EXPECT_TRUE(waitFor([&] { return indicator() && indicator()->toolTip() == said; }))
+        << indicator()->toolTip().toStdString();
+    EXPECT_EQ(messages.size(), 1);
+
+    EXPECT_EQ(skinName->text(), "typed");
+    const QHash<QString, QRect> after = placesOf(window.get());
+    for (auto place = places.cbegin(); place != places.cend(); ++place) {
+        // The bitmaps take their new sizes; the indicator is placed by its text.
+        if (place.key() == "Diagnostics")
+            continue;
+        if (place.key().startsWith("Pic"))
+            EXPECT_EQ(after[place.key()].topLeft(), place.value().topLeft()) << place.key().toStdString();
+        else
+            EXPECT_EQ(after[place.key()], place.value()) << place.key().toStdString();
+    }
+}
+
+// A file that is being written is not run: the indicator says that the window
+// waits for it, the bitmaps stay as they were, and the run follows once the
+// file is whole.
+TEST_F(ConverterWindowTest, AFileStillBeingWrittenIsNotRunUntilItIsWhole)
+{
+    writePatternBmp(root + "/next.bmp", 20, 20, 6);
+    const QByteArray nextBitmap = readFile(root + "/next.bmp");
+    const struct
+    {
+        const char *name;
+        QString file;
+        QByteArray cut, whole;
+        QString says; // after the file's path
+        QPoint pixel; // bitmap 0's, and what it shows once run again
+        QRgb shows;
+    } cases[] = {
+        {"a skin bitmap cut short", skins + "/Alpha/main.bmp", nextBitmap.left(nextBitmap.size() / 2),
+         nextBitmap, " is truncated: its pixel rows stop short of what its header says",
+         {3, 3}, patternPixel(3, 3, 6)},
+        {"an emptied import file", program + "/a.imp", "",
+         "R2,main.bmp\r\nZ0,0,0,4,4,40,40\r\n", " is empty", {41, 41}, patternPixel(1, 1, 6)},
+    };
+    freshBitmaps->click();
+    convert("a.imp", "Alpha");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = shown(views[0]);
+        writeFile(c.file, c.cut);
+        ASSERT_TRUE(waitFor([&] { return indicator() && indicator()->text() == "Waiting"; }));
+        EXPECT_EQ(indicator()->toolTip(),
+                  "Not run again yet: " + QDir::toNativeSeparators(c.file) + c.says);
+        EXPECT_EQ(shown(views[0]), before);
+
+        writeFile(c.file, c.whole);
+        ASSERT_TRUE(waitFor([&] { return shown(views[0]).pixel(c.pixel) == c.shows; }));
+        EXPECT_EQ(indicator(), nullptr);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    }
+}
+
+// With fresh bitmaps each run starts where the command line starts: a second
+// skin's bitmaps are those of a run of its own.
+TEST_F(ConverterWindowTest, FreshBitmapsMakeEachRunARunOfItsOwn)
+{
+    convert("b.imp", "Beta");
+    const QImage lone0 = shown(views[0]), lone1 = shown(views[1]);
+
+    openFreshWindow();
+    freshBitmaps->click();
+    convert("a.imp", "Alpha");
+    convert("b.imp", "Beta");
+    EXPECT_EQ(shown(views[0]), lone0);
+    EXPECT_EQ(shown(views[1]), lone1);
+    EXPECT_EQ(indicator(), nullptr);
+    EXPECT_EQ(hover(views[0], {3, 4}), "bitmap 0, pixel 3,4\nbackground: nothing has painted it yet");
+
+    // Without them the second builds on the first.
+    freshBitmaps->click();
+    convert("a.imp", "Alpha");
+    convert("b.imp", "Beta");
+    EXPECT_NE(shown(views[0]), lone0);
+}
+
+// The pixels of bitmaps 0 and 1 that an earlier run painted are counted, by
+// the skins of those runs; resetting the bitmaps, from their menu or by the
+// shortcut, leaves none.
+TEST_F(ConverterWindowTest, PixelsLeftByEarlierRunsAreCountedExactly)
+{
+    writeZip(skins + "/60.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+    addImportFile("t.imp", "R2,main.bmp\r\nZ1,0,0,13,9,0,0\r\n"); // 117 pixels
+    addImportFile("u.imp", "R2,main.bmp\r\nZ1,0,0,1,1,100,100\r\n");
+    addImportFile("v.imp", "R2,extra.bmp\r\nZ1,0,0,8,8,0,0\r\n"); // 64 of t's
+    const struct
+    {
+        const char *importFile, *skin;
+        QString said; // the indicator's tooltip
+    } steps[] = {
+        {"t.imp", "60.wsz", ""},
+        {"u.imp", "Alpha", "117 pixels of bitmap 1 come from an earlier run (60.wsz)"},
+        {"v.imp", "Beta", "54 pixels of bitmap 1 come from earlier runs (60.wsz, Alpha)"},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(std::string(s.importFile) + " on " + s.skin);
+        convert(s.importFile, s.skin);
+        EXPECT_EQ(indicator() ? indicator()->toolTip() : QString(), s.said);
+    }
+    EXPECT_EQ(indicator()->text(), "1 warning");
+
+    // The shortcut, anywhere in the window.
+    QTest::keyClick(skinTree, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(indicator(), nullptr);
+    EXPECT_EQ(views[1]->size(), QSize(275, 116));
+    EXPECT_EQ(shown(views[1]).pixel(0, 0), kYellow);
+
+    convert("u.imp", "Alpha");
+    convert("b.imp", "Beta");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->toolTip(), "1 pixel of bitmap 1 comes from an earlier run (Alpha)");
+    // The bitmaps' own menu.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(views[i]->contextMenuPolicy(), Qt::ActionsContextMenu);
+        ASSERT_EQ(views[i]->actions().size(), 1);
+        EXPECT_EQ(views[i]->actions().first()->text(), "Reset the bitmaps");
+        EXPECT_EQ(views[i]->actions().first()->shortcut(), QKeySequence("Ctrl+R"));
+    }
+    views[1]->actions().first()->trigger();
+    EXPECT_EQ(indicator(), nullptr);
+    EXPECT_EQ(shown(views[1]).pixel(100, 100), kYellow);
+}
+
+// With fresh bitmaps, a skin saved from the window is byte for byte the
+// command line's conversion of it, bitmap headers included.
+TEST_F(ConverterWindowTest, ASavedSkinIsTheCommandLinesConversion)
+{
+    // A bitmap that states no resolution, and one that states the screen's.
+    QByteArray none = readFile(skins + "/Alpha/main.bmp");
+    putLittleEndian32(none, 38, 0);
+    putLittleEndian32(none, 42, 0);
+    writeFile(skins + "/None/main.bmp", none);
+    QImage screen = patternImage(12, 12, 4);
+    screen.setDotsPerMeterX(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX());
+    screen.setDotsPerMeterY(QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
+    QDir().mkpath(skins + "/Screen");
+    ASSERT_TRUE(screen.save(skins + "/Screen/main.bmp", "BMP"));
+    // A PNG under a bitmap's name, without a resolution.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(patternImage(9, 9, 7).save(&buffer, "PNG"));
+    }
+    png.remove(png.indexOf("pHYs") - 4, 21);
+    writeFile(skins + "/Png/main.bmp", png);
+    writeFile(program + "/r.imp", "R0,main.bmp\r\nR2,main.bmp\r\nZ1,0,0,5,5,0,0\r\n");
+    writeFile(program + "/r.skin", "R1\r\nR2\r\nR3\r\nR4\r\n");
+    writeFile(program + "/w.imp", "R1,main.bmp\r\nW1,9,10\r\n");
+    writeFile(program + "/w.skin", "W1\r\nW2\r\nW3\r\nW4\r\n");
+    ASSERT_TRUE(waitFor([&] { return importFiles->fileCount() == 7; }));
+    const struct
+    {
+        const char *name;
+        QStringList runs; // import file and skin, each run after the last
+    } cases[] = {
+        {"painted on the start bitmaps", {"a.imp", "Alpha"}},
+        {"a second skin", {"a.imp", "Alpha", "b.imp", "Beta"}},
+        {"a bitmap stating no resolution given to bitmap 0", {"r.imp", "None"}},
+        {"a bitmap stating the screen's resolution", {"r.imp", "Screen"}},
+        {"a PNG stating none", {"r.imp", "Png"}},
+        {"a picture given, then resized", {"w.imp", "Screen"}},
+    };
+    freshBitmaps->click();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype i = 0; i < c.runs.size(); i += 2)
+            convert(c.runs[i], c.runs[i + 1]);
+        const QString name = QStringLiteral("Skin%1").arg(++n);
+        const QString fromWindow = out + "/window", fromCli = out + "/cli";
+        QDir().mkpath(fromWindow);
+        save(fromWindow, name);
+        ASSERT_EQ(messages.takeLast(), "Skin saved!");
+
+        // Named as a user of the platform names them.
+        QProcess cli;
+        cli.start(TRELVANE_CLI,
+                  {"--import", QDir::toNativeSeparators(program + "/" + c.runs[c.runs.size() - 2]),
+                   "--dest", QDir::toNativeSeparators(fromCli), "--name", name,
+                   QDir::toNativeSeparators(skins + "/" + c.runs.last())});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+        for (const QString &file : {name + ".skin", name + "_a.bmp", name + "_b.bmp"}) {
+            SCOPED_TRACE(file.toStdString());
+            const QByteArray cliBytes = readFile(fromCli + "/" + file);
+            ASSERT_FALSE(cliBytes.isEmpty());
+            EXPECT_EQ(readFile(fromWindow + "/" + file), cliBytes);
+        }
+    }
+}
+
+// What assistive tools read for each control: its visible label, or what it
+// is.
+TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
+{
+    addImportFile("g.imp", "R2,gone.bmp\r\nR2,main.bmp\r\nZ0,-1,0,5,5,0,0\r\nx\r\n");
+    convert("g.imp", "Alpha");
+    const struct
+    {
+        const char *control;
+        const char *name;
+    } controls[] = {
+        {"Frame1", "Export"},
+        {"Frame2", "Skin directory"},
+        {"Frame3", "Import File"},
+        {"Dir1", "Skin directory"},
+        {"File1", "Import File"},
+        {"Label1", "Save Path:"},
+        {"DestPath", "Save Path"},
+        {"Label2", "Skin Name:"},
+        {"SkinName", "Skin Name"},
+        {"BtnSave", "Save as Quoril Skin"},
+        {"Pic0", "Bitmap 0"},
+        {"Pic1", "Bitmap 1"},
+        {"FreshBitmaps", "Fresh bitmaps for every skin"},
+        {"Diagnostics", "Problems of the last run: 2 warnings, 1 note"},
+    };
+    for (const auto &c : controls) {
+        SCOPED_TRACE(c.control);
+        auto *control = window->findChild<QWidget *>(c.control);
+        ASSERT_NE(control, nullptr);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), c.name);
+    }
+}
+
+// `trelvane SKIN` with exactly one import file listed runs it at once; with
+// one more in the user's folder it asks which.
+TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
+{
+    program = root + "/one";
+    writeFile(program + "/only.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+    openFreshWindow();
+    // As the command line hands it over.
+    const QString alpha = QDir::toNativeSeparators(skins + "/Alpha");
+    window->openSkin(alpha);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(importFiles->fileName(), "only.imp");
+    EXPECT_EQ(skinName->text(), "Alpha");
+    EXPECT_EQ(shown(views[0]).pixel(9, 9), patternPixel(9, 9, 1));
+
+    writeFile(user.importFolder + "/mine.imp", "W0,5,5\r\n");
+    openFreshWindow();
+    window->openSkin(alpha);
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+    EXPECT_EQ(importFiles->listIndex(), -1);
+}
+
+// The box lies in the free corner below bitmap 1, beside every control of the
+// window's design and above the indicator, and on top of the bitmaps: a bitmap
+// grown over the corner leaves it to be seen and clicked.
+TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
+{
+    const QRect box = freshBitmaps->geometry();
+    EXPECT_TRUE(window->rect().contains(box));
+    EXPECT_EQ(freshBitmaps->parentWidget(), window.get());
+    EXPECT_LE(freshBitmaps->sizeHint().width(), box.width());
+    for (const char *name : {"Frame1", "Frame2", "Frame3", "Pic0", "Pic1"}) {
+        const auto *control = window->findChild<QWidget *>(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->geometry().intersects(box)) << name;
+    }
+    addImportFile("g.imp", "W0,600,400\r\nR2,gone.bmp\r\n");
+    convert("g.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_FALSE(indicator()->geometry().intersects(box));
+    ASSERT_TRUE(views[0]->geometry().contains(box));
+    EXPECT_NE(shown(window.get()).pixel(box.center()), kRed);
+    QTest::mouseClick(freshBitmaps, Qt::LeftButton);
+    EXPECT_TRUE(freshBitmaps->isChecked());
+}
+
+// A run's box waits in an event loop of its own; a change that comes in then is
+// run once the run is over, not in the middle of it.
+TEST_F(ConverterWindowTest, AChangeDuringARunsBoxIsRunAfterIt)
+{
+    const QString importFile = program + "/h.imp";
+    addImportFile("h.imp", "R3,main.bmp\r\nR2,main.bmp\r\nZ0,0,0,5,5,0,0\r\n");
+    freshBitmaps->click();
+    auto *watch = window->findChild<converter::RunWatch *>("RunWatch");
+    ASSERT_NE(watch, nullptr);
+    QSignalSpy changed(watch, &converter::RunWatch::changed);
+    convert("h.imp", "Alpha");
+    ASSERT_EQ(shown(views[0]).pixel(4, 4), patternPixel(4, 4, 1));
+    messages.clear();
+    bool changedInBox = false;
+    window->setNotify([&](const QString &text) {
+        messages << text;
+        // The box is open: the file changes, and the watch says so meanwhile.
+        writeFile(importFile, "R2,main.bmp\r\nZ0,0,0,5,5,100,100\r\n");
+        changedInBox = changed.wait(kPatienceMs);
+    });
+    clickFolder(skins + "/Alpha");
+    ASSERT_TRUE(changedInBox);
+    EXPECT_EQ(messages, QStringList({"Invalid bitmap number (Must be 0 to 2)!"}));
+    // The click's run painted the old file's rectangle over fresh bitmaps; the
+    // run after it starts fresh again and paints the new file's alone.
+    EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(104, 104) == patternPixel(4, 4, 1); }));
+    EXPECT_EQ(shown(views[0]).pixel(4, 4), kRed);
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

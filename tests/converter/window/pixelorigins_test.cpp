@@ -68,4 +68,47 @@ TEST(PixelOriginsTest, KeepsOnlyOriginsThePixelsName)
     EXPECT_EQ(origins.at(0, {90, 90})->kind, Kind::Start);
 }
 
+// What runs before the last one painted or gave as a picture, and still shows,
+// is counted by the skins of those runs in the order they ran; the background a
+// W added is not. A reset leaves every bitmap at its start size, all
+// background.
+TEST(PixelOriginsTest, CountsWhatEarlierRunsLeftUntilReset)
+{
+    PixelOrigins origins({{20, 10}, {8, 8}});
+    origins.beginRun("a.imp", "60.wsz");
+    origins.painted(paint(0, {0, 0, 4, 3}, {0, 0}, 1)); // 12 pixels
+    origins.resized({0, {30, 10}, {2, "W0,30,10"}});
+    origins.endRun();
+    EXPECT_TRUE(origins.leftovers(0).empty()); // the last run's own
+
+    origins.beginRun("b.imp", "Beta");
+    origins.pictureAssigned({1, {8, 8}, "main.bmp", {1, "R1,main.bmp"}}); // 64 pixels
+    origins.painted(paint(0, {2, 0, 4, 3}, {0, 0}, 2)); // covers 6 of a's 12
+    origins.endRun();
+    origins.beginRun("c.imp", "60.wsz");
+    origins.painted(paint(1, {0, 0, 1, 8}, {0, 0}, 1)); // covers 8 of b's 64
+    origins.painted(paint(0, {10, 0, 1, 1}, {0, 0}, 2));
+    origins.endRun();
+
+    const auto bitmap0 = origins.leftovers(0);
+    ASSERT_EQ(bitmap0.size(), 2u);
+    EXPECT_EQ(bitmap0[0].skin, "60.wsz");
+    EXPECT_EQ(bitmap0[0].pixels, 6);
+    EXPECT_EQ(bitmap0[1].skin, "Beta");
+    EXPECT_EQ(bitmap0[1].pixels, 12);
+    const auto bitmap1 = origins.leftovers(1);
+    ASSERT_EQ(bitmap1.size(), 1u);
+    EXPECT_EQ(bitmap1[0].skin, "Beta");
+    EXPECT_EQ(bitmap1[0].pixels, 56);
+    EXPECT_TRUE(origins.leftovers(2).empty());
+
+    origins.reset();
+    EXPECT_EQ(origins.size(0), QSize(20, 10));
+    EXPECT_EQ(origins.size(1), QSize(8, 8));
+    EXPECT_EQ(origins.at(0, {0, 0})->kind, Kind::Start);
+    EXPECT_EQ(origins.at(1, {7, 7})->kind, Kind::Start);
+    EXPECT_TRUE(origins.leftovers(0).empty());
+    EXPECT_EQ(origins.originCount(), 0u);
+}
+
 } // namespace

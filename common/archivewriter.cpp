@@ -2,6 +2,7 @@
 
 #include "common/archiveentry.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -53,10 +54,21 @@ Reader newZipReader()
     return in;
 }
 
-// Opens the archive for reading; why not when it fails.
-QString openForReading(archive *in, const QByteArray &local)
+// The archive is opened by the name the system's own file functions take: bytes
+// on POSIX systems, wide characters on Windows, so that any name opens.
+[[maybe_unused]] int openFile(archive *in, const char *name)
 {
-    if (archive_read_open_filename(in, local.constData(), 64 * 1024) != ARCHIVE_OK)
+    return archive_read_open_filename(in, name, 64 * 1024);
+}
+[[maybe_unused]] int openFile(archive *in, const wchar_t *name)
+{
+    return archive_read_open_filename_w(in, name, 64 * 1024);
+}
+
+// Opens the archive for reading; why not when it fails.
+QString openForReading(archive *in, const QString &path)
+{
+    if (openFile(in, platform::filesystemPath(path).c_str()) != ARCHIVE_OK)
         return reason(in, "the archive could not be opened");
     return {};
 }
@@ -109,10 +121,10 @@ struct Target
     QString error; // why the archive could not be listed
 };
 
-Target findTarget(const QByteArray &local, const QString &entryName)
+Target findTarget(const QString &path, const QString &entryName)
 {
     Reader scan = newZipReader();
-    if (const QString error = openForReading(scan.get(), local); !error.isEmpty())
+    if (const QString error = openForReading(scan.get(), path); !error.isEmpty())
         return {-1, error};
     EntryNames names;
     std::vector<qint64> ordinals;
@@ -153,13 +165,16 @@ QString copyEntry(archive *in, archive *out, archive_entry *entry, const QByteAr
     return replacement ? writeData(out, *replacement) : copyData(in, out);
 }
 
-// Ends the new archive and puts it in place of the old; why not when it fails.
-QString finishZip(archive *out, QSaveFile &file)
+// Ends the new archive and puts it in place of the old, which `in` reads; why
+// not when it fails. The old archive is closed first: Windows refuses to replace
+// a file that is open.
+QString finishZip(archive *in, archive *out, QSaveFile &file)
 {
     if (archive_write_close(out) != ARCHIVE_OK)
         return file.error() != QFileDevice::NoError
                    ? file.errorString()
                    : reason(out, "the archive could not be finished");
+    archive_read_close(in);
     if (!file.commit())
         return file.errorString();
     return {};
@@ -175,7 +190,7 @@ QString writeReplacing(archive *in, QSaveFile &file, qint64 target, const QByteA
     const QString error = forEachEntry(in, [&](archive_entry *entry, qint64 ordinal) {
         return copyEntry(in, out.get(), entry, ordinal == target ? &contents : nullptr);
     });
-    return error.isEmpty() ? finishZip(out.get(), file) : error;
+    return error.isEmpty() ? finishZip(in, out.get(), file) : error;
 }
 
 } // namespace
@@ -184,17 +199,16 @@ ArchiveWrite replaceArchiveEntry(const QString &archivePath, const QString &entr
                                  const QByteArray &contents)
 {
     const QString path = withoutTrailingSeparators(archivePath);
-    const QByteArray local = QFile::encodeName(path);
 
     // The entry replaced is the one the reader reads for that name.
-    const Target target = findTarget(local, entryName);
+    const Target target = findTarget(path, entryName);
     if (!target.error.isEmpty())
         return failed(target.error);
     if (target.ordinal < 0)
         return failed(QStringLiteral("the archive holds no %1").arg(entryName));
 
     Reader in = newZipReader();
-    if (const QString error = openForReading(in.get(), local); !error.isEmpty())
+    if (const QString error = openForReading(in.get(), path); !error.isEmpty())
         return failed(error);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,6 +1,8 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 
+#include "common/platform/platform.h"
+
 #include <QBuffer>
 #include <QFile>
 
@@ -10,6 +12,25 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Archives are opened by the name the system's file functions take (bytes on
+// POSIX systems, wide characters on Windows), as the programs open them.
+[[maybe_unused]] int openForWriting(archive *a, const char *name)
+{
+    return archive_write_open_filename(a, name);
+}
+[[maybe_unused]] int openForWriting(archive *a, const wchar_t *name)
+{
+    return archive_write_open_filename_w(a, name);
+}
+[[maybe_unused]] int openForReading(archive *a, const char *name)
+{
+    return archive_read_open_filename(a, name, 64 * 1024);
+}
+[[maybe_unused]] int openForReading(archive *a, const wchar_t *name)
+{
+    return archive_read_open_filename_w(a, name, 64 * 1024);
+}
 
 enum class Kind { Zip, Tar, TarGz };
 
@@ -23,7 +44,7 @@ void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind)
         if (kind == Kind::TarGz)
             archive_write_add_filter_gzip(a);
     }
-    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    ASSERT_EQ(openForWriting(a, platform::filesystemPath(path).c_str()), ARCHIVE_OK);
     for (const auto &[name, bytes] : entries) {
         archive_entry *entry = archive_entry_new();
         archive_entry_set_pathname_utf8(entry, name.toUtf8().constData());
@@ -50,7 +71,7 @@ ArchiveEntries readZip(const QString &path)
     ArchiveEntries entries;
     archive *a = archive_read_new();
     archive_read_support_format_zip(a);
-    EXPECT_EQ(archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024), ARCHIVE_OK);
+    EXPECT_EQ(openForReading(a, platform::filesystemPath(path).c_str()), ARCHIVE_OK);
     archive_entry *entry = nullptr;
     while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
         QByteArray bytes;

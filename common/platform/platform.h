@@ -68,4 +68,16 @@ const char *stopName(int signal);
 // script or a shell running it knows how it ended.
 [[noreturn]] void endByStop(int signal);
 
+// Threads.
+
+// Readies the process for threads that end before it does: called first in
+// main, before anything uses a regular expression. On Windows the runtime of
+// MinGW frees a thread's thread_local storage before it runs the destructors of
+// the objects in it, which then read freed memory; Qt keeps one such object for
+// each thread that matches a regular expression (the stack of the pattern
+// compiler's machine code), so that a worker thread ending after a match could
+// crash the program. There, regular expressions are matched without machine
+// code, which never makes that object.
+void prepareForEndingThreads();
+
 } // namespace platform

@@ -143,4 +143,10 @@ void endByStop(int signal)
     std::_Exit(128 + signal);
 }
 
+void prepareForEndingThreads()
+{
+    // A thread's thread_local objects are destroyed before their storage is
+    // freed: nothing to do.
+}
+
 } // namespace platform

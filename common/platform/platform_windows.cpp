@@ -173,4 +173,11 @@ void endByStop(int)
     ExitProcess(0xC000013A);
 }
 
+void prepareForEndingThreads()
+{
+    // Qt reads this once, when it compiles the first pattern of the process.
+    // Read by Qt only: a program started from here gets it too, harmlessly.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+}
+
 } // namespace platform

@@ -33,6 +33,16 @@ bool replaceFile(const QString &from, const QString &to, QString &reason);
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
+// The system's words for a folder that was to be read as a file: POSIX systems
+// refuse the reading ("Is a directory"), Windows the opening ("Access is
+// denied.").
+QString folderReadAsFileReason();
+
+// The descriptor of standard input, reading its bytes as they come. Windows
+// reads it in text mode unless told otherwise: a "\r\n" would come as "\n", and
+// a Ctrl-Z would end it.
+int binaryStandardInput();
+
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
 bool standardErrorIsTerminal();

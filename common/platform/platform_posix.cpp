@@ -81,6 +81,16 @@ std::filesystem::path filesystemPath(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+QString folderReadAsFileReason()
+{
+    return systemReason(EISDIR);
+}
+
+int binaryStandardInput()
+{
+    return STDIN_FILENO;
+}
+
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -102,6 +103,18 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
 std::filesystem::path filesystemPath(const QString &path)
 {
     return std::filesystem::path(path.toStdWString());
+}
+
+QString folderReadAsFileReason()
+{
+    return systemReason(ERROR_ACCESS_DENIED);
+}
+
+int binaryStandardInput()
+{
+    const int descriptor = ::_fileno(stdin);
+    ::_setmode(descriptor, _O_BINARY);
+    return descriptor;
 }
 
 bool standardErrorIsTerminal()

@@ -2,6 +2,7 @@
 #include "converter/outputfiles.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
+#include "support/systemreasons.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -53,7 +54,7 @@ TEST(StagedFiles, APlacementThatFailsDropsTheFilesAfterIt)
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->index, 1);
         EXPECT_EQ(failure->file, dir.path() + "/two");
-        EXPECT_EQ(failure->reason, "Is a directory");
+        EXPECT_EQ(failure->reason, systemReason(SystemFailure::IsAFolder));
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList({"one", "three"}));
     EXPECT_EQ(readFile(dir.path() + "/three"), "old");
@@ -75,7 +76,7 @@ TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
     StagedFiles files;
     QString reason;
     EXPECT_FALSE(files.create(dir.path() + "/missing/file", reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(reason, systemReason(SystemFailure::NoSuchFolder));
 }
 
 TEST(Leftovers, OnlyOurOwnOfProcessesThatAreGone)

@@ -52,6 +52,17 @@ void writePatternBmp(const QString &path, int width, int height, int tag)
     ASSERT_TRUE(patternImage(width, height, tag).save(path, "BMP")) << path.toStdString();
 }
 
+QString printedText(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'))
+        << "a line ends in a bare \\n: " << bytes.toStdString();
+    return QString::fromLocal8Bit(QByteArray(bytes).replace("\r\n", "\n"));
+#else
+    return QString::fromLocal8Bit(bytes);
+#endif
+}
+
 void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';

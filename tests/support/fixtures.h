@@ -23,6 +23,12 @@ QByteArray randomBytes(int size, unsigned seed);
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);
 
+// What a program printed on standard output or error, decoded as the programs
+// encode it (the local 8-bit encoding), each line ending in '\n'. The programs
+// end their lines as the system's programs do: on Windows with "\r\n", and a
+// line that ends otherwise there fails the test.
+QString printedText(const QByteArray &bytes);
+
 // Readable test failures for Qt's text types.
 #include <ostream>
 void PrintTo(const QString &text, std::ostream *out);

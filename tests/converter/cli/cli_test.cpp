@@ -1,3 +1,4 @@
+#include "support/systemreasons.h"
 #include "support/archives.h"
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
@@ -60,8 +61,8 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return {process.exitCode(), printedText(process.readAllStandardOutput()),
+                printedText(process.readAllStandardError())};
     }
 
     QStringList outFiles(const QString &folder) const
@@ -322,33 +323,42 @@ TEST_F(CliTest, SameNameTwiceSavesTheFirstOnly)
 
 TEST_F(CliTest, SkinListsTakeAnyName)
 {
+#ifdef Q_OS_WIN
+    // Windows allows no double quote, line end or tab in a name.
+    const QStringList odd = {QString::fromUtf8("with space"), "it's 'quoted'", "100% & more",
+                             QString::fromUtf8("Ünïcødé €"), "-dash", "semi;colon, comma"};
+#else
     const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
                              QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
+#endif
     QByteArray nul, lines;
+    qsizetype inLines = 0; // the names a list of lines can hold
     for (const QString &name : odd) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
-        if (!name.contains('\n'))
+        if (!name.contains('\n')) {
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
+            ++inLines;
+        }
     }
-    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
+    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nuls", "--skins-from", "-", "-0"},
                    root, nul);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), odd.size());
     for (const QString &name : odd)
-        EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
+        EXPECT_EQ(readFile(root + "/nuls/" + name + "_a.bmp"), readFile(root + "/nuls/with space_a.bmp"))
             << name.toStdString();
-    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * odd.size());
+    EXPECT_EQ(outFiles(root + "/nuls").size(), 3 * odd.size());
 
     writeFile(root + "/list.txt", lines);
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
              root + "/list.txt", root + "/skins/Chrome"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * (odd.size() - 1) + 3);
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * inLines + 3);
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("nolist.txt: No such file or directory")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nolist.txt: " + systemReason(SystemFailure::NoSuchFile))) << r.err.toStdString();
 }
 
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
@@ -357,13 +367,15 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     {
         const char *name;
         QStringList options;
-        const char *line;
+        QString line;
     };
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
-         "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
+         "trelvane-cli: cannot read the import file %1/app/none.imp: "
+             + systemReason(SystemFailure::NoSuchFile) + "\n"},
         {"ImportFileIsAFolder", {"--import", root + "/app"},
-         "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
+         "trelvane-cli: cannot read the import file %1/app: " + systemReason(SystemFailure::IsAFolder)
+             + "\n"},
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
          "trelvane-cli: the destination %1/app/test.skin is not a folder\n"},
         {"DestinationBelowAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin/x"},
@@ -373,7 +385,7 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     for (const Case &c : cases) {
         const CliRun r = run(c.options + skins);
         EXPECT_EQ(r.exitCode, 1) << c.name;
-        EXPECT_EQ(r.err, QString(c.line).arg(root)) << c.name;
+        EXPECT_EQ(r.err, c.line.arg(root)) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
@@ -392,8 +404,9 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1/app/unreadable.imp: "
-                                    "Permission denied\n").arg(root));
+    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1/app/unreadable.imp: ")
+                         .arg(root)
+                         + systemReason(SystemFailure::Denied) + "\n");
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
@@ -653,7 +666,7 @@ TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)
     process.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", bin + "/skins/Ironbark"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(printedText(process.readAllStandardError()), "Skin saved!\n");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
               QStringList({"Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
     // The import file paints over both red and yellow starting bitmaps.

@@ -1,10 +1,16 @@
 // The main of test programs that drive widgets: one application object for the
 // whole run. Tests never need a display: without a platform chosen, they run
 // offscreen (the build lists the tests by running the program, outside CTest).
+// Text is shown in the font the build ships for the tests, at the size the
+// desktop's default font has on Linux, so that what tests measure is the same on
+// every system.
 
 #include "common/platform/platform.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -16,5 +22,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int font = QFontDatabase::addApplicationFont(QStringLiteral(TRELVANE_TEST_FONT));
+    if (font < 0) {
+        std::fprintf(stderr, "cannot load the tests' font %s\n", TRELVANE_TEST_FONT);
+        return 1;
+    }
+    QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(font).first(), 9));
     return RUN_ALL_TESTS();
 }

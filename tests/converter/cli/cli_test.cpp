@@ -398,9 +398,9 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
 
 TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
 {
-    REQUIRE_UNPRIVILEGED_USER();
+    REQUIRE_PERMISSIONS_THAT_BIND();
     writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
-    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
+    ASSERT_TRUE(closeFileToReading(root + "/app/unreadable.imp", true));
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);

@@ -877,7 +877,7 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
     QStringList notRun;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asUser && runsAsRoot()) {
+        if (c.asUser && (runsAsRoot() || !accessListsEnforced())) {
             notRun << c.name;
             continue;
         }
@@ -910,7 +910,8 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!notRun.isEmpty())
-        GTEST_SKIP() << kNeedsAnUnprivilegedUser << "; not run: " << notRun.join(", ").toStdString();
+        GTEST_SKIP() << (runsAsRoot() ? kNeedsAnUnprivilegedUser : kNeedsEnforcedAccessLists)
+                     << "; not run: " << notRun.join(", ").toStdString();
 }
 
 // A folder click that runs the import file clears a failed save too; one that

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -34,6 +36,43 @@ namespace {
 
 enum class Kind { Zip, Tar, TarGz };
 
+quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// Gives the entries of the zip file their names as given, in the order given:
+// on Windows libarchive stores each '\' of a name as '/'. Each entry's name is
+// in its header in the central directory and again in its local header, which
+// the former points to; the checksums cover the contents only. (Archives with
+// such names are small: no zip64 records.)
+void restoreZipNames(const QString &path, const ArchiveEntries &entries)
+{
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const auto &entry) { return entry.first.contains(u'\\'); }))
+        return;
+    QByteArray zip = readFile(path);
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    ASSERT_GE(end, 0) << "no end of the central directory";
+    ASSERT_EQ(littleEndian(zip, end + 10, 2), entries.size());
+    qsizetype at = littleEndian(zip, end + 16, 4);
+    for (const auto &[name, bytes] : entries) {
+        const QByteArray given = name.toUtf8();
+        ASSERT_EQ(zip.mid(at, 4), "PK\x01\x02") << name.toStdString();
+        ASSERT_EQ(littleEndian(zip, at + 28, 2), quint32(given.size())) << name.toStdString();
+        const qsizetype local = littleEndian(zip, at + 42, 4);
+        ASSERT_EQ(zip.mid(local, 4), "PK\x03\x04") << name.toStdString();
+        zip.replace(at + 46, given.size(), given);
+        zip.replace(local + 30, given.size(), given);
+        at += 46 + littleEndian(zip, at + 28, 2) + littleEndian(zip, at + 30, 2)
+              + littleEndian(zip, at + 32, 2);
+    }
+    writeFile(path, zip);
+}
+
 void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind)
 {
     archive *a = archive_write_new();
@@ -57,6 +96,8 @@ void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind)
     }
     archive_write_close(a);
     archive_write_free(a);
+    if (kind == Kind::Zip)
+        restoreZipNames(path, entries);
 }
 
 } // namespace

@@ -464,10 +464,11 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     for (int i = 0; i < 48; ++i) {
         skins << root + "/skins/s" + QString::number(i);
         QDir().mkpath(root + "/skins");
-        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+        ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", skins.last()));
     }
     const auto convert = [&](const QString &version, const QString &dest) {
         QProcess p;
+        startsWithoutConsole(p);
         p.start(TRELVANE_CLI, QStringList{"--import", root + "/" + version + ".imp", "--dest", dest} + skins);
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     };
@@ -490,6 +491,7 @@ TEST(CliKill, KilledBatchesLeaveOnlyWholeFiles)
     QRandomGenerator random(1812);
     for (int round = 0; round < 24; ++round) {
         QProcess p;
+        startsWithoutConsole(p);
         p.start(TRELVANE_CLI, QStringList{"--import", root + (round % 2 ? "/old.imp" : "/new.imp"),
                                           "--dest", dest} + skins);
         ASSERT_TRUE(p.waitForStarted());

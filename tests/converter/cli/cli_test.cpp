@@ -316,20 +316,20 @@ TEST_F(CliTest, SkinListsTakeAnyName)
 {
 #ifdef Q_OS_WIN
     // Windows allows no double quote, line end or tab in a name.
-    const QStringList odd = {QString::fromUtf8("with space"), "it's 'quoted'", "100% & more",
-                             QString::fromUtf8("Ünïcødé €"), "-dash", "semi;colon, comma"};
+    const QStringList odd = {QString::fromUtf8("with space"), "it's 'quoted'", "semi;colon,comma",
+                             QString::fromUtf8("Ünïcødé €"), "-dash", "[brackets] (1)"};
 #else
     const QStringList odd = {QString::fromUtf8("with space"), "it's \"quoted\"", "new\nline",
                              QString::fromUtf8("Ünïcødé €"), "-dash", "tab\there"};
 #endif
     QByteArray nul, lines;
-    qsizetype inLines = 0; // the names a list of lines can hold
+    qsizetype listed = 0; // the names a list of lines can hold
     for (const QString &name : odd) {
         writePatternBmp(root + "/odd/" + name + "/main.bmp", 20, 10, 4);
         nul += QFile::encodeName(root + "/odd/" + name) + '\0';
         if (!name.contains('\n')) {
             lines += QFile::encodeName(root + "/odd/" + name) + "\r\n\n";
-            ++inLines;
+            ++listed;
         }
     }
     CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nuls", "--skins-from", "-", "-0"},
@@ -345,7 +345,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
              root + "/list.txt", root + "/skins/Chrome"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * inLines + 3);
+    EXPECT_EQ(outFiles(root + "/lines").size(), 3 * listed + 3);
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);

@@ -5,6 +5,7 @@
 
 #include "converter/session.h"
 #include "converter/fieldreader.h"
+#include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "picture/picture.h"
 
@@ -232,8 +233,11 @@ void FloorPartSaveUnsynced(benchmark::State &state)
                 return;
             }
             file.close();
-            std::rename(QFile::encodeName(path + ".part").constData(),
-                        QFile::encodeName(path).constData());
+            QString reason;
+            if (!platform::replaceFile(path + ".part", path, reason)) {
+                state.SkipWithError(qPrintable("cannot rename in the temporary folder: " + reason));
+                return;
+            }
         }
 }
 BENCHMARK(FloorPartSaveUnsynced)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "common/zipdirectory.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "converter/fieldreader.h"
 
+#include "common/platform/platform.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -170,7 +172,7 @@ FieldReader::FieldReader(QByteArray text)
 FieldReader::FileText FieldReader::readFile(const QString &path)
 {
     if (QFileInfo(path).isDir())
-        return {OpenResult::Unreadable, {}, QStringLiteral("Is a directory")};
+        return {OpenResult::Unreadable, {}, platform::folderReadAsFileReason()};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {OpenResult::Unreadable, {}, file.errorString()};

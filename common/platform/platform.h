@@ -123,6 +123,15 @@ QStringList namesInFolder(const QString &folder);
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);
 
+// The system's words for a folder that was to be read as a file: POSIX systems
+// refuse the reading ("Is a directory"), Windows the opening ("Access is
+// denied.").
+QString folderReadAsFileReason();
+
+// The descriptor of standard input, reading its bytes as they come. Windows
+// reads it in text mode unless told otherwise: a "\r\n" would come as "\n", and
+// a Ctrl-Z would end it.
+int binaryStandardInput();
 
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
@@ -207,5 +216,17 @@ const char *stopName(int signal);
 // (STATUS_CONTROL_C_EXIT), a closed output with 141, the status POSIX shells
 // show for SIGPIPE.
 [[noreturn]] void endByStop(int signal);
+
+// Threads.
+
+// Readies the process for threads that end before it does: called first in
+// main, before anything uses a regular expression. On Windows the runtime of
+// MinGW frees a thread's thread_local storage before it runs the destructors of
+// the objects in it, which then read freed memory; Qt keeps one such object for
+// each thread that matches a regular expression (the stack of the pattern
+// compiler's machine code), so that a worker thread ending after a match could
+// crash the program. There, regular expressions are matched without machine
+// code, which never makes that object.
+void prepareForEndingThreads();
 
 } // namespace platform

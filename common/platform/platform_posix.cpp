@@ -188,6 +188,16 @@ std::filesystem::path filesystemPath(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+QString folderReadAsFileReason()
+{
+    return systemReason(EISDIR);
+}
+
+int binaryStandardInput()
+{
+    return STDIN_FILENO;
+}
+
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);
@@ -335,6 +345,12 @@ void endByStop(int signal)
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     std::_Exit(128 + signal);
+}
+
+void prepareForEndingThreads()
+{
+    // A thread's thread_local objects are destroyed before their storage is
+    // freed: nothing to do.
 }
 
 } // namespace platform

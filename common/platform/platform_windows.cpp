@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 // After windows.h, which they build on.
@@ -255,6 +256,18 @@ QStringList namesInFolder(const QString &folder)
 std::filesystem::path filesystemPath(const QString &path)
 {
     return std::filesystem::path(path.toStdWString());
+}
+
+QString folderReadAsFileReason()
+{
+    return systemReason(ERROR_ACCESS_DENIED);
+}
+
+int binaryStandardInput()
+{
+    const int descriptor = ::_fileno(stdin);
+    ::_setmode(descriptor, _O_BINARY);
+    return descriptor;
 }
 
 bool standardErrorIsTerminal()
@@ -503,6 +516,13 @@ void endByStop(int signal)
         ExitProcess(128 + kClosedOutput);
     // The status of a console program that Ctrl-C ended (STATUS_CONTROL_C_EXIT).
     ExitProcess(0xC000013A);
+}
+
+void prepareForEndingThreads()
+{
+    // Qt reads this once, when it compiles the first pattern of the process.
+    // Read by Qt only: a program started from here gets it too, harmlessly.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
 }
 
 } // namespace platform

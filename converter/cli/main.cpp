@@ -141,6 +141,8 @@ int main(int argc, char *argv[])
     // with several threads every return stops them all; kept by the allocator, it
     // is used again (peak memory stays that of the skins in flight).
     platform::keepFreedMemory();
+    // The batch's worker threads end before the program does.
+    platform::prepareForEndingThreads();
     QCoreApplication app(argc, argv);
     // Standard error carries the converter's own messages; Qt's remarks on broken
     // pictures would only bury them (QT_LOGGING_RULES can bring them back).

@@ -1,7 +1,10 @@
 #include "converter/cli/skinlist.h"
 
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "converter/cli/terminal.h"
+
+#include <QFile>
 
 #include <QFile>
 
@@ -24,8 +27,11 @@ std::optional<int> addListedSkins(Options &options)
     if (options.skinList) {
         const QString &listFile = *options.skinList;
         QFile list(listFile);
-        const bool opened = listFile == QLatin1String("-") ? list.open(stdin, QIODevice::ReadOnly)
-                                                           : list.open(QIODevice::ReadOnly);
+        // Standard input by its descriptor: through the C library's stream,
+        // the end of a pipe came as a read error under Wine.
+        const bool opened = listFile == QLatin1String("-")
+                                ? list.open(platform::binaryStandardInput(), QIODevice::ReadOnly)
+                                : list.open(QIODevice::ReadOnly);
         const QByteArray bytes = opened ? list.readAll() : QByteArray();
         if (!opened || list.error() != QFileDevice::NoError) {
             Terminal(false).say(QStringLiteral("trelvane-cli: cannot read the skin list %1: %2")

@@ -2,6 +2,7 @@
 
 #include "common/launch/launch.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "converter/window/gapfillingsetup.h"
 #include "converter/window/converterwindow.h"
 
@@ -19,6 +20,8 @@ constexpr common::LaunchOptions kOptions{true};
 
 int main(int argc, char *argv[])
 {
+    // Qt's own threads end before the program does.
+    platform::prepareForEndingThreads();
     if (const auto answered = common::answerHelpOrVersion(argc, argv, kProgram, converter::kLaunchAbout, kOptions))
         return *answered;
 

@@ -1,4 +1,5 @@
 #include "common/archivesource.h"
+#include "support/systemreasons.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -116,13 +117,13 @@ TEST_F(ArchiveSource, UnreadableArchivesSayWhyAndEmptyOnesDoNot)
     {
         const char *name;
         bool readable;
-        const char *reason; // part of the reason given
+        QString reason; // part of the reason given
         Kind kind;          // when not readable: the system's words or the unpacker's
     };
-    for (const Case c : {Case{"random.wsz", false, "Unrecognized archive format", Kind::NotRead},
+    for (const Case &c : {Case{"random.wsz", false, "Unrecognized archive format", Kind::NotRead},
                          Case{"empty.wsz", false, "", Kind::NotRead},
                          Case{"cut.wsz", false, "ZIP", Kind::NotRead},
-                         Case{"missing.wsz", false, "No such file or directory", Kind::NotOpened},
+                         Case{"missing.wsz", false, systemReason(SystemFailure::NoSuchFile), Kind::NotOpened},
                          Case{"good.wsz", true, "", {}}, Case{"nothing.wsz", true, "", {}}}) {
         const ArchiveSkinSource skin(dir.path() + "/" + c.name);
         EXPECT_EQ(skin.readable(), c.readable) << c.name;
@@ -297,7 +298,7 @@ TEST_F(ArchiveSource, AReadThatFailsSaysWhy)
     ASSERT_TRUE(QFile::remove(path));
     const common::FileRead gone = removed.read("main.bmp");
     EXPECT_EQ(gone.failure().kind, Kind::NotOpened);
-    EXPECT_EQ(gone.error(), "No such file or directory");
+    EXPECT_EQ(gone.error(), systemReason(SystemFailure::NoSuchFile));
 }
 
 TEST_F(ArchiveSource, DataInFrontOfTheZipIsPassedOver)

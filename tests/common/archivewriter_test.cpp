@@ -3,6 +3,7 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/smalldisk.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -427,6 +428,32 @@ TEST_F(ArchiveWriterTest, AFullDiskIsToldInTheSystemsWords)
     EXPECT_EQ(result.error, "No space left on device");
     EXPECT_EQ(readFile(packed), bytes);
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList("big.wsz"));
+}
+
+
+// While another program holds the archive open, Windows lets no file take its
+// place: the old archive stays as it was, and the write says why in the
+// system's words. POSIX systems put the new archive in place all the same (the
+// other program goes on reading the old one).
+TEST_F(ArchiveWriterTest, AnArchiveHeldOpenElsewhere)
+{
+    writeZip(archive(), original);
+    const QByteArray before = readFile(archive());
+    ArchiveEntries expected = readBack(archive());
+    QFile held(archive());
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    const QByteArray edited = patternBmpBytes(3, 3, 7);
+    const common::ArchiveWrite result = common::replaceArchiveEntry(archive(), "Base\\text.bmp", edited);
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, systemReason(SystemFailure::Denied));
+    EXPECT_EQ(readFile(archive()), before);
+#else
+    EXPECT_TRUE(result.written) << result.error.toStdString();
+    expected[2].second = edited;
+#endif
+    EXPECT_EQ(readBack(archive()), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
 }
 
 } // namespace

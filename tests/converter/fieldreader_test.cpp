@@ -179,7 +179,9 @@ public:
     {
         const char *old = std::setlocale(LC_NUMERIC, nullptr);
         mSaved = old ? old : "C";
-        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        // POSIX systems' names, then Windows' (its C library's own and the system's).
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                 "German_Germany.1252", "de-DE", "French_France.1252", "fr-FR"}) {
             if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
                 mName = name;
                 return;
@@ -204,7 +206,7 @@ TEST(NumberFields, IgnoreTheProgramLocale)
     const CommaLocale locale;
     if (locale.name().empty())
         GTEST_SKIP() << "no locale with a decimal comma is installed (scripts/bootstrap "
-                        "generates de_DE.UTF-8)";
+                        "generates de_DE.UTF-8; Windows has German_Germany.1252)";
     EXPECT_EQ(converter::numberField("1.5"), 1.5) << locale.name();
     EXPECT_EQ(converter::numberField("1,5"), std::nullopt) << locale.name();
     EXPECT_EQ(converter::leadingNumber("2.25x"), 2.25) << locale.name();

@@ -3,6 +3,7 @@
 
 #include "converter/importcheck.h"
 #include "converter/fieldreader.h"
+#include "support/systemreasons.h"
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>
@@ -82,13 +83,13 @@ TEST_F(ImportCheckTest, MissingTemplateAndUnreadableFiles)
     EXPECT_TRUE(orphan.readable);
     ASSERT_EQ(codes(orphan), std::vector<Code>{Code::TemplateMissing});
     EXPECT_EQ(orphan.diagnostics[0].line, 0);
-    EXPECT_TRUE(orphan.diagnostics[0].text.endsWith(".skin beside it cannot be read: No such file "
-                                                    "or directory"))
+    EXPECT_TRUE(orphan.diagnostics[0].text.endsWith(".skin beside it cannot be read: "
+                                                    + systemReason(SystemFailure::NoSuchFile)))
         << orphan.diagnostics[0].text.toStdString();
 
     const converter::ImportCheck missing = converter::checkImportFile(dir.path() + "/none.imp");
     EXPECT_FALSE(missing.readable);
-    EXPECT_EQ(missing.reason, "No such file or directory");
+    EXPECT_EQ(missing.reason, systemReason(SystemFailure::NoSuchFile));
     EXPECT_TRUE(missing.diagnostics.empty());
 
     // At the reader's limit the file is read; one byte more is refused.

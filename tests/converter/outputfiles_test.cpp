@@ -3,6 +3,7 @@
 #include "converter/placement.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
+#include "support/systemreasons.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ TEST(StagedFiles, ASetThatCannotBePlacedWholeLeavesThePreviousFiles)
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->index, 1);
         EXPECT_EQ(failure->file, dir.path() + "/two");
-        EXPECT_EQ(failure->reason, "Is a directory");
+        EXPECT_EQ(failure->reason, systemReason(SystemFailure::IsAFolder));
     }
     EXPECT_EQ(filesIn(dir.path()), QStringList({"one", "three"}));
     EXPECT_EQ(readFile(dir.path() + "/one"), "old one");
@@ -87,7 +88,7 @@ TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
     StagedFiles files;
     QString reason;
     EXPECT_FALSE(files.create(dir.path() + "/missing/file", reason));
-    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(reason, systemReason(SystemFailure::NoSuchFolder));
 }
 
 // A temporary file is alive while its writer holds its lock, or the lock of a

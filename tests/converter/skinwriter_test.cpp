@@ -1,5 +1,6 @@
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
+#include "support/systemreasons.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -381,7 +382,7 @@ TEST_F(SkinWriterTest, WithWindowsRulesForbiddenNamesAreRefusedBeforeAnything)
 TEST_F(SkinWriterTest, FailuresCarryTheSystemsReason)
 {
     QFile::remove(dir.path() + "/app/winamp.skin");
-    EXPECT_EQ(save("Chrome", dest).reason, "No such file or directory");
+    EXPECT_EQ(save("Chrome", dest).reason, systemReason(SystemFailure::NoSuchFile));
     setTemplate("1\r\n");
     QDir(dest).mkdir("Chrome_a.bmp");
     const auto result = save("Chrome", dest);

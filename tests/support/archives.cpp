@@ -1,9 +1,13 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 
+#include "common/platform/platform.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -14,7 +18,63 @@
 
 namespace {
 
+// Archives are opened by the name the system's file functions take (bytes on
+// POSIX systems, wide characters on Windows), as the programs open them.
+[[maybe_unused]] int openForWriting(archive *a, const char *name)
+{
+    return archive_write_open_filename(a, name);
+}
+[[maybe_unused]] int openForWriting(archive *a, const wchar_t *name)
+{
+    return archive_write_open_filename_w(a, name);
+}
+[[maybe_unused]] int openForReading(archive *a, const char *name)
+{
+    return archive_read_open_filename(a, name, 64 * 1024);
+}
+[[maybe_unused]] int openForReading(archive *a, const wchar_t *name)
+{
+    return archive_read_open_filename_w(a, name, 64 * 1024);
+}
+
 enum class Kind { Zip, Tar, TarGz };
+
+quint32 littleEndian(const QByteArray &bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// Gives the entries of the zip file their names as given, in the order given:
+// on Windows libarchive stores each '\' of a name as '/'. Each entry's name is
+// in its header in the central directory and again in its local header, which
+// the former points to; the checksums cover the contents only. (Archives with
+// such names are small: no zip64 records.)
+void restoreZipNames(const QString &path, const ArchiveEntries &entries)
+{
+    if (std::none_of(entries.begin(), entries.end(),
+                     [](const auto &entry) { return entry.first.contains(u'\\'); }))
+        return;
+    QByteArray zip = readFile(path);
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    ASSERT_GE(end, 0) << "no end of the central directory";
+    ASSERT_EQ(littleEndian(zip, end + 10, 2), entries.size());
+    qsizetype at = littleEndian(zip, end + 16, 4);
+    for (const auto &[name, bytes] : entries) {
+        const QByteArray given = name.toUtf8();
+        ASSERT_EQ(zip.mid(at, 4), "PK\x01\x02") << name.toStdString();
+        ASSERT_EQ(littleEndian(zip, at + 28, 2), quint32(given.size())) << name.toStdString();
+        const qsizetype local = littleEndian(zip, at + 42, 4);
+        ASSERT_EQ(zip.mid(local, 4), "PK\x03\x04") << name.toStdString();
+        zip.replace(at + 46, given.size(), given);
+        zip.replace(local + 30, given.size(), given);
+        at += 46 + littleEndian(zip, at + 28, 2) + littleEndian(zip, at + 30, 2)
+              + littleEndian(zip, at + 32, 2);
+    }
+    writeFile(path, zip);
+}
 
 void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind, const HardLinks &links = {})
 {
@@ -26,7 +86,7 @@ void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind,
         if (kind == Kind::TarGz)
             archive_write_add_filter_gzip(a);
     }
-    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    ASSERT_EQ(openForWriting(a, platform::filesystemPath(path).c_str()), ARCHIVE_OK);
     for (const auto &[name, bytes] : entries) {
         archive_entry *entry = archive_entry_new();
         archive_entry_set_pathname_utf8(entry, name.toUtf8().constData());
@@ -49,6 +109,8 @@ void writeArchive(const QString &path, const ArchiveEntries &entries, Kind kind,
     }
     archive_write_close(a);
     archive_write_free(a);
+    if (kind == Kind::Zip)
+        restoreZipNames(path, entries);
 }
 
 } // namespace
@@ -63,7 +125,7 @@ ArchiveEntries readZip(const QString &path)
     ArchiveEntries entries;
     archive *a = archive_read_new();
     archive_read_support_format_zip(a);
-    EXPECT_EQ(archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024), ARCHIVE_OK);
+    EXPECT_EQ(openForReading(a, platform::filesystemPath(path).c_str()), ARCHIVE_OK);
     archive_entry *entry = nullptr;
     while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
         QByteArray bytes;

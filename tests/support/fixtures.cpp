@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 QRgb patternPixel(int x, int y, int tag)
 {
@@ -57,6 +62,43 @@ void writePatternBmp(const QString &path, int width, int height, int tag)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     ASSERT_TRUE(patternImage(width, height, tag).save(path, "BMP")) << path.toStdString();
+}
+
+bool linkFolder(const QString &folder, const QString &copy)
+{
+#ifdef Q_OS_WIN
+    if (!QDir().mkpath(copy))
+        return false;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const std::wstring link = QDir::toNativeSeparators(copy + "/" + name).toStdWString();
+        const std::wstring target = QDir::toNativeSeparators(folder + "/" + name).toStdWString();
+        if (!CreateHardLinkW(link.c_str(), target.c_str(), nullptr))
+            return false;
+    }
+    return true;
+#else
+    return QFile::link(folder, copy);
+#endif
+}
+
+void startsWithoutConsole([[maybe_unused]] QProcess &process)
+{
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= DETACHED_PROCESS; });
+#endif
+}
+
+QString printedText(const QByteArray &bytes)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'))
+        << "a line ends in a bare \\n: " << bytes.toStdString();
+    return QString::fromLocal8Bit(QByteArray(bytes).replace("\r\n", "\n"));
+#else
+    return QString::fromLocal8Bit(bytes);
+#endif
 }
 
 void PrintTo(const QString &text, std::ostream *out)

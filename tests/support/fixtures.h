@@ -29,6 +29,24 @@ QByteArray randomBytes(int size, unsigned seed);
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);
 
+// Makes `copy` a folder that shows the files of `folder` without copying their
+// bytes: a symbolic link to it, or on Windows, where making one takes a
+// privilege, a folder of hard links to its files. False when the system refuses.
+bool linkFolder(const QString &folder, const QString &copy);
+
+// Readies the process to start a program that the test may kill: on Windows it
+// gets no console, since under Wine the console made for a program started
+// without one outlives the program when it is killed, and holds the test's own
+// output open (the test's runner then waits for it until its time is up).
+class QProcess;
+void startsWithoutConsole(QProcess &process);
+
+// What a program printed on standard output or error, decoded as the programs
+// encode it (the local 8-bit encoding), each line ending in '\n'. The programs
+// end their lines as the system's programs do: on Windows with "\r\n", and a
+// line that ends otherwise there fails the test.
+QString printedText(const QByteArray &bytes);
+
 // Readable test failures for Qt's text types.
 #include <ostream>
 void PrintTo(const QString &text, std::ostream *out);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
@@ -26,20 +27,70 @@ const char kNeedsAnUnprivilegedUser[] =
     "needs an unprivileged user: root may write into any folder, read-only or not "
     "(scripts/test runs this test as one when it runs as root)";
 
+const char kNeedsEnforcedAccessLists[] =
+    "needs a system that enforces access lists: this one opened a file that its list closed "
+    "to this process (Wine keeps the lists of files and folders without enforcing them)";
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Gives the file or folder the access list written in the system's notation
+// for security descriptors.
+bool setAccessList(const QString &path, const wchar_t *list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
+        return false;
+    const bool set = SetFileSecurityW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                      DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    return set;
+}
+
+} // namespace
+#endif
+
+bool closeFileToReading(const QString &file, bool closed)
+{
+#ifdef Q_OS_WIN
+    // Everyone may do anything with the file, but for reading its data (0x1)
+    // when it is closed.
+    return setAccessList(file, closed ? L"D:P(D;;0x1;;;WD)(A;;FA;;;WD)" : L"D:P(A;;FA;;;WD)");
+#else
+    return QFile::setPermissions(file, closed ? QFileDevice::Permissions()
+                                              : QFile::ReadOwner | QFile::WriteOwner);
+#endif
+}
+
+bool accessListsEnforced()
+{
+#ifdef Q_OS_WIN
+    static const bool enforced = [] {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/closed";
+        QFile make(file);
+        if (!make.open(QIODevice::WriteOnly) || make.write("x") != 1)
+            return false;
+        make.close();
+        if (!closeFileToReading(file, true))
+            return false;
+        const bool opened = QFile(file).open(QIODevice::ReadOnly);
+        closeFileToReading(file, false);
+        return !opened;
+    }();
+    return enforced;
+#else
+    return true;
+#endif
+}
+
 bool closeFolderToNewFiles(const QString &folder, bool closed)
 {
 #ifdef Q_OS_WIN
     // Everyone may do anything, but for adding files and folders (0x2 and 0x4)
     // to this folder itself when it is closed.
-    const wchar_t *access = closed ? L"D:P(D;;0x6;;;WD)(A;OICI;FA;;;WD)" : L"D:P(A;OICI;FA;;;WD)";
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(access, SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
-        return false;
-    const bool set = SetFileSecurityW(QDir::toNativeSeparators(folder).toStdWString().c_str(),
-                                      DACL_SECURITY_INFORMATION, descriptor);
-    LocalFree(descriptor);
-    return set;
+    return setAccessList(folder, closed ? L"D:P(D;;0x6;;;WD)(A;OICI;FA;;;WD)" : L"D:P(A;OICI;FA;;;WD)");
 #else
     return QFile::setPermissions(folder, closed ? QFile::ReadOwner | QFile::ExeOwner
                                                 : QFile::ReadOwner | QFile::WriteOwner

@@ -25,3 +25,26 @@ extern const char kNeedsAnUnprivilegedUser[];
     if (!runsAsRoot()) {                                                                           \
     } else                                                                                         \
         GTEST_SKIP() << kNeedsAnUnprivilegedUser
+
+// Closes the file to reading for every user, this one too (unless it is root),
+// or opens it again: through its mode bits, or on Windows its access list, which
+// binds administrators too. False when the system refuses.
+bool closeFileToReading(const QString &file, bool closed);
+
+// Whether the system refuses what the access list of a file or folder forbids.
+// Windows does; Wine keeps the lists without enforcing them. POSIX systems have
+// mode bits instead, which bind all but root.
+bool accessListsEnforced();
+
+// Why a test that needs the system to refuse what an access list forbids is
+// skipped where the system does not enforce them.
+extern const char kNeedsEnforcedAccessLists[];
+
+// Skips the rest of the test unless the system refuses this process what a
+// file's or folder's permissions forbid it: not as root, and not where access
+// lists are not enforced.
+#define REQUIRE_PERMISSIONS_THAT_BIND()                                                            \
+    REQUIRE_UNPRIVILEGED_USER();                                                                   \
+    if (accessListsEnforced()) {                                                                   \
+    } else                                                                                         \
+        GTEST_SKIP() << kNeedsEnforcedAccessLists

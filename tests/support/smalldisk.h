@@ -38,7 +38,9 @@ public:
         QDir().mkpath(mPath);
         const QString failure =
 #ifdef Q_OS_WIN
-            QStringLiteral("tmpfs is a Linux file system");
+            QStringLiteral("tmpfs is a Linux file system, and Windows makes a small volume only "
+                           "for an administrator, from a virtual disk (which Wine does not "
+                           "attach)");
 #else
             geteuid() != 0 ? QStringLiteral("it needs root")
                            : failureOf("mount", {"-t", "tmpfs", "-o",

@@ -1,5 +1,6 @@
 #include "viewer/writeback.h"
 #include "common/archivesource.h"
+#include "support/systemreasons.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -28,7 +29,7 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
     };
     const Case cases[] = {
         {"written", {{"Skin\\main.bmp", "old"}, {"text.bmp", "text"}}, true, true, ""},
-        {"the copy is gone", {{"main.bmp", "old"}}, false, false, "No such file or directory"},
+        {"the copy is gone", {{"main.bmp", "old"}}, false, false, systemReason(SystemFailure::NoSuchFile)},
         {"the entry is gone", {{"text.bmp", "text"}}, true, false, "the archive no longer holds main.bmp"},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,7 @@
 // orlenda: the viewer's window, optionally opened on a skin.
 
 #include "common/launch/launch.h"
+#include "common/platform/platform.h"
 #include "viewer/window/viewerwindow.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ const QString kProgram = QStringLiteral("orlenda");
 
 int main(int argc, char *argv[])
 {
+    // Qt's own threads end before the program does.
+    platform::prepareForEndingThreads();
     if (const auto answered = common::answerHelpOrVersion(argc, argv, kProgram, viewer::kLaunchAbout))
         return *answered;
 

@@ -2,6 +2,7 @@
 // --report, --dry-run and --strict, the fallback skin and substitutes, and skins
 // that cannot be read or of which nothing could be loaded.
 
+#include "support/systemreasons.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -38,8 +39,8 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder)
     process.start(TRELVANE_CLI, arguments);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitCode(), printedText(process.readAllStandardOutput()),
+            printedText(process.readAllStandardError())};
 }
 
 class CliExplainTest : public ::testing::Test
@@ -155,7 +156,8 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
         {"LineEndInACommand", "W1,\"5\r\n\",5\r\n", four, 1,
          {"%1:1:1: warning: W1,\"5\\r\\n\",5: the width \"5\\r\\n\" is not a number [not-a-number]"}},
         {"MissingTemplate", "W1,5,5\r\n", std::nullopt, 1,
-         {"%1: warning: the template %2 beside it cannot be read: No such file or directory [template-missing]"}},
+         {"%1: warning: the template %2 beside it cannot be read: "
+              + systemReason(SystemFailure::NoSuchFile) + " [template-missing]"}},
         {"ShortTemplate", "W1,5,5\r\n", "1\r\n2\r\n3\r\n", 1,
          {"%1: warning: the template %2 beside it has 3 lines, so the skin files get no line 4 "
           "naming their bitmaps [template-short]"}},
@@ -188,7 +190,7 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
 
     const CliRun missing = run({"--check", root + "/none.imp"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("none.imp: No such file or directory")) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("none.imp: " + systemReason(SystemFailure::NoSuchFile))) << missing.err.toStdString();
     for (const QStringList &usage : {QStringList{"--check", imp, root + "/skins/Full"},
                                      QStringList{"--check", imp, "--import", imp}, QStringList{"--check"}}) {
         const CliRun r = run(usage);

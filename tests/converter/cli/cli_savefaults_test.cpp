@@ -34,7 +34,7 @@ protected:
         QProcess cli;
         cli.start(TRELVANE_CLI, QStringList{"--import", importFile} + arguments);
         EXPECT_TRUE(cli.waitForFinished(30000));
-        return {cli.exitCode(), QString::fromLocal8Bit(cli.readAllStandardError())};
+        return {cli.exitCode(), printedText(cli.readAllStandardError())};
     }
 
     static QStringList filesIn(const QString &folder)

@@ -7,6 +7,7 @@
 #include "support/deadrun.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -433,8 +434,9 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1: Permission denied\n")
-                         .arg(QDir::toNativeSeparators(root + "/app/unreadable.imp")));
+    EXPECT_EQ(r.err, QStringLiteral("trelvane-cli: cannot read the import file %1: ")
+                         .arg(QDir::toNativeSeparators(root + "/app/unreadable.imp"))
+                         + systemReason(SystemFailure::Denied) + "\n");
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 

@@ -1006,7 +1006,7 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
     QStringList notRun;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asUser && runsAsRoot()) {
+        if (c.asUser && (runsAsRoot() || !accessListsEnforced())) {
             notRun << c.name;
             continue;
         }
@@ -1043,7 +1043,8 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!notRun.isEmpty())
-        GTEST_SKIP() << kNeedsAnUnprivilegedUser << "; not run: " << notRun.join(", ").toStdString();
+        GTEST_SKIP() << (runsAsRoot() ? kNeedsAnUnprivilegedUser : kNeedsEnforcedAccessLists)
+                     << "; not run: " << notRun.join(", ").toStdString();
 }
 
 // A save first sets right what an interrupted run left in its destination: the

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The system's own words for the failures the tests bring about, as the
+// programs pass them on: POSIX systems' and Windows' texts differ.
+enum class SystemFailure {
+    NoSuchFile,   // the file is missing
+    NoSuchFolder, // a folder on the way to it is missing
+    IsAFolder,    // a file was wanted where a folder is
+    Denied,       // the user may not
+};
+
+QString systemReason(SystemFailure failure);

@@ -143,8 +143,19 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &pr
     const Launch asked = parseLaunch(arguments, program, about, options);
     if (asked.action != Launch::Action::Help && asked.action != Launch::Action::Version)
         return std::nullopt;
-    print(asked.text, stdout);
-    return 0;
+    platform::useParentConsole();
+    // Straight to the system, which says why an answer cannot be written.
+    QString reason;
+    switch (platform::writeOut(platform::standardOutput(), asked.text.toLocal8Bit(), reason)) {
+    case platform::Written::All:
+        return 0;
+    case platform::Written::Closed:
+        platform::endByStop(platform::closedOutputStop());
+    case platform::Written::Failed:
+        break;
+    }
+    print(QStringLiteral("%1: cannot write to standard output: %2\n").arg(program, reason), stderr);
+    return 1;
 }
 
 Launch launchOfApplication(const QString &program, const QString &about, LaunchOptions options)

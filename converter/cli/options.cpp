@@ -2,6 +2,9 @@
 
 #include "common/paths.h"
 #include "common/platform/platform.h"
+#include "converter/cli/output.h"
+#include "converter/cli/skinlines.h"
+#include "converter/cli/stopsignals.h"
 #include "converter/report.h"
 
 #include <QCommandLineParser>
@@ -110,11 +113,17 @@ int printUsageError(const QCommandLineParser &parser, const QString &message)
 
 // The help or the version, on standard output. Printed here rather than by the
 // parser, which on Windows shows them in a message box when it finds no
-// console, standard output redirected or not.
+// console, standard output redirected or not. An output that cannot be written
+// is told and fails; one whose reader has gone ends the program as filters end.
 int printAnswer(const QString &text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    return 0;
+    Output out = Output::standardOutput();
+    if (out.write(text.toLocal8Bit()))
+        return 0;
+    if (out.closed())
+        endByStopSignal();
+    std::fprintf(stderr, "%s\n", outputUnwritableLine(out.errorString()).toLocal8Bit().constData());
+    return 1;
 }
 
 // The skins converted at a time: the usable cores unless --jobs says; nothing

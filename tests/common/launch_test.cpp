@@ -229,4 +229,52 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
     }
 }
 
+// Help and version that cannot be written (standard output on a full disk) are
+// not lost without a word: each window program says why on standard error and
+// exits with 1. The same answer into a file passes and writes it.
+TEST(LaunchProgramTest, HelpAndVersionThatCannotBeWrittenAreToldAndFail)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "needs /dev/full, where every write fails for want of room";
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    const struct
+    {
+        const char *program;
+        const char *path;
+        bool takesImportFile;
+    } programs[] = {{"trelvane", TRELVANE_WINDOW, true}, {"orlenda", ORLENDA_WINDOW, false}};
+    for (const auto &p : programs) {
+        for (const char *option : {"--help", "--version"}) {
+            for (const QString &out : {dir.filePath("stdout.txt"), QStringLiteral("/dev/full")}) {
+                SCOPED_TRACE(std::string(p.program) + " " + option + " > " + out.toStdString());
+                const bool full = out == "/dev/full";
+                QFile::remove(dir.filePath("stdout.txt"));
+                QProcess program;
+                program.setProcessEnvironment(environment);
+                program.setStandardOutputFile(out);
+                program.start(p.path, {option});
+                ASSERT_TRUE(program.waitForFinished(30000));
+                EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(program.exitCode(), full ? 1 : 0);
+                const QString told = full ? QStringLiteral("%1: cannot write to standard output: No "
+                                                           "space left on device\n")
+                                                .arg(p.program)
+                                          : QString();
+                EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()), told);
+                if (!full) {
+                    // Its first line: the usage line, or the version.
+                    const QString bare =
+                        common::parseLaunch({p.program, option}, p.program, {}, {p.takesImportFile}).text;
+                    EXPECT_TRUE(QString::fromLocal8Bit(readFile(out)).startsWith(
+                        bare.left(bare.indexOf('\n') + 1)));
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -465,6 +465,8 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
         {"ReportOnStandardOutput", {"--import", imp, "--report", "-", chrome},
          "cannot write the report -"},
         {"Check", {"--check", root + "/app/bom.imp"}, "cannot write to standard output"},
+        {"Help", {"--help"}, "cannot write to standard output"},
+        {"Version", {"--version"}, "cannot write to standard output"},
     };
     for (const Case &c : cases) {
         for (const QString &out : {root + "/stdout.txt", QStringLiteral("/dev/full")}) {

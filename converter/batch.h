@@ -36,6 +36,7 @@ struct SkinOutcome
         NameTaken, // an earlier skin of the batch saves under the same name
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved
+        NothingInSkin, // run, but the skin holds none of the files the import file names
     };
     Kind kind = Kind::Converted;
     SaveResult save;
@@ -46,6 +47,17 @@ struct SkinOutcome
     // of the files it looked for ends with a NothingLoaded warning.
     std::vector<Diagnostic> diagnostics;
     bool nothingLoaded = false; // told whether or not diagnostics are kept
+    DiagnosticCounts counts;    // of the run's warnings and notes, kept or not
+    qsizetype filesNamed = 0;   // the files the import file names, each once
+    // A file the run lacked (missing, or no readable picture) that gap filling
+    // it was not asked for would fill: from the skin's own stand-in, or, when
+    // there is none, from a fallback skin (`standIn` empty).
+    struct Fillable
+    {
+        QString file;
+        QString standIn;
+    };
+    std::vector<Fillable> fillable;
     QStringList files;          // the files placed (or that would be, in a dry run)
     bool saved() const
     {
@@ -87,7 +99,7 @@ QString nothingLoadedText(int named);
 // How a batch runs its skins, beyond converting them.
 struct BatchOptions
 {
-    bool diagnose = false; // keep each run's diagnostics in its outcome
+    bool diagnose = false; // keep each run's diagnostics in its outcome (they are counted anyway)
     bool withDone = false; // and the records of commands that simply worked
     bool strict = false;   // a run with a warning is not saved (diagnoses)
     bool dryRun = false;   // run and check everything, write nothing

@@ -1,5 +1,9 @@
 #include "converter/diagnostics.h"
 
+#include "converter/counted.h"
+
+#include <QStringList>
+
 #include <algorithm>
 
 namespace converter {
@@ -78,6 +82,30 @@ bool hasWarning(const std::vector<Diagnostic> &diagnostics)
     return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic &d) {
         return d.severity() == Severity::Warning;
     });
+}
+
+void DiagnosticCounts::add(const Diagnostic &diagnostic)
+{
+    switch (diagnostic.severity()) {
+    case Severity::Done:
+        break;
+    case Severity::Note:
+        ++notes;
+        break;
+    case Severity::Warning:
+        ++warnings;
+        break;
+    }
+}
+
+QString DiagnosticCounts::text() const
+{
+    QStringList parts;
+    if (warnings > 0)
+        parts << counted(warnings, QLatin1StringView("warning"));
+    if (notes > 0)
+        parts << counted(notes, QLatin1StringView("note"));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace converter

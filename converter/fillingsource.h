@@ -28,6 +28,9 @@ public:
         mFallback = std::move(fallback);
     }
 
+    // The skin's own files, without what fills its gaps.
+    const common::SkinSource &own() const { return *mSkin; }
+
     QString location() const override { return mSkin->location(); }
     bool contains(const QString &name) const override;
     common::FileRead read(const QString &name) const override;
@@ -67,7 +70,19 @@ struct RunSkin
 {
     std::unique_ptr<common::SkinSource> source; // null when the skin cannot be read
     QString error; // why, in the words of the system or the unpacker
+    // The skin's own files, without what fills its gaps: `source` itself when
+    // nothing does.
+    const common::SkinSource *own = nullptr;
 };
+
+// The stand-ins players use for a file a skin lacks, in the order they are
+// tried: nums_ex.bmp for numbers.bmp and back, volume.bmp for balance.bmp.
+std::vector<QString> standInsOf(const QString &name);
+
+// The stand-in that substitutes would take for that file from the skin's own
+// files: the first of those players use for it (nums_ex.bmp for numbers.bmp)
+// that the skin holds as a readable picture; nothing when there is none.
+std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name);
 
 // Opens the skin at that path (a folder or an archive) for a run, filling its
 // gaps as asked. An archive that cannot be read gives its reason and no source,

@@ -23,6 +23,7 @@ public:
     }
 
     bool wantsDone() const override { return false; }
+    bool wantsRecords() const override { return false; }
     void diagnose(const Diagnostic &d) override
     {
         switch (d.code) {

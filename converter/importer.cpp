@@ -93,6 +93,7 @@ public:
         , mObserver(observer)
         , mWatching(observer != nullptr)
         , mTracing(observer != nullptr && observer->wantsDone())
+        , mRecording(observer != nullptr && observer->wantsRecords())
         , mSource(source)
         , mLoads(loads)
     {
@@ -187,6 +188,7 @@ private:
     ImportObserver *mObserver;
     const bool mWatching;
     const bool mTracing; // done records wanted too
+    const bool mRecording; // paint, picture and resize records wanted
     SkinImporter::SourceOrigin &mSource;
     SkinImporter::Loads &mLoads;
     FieldReader mReader;
@@ -334,16 +336,28 @@ std::optional<Run::Failure> Run::nothingToLoad(const std::optional<QByteArrayVie
     return std::nullopt;
 }
 
+// Adds the name unless the list holds it already, in any case.
+void addOnce(QStringList &names, const QString &name)
+{
+    if (!names.contains(name, Qt::CaseInsensitive))
+        names << name;
+}
+
 std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QString &file)
 {
     ++mLoads.named;
+    addOnce(mLoads.files, file);
     const auto bytes = mSkin.read(file);
-    if (!bytes)
+    if (!bytes) {
+        addOnce(mLoads.gaps, file);
         return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};
+    }
     const auto decoded = picture::decodePicture(*bytes);
-    if (!decoded.picture)
+    if (!decoded.picture) {
+        addOnce(mLoads.gaps, file);
         return Failure{Code::NotAPicture,
                        QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason)};
+    }
     if (!target.setPicture(*decoded.picture))
         return pictureRefused(target, file, decoded.picture->size());
     return std::nullopt;
@@ -382,7 +396,8 @@ void Run::loaded(const picture::Canvas &target, const QString &file, bool intoSo
 void Run::tellLoaded(const picture::Canvas &target, const QString &file)
 {
     const int index = int(&target - mBitmaps.data());
-    mObserver->pictureAssigned({index, target.size(), file, place()});
+    if (mRecording)
+        mObserver->pictureAssigned({index, target.size(), file, place()});
     const common::FileOrigin origin = mSkin.originOf(file);
     if (origin.kind != common::FileOrigin::Kind::Skin)
         say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
@@ -420,7 +435,7 @@ void Run::commandW(double number)
             const QSize asked = isWidth ? QSize(pixels.value_or(0), before.height())
                                         : QSize(before.width(), pixels.value_or(0));
             sizeProblem(*target, asked, n, what);
-        } else if (target->size() != before) {
+        } else if (target->size() != before && mRecording) {
             mObserver->resized({index, target->size(), place()});
         }
     };
@@ -494,7 +509,7 @@ void Run::tellPaint(const picture::Canvas &target, const picture::Picture &sourc
     }
     const int index = int(&target - mBitmaps.data());
     sayClipping(target, source, *plan);
-    if (!plan->painted.isEmpty())
+    if (!plan->painted.isEmpty() && mRecording)
         mObserver->painted({index, plan->painted, plan->from, sourceName(), place()});
     finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
                .arg(sizeText(plan->painted.size()))
@@ -526,15 +541,19 @@ void Run::sayClipping(const picture::Canvas &target, const picture::Picture &sou
                       const picture::PaintPlan &plan)
 {
     const int index = int(&target - mBitmaps.data());
+    const QRect sourceRect = source.image().rect();
+    const QRect targetRect(QPoint(0, 0), target.size());
+    const QRect sourceClip = plan.source.intersected(sourceRect);
+    const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
+                        sourceClip.size());
+    // Most copies lie inside both pictures: nothing to say, and no text made.
+    if (sourceRect.contains(plan.source) && targetRect.contains(landing))
+        return;
     const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
-    QStringList parts = outside(plan.source, source.image().rect(), what);
-    const QRect sourceClip = plan.source.intersected(source.image().rect());
-    if (!sourceClip.isEmpty()) {
-        const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
-                            sourceClip.size());
-        parts << outside(landing, QRect(QPoint(0, 0), target.size()),
-                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(target.size())));
-    }
+    QStringList parts = outside(plan.source, sourceRect, what);
+    if (!sourceClip.isEmpty())
+        parts << outside(landing, targetRect,
+                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(targetRect.size())));
     if (!parts.isEmpty())
         say(Code::Clipped, (plan.painted.isEmpty() ? QStringLiteral("nothing painted: ")
                                                    : QString())

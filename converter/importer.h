@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -73,6 +74,8 @@ public:
     {
         int named = 0;
         int loaded = 0;
+        QStringList files; // each file named, once (case ignored), in the order first named
+        QStringList gaps;  // those of them missing or no readable picture, the way files is
     };
     Loads lastLoads() const { return mLoads; }
 

@@ -35,19 +35,34 @@ QString importFailureReason(converter::ImportResult result, const QString &impor
     return {};
 }
 
-QString warningCount(const std::vector<converter::Diagnostic> &diagnostics)
+// Why --strict refused the run: its first warning, and how many more it had.
+QString strictRefusal(const converter::SkinOutcome &outcome)
 {
-    const auto count = std::count_if(diagnostics.begin(), diagnostics.end(),
-                                     [](const converter::Diagnostic &d) {
-                                         return d.severity() == converter::Severity::Warning;
-                                     });
-    return converter::counted(count, QLatin1StringView("warning"));
+    const auto first = std::find_if(outcome.diagnostics.begin(), outcome.diagnostics.end(),
+                                    [](const converter::Diagnostic &d) {
+                                        return d.severity() == converter::Severity::Warning;
+                                    });
+    QString text = first == outcome.diagnostics.end() ? QStringLiteral("its run had a warning")
+                                                      : first->text;
+    if (const int more = outcome.counts.warnings - 1; more > 0)
+        text += QStringLiteral(" (and %1)")
+                    .arg(converter::counted(more, QLatin1StringView("more warning")));
+    return text + QStringLiteral("; --strict saves only runs without warnings");
+}
+
+// "none of the 14 files winamp.imp names is in notskin"
+QString nothingInSkin(qsizetype named, const QString &importFile, const QString &skin)
+{
+    const QString imp = common::lastComponent(importFile);
+    if (named == 1)
+        return QStringLiteral("the one file %1 names is not in %2").arg(imp, skin);
+    return QStringLiteral("none of the %1 files %2 names is in %3").arg(named).arg(imp, skin);
 }
 
 // Why a skin of the batch was not saved, as the line that tells it says it; empty
 // for a saved one.
 QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converter::BatchSkin> &batch,
-               qsizetype index)
+               qsizetype index, const QString &importFile)
 {
     using Kind = converter::SkinOutcome::Kind;
     switch (outcome.kind) {
@@ -60,12 +75,49 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("cannot read the archive %1: %2")
             .arg(shown(batch[size_t(index)].path), outcome.archiveError);
     case Kind::HadWarnings:
-        return QStringLiteral("its run had %1, and --strict saves only runs without")
-            .arg(warningCount(outcome.diagnostics));
+        return strictRefusal(outcome);
+    case Kind::NothingInSkin:
+        return nothingInSkin(outcome.filesNamed, importFile, batch[size_t(index)].path);
     case Kind::Converted:
         break;
     }
     return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
+}
+
+// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp, c.bmp and 2 more"
+QString someNames(const QStringList &names)
+{
+    constexpr qsizetype kShown = 3;
+    if (names.size() <= 1)
+        return names.join(QString());
+    if (names.size() <= kShown)
+        return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+               + names.last();
+    return names.first(kShown).join(QStringLiteral(", "))
+           + QStringLiteral(" and %1 more").arg(names.size() - kShown);
+}
+
+// Where to look for more of a run's problems, and what gap filling would fill
+// the files it lacked: "--explain lists them; --substitute would fill
+// numbers.bmp from nums_ex.bmp".
+QString whereToLook(const converter::SkinOutcome &outcome, bool explaining)
+{
+    QStringList hints;
+    if (!explaining)
+        hints << QStringLiteral("--explain lists them");
+    QStringList standIns, fallbacks;
+    for (const converter::SkinOutcome::Fillable &fill : outcome.fillable) {
+        if (fill.standIn.isEmpty())
+            fallbacks << fill.file;
+        else
+            standIns << QStringLiteral("%1 from %2").arg(fill.file, fill.standIn);
+    }
+    if (!standIns.isEmpty())
+        hints << QStringLiteral("--substitute would fill ")
+                     + standIns.join(QStringLiteral(" and "));
+    if (!fallbacks.isEmpty())
+        hints << QStringLiteral("--fallback SKIN would fill ") + someNames(fallbacks);
+    return hints.join(QStringLiteral("; "));
 }
 
 // The diagnostics of one skin's run, for standard output, the skin named before
@@ -187,9 +239,16 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 {
     explainRun(index, outcome);
     tellMessages(index, outcome);
-    const QString reason = whyNot(outcome, mBatch, index);
+    const QString reason = whyNot(outcome, mBatch, index, mOptions.importFile);
     tellFate(index, outcome, reason);
+    tellCounts(index, outcome);
     writeReportLine(index, outcome, reason);
+    if (!outcome.saved())
+        ++mNotSaved;
+    else if (outcome.counts.warnings > 0)
+        ++mSavedWithWarnings;
+    else
+        ++mSaved;
 }
 
 void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
@@ -213,6 +272,25 @@ void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
         mTerminal.say(outputUnwritableLine(mOut.errorString()));
     if (mReportFailed)
         mTerminal.say(reportUnwritableLine(*mOptions.reportFile, mReport.errorString()));
+    if (mBatch.size() > 1)
+        mTerminal.say(batchSummaryLine(summary));
+}
+
+QString SkinTeller::batchSummaryLine(const converter::SkinBatch::Summary &summary) const
+{
+    const bool dry = mOptions.batch.dryRun;
+    const QString would = dry ? QStringLiteral("would be ") : QString();
+    return QStringLiteral("trelvane-cli: %1%2 skins: %3 %4saved, %5 %4saved with warnings, %6 %7, "
+                          "%8 not tried, %9 s")
+        .arg(dry ? QStringLiteral("dry run of ") : QString())
+        .arg(mBatch.size())
+        .arg(mSaved)
+        .arg(would)
+        .arg(mSavedWithWarnings)
+        .arg(mNotSaved)
+        .arg(dry ? QStringLiteral("would not be saved") : QStringLiteral("not saved"))
+        .arg(summary.notTried)
+        .arg(mTerminal.elapsedSeconds(), 0, 'f', 1);
 }
 
 // A run's diagnostics, for --explain and --trace; a skin that did not run has
@@ -262,6 +340,20 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
         mTerminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
                                      "be saved as %2)")
                           .arg(shown(skin.path), skin.name));
+}
+
+// How many warnings and notes the run had, where they are listed and what gap
+// filling would fill; nothing for a run without either, or a skin not run.
+void SkinTeller::tellCounts(qsizetype index, const converter::SkinOutcome &outcome)
+{
+    using Kind = converter::SkinOutcome::Kind;
+    const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
+    if (!ran || !outcome.counts.any())
+        return;
+    const QString hints = whereToLook(outcome, mOptions.explaining);
+    mTerminal.say(QStringLiteral("trelvane-cli: %1: %2%3")
+                      .arg(mBatch[size_t(index)].path, outcome.counts.text(),
+                           hints.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hints)));
 }
 
 void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,

@@ -100,10 +100,13 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSk
         EXPECT_EQ(r.out, expected) << jobs;
         EXPECT_EQ(r.err.count("Skin saved!"), 3);
     }
-    // Without the option nothing is printed on standard output.
+    // Without the option nothing is printed on standard output; standard error
+    // counts the problems after the skin's own line and says where to look.
     const CliRun quiet = run({"--import", imp, part});
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err, "Skin saved!\n");
+    EXPECT_EQ(quiet.err, "Skin saved!\ntrelvane-cli: " + part
+                             + ": 1 warning, 1 note (--explain lists them; --fallback SKIN would "
+                               "fill extra.bmp)\n");
 
     // A trace lists every command, done ones too.
     const CliRun trace = run({"--import", imp, "--trace", full});
@@ -323,13 +326,17 @@ TEST_F(CliExplainTest, UnreadableArchivesAreNotSaved)
 
 TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
 {
-    writeFile(root + "/skins/Bare/readme.txt", "no bitmaps");
+    // The skin holds the files the import file names, none of them readable.
+    writeFile(root + "/skins/Bare/main.bmp", "no bitmap");
+    writeFile(root + "/skins/Bare/extra.bmp", "no bitmap either");
     const QString bare = root + "/skins/Bare";
     // Saved, with a warning even without --explain.
     CliRun r = run({"--import", imp, bare});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Skin saved!\ntrelvane-cli: " + bare
-                         + ": warning: none of the files the import file names could be loaded\n");
+                         + ": warning: none of the files the import file names could be loaded\n"
+                           "trelvane-cli: " + bare + ": 5 warnings (--explain lists them; "
+                           "--fallback SKIN would fill main.bmp and extra.bmp)\n");
     EXPECT_EQ(files(root + "/out").size(), 3);
     r = run({"--import", imp, "--explain", "--dest", root + "/e", bare});
     EXPECT_TRUE(r.out.endsWith(bare + ": warning: none of the files the import file names could be "
@@ -341,11 +348,13 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     r = run({"--import", imp, "--strict", "--dest", dest, root + "/skins/Part", root + "/skins/Full", bare});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(files(dest), QStringList({"Full.skin", "Full_a.bmp", "Full_b.bmp"}));
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(root + "/skins/Part") + ": not saved: its run had 1 warning, "
-                               "and --strict saves only runs without"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(root + "/skins/Part") + ": not saved: extra.bmp is not in "
+                               "the skin; --strict saves only runs without warnings\n"))
         << r.err.toStdString();
-    // Two files missing, two copies with no source, nothing loaded.
-    EXPECT_TRUE(r.err.contains(shown(bare) + ": not saved: its run had 5 warnings")) << r.err.toStdString();
+    // Two files unreadable, two copies with no source, nothing loaded.
+    EXPECT_TRUE(r.err.contains(shown(bare) + ": not saved: main.bmp is not a readable picture: ")
+                && r.err.contains(" (and 4 more warnings); --strict saves only runs without warnings\n"))
+        << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
 }
 
@@ -372,6 +381,9 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     EXPECT_EQ(readFile(root + "/plain/Full.skin"), "1\r\n2\r\n3\r\n");
     const CliRun quiet = run({"--import", imp, "--dest", root + "/quiet", full});
     EXPECT_EQ(quiet.err, "Skin saved!\n");
+    // Each run counts the template's warning.
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": 1 warning (--explain lists them)\n"))
+        << r.err.toStdString();
 
     r = run({"--import", shortImp, "--dest", root + "/explained", "--explain", full, part});
     EXPECT_EQ(r.exitCode, 0);
@@ -397,8 +409,9 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     r = run({"--import", shortImp, "--strict", "--dest", strict, full});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(files(strict).isEmpty());
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: its run had 1 warning, and "
-                               "--strict saves only runs without"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: the template " + root
+                               + "/app/short.skin beside it has 3 lines, so the skin files get no line 4 "
+                                 "naming their bitmaps; --strict saves only runs without warnings\n"))
         << r.err.toStdString();
     EXPECT_EQ(run({"--import", imp, "--strict", "--dest", strict, full}).exitCode, 0);
 }

@@ -33,6 +33,7 @@ Severity severityOf(Code code)
     case Code::NothingLoaded:
     case Code::TemplateMissing:
     case Code::TemplateShort:
+    case Code::UnclosedQuote:
     case Code::Count:
         break;
     }
@@ -62,6 +63,7 @@ QString codeName(Code code)
     case Code::NothingLoaded: return QStringLiteral("nothing-loaded");
     case Code::TemplateMissing: return QStringLiteral("template-missing");
     case Code::TemplateShort: return QStringLiteral("template-short");
+    case Code::UnclosedQuote: return QStringLiteral("unclosed-quote");
     case Code::Count: break;
     }
     return {};

@@ -32,6 +32,7 @@ enum class Code {
     NothingLoaded,       // not one of the files the R commands name could be loaded
     TemplateMissing,     // no readable template beside the import file
     TemplateShort,       // a template of fewer than four lines: no bitmap line in the skin file
+    UnclosedQuote,       // a double quote never closed: its field ran to the end of the file
     // Not a code: how many there are, for whoever goes through them all. New
     // codes go above it.
     Count,

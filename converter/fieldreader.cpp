@@ -218,6 +218,7 @@ std::optional<QByteArrayView> FieldReader::readTextField()
     skipBlanks();
     mFieldStart = mPos;
     mFieldQuoted = mPos < mText.size() && mText.at(mPos) == '"';
+    mFieldUnclosed = false;
     const QByteArrayView field = mFieldQuoted ? readQuoted() : readUnquoted();
     consumeDelimiter();
     return field;
@@ -239,6 +240,7 @@ QByteArrayView FieldReader::readQuoted()
 {
     const qsizetype start = mPos + 1;
     qsizetype close = mText.indexOf('"', start);
+    mFieldUnclosed = close < 0;
     if (close < 0)
         close = mText.size();
     mPos = std::min(close + 1, mText.size());

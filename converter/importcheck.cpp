@@ -56,6 +56,7 @@ public:
         case Code::Utf8Bom:
         case Code::TemplateMissing:
         case Code::TemplateShort:
+        case Code::UnclosedQuote:
         case Code::Count:
             break;
         }

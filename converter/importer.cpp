@@ -129,6 +129,8 @@ private:
     // Runs the command that the field names; a field that names none is told.
     void perform(QByteArrayView command);
     void sayNotACommand(QByteArrayView command);
+    // Tells that the field's quote is never closed, at the line it opened on.
+    void sayUnclosedQuote(QByteArrayView field);
 
     void commandR(double number);
     void refuseBitmapNumber(double number);
@@ -215,9 +217,35 @@ void Run::go(const QByteArray &text)
         const auto command = mReader.readTextField();
         if (!command)
             break;
-        if (!trim(*command).isEmpty())
+        if (!trim(*command).isEmpty()) {
             perform(*command);
+        } else if (mWatching && mReader.fieldUnclosed()) {
+            begin(*command);
+            sayUnclosedQuote(*command);
+        }
     }
+}
+
+void Run::sayUnclosedQuote(QByteArrayView field)
+{
+    const qsizetype start = mReader.fieldStart();
+    const int line = lineAt(start);
+    const int column = int(start - mLineStart) + 1;
+    // The line end that ends the file's last line begins no line of its own.
+    const qsizetype swallowed = field.count('\n') - (field.endsWith('\n') ? 1 : 0);
+    QString what;
+    if (swallowed == 1)
+        what = QStringLiteral(", swallowing line %1").arg(line + 1);
+    else if (swallowed > 1)
+        what = QStringLiteral(", swallowing lines %1 to %2 (%3 lines)")
+                   .arg(line + 1)
+                   .arg(line + swallowed)
+                   .arg(swallowed);
+    mObserver->diagnose({line, column, commandText(), Code::UnclosedQuote,
+                         QStringLiteral("the double quote is never closed, so its field runs to "
+                                        "the end of the file%1")
+                             .arg(what)});
+    mSaid = true;
 }
 
 void Run::open(const QByteArray &text)
@@ -232,8 +260,11 @@ void Run::open(const QByteArray &text)
 
 void Run::perform(QByteArrayView command)
 {
-    if (mWatching)
+    if (mWatching) {
         begin(command);
+        if (mReader.fieldUnclosed())
+            sayUnclosedQuote(command);
+    }
     const char letter = command.front();
     const double number = leadingNumber(command.sliced(1));
     switch (letter) {
@@ -275,6 +306,8 @@ std::optional<QByteArrayView> Run::field()
         mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
         mCommandTextMade = false;
     }
+    if (mWatching && f && mReader.fieldUnclosed())
+        sayUnclosedQuote(*f);
     return f;
 }
 

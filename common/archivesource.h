@@ -36,6 +36,10 @@ public:
     QString location() const override;
     bool contains(const QString &name) const override;
     FileRead read(const QString &name) const override;
+    // Entries the rule of EntryNames lets one name stand for, and the archive's
+    // skins when it holds several.
+    std::optional<NameChoice> ambiguity(const QString &name) const override;
+    QStringList skinFolders() const override;
 
     // The entry a skin's file name stands for, named as entries() names it;
     // nothing when the archive holds none.

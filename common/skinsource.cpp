@@ -4,8 +4,11 @@
 #include "common/paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace common {
 
@@ -56,6 +59,48 @@ FileRead FolderSkinSource::read(const QString &name) const
 std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
 {
     return findFile(mFolder, name);
+}
+
+std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
+{
+    const std::optional<QString> used = pathOf(name);
+    if (!used)
+        return std::nullopt;
+    const QString file = lastComponent(*used);
+    const QString folder = used->left(used->size() - file.size());
+    auto listing = mListings.find(folder);
+    if (listing == mListings.end()) {
+        std::map<QString, QStringList> names;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System
+                                         | QDir::NoDotAndDotDot);
+        while (entries.hasNext()) {
+            const QString entry = entries.nextFileInfo().fileName();
+            names[entry.toCaseFolded()] << entry;
+        }
+        listing = mListings.emplace(folder, std::move(names)).first;
+    }
+    const auto same = listing->second.find(file.toCaseFolded());
+    if (same == listing->second.end() || same->second.size() < 2)
+        return std::nullopt;
+    // The name's last component, after either separator.
+    const QString wanted = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')),
+                                             name.lastIndexOf(QLatin1Char('\\')))
+                                    + 1);
+    QStringList twins;
+    for (const QString &twin : same->second)
+        if (QFileInfo(folder + twin).isFile())
+            twins << twin;
+    if (twins.size() < 2)
+        return std::nullopt;
+    std::sort(twins.begin(), twins.end(),
+              [&](const QString &a, const QString &b) { return takenBefore(a, b, wanted); });
+    // Named below the skin's folder, as the import file names them.
+    const QString below = folder.mid(mFolder.size());
+    NameChoice choice;
+    for (const QString &twin : twins)
+        choice.candidates << below + twin;
+    choice.used = below + file;
+    return choice;
 }
 
 std::unique_ptr<SkinSource> openSkin(const QString &path)

@@ -34,6 +34,8 @@ Severity severityOf(Code code)
     case Code::TemplateMissing:
     case Code::TemplateShort:
     case Code::UnclosedQuote:
+    case Code::AmbiguousFile:
+    case Code::SeveralSkins:
     case Code::Count:
         break;
     }
@@ -64,6 +66,8 @@ QString codeName(Code code)
     case Code::TemplateMissing: return QStringLiteral("template-missing");
     case Code::TemplateShort: return QStringLiteral("template-short");
     case Code::UnclosedQuote: return QStringLiteral("unclosed-quote");
+    case Code::AmbiguousFile: return QStringLiteral("ambiguous-file");
+    case Code::SeveralSkins: return QStringLiteral("several-skins");
     case Code::Count: break;
     }
     return {};

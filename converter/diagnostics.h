@@ -33,6 +33,8 @@ enum class Code {
     TemplateMissing,     // no readable template beside the import file
     TemplateShort,       // a template of fewer than four lines: no bitmap line in the skin file
     UnclosedQuote,       // a double quote never closed: its field ran to the end of the file
+    AmbiguousFile,       // R: the name stands for several files of the skin; one was used
+    SeveralSkins,        // the archive holds more than one skin; one was used
     // Not a code: how many there are, for whoever goes through them all. New
     // codes go above it.
     Count,

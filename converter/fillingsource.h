@@ -35,6 +35,12 @@ public:
     bool contains(const QString &name) const override;
     common::FileRead read(const QString &name) const override;
     common::FileOrigin originOf(const QString &name) const override;
+    // Of the skin's own files: what fills a gap stands for one file.
+    std::optional<common::NameChoice> ambiguity(const QString &name) const override
+    {
+        return mSkin->ambiguity(name);
+    }
+    QStringList skinFolders() const override { return mSkin->skinFolders(); }
 
 private:
     // A file that may stand in for one the skin lacks, and where it lies.

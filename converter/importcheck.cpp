@@ -36,6 +36,8 @@ public:
         case Code::FallbackUsed:
         case Code::SubstituteUsed:
         case Code::NothingLoaded:
+        case Code::AmbiguousFile:
+        case Code::SeveralSkins:
             return;
         case Code::InvalidBitmapNumber: {
             // No message box is shown by a check; a run would show it.

@@ -80,6 +80,42 @@ QStringList outside(const QRect &asked, const QRect &area, const QString &what)
     return parts;
 }
 
+// "a", "a and b", "a, b and c"
+QString listed(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+           + names.last();
+}
+
+// "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"
+QString ambiguityText(const QString &asked, const common::NameChoice &choice)
+{
+    QStringList names;
+    for (const QString &name : choice.candidates)
+        if (!names.contains(name))
+            names << name;
+    if (names.size() == 1)
+        return QStringLiteral("%1 is stored %2 times: the last is used")
+            .arg(names.front())
+            .arg(choice.candidates.size());
+    return QStringLiteral("%1 %2 stand for %3: %4 is used")
+        .arg(listed(names), names.size() == 2 ? QStringLiteral("both") : QStringLiteral("all"),
+             asked, choice.used);
+}
+
+// "the archive holds 2 skins, in Blue/ and Red/: files are taken from Blue/ alone"
+QString severalSkinsText(const QStringList &folders)
+{
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown << (folder.isEmpty() ? QStringLiteral("its top folder") : folder);
+    return QStringLiteral("the archive holds %1 skins, in %2: files are taken from %3 alone")
+        .arg(folders.size())
+        .arg(listed(shown), shown.front());
+}
+
 // One run of an import file. Everything that only an observer needs is done
 // behind `mWatching`, so that a run nobody listens to spends nothing on it.
 class Run
@@ -252,7 +288,11 @@ void Run::open(const QByteArray &text)
 {
     mUtf8 = text.startsWith(kUtf8Bom);
     mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
-    if (mUtf8 && mWatching)
+    if (!mWatching)
+        return;
+    if (const QStringList skins = mSkin.skinFolders(); skins.size() > 1)
+        mObserver->diagnose({0, 0, QString(), Code::SeveralSkins, severalSkinsText(skins)});
+    if (mUtf8)
         mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
                              QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
                                             "was skipped, and names are read as UTF-8")});
@@ -381,6 +421,10 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
     ++mLoads.named;
     addOnce(mLoads.files, file);
     const auto bytes = mSkin.read(file);
+    if (mWatching) {
+        if (const auto choice = mSkin.ambiguity(file))
+            say(Code::AmbiguousFile, ambiguityText(file, *choice));
+    }
     if (!bytes) {
         addOnce(mLoads.gaps, file);
         return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};

@@ -132,7 +132,10 @@ QByteArray explanation(const QString &skin, const QString &importFile,
     const QString shownImportFile = converter::withControlsEscaped(shown(importFile));
     QString text = QStringLiteral("In skin %1:\n").arg(shownSkin);
     for (const converter::Diagnostic &d : diagnostics) {
-        const QString &file = d.code == converter::Code::NothingLoaded ? shownSkin : shownImportFile;
+        // What is said of the skin as a whole names the skin.
+        const bool ofTheSkin =
+            d.code == converter::Code::NothingLoaded || d.code == converter::Code::SeveralSkins;
+        const QString &file = ofTheSkin ? shownSkin : shownImportFile;
         text += converter::diagnosticLine(file, d) + QLatin1Char('\n');
     }
     return text.toLocal8Bit();

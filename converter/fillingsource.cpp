@@ -48,6 +48,20 @@ RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
     return {std::move(filled), {}, own};
 }
 
+QString fallbackProblem(const QString &path)
+{
+    if (QString problem = common::skinProblem(path); !problem.isEmpty())
+        return problem;
+    if (!common::openSkin(path)->contains(QStringLiteral("main.bmp")))
+        return QStringLiteral("it holds no main.bmp, so it is no skin");
+    return {};
+}
+
+QString fallbackUnusableText(const QString &fallback, const QString &problem)
+{
+    return QStringLiteral("cannot use the fallback skin %1: %2").arg(fallback, problem);
+}
+
 std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name)
 {
     for (const QString &other : substitutesFor(name.toLower())) {

@@ -63,6 +63,13 @@ private:
     mutable std::map<QString, common::FileOrigin> mOrigins; // by name in lower case
 };
 
+// Why the path cannot serve as a fallback skin, in words for the user: it must
+// be a skin, a folder or an archive that holds a main.bmp. Empty when it can.
+QString fallbackProblem(const QString &path);
+// "cannot use the fallback skin PATH: PROBLEM", as the window and the command
+// line say it.
+QString fallbackUnusableText(const QString &fallback, const QString &problem);
+
 // How a run fills a skin's gaps; nothing by default.
 struct GapFilling
 {

@@ -171,7 +171,7 @@ QString batchNotTriedLine(const converter::BatchCheck &check, const Options &opt
 
 QString fallbackUnusableLine(const QString &fallback, const QString &problem)
 {
-    return QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2").arg(shown(fallback), problem);
+    return QStringLiteral("trelvane-cli: ") + converter::fallbackUnusableText(shown(fallback), problem);
 }
 
 QString reportUnwritableLine(const QString &reportFile, const QString &reason)

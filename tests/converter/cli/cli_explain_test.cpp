@@ -253,8 +253,11 @@ TEST_F(CliExplainTest, FallbackFillsGapsByteForByte)
     ASSERT_EQ(run({"--import", imp, "--dest", full, "--name", "S", root + "/skins/Full"}).exitCode, 0);
     const auto reference = bitmaps(full, "S");
 
+    // A fallback is a skin, with a main.bmp of its own, which the part skin has.
+    writePatternBmp(root + "/base/main.bmp", 8, 8, 5);
     writePatternBmp(root + "/base/extra.bmp", 6, 6, 2);
-    writeZip(root + "/base.wsz", {{"Base\\EXTRA.BMP", readFile(root + "/base/extra.bmp")}});
+    writeZip(root + "/base.wsz", {{"Base\\main.bmp", readFile(root + "/base/main.bmp")},
+                                  {"Base\\EXTRA.BMP", readFile(root + "/base/extra.bmp")}});
     for (const QString &fallback : {root + "/base", root + "/base.wsz"}) {
         const QString dest = root + "/filled/" + QFileInfo(fallback).fileName();
         const CliRun r = run({"--import", imp, "--dest", dest, "--name", "S", "--fallback", fallback,

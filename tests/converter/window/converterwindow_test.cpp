@@ -1115,9 +1115,9 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
          "skin's nums_ex.bmp (the skin lacks it)",
          patternPixel(1, 1, 3)},
         {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it",
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it\n"
                "Last run, c.imp on Beta: 2 warnings\n"
                "line 1: R2,main.bmp: main.bmp is not in the skin\n"

@@ -190,6 +190,24 @@ BatchCheck stopsEverySkin(BatchCheck::Problem problem, const QString &reason,
     return check;
 }
 
+// A dry run's destination: files can be made in it, or, where it is missing,
+// in the folder it would be made in (its nearest folder that is there), as a
+// save would need.
+BatchCheck dryRunDestination(BatchCheck check, const QString &destination)
+{
+    QFileInfo at(QFileInfo(destination).absoluteFilePath());
+    const bool missing = !at.exists();
+    while (!at.exists() && !at.isRoot())
+        at = QFileInfo(at.absolutePath());
+    const auto problem = missing ? BatchCheck::Problem::DestinationUncreatable
+                                 : BatchCheck::Problem::DestinationUnwritable;
+    if (!at.isDir())
+        return stopsEverySkin(problem, QStringLiteral("Not a directory"));
+    if (const auto refused = filesRefused(at.filePath()))
+        return stopsEverySkin(problem, *refused);
+    return check;
+}
+
 // What a skin that is not tried becomes, as planned.
 SkinOutcome notTried(const PlannedSkin &plan)
 {
@@ -221,7 +239,7 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
                               QStringLiteral("Not a directory"));
     if (!makeDestination)
-        return check;
+        return dryRunDestination(std::move(check), destination);
     if (!dest.exists()) {
         std::error_code error;
         std::filesystem::create_directories(platform::filesystemPath(destination), error);

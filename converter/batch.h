@@ -73,7 +73,8 @@ struct BatchCheck
         ImportFile,
         DestinationRefused, // a folder name Windows forbids (destinationProblem())
         DestinationNotAFolder,
-        DestinationUncreatable
+        DestinationUncreatable,
+        DestinationUnwritable, // a dry run found that no file can be made in it
     };
     Problem problem = Problem::None;
     ImportResult import = ImportResult::Ran; // ImportFile: what keeps it from running
@@ -86,10 +87,11 @@ struct BatchCheck
 
 // The import file must be readable and within the import reader's limit; the
 // destination a folder of names the system takes (destinationProblem()), made
-// (with its parents) when missing, unless `makeDestination` is off (a dry run
-// writes nothing). The destination is then set right (settleFolder()): what an
-// interrupted run left is completed or put back, and left-over temporary files
-// are removed.
+// (with its parents) when missing, unless `makeDestination` is off: a dry run
+// writes nothing, but checks that a save could make its files there, or make the
+// folder where it is missing. The destination is then set right
+// (settleFolder()): what an interrupted run left is completed or put back, and
+// left-over temporary files are removed.
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
 

@@ -247,6 +247,17 @@ void StagedFiles::discard()
     release();
 }
 
+std::optional<QString> filesRefused(const QString &folder)
+{
+    StagedFiles probe;
+    QString reason;
+    // Made under a temporary name beside this one, and removed with `probe`
+    // since it is never committed.
+    if (!probe.create(common::join(folder, QStringLiteral("probe")), reason))
+        return reason;
+    return std::nullopt;
+}
+
 bool isTemporaryName(const QString &name)
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(

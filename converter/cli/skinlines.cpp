@@ -157,6 +157,9 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     case Problem::DestinationUncreatable:
         return QStringLiteral("cannot make the destination folder %1").arg(shown(destination))
                + because(check.reason);
+    case Problem::DestinationUnwritable:
+        return QStringLiteral("cannot write into the destination folder %1").arg(destination)
+               + because(check.reason);
     case Problem::None:
         break;
     }

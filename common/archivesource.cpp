@@ -155,12 +155,26 @@ bool mayKeep(const Reader &reader, archive_entry *entry, qint64 kept, qint64 roo
 
 } // namespace
 
-bool isSkinArchive(const QString &path)
+const QStringList &skinArchiveEndings()
+{
+    static const QStringList endings = {QStringLiteral(".wsz"), QStringLiteral(".zip"),
+                                        QStringLiteral(".tar"), QStringLiteral(".tar.gz"),
+                                        QStringLiteral(".tgz")};
+    return endings;
+}
+
+QString skinArchiveEnding(const QString &path)
 {
     const QString file = withoutTrailingSeparators(path);
-    const bool named = file.endsWith(QLatin1String(".wsz"), Qt::CaseInsensitive)
-                       || file.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    return named && QFileInfo(file).isFile();
+    for (const QString &ending : skinArchiveEndings())
+        if (file.endsWith(ending, Qt::CaseInsensitive))
+            return file.right(ending.size());
+    return {};
+}
+
+bool isSkinArchive(const QString &path)
+{
+    return !skinArchiveEnding(path).isEmpty() && QFileInfo(withoutTrailingSeparators(path)).isFile();
 }
 
 ArchiveSkinSource::ArchiveSkinSource(const QString &archive, qint64 keptBytes)

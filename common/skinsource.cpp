@@ -2,6 +2,7 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -110,17 +111,28 @@ std::unique_ptr<SkinSource> openSkin(const QString &path)
     return std::make_unique<FolderSkinSource>(path);
 }
 
+QString noSuchPath()
+{
+    return QStringLiteral("no such file or folder");
+}
+
+QString reasonFor(const QString &path, const QString &systemReason)
+{
+    return platform::pathMissing(path) ? noSuchPath() : systemReason;
+}
+
 QString skinProblem(const QString &path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return QStringLiteral("no such file or folder");
+    if (platform::pathMissing(path) || !info.exists())
+        return noSuchPath();
     if (info.isDir())
         return info.isReadable() && info.isExecutable() && QDir(path).isReadable()
                    ? QString()
                    : QStringLiteral("the folder cannot be read");
     if (!isSkinArchive(path))
-        return QStringLiteral("it is neither a folder nor a .wsz or .zip archive");
+        return QStringLiteral("it is neither a folder nor a skin archive (%1)")
+            .arg(skinArchiveEndings().join(QStringLiteral(", ")));
     return ArchiveSkinSource(path).error();
 }
 

@@ -91,13 +91,20 @@ private:
     mutable std::map<QString, std::map<QString, QStringList>> mListings;
 };
 
-// The source for a skin at that path: a packed skin when the path names a .wsz or
-// .zip file, else a folder (trailing separators ignored either way).
+// What every message says of a path the user gave that names nothing, be it a
+// skin, a fallback skin, an import file or a skin list.
+QString noSuchPath();
+// The system's reason why that path could not be opened, or noSuchPath() when
+// it names nothing.
+QString reasonFor(const QString &path, const QString &systemReason);
+
+// The source for a skin at that path: a packed skin when the path names a file
+// of a skin archive's ending (isSkinArchive), else a folder (trailing
+// separators ignored either way).
 std::unique_ptr<SkinSource> openSkin(const QString &path);
 
 // Why the path cannot serve as a skin (it is missing, is neither a folder nor a
-// .wsz or .zip archive, or cannot be read), in words for the user; empty when it
-// can.
+// skin archive, or cannot be read), in words for the user; empty when it can.
 QString skinProblem(const QString &path);
 
 } // namespace common

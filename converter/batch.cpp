@@ -214,6 +214,8 @@ SkinOutcome notTried(const PlannedSkin &plan)
     SkinOutcome outcome;
     if (plan.step == PlannedSkin::Step::NotASkin) {
         outcome.kind = SkinOutcome::Kind::NotASkin;
+    } else if (plan.step == PlannedSkin::Step::Missing) {
+        outcome.kind = SkinOutcome::Kind::Missing;
     } else {
         outcome.kind = SkinOutcome::Kind::NameTaken;
         outcome.takenBy = plan.takenBy;

@@ -33,6 +33,7 @@ struct SkinOutcome
     enum class Kind {
         Converted, // run and saved, or stopped as import and save say
         NotASkin,  // neither a folder nor a skin archive: not tried
+        Missing,   // the path names nothing: not tried
         NameTaken, // an earlier skin of the batch saves under the same name
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved

@@ -1,5 +1,7 @@
 #include "converter/outputfiles.h"
 
+#include "common/paths.h"
+
 #include "common/platform/platform.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "converter/cli/skinlines.h"
 
 #include "common/paths.h"
+#include "common/skinsource.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/counted.h"
 #include "converter/importer.h"
@@ -68,6 +69,8 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     switch (outcome.kind) {
     case Kind::NotASkin:
         return QStringLiteral("not a skin folder or archive");
+    case Kind::Missing:
+        return common::noSuchPath();
     case Kind::NameTaken:
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
             .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
@@ -338,7 +341,9 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
                           const QString &reason)
 {
     const converter::BatchSkin &skin = mBatch[size_t(index)];
-    if (outcome.kind == converter::SkinOutcome::Kind::NotASkin)
+    const bool notTried = outcome.kind == converter::SkinOutcome::Kind::NotASkin
+                          || outcome.kind == converter::SkinOutcome::Kind::Missing;
+    if (notTried)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(shown(skin.path), reason));
     else if (!reason.isEmpty())
         mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(shown(skin.path), reason));

@@ -133,7 +133,7 @@ TEST_F(ImportCheckTest, MissingTemplateAndUnreadableFiles)
 
     const converter::ImportCheck missing = converter::checkImportFile(dir.path() + "/none.imp");
     EXPECT_FALSE(missing.readable);
-    EXPECT_EQ(missing.reason, systemReason(SystemFailure::NoSuchFile));
+    EXPECT_EQ(missing.reason, "no such file or folder");
     EXPECT_TRUE(missing.diagnostics.empty());
 
     // At the reader's limit the file is read; one byte more is refused.

@@ -193,7 +193,7 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
 
     const CliRun missing = run({"--check", root + "/none.imp"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("none.imp: " + systemReason(SystemFailure::NoSuchFile))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("none.imp: no such file or folder\n")) << missing.err.toStdString();
     for (const QStringList &usage : {QStringList{"--check", imp, root + "/skins/Full"},
                                      QStringList{"--check", imp, "--import", imp}, QStringList{"--check"}}) {
         const CliRun r = run(usage);

@@ -401,7 +401,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("nolist.txt: No such file or directory")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nolist.txt: no such file or folder\n")) << r.err.toStdString();
 }
 
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
@@ -414,7 +414,7 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     };
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
-         "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
+         "trelvane-cli: cannot read the import file %1/app/none.imp: no such file or folder\n"},
         {"ImportFileIsAFolder", {"--import", root + "/app"},
          "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
@@ -1109,9 +1109,9 @@ private:
 };
 
 // Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
-// is saved whole and has its line of the report, after its --explain lines on the
-// same stream, the others leave nothing, and the program ends by the signal. The
-// signal is sent once the first report line is read; the program cannot finish
+// is saved whole and has its --explain lines and its line of the report, the
+// others leave nothing, and the program ends by the signal. The signal is sent
+// once the first skin's --explain lines are read; the program cannot finish
 // before, as it writes far more than the pipe holds.
 TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
@@ -1143,11 +1143,12 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         ASSERT_TRUE(out.isOpen());
         QProcess p;
         p.setStandardOutputFile(out.path());
-        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", "-"} + skins);
+        const QString reportFile = root + "/report" + QString::number(signal) + ".jsonl";
+        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", reportFile} + skins);
         QList<QByteArray> lines;
-        while (lines.isEmpty() || !lines.last().startsWith('{')) {
+        while (lines.size() < 2) {
             const auto line = out.line();
-            ASSERT_TRUE(line) << "the program ended before its first report line";
+            ASSERT_TRUE(line) << "the program ended before its first skin's lines";
             lines << *line;
         }
         ::kill(pid_t(p.processId()), signal);
@@ -1172,15 +1173,18 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         EXPECT_LT(told, kSkins);
         EXPECT_EQ(err.count(": Skin saved!\n"), told);
 
-        // Each skin told: its two lines of --explain, then its report line, in
-        // the order of the skins; the rest are not on the stream.
-        ASSERT_EQ(lines.size(), 3 * told);
+        // Each skin told: its two lines of --explain and its report line, in the
+        // order of the skins; the rest are on neither.
+        ASSERT_EQ(lines.size(), 2 * told);
+        const QList<QByteArray> reported = readFile(reportFile).split('\n');
+        ASSERT_EQ(reported.size(), told + 1);
+        EXPECT_TRUE(reported.last().isEmpty());
         QStringList expected;
         for (int i = 0; i < told; ++i) {
             const QString skin = skins[i];
-            EXPECT_EQ(lines[3 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
-            EXPECT_TRUE(lines[3 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
-            const QJsonObject report = QJsonDocument::fromJson(lines[3 * i + 2]).object();
+            EXPECT_EQ(lines[2 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
+            EXPECT_TRUE(lines[2 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
+            const QJsonObject report = QJsonDocument::fromJson(reported[i]).object();
             EXPECT_EQ(report["skin"].toString(), skin) << i;
             EXPECT_TRUE(report["saved"].toBool()) << i;
             EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;

@@ -50,8 +50,8 @@ TEST(GapFillingSetupTest, ReadsTheEnvironment)
         {"fallback neither folder nor archive", {{"TRELVANE_FALLBACK", dir.path() + "/notes.txt"}},
          false, {},
          "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path()
-             + "/notes.txt: it is neither a folder nor a .wsz or .zip archive; no file is "
-               "taken from it"},
+             + "/notes.txt: it is neither a folder nor a skin archive (.wsz, .zip, .tar, .tar.gz, "
+               ".tgz); no file is taken from it"},
         // A fallback must be a skin, as the command line's --fallback.
         {"fallback folder without main.bmp", {{"TRELVANE_FALLBACK", dir.path() + "/Digits"}}, false, {},
          "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path()

@@ -48,6 +48,11 @@ RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
     return {std::move(filled), {}, own};
 }
 
+QString archiveUnreadableText(const QString &archive, const QString &reason)
+{
+    return QStringLiteral("cannot read the archive %1: %2").arg(archive, reason);
+}
+
 QString fallbackProblem(const QString &path)
 {
     if (QString problem = common::skinProblem(path); !problem.isEmpty())

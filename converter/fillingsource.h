@@ -97,6 +97,10 @@ std::vector<QString> standInsOf(const QString &name);
 // that the skin holds as a readable picture; nothing when there is none.
 std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name);
 
+// "cannot read the archive ARCHIVE: REASON", as the window and the command line
+// say of a skin archive that cannot be read.
+QString archiveUnreadableText(const QString &archive, const QString &reason);
+
 // Opens the skin at that path (a folder or an archive) for a run, filling its
 // gaps as asked. An archive that cannot be read gives its reason and no source,
 // whatever the filling: nothing of a run may come from the fallback alone.

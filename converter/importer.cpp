@@ -23,6 +23,21 @@ ImportOutcome importOutcomeOf(const FieldReader::FileText &file)
     return {};
 }
 
+QString importFailureText(const ImportOutcome &outcome, const QString &importFile)
+{
+    switch (outcome.result) {
+    case ImportResult::ImportFileUnreadable:
+        return QStringLiteral("cannot read the import file %1").arg(importFile)
+               + (outcome.reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.reason);
+    case ImportResult::ImportFileTooLarge:
+        return QStringLiteral("the import file %1 is too large (%2)").arg(importFile, outcome.reason);
+    case ImportResult::SkinUnreadable:
+    case ImportResult::Ran:
+        break;
+    }
+    return {};
+}
+
 std::optional<int> bitmapIndex(double number)
 {
     if (!std::isfinite(number))

@@ -37,6 +37,12 @@ struct ImportOutcome
 // which is free to run, else why it cannot run.
 ImportOutcome importOutcomeOf(const FieldReader::FileText &file);
 
+// Why the import file of that outcome could not run, as the window and the
+// command line say it ("cannot read the import file FILE: no such file or
+// folder", "the import file FILE is too large (over 16 MiB)"); empty for an
+// outcome that ran or stopped at the skin.
+QString importFailureText(const ImportOutcome &outcome, const QString &importFile);
+
 // Turns a bitmap number into an index: halves go to the even neighbour; numbers
 // outside -32768..32767 give no index.
 std::optional<int> bitmapIndex(double number);

@@ -20,22 +20,6 @@ QString because(const QString &reason)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
-// Why the import file cannot run, after "not saved: ".
-QString importFailureReason(converter::ImportResult result, const QString &importFile,
-                            const QString &reason)
-{
-    switch (result) {
-    case converter::ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(shown(importFile)) + because(reason);
-    case converter::ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (%2)").arg(shown(importFile), reason);
-    case converter::ImportResult::SkinUnreadable:
-    case converter::ImportResult::Ran:
-        break;
-    }
-    return {};
-}
-
 // Why --strict refused the run: its first warning, and how many more it had.
 QString strictRefusal(const converter::SkinOutcome &outcome)
 {
@@ -75,8 +59,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
             .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
     case Kind::ArchiveUnreadable:
-        return QStringLiteral("cannot read the archive %1: %2")
-            .arg(shown(batch[size_t(index)].path), outcome.archiveError);
+        return converter::archiveUnreadableText(shown(batch[size_t(index)].path), outcome.archiveError);
     case Kind::HadWarnings:
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
@@ -152,7 +135,7 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     using Problem = converter::BatchCheck::Problem;
     switch (check.problem) {
     case Problem::ImportFile:
-        return importFailureReason(check.import, importFile, check.reason);
+        return converter::importFailureText({check.import, check.reason}, shown(importFile));
     case Problem::DestinationRefused:
         return check.reason;
     case Problem::DestinationNotAFolder:

@@ -622,12 +622,12 @@ TEST_F(ConverterWindowTest, ImportFileThatCannotRunIsNamedToTheUser)
     } cases[] = {
         {"gone since listed", "a.imp",
          [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); },
-         "Cannot read the import file a.imp!"},
+         "Cannot read the import file a.imp: no such file or folder"},
         {"one byte over the limit", "a.imp",
          [](const QString &file) {
              writeFile(file, QByteArray(converter::FieldReader::kMaxFileBytes + 1, ' '));
          },
-         "The import file a.imp is too large!"},
+         "The import file a.imp is too large (over 16 MiB)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -163,6 +163,7 @@ private:
     {
         QByteArrayView text;
         bool quoted = false;
+        bool unclosed = false; // its quote never closed
     };
     struct Number
     {
@@ -358,7 +359,7 @@ std::optional<QByteArrayView> Run::field()
 {
     const auto f = mReader.readTextField();
     if (mWatching && f && mFieldCount < mFields.size()) {
-        mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
+        mFields[mFieldCount++] = {*f, mReader.fieldQuoted(), mReader.fieldUnclosed()};
         mCommandTextMade = false;
     }
     if (mWatching && f && mReader.fieldUnclosed())
@@ -689,7 +690,7 @@ void Run::begin(QByteArrayView commandField)
     const qsizetype start = mReader.fieldStart();
     mLine = lineAt(start);
     mColumn = int(start - mLineStart) + 1;
-    mFields[0] = {commandField, mReader.fieldQuoted()};
+    mFields[0] = {commandField, mReader.fieldQuoted(), mReader.fieldUnclosed()};
     mFieldCount = 1;
     mCommandTextMade = false;
     mSaid = false;
@@ -710,7 +711,10 @@ QString Run::commandText() const
         if (i > 0)
             text += QLatin1Char(',');
         const QString f = decode(mFields[i].text);
-        text += mFields[i].quoted ? QLatin1Char('"') + f + QLatin1Char('"') : f;
+        if (!mFields[i].quoted)
+            text += f;
+        else
+            text += QLatin1Char('"') + f + (mFields[i].unclosed ? QString() : QStringLiteral("\""));
     }
     mCommandText = text;
     mCommandTextMade = true;

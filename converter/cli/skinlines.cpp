@@ -282,7 +282,7 @@ QString SkinTeller::batchSummaryLine(const converter::SkinBatch::Summary &summar
         .arg(mNotSaved)
         .arg(dry ? QStringLiteral("would not be saved") : QStringLiteral("not saved"))
         .arg(summary.notTried)
-        .arg(mTerminal.elapsedSeconds(), 0, 'f', 1);
+        .arg(mTerminal.elapsedSeconds(), 0, 'f', 2);
 }
 
 // A run's diagnostics, for --explain and --trace; a skin that did not run has

@@ -169,7 +169,7 @@ TEST_F(CliSkinsTest, APlainRunCountsEachSkinsProblemsAndSaysWhereToLook)
     EXPECT_EQ(all.exitCode, 1);
     const QString last = all.err.section('\n', -2, -2);
     EXPECT_TRUE(QRegularExpression("^trelvane-cli: 10 skins: 1 saved, 7 saved with warnings, 2 not saved, "
-                                   "0 not tried, [0-9]+\\.[0-9] s$")
+                                   "0 not tried, [0-9]+\\.[0-9]{2} s$")
                     .match(last)
                     .hasMatch())
         << last.toStdString();

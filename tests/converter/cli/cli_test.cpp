@@ -47,7 +47,7 @@ struct CliRun
 // runs can be set side by side.
 QString withoutTime(const QString &err)
 {
-    static const QRegularExpression time(QStringLiteral(", [0-9]+\\.[0-9] s\n$"));
+    static const QRegularExpression time(QStringLiteral(", [0-9]+\\.[0-9]{2} s\n$"));
     QString text = err;
     return text.replace(time, QStringLiteral(", T s\n"));
 }

@@ -64,11 +64,17 @@ std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
 
 std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
 {
-    const std::optional<QString> used = pathOf(name);
-    if (!used)
-        return std::nullopt;
-    const QString file = lastComponent(*used);
-    const QString folder = used->left(used->size() - file.size());
+    // The name's last component, after either separator, in the folder the
+    // rest names; most names are of the skin's own folder.
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString wanted = name.mid(cut);
+    QString folder = mFolder;
+    if (cut > 0) {
+        const std::optional<QString> found = findFolder(mFolder, name.left(cut));
+        if (!found)
+            return std::nullopt;
+        folder = ensureTrailingSeparator(*found);
+    }
     auto listing = mListings.find(folder);
     if (listing == mListings.end()) {
         std::map<QString, QStringList> names;
@@ -80,19 +86,16 @@ std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
         }
         listing = mListings.emplace(folder, std::move(names)).first;
     }
-    const auto same = listing->second.find(file.toCaseFolded());
+    const auto same = listing->second.find(wanted.toCaseFolded());
     if (same == listing->second.end() || same->second.size() < 2)
         return std::nullopt;
-    // The name's last component, after either separator.
-    const QString wanted = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')),
-                                             name.lastIndexOf(QLatin1Char('\\')))
-                                    + 1);
     QStringList twins;
     for (const QString &twin : same->second)
         if (QFileInfo(folder + twin).isFile())
             twins << twin;
     if (twins.size() < 2)
         return std::nullopt;
+    // In the order findFile() takes them: the one it finds first.
     std::sort(twins.begin(), twins.end(),
               [&](const QString &a, const QString &b) { return takenBefore(a, b, wanted); });
     // Named below the skin's folder, as the import file names them.
@@ -100,7 +103,7 @@ std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
     NameChoice choice;
     for (const QString &twin : twins)
         choice.candidates << below + twin;
-    choice.used = below + file;
+    choice.used = choice.candidates.front();
     return choice;
 }
 

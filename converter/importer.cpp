@@ -2,6 +2,7 @@
 
 #include "common/skinsource.h"
 #include "converter/codepage.h"
+#include "converter/counted.h"
 #include "converter/fieldreader.h"
 #include "picture/picture.h"
 
@@ -93,15 +94,6 @@ QStringList outside(const QRect &asked, const QRect &area, const QString &what)
         parts << rangeText("column", std::max(asked.left(), area.right() + 1), asked.right())
                      + QStringLiteral(" right of ") + what;
     return parts;
-}
-
-// "a", "a and b", "a, b and c"
-QString listed(const QStringList &names)
-{
-    if (names.size() < 2)
-        return names.join(QString());
-    return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-           + names.last();
 }
 
 // "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"

@@ -70,19 +70,6 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
 }
 
-// "a.bmp", "a.bmp and b.bmp", "a.bmp, b.bmp, c.bmp and 2 more"
-QString someNames(const QStringList &names)
-{
-    constexpr qsizetype kShown = 3;
-    if (names.size() <= 1)
-        return names.join(QString());
-    if (names.size() <= kShown)
-        return names.first(names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
-               + names.last();
-    return names.first(kShown).join(QStringLiteral(", "))
-           + QStringLiteral(" and %1 more").arg(names.size() - kShown);
-}
-
 // Where to look for more of a run's problems, and what gap filling would fill
 // the files it lacked: "--explain lists them; --substitute would fill
 // numbers.bmp from nums_ex.bmp".
@@ -102,7 +89,7 @@ QString whereToLook(const converter::SkinOutcome &outcome, bool explaining)
         hints << QStringLiteral("--substitute would fill ")
                      + standIns.join(QStringLiteral(" and "));
     if (!fallbacks.isEmpty())
-        hints << QStringLiteral("--fallback SKIN would fill ") + someNames(fallbacks);
+        hints << QStringLiteral("--fallback SKIN would fill ") + converter::listed(fallbacks, 3);
     return hints.join(QStringLiteral("; "));
 }
 

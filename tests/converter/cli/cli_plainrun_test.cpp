@@ -337,6 +337,10 @@ TEST_F(CliSkinsTest, TarSkinsAreReadAsZipSkinsAre)
 // made, one no file can be made in. It leaves nothing behind.
 TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a folder the user may not write into: Windows keeps no such permission bits, "
+                    "and ignores the read-only attribute of folders";
+#endif
     // Open to others, as whoever runs the program reads it.
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                     | QFileDevice::ReadOther | QFileDevice::ExeOther

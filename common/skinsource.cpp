@@ -5,7 +5,6 @@
 #include "common/platform/platform.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,12 +77,8 @@ std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
     auto listing = mListings.find(folder);
     if (listing == mListings.end()) {
         std::map<QString, QStringList> names;
-        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System
-                                         | QDir::NoDotAndDotDot);
-        while (entries.hasNext()) {
-            const QString entry = entries.nextFileInfo().fileName();
+        for (const QString &entry : platform::namesInFolder(folder))
             names[entry.toCaseFolded()] << entry;
-        }
         listing = mListings.emplace(folder, std::move(names)).first;
     }
     const auto same = listing->second.find(wanted.toCaseFolded());

@@ -63,7 +63,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     case Kind::HadWarnings:
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
-        return nothingInSkin(outcome.filesNamed, importFile, batch[size_t(index)].path);
+        return nothingInSkin(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
     case Kind::Converted:
         break;
     }
@@ -131,7 +131,7 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
         return QStringLiteral("cannot make the destination folder %1").arg(shown(destination))
                + because(check.reason);
     case Problem::DestinationUnwritable:
-        return QStringLiteral("cannot write into the destination folder %1").arg(destination)
+        return QStringLiteral("cannot write into the destination folder %1").arg(shown(destination))
                + because(check.reason);
     case Problem::None:
         break;
@@ -333,7 +333,7 @@ void SkinTeller::tellCounts(qsizetype index, const converter::SkinOutcome &outco
         return;
     const QString hints = whereToLook(outcome, mOptions.explaining);
     mTerminal.say(QStringLiteral("trelvane-cli: %1: %2%3")
-                      .arg(mBatch[size_t(index)].path, outcome.counts.text(),
+                      .arg(shown(mBatch[size_t(index)].path), outcome.counts.text(),
                            hints.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hints)));
 }
 

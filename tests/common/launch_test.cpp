@@ -118,7 +118,7 @@ TEST_F(LaunchTest, ASkinLeftOutIsNamedForTheWindowWithTheReason)
     } cases[] = {
         {"Missing", "@/Missing", "no such file or folder"},
         {"./Broken.wsz", "@/Broken.wsz", "Unrecognized archive format"},
-        {"@/main.bmp", "@/main.bmp", "it is neither a folder nor a .wsz or .zip archive"},
+        {"@/main.bmp", "@/main.bmp", "it is neither a folder nor a skin archive (.wsz, .zip, .tar, .tar.gz, .tgz)"},
         {"Chrome", "", ""},
         {"Packed.WSZ", "", ""},
     };

@@ -5,16 +5,33 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+bool runsOnWindows()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+// A path as the command line names it: in the platform's notation.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 struct CliRun
 {
@@ -51,7 +68,7 @@ protected:
 
     QStringList files(const QString &folder) const
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return folderFiles(folder);
     }
 
     QTemporaryDir dir;
@@ -153,7 +170,7 @@ TEST_F(CliSkinsTest, APlainRunCountsEachSkinsProblemsAndSaysWhereToLook)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun r = run({"--import", imp, "--dest", root + "/plain", c.skin});
-        EXPECT_EQ(r.err, QString(c.err).replace("%1", c.skin));
+        EXPECT_EQ(r.err, QString(c.err).replace("%1", shown(c.skin)));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         const QString name = QFileInfo(c.skin).completeBaseName();
@@ -215,11 +232,11 @@ TEST_F(CliSkinsTest, HintsNameOnlyWhatWouldFillAGap)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun r = run(QStringList{"--import", imp, "--dest", root + "/out"} + c.options + QStringList{c.skin});
-        EXPECT_EQ(r.err.section('\n', -2, -2), QString(c.line).replace("%1", c.skin)) << r.err.toStdString();
+        EXPECT_EQ(r.err.section('\n', -2, -2), QString(c.line).replace("%1", shown(c.skin))) << r.err.toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode);
     }
     const CliRun strict = run({"--import", imp, "--strict", "--dest", root + "/strict", noDigits});
-    EXPECT_TRUE(strict.err.startsWith("trelvane-cli: " + noDigits + ": not saved: numbers.bmp is not in the "
+    EXPECT_TRUE(strict.err.startsWith("trelvane-cli: " + shown(noDigits) + ": not saved: numbers.bmp is not in the "
                                       "skin (and 1 more warning); --strict saves only runs without warnings\n"))
         << strict.err.toStdString();
     EXPECT_TRUE(files(root + "/strict").isEmpty());
@@ -237,11 +254,11 @@ TEST_F(CliSkinsTest, AmbiguousSkinsAreNamed)
     CliRun r = run({"--import", imp, "--explain", twins});
     EXPECT_EQ(r.out, QString("In skin %1:\n%2:1:1: warning: R2,main.bmp: main.bmp and MAIN.BMP both stand for "
                              "main.bmp: main.bmp is used [ambiguous-file]\n")
-                         .arg(twins, imp));
+                         .arg(shown(twins), shown(imp)));
     r = run({"--import", imp, "--explain", two});
     EXPECT_EQ(r.out, QString("In skin %1:\n%1: warning: the archive holds 2 skins, in Blue/ and Red/: files "
                              "are taken from Blue/ alone [several-skins]\n")
-                         .arg(two));
+                         .arg(shown(two)));
 }
 
 // The small messages of the options, in one form wherever a case comes up.
@@ -266,36 +283,36 @@ TEST_F(CliSkinsTest, SmallMessagesSayWhatIsWrongAndWhatToDo)
     };
     const std::vector<Case> cases = {
         {"a skin that names nothing", {"--import", imp, gone}, 1,
-         "trelvane-cli: " + gone + ": no such file or folder\n"},
+         "trelvane-cli: " + shown(gone) + ": no such file or folder\n"},
         {"a fallback that names nothing", {"--import", imp, "--fallback", gone, whole}, 1,
-         "trelvane-cli: cannot use the fallback skin " + gone + ": no such file or folder\n"},
+         "trelvane-cli: cannot use the fallback skin " + shown(gone) + ": no such file or folder\n"},
         {"an import file that names nothing", {"--import", gone, whole}, 1,
-         "trelvane-cli: cannot read the import file " + gone + ": no such file or folder\n"},
+         "trelvane-cli: cannot read the import file " + shown(gone) + ": no such file or folder\n"},
         {"a check of a file that names nothing", {"--check", gone}, 1,
-         "trelvane-cli: cannot read the import file " + gone + ": no such file or folder\n"},
+         "trelvane-cli: cannot read the import file " + shown(gone) + ": no such file or folder\n"},
         {"a skin list that names nothing", {"--import", imp, "--skins-from", gone}, 1,
-         "trelvane-cli: cannot read the skin list " + gone + ": no such file or folder\n"},
+         "trelvane-cli: cannot read the skin list " + shown(gone) + ": no such file or folder\n"},
         {"a fallback that is no skin", {"--import", imp, "--fallback", notes, whole}, 1,
-         "trelvane-cli: cannot use the fallback skin " + notes + ": it holds no main.bmp, so it is no skin\n"},
+         "trelvane-cli: cannot use the fallback skin " + shown(notes) + ": it holds no main.bmp, so it is no skin\n"},
         {"NUL bytes without -0", {"--import", imp, "--skins-from", root + "/nul.list"}, 1,
-         "trelvane-cli: cannot read the skin list " + root + "/nul.list: line 1 holds a NUL byte; a list of "
+         "trelvane-cli: cannot read the skin list " + shown(root + "/nul.list") + ": line 1 holds a NUL byte; a list of "
          "names ended by NUL bytes, as find -print0 writes it, needs -0\n"},
         {"a NUL byte on a later line", {"--import", imp, "--skins-from", root + "/second-line.list"}, 1,
-         "trelvane-cli: cannot read the skin list " + root + "/second-line.list: line 2 holds a NUL byte; ",
+         "trelvane-cli: cannot read the skin list " + shown(root + "/second-line.list") + ": line 2 holds a NUL byte; ",
          true},
         {"NUL bytes with -0", {"--import", imp, "--dest", root + "/nul", "-0", "--skins-from", root + "/nul.list"},
-         1, whole + ": Skin saved!\n", true},
+         1, shown(whole) + ": Skin saved!\n", true},
         {"an empty list", {"--import", imp, "--dest", root + "/never", "--skins-from", root + "/empty.list"}, 0,
-         "trelvane-cli: no skins in " + root + "/empty.list\n"},
+         "trelvane-cli: no skins in " + shown(root + "/empty.list") + "\n"},
         {"an empty list beside a skin",
          {"--import", imp, "--dest", root + "/beside", "--skins-from", root + "/empty.list", whole}, 0,
-         "trelvane-cli: no skins in " + root + "/empty.list\nSkin saved!\n"},
+         "trelvane-cli: no skins in " + shown(root + "/empty.list") + "\nSkin saved!\n"},
         {"--explain beside --report -", {"--import", imp, "--explain", "--report", "-", whole}, 2,
          "trelvane-cli: --explain and --report - both write to standard output\n", true},
         {"--trace beside --report -", {"--import", imp, "--trace", "--report", "-", whole}, 2,
          "trelvane-cli: --trace and --report - both write to standard output\n", true},
         {"an unclosed quote", {"--check", root + "/quote.imp"}, 1, "", false,
-         root + "/quote.imp:1:4: warning: R2,\"main.bmp\\nW0,100,100\\nZ0,0,0,10,10,0,0\\n: the double "
+         shown(root + "/quote.imp") + ":1:4: warning: R2,\"main.bmp\\nW0,100,100\\nZ0,0,0,10,10,0,0\\n: the double "
                 "quote is never closed, so its field runs to the end of the file, swallowing lines 2 to 3 "
                 "(2 lines) [unclosed-quote]\n"},
     };
@@ -337,28 +354,35 @@ TEST_F(CliSkinsTest, TarSkinsAreReadAsZipSkinsAre)
 // made, one no file can be made in. It leaves nothing behind.
 TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
 {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "a folder the user may not write into: Windows keeps no such permission bits, "
-                    "and ignores the read-only attribute of folders";
-#endif
-    // Open to others, as whoever runs the program reads it.
-    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadOther | QFileDevice::ExeOther
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    if (!accessListsEnforced())
+        GTEST_SKIP() << kNeedsEnforcedAccessLists;
+    const auto probe = asUnprivilegedUser(TRELVANE_CLI, {});
+    if (!probe)
+        GTEST_SKIP() << kNeedsAnUnprivilegedUser;
+    // Open to others, as whoever runs the program reads it, and the run's
+    // temporary folder above it passable, for as long as the test runs.
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther
+                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    const QString above = QFileInfo(root).absolutePath();
+    const QFileDevice::Permissions aboveBefore = QFile::permissions(above);
+    QFile::setPermissions(above, aboveBefore | QFileDevice::ExeOther | QFileDevice::ExeGroup);
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(above, aboveBefore); });
+    QFile::setPermissions(root, readable | QFileDevice::WriteOwner);
     writeFile(root + "/app/test.imp", "R2,main.bmp\r\nZ0,0,0,8,8,0,0\r\n");
     writeFile(root + "/app/test.skin", "1\r\n2\r\n3\r\n4\r\n");
     writePatternBmp(root + "/skins/Chrome/main.bmp", 8, 8, 1);
     QDir().mkpath(root + "/closed");
     QDir().mkpath(root + "/open");
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                              | QFileDevice::ReadOther | QFileDevice::ExeOther
-                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
-    QFile::setPermissions(root + "/closed", readOnly);
-    const auto probe = asUnprivilegedUser(TRELVANE_CLI, {});
-    if (!probe)
-        GTEST_SKIP() << kNeedsAnUnprivilegedUser;
-    // Writable by that user too: the open destination and its parent.
+#ifdef Q_OS_WIN
+    ASSERT_TRUE(closeFolderToNewFiles(root + "/closed", true));
+    const auto reopen = qScopeGuard([&] { closeFolderToNewFiles(root + "/closed", false); });
+#else
+    QFile::setPermissions(root + "/closed", readable);
+#endif
+    // Writable by that user too.
     QFile::setPermissions(root + "/open", QFileDevice::Permissions(0x7777));
+    const QString denied = systemReason(SystemFailure::Denied);
     struct Case
     {
         const char *name;
@@ -367,11 +391,13 @@ TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
     };
     const std::vector<Case> cases = {
         {"a folder no file can be made in", root + "/closed",
-         "trelvane-cli: cannot write into the destination folder " + root + "/closed: Permission denied\n"},
+         "trelvane-cli: cannot write into the destination folder " + shown(root + "/closed") + ": " + denied + "\n"},
         {"a folder to make where none can be", root + "/closed/new/deeper",
-         "trelvane-cli: cannot make the destination folder " + root + "/closed/new/deeper: Permission denied\n"},
+         "trelvane-cli: cannot make the destination folder " + shown(root + "/closed/new/deeper") + ": " + denied
+             + "\n"},
         {"below a file", root + "/app/test.skin/x",
-         "trelvane-cli: cannot make the destination folder " + root + "/app/test.skin/x: Not a directory\n"},
+         "trelvane-cli: cannot make the destination folder " + shown(root + "/app/test.skin/x")
+             + ": Not a directory\n"},
         {"a folder to make where one can be", root + "/open/new", {}},
         {"a folder files can be made in", root + "/open", {}},
     };
@@ -392,8 +418,9 @@ TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
         EXPECT_FALSE(QFileInfo::exists(root + "/open/new"));
         EXPECT_TRUE(files(root + "/open").isEmpty()) << files(root + "/open").join(' ').toStdString();
         EXPECT_TRUE(files(root + "/closed").isEmpty());
-        // The real run is refused in the same words where the folder is to be made.
-        if (c.line.contains("cannot make")) {
+        // The real run is refused in the same words where the folder is to be
+        // made (below a file, Windows has words of its own).
+        if (c.line.contains("cannot make") && (c.line.contains(denied) || !runsOnWindows())) {
             const auto real = asUnprivilegedUser(TRELVANE_CLI, arguments.mid(0, 4) + arguments.mid(5));
             const CliRun saved = runProgram(real->program, real->arguments, root);
             EXPECT_EQ(saved.exitCode, 1);

@@ -1,6 +1,10 @@
 #include "common/archiveentry.h"
 
+#include "common/paths.h"
+
 #include <archive_entry.h>
+
+#include <algorithm>
 
 namespace common {
 
@@ -90,6 +94,9 @@ void EntryNames::clear()
     mNames.clear();
     mEnds.clear();
     mLeafHashes.clear();
+    mHasSkin = false;
+    mSkinFolder.clear();
+    mSkinFolders.clear();
 }
 
 QString EntryNames::at(qsizetype index) const
@@ -107,16 +114,97 @@ QStringList EntryNames::all() const
     return names;
 }
 
-qsizetype EntryNames::lastFor(const QString &name) const
+namespace {
+
+const QString kMainBitmap = QStringLiteral("main.bmp");
+
+// How an entry stands for a wanted name, for the order entries are taken in.
+struct Match
 {
-    const QString wanted = entryName(name);
+    qsizetype index;
+    QString folder; // the entry's name in front of the wanted one
+    QString tail;   // the part that matched the wanted name
+    int depth;
+    bool inSkin;
+};
+
+bool startsWithFolder(const QString &entry, const QString &folder)
+{
+    return entry.startsWith(folder, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::vector<qsizetype> EntryNames::ranked(const QString &wanted) const
+{
+    std::vector<Match> matches;
     if (wanted.isEmpty())
-        return -1;
+        return {};
     const quint32 hash = leafHash(wanted);
-    for (qsizetype i = size() - 1; i >= 0; --i)
-        if (mLeafHashes[std::size_t(i)] == hash && endsWithComponents(at(i), wanted))
-            return i;
-    return -1;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (mLeafHashes[std::size_t(i)] != hash)
+            continue;
+        const QString entry = at(i);
+        if (!endsWithComponents(entry, wanted))
+            continue;
+        // With several skins, only the skin's own folder is looked into.
+        if (mSkinFolders.size() > 1) {
+            if (!startsWithFolder(entry, mSkinFolder))
+                continue;
+            const bool another = std::any_of(mSkinFolders.begin() + 1, mSkinFolders.end(),
+                                             [&](const QString &f) { return startsWithFolder(entry, f); });
+            if (another)
+                continue;
+        }
+        const QString folder = entry.left(entry.size() - wanted.size());
+        matches.push_back({i, folder, entry.mid(folder.size()), int(entry.count(QLatin1Char('/'))),
+                           mHasSkin && folder.compare(mSkinFolder, Qt::CaseInsensitive) == 0});
+    }
+    std::sort(matches.begin(), matches.end(), [&](const Match &a, const Match &b) {
+        if (a.inSkin != b.inSkin)
+            return a.inSkin;
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (const int c = a.folder.compare(b.folder, Qt::CaseSensitive); c != 0)
+            return c < 0;
+        if (a.tail != b.tail)
+            return takenBefore(a.tail, b.tail, wanted);
+        return a.index > b.index;
+    });
+    std::vector<qsizetype> order;
+    order.reserve(matches.size());
+    for (const Match &m : matches)
+        order.push_back(m.index);
+    return order;
+}
+
+void EntryNames::findSkins()
+{
+    mHasSkin = false;
+    mSkinFolder.clear();
+    mSkinFolders.clear();
+    const std::vector<qsizetype> mains = ranked(kMainBitmap);
+    for (const qsizetype i : mains) {
+        const QString entry = at(i);
+        const QString folder = entry.left(entry.size() - kMainBitmap.size());
+        if (!mSkinFolders.contains(folder, Qt::CaseInsensitive))
+            mSkinFolders << folder;
+    }
+    if (mSkinFolders.isEmpty())
+        return;
+    mHasSkin = true;
+    mSkinFolder = mSkinFolders.front();
+}
+
+std::vector<qsizetype> EntryNames::allFor(const QString &name) const
+{
+    return ranked(entryName(name));
+}
+
+qsizetype EntryNames::chosenFor(const QString &name) const
+{
+    const std::vector<qsizetype> order = allFor(name);
+    return order.empty() ? -1 : order.front();
 }
 
 } // namespace common

@@ -41,11 +41,20 @@ struct HardLink
 std::optional<HardLink> hardLink(archive_entry *entry);
 
 // The names of the entries that stand for files, in archive order, and the
-// lookup of the one a skin's file name stands for: names are matched ignoring
+// lookup of the one a skin's file name stands for. Names are matched ignoring
 // case, on whole components from the end ("skin/main.bmp" stands for
-// "main.bmp", "oldskin/main.bmp" not for "skin/main.bmp"), and where several
-// match, the last in the archive wins, as unpacking it over one folder would
-// leave it. The names are kept as UTF-8 in one buffer, a few bytes per entry.
+// "main.bmp", "oldskin/main.bmp" not for "skin/main.bmp"). The skin lies in the
+// folder of its main.bmp; where several entries match a name, the one taken is,
+// in this order:
+//  - the one in the skin's folder, then the shallowest;
+//  - among folders of one depth, the first folder in code-point order;
+//  - in one folder, the name spelt exactly as asked, then the first in
+//    code-point order (takenBefore(), the rule of a skin folder on disk);
+//  - of one name stored twice, the last, as unpacking over a folder leaves it.
+// An archive with main.bmp in several folders holds several skins: the one
+// taken is the folder of the main.bmp the rule above takes, and its files are
+// taken from it alone, never from another skin's folder. The names are kept as
+// UTF-8 in one buffer, a few bytes per entry.
 class EntryNames
 {
 public:
@@ -56,13 +65,26 @@ public:
     QString at(qsizetype index) const;
     QStringList all() const;
 
+    // Decides where the skin lies, once every entry is added.
+    void findSkins();
+    // The folders that hold a main.bmp when more than one does ("" for the top,
+    // else with a trailing '/'), the skin's own first; empty otherwise.
+    QStringList severalSkins() const { return mSkinFolders.size() > 1 ? mSkinFolders : QStringList(); }
+
     // The position of the entry that name stands for, or -1.
-    qsizetype lastFor(const QString &name) const;
+    qsizetype chosenFor(const QString &name) const;
+    // Every entry the name may stand for, in the order the rule takes them.
+    std::vector<qsizetype> allFor(const QString &name) const;
 
 private:
+    std::vector<qsizetype> ranked(const QString &wanted) const;
+
     QByteArray mNames;
     std::vector<qsizetype> mEnds;
     std::vector<quint32> mLeafHashes; // of the last component, case folded
+    bool mHasSkin = false;
+    QString mSkinFolder;       // of the skin's main.bmp, with its '/'
+    QStringList mSkinFolders;  // every folder holding a main.bmp, the skin's first
 };
 
 } // namespace common

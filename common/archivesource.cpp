@@ -155,12 +155,26 @@ bool mayKeep(const Reader &reader, archive_entry *entry, qint64 kept, qint64 roo
 
 } // namespace
 
-bool isSkinArchive(const QString &path)
+const QStringList &skinArchiveEndings()
+{
+    static const QStringList endings = {QStringLiteral(".wsz"), QStringLiteral(".zip"),
+                                        QStringLiteral(".tar"), QStringLiteral(".tar.gz"),
+                                        QStringLiteral(".tgz")};
+    return endings;
+}
+
+QString skinArchiveEnding(const QString &path)
 {
     const QString file = withoutTrailingSeparators(path);
-    const bool named = file.endsWith(QLatin1String(".wsz"), Qt::CaseInsensitive)
-                       || file.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
-    return named && QFileInfo(file).isFile();
+    for (const QString &ending : skinArchiveEndings())
+        if (file.endsWith(ending, Qt::CaseInsensitive))
+            return file.right(ending.size());
+    return {};
+}
+
+bool isSkinArchive(const QString &path)
+{
+    return !skinArchiveEnding(path).isEmpty() && QFileInfo(withoutTrailingSeparators(path)).isFile();
 }
 
 ArchiveSkinSource::ArchiveSkinSource(const QString &archive, qint64 keptBytes)
@@ -169,6 +183,7 @@ ArchiveSkinSource::ArchiveSkinSource(const QString &archive, qint64 keptBytes)
 {
     if (!listDirectory())
         listInOrder();
+    mNames.findSkins();
 }
 
 void ArchiveSkinSource::add(const QString &name, qint64 where)
@@ -294,6 +309,23 @@ bool ArchiveSkinSource::keepUnpacked(const FileRead &bytes)
     return true;
 }
 
+std::optional<NameChoice> ArchiveSkinSource::ambiguity(const QString &name) const
+{
+    const std::vector<qsizetype> order = mNames.allFor(name);
+    if (order.size() < 2)
+        return std::nullopt;
+    NameChoice choice;
+    for (const qsizetype i : order)
+        choice.candidates << mNames.at(i);
+    choice.used = choice.candidates.front();
+    return choice;
+}
+
+QStringList ArchiveSkinSource::skinFolders() const
+{
+    return mNames.severalSkins();
+}
+
 QString ArchiveSkinSource::location() const
 {
     return ensureTrailingSeparator(mArchive);
@@ -306,7 +338,7 @@ QStringList ArchiveSkinSource::entries() const
 
 std::optional<QString> ArchiveSkinSource::entryNamed(const QString &name) const
 {
-    const qsizetype index = mNames.lastFor(name);
+    const qsizetype index = mNames.chosenFor(name);
     if (index < 0)
         return std::nullopt;
     return mNames.at(index);
@@ -314,7 +346,7 @@ std::optional<QString> ArchiveSkinSource::entryNamed(const QString &name) const
 
 std::optional<qint64> ArchiveSkinSource::zipHeaderOf(const QString &name) const
 {
-    const qsizetype index = mNames.lastFor(name);
+    const qsizetype index = mNames.chosenFor(name);
     if (index < 0 || !mDirectory)
         return std::nullopt;
     return mWhere[std::size_t(index)];
@@ -322,12 +354,12 @@ std::optional<qint64> ArchiveSkinSource::zipHeaderOf(const QString &name) const
 
 bool ArchiveSkinSource::contains(const QString &name) const
 {
-    return mNames.lastFor(name) >= 0;
+    return mNames.chosenFor(name) >= 0;
 }
 
 FileRead ArchiveSkinSource::read(const QString &name) const
 {
-    const qsizetype index = mNames.lastFor(name);
+    const qsizetype index = mNames.chosenFor(name);
     if (index < 0)
         return missingFile();
     if (index < qsizetype(mKeptEnds.size()))

@@ -14,7 +14,13 @@ namespace common {
 // What a tar archive's listing keeps of the files it passes, unpacked.
 inline constexpr qint64 kMaxKeptArchiveBytes = qint64(64) << 20;
 
-// Whether the path names a packed skin (a .wsz or .zip file, in any case).
+// The endings of the packed skins read, in any case: .wsz and .zip (zip
+// archives), .tar, .tar.gz and .tgz (tar archives, packed or not). The reader
+// goes by what the file holds, not by its name.
+const QStringList &skinArchiveEndings();
+// The ending of a packed skin's name, as it is written ("" for none).
+QString skinArchiveEnding(const QString &path);
+// Whether the path names a packed skin: a file with one of those endings.
 bool isSkinArchive(const QString &path);
 
 // A skin packed in an archive, as skins are usually shared. Entries may lie at any
@@ -36,6 +42,10 @@ public:
     QString location() const override;
     bool contains(const QString &name) const override;
     FileRead read(const QString &name) const override;
+    // Entries the rule of EntryNames lets one name stand for, and the archive's
+    // skins when it holds several.
+    std::optional<NameChoice> ambiguity(const QString &name) const override;
+    QStringList skinFolders() const override;
 
     // The entry a skin's file name stands for, named as entries() names it;
     // nothing when the archive holds none.

@@ -88,15 +88,19 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     QDir dir(folder);
     const QDir::Filters filters = (kind == Kind::File ? QDir::Files : QDir::Dirs)
                                   | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    QStringList names = dir.entryList(filters, QDir::Name);
+    const QStringList names = dir.entryList(filters, QDir::NoSort);
+    std::optional<QString> best;
     for (const QString &candidate : names) {
         if (candidate.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        const QString path = join(folder, candidate);
-        if (isKind(QFileInfo(path), kind))
-            return path;
+        if (best && !takenBefore(candidate, *best, name))
+            continue;
+        if (isKind(QFileInfo(join(folder, candidate)), kind))
+            best = candidate;
     }
-    return std::nullopt;
+    if (!best)
+        return std::nullopt;
+    return join(folder, *best);
 }
 
 std::optional<QString> find(const QString &base, const QString &relative, Kind last)
@@ -122,6 +126,14 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
 }
 
 } // namespace
+
+bool takenBefore(const QString &a, const QString &b, const QString &wanted)
+{
+    const bool aExact = a == wanted;
+    if (aExact != (b == wanted))
+        return aExact;
+    return a.compare(b, Qt::CaseSensitive) < 0;
+}
 
 std::optional<QString> findFile(const QString &folder, const QString &name)
 {

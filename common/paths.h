@@ -66,6 +66,13 @@ QString windowsFolderProblem(const QString &path);
 // (links followed); the result is the full path of the file found.
 std::optional<QString> findFile(const QString &folder, const QString &name);
 
+// The order in which names that match a wanted one ignoring case are taken:
+// the name spelt exactly as wanted first, then the others in code-point order
+// ("MAIN.BMP" before "Main.bmp" before "main.BMP"). Whether `a` goes before `b`.
+// Folders and archives both go by it, so that a skin and its unpacked copy use
+// the same file.
+bool takenBefore(const QString &a, const QString &b, const QString &wanted);
+
 // Finds a folder below `base` by the same case-insensitive rule.
 std::optional<QString> findFolder(const QString &base, const QString &relative);
 

@@ -2,10 +2,13 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace common {
 
@@ -58,6 +61,47 @@ std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
     return findFile(mFolder, name);
 }
 
+std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
+{
+    // The name's last component, after either separator, in the folder the
+    // rest names; most names are of the skin's own folder.
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString wanted = name.mid(cut);
+    QString folder = mFolder;
+    if (cut > 0) {
+        const std::optional<QString> found = findFolder(mFolder, name.left(cut));
+        if (!found)
+            return std::nullopt;
+        folder = ensureTrailingSeparator(*found);
+    }
+    auto listing = mListings.find(folder);
+    if (listing == mListings.end()) {
+        std::map<QString, QStringList> names;
+        for (const QString &entry : platform::namesInFolder(folder))
+            names[entry.toCaseFolded()] << entry;
+        listing = mListings.emplace(folder, std::move(names)).first;
+    }
+    const auto same = listing->second.find(wanted.toCaseFolded());
+    if (same == listing->second.end() || same->second.size() < 2)
+        return std::nullopt;
+    QStringList twins;
+    for (const QString &twin : same->second)
+        if (QFileInfo(folder + twin).isFile())
+            twins << twin;
+    if (twins.size() < 2)
+        return std::nullopt;
+    // In the order findFile() takes them: the one it finds first.
+    std::sort(twins.begin(), twins.end(),
+              [&](const QString &a, const QString &b) { return takenBefore(a, b, wanted); });
+    // Named below the skin's folder, as the import file names them.
+    const QString below = folder.mid(mFolder.size());
+    NameChoice choice;
+    for (const QString &twin : twins)
+        choice.candidates << below + twin;
+    choice.used = choice.candidates.front();
+    return choice;
+}
+
 std::unique_ptr<SkinSource> openSkin(const QString &path)
 {
     if (isSkinArchive(path))
@@ -65,17 +109,28 @@ std::unique_ptr<SkinSource> openSkin(const QString &path)
     return std::make_unique<FolderSkinSource>(path);
 }
 
+QString noSuchPath()
+{
+    return QStringLiteral("no such file or folder");
+}
+
+QString reasonFor(const QString &path, const QString &systemReason)
+{
+    return platform::pathMissing(path) ? noSuchPath() : systemReason;
+}
+
 QString skinProblem(const QString &path)
 {
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return QStringLiteral("no such file or folder");
+    if (platform::pathMissing(path) || !info.exists())
+        return noSuchPath();
     if (info.isDir())
         return info.isReadable() && info.isExecutable() && QDir(path).isReadable()
                    ? QString()
                    : QStringLiteral("the folder cannot be read");
     if (!isSkinArchive(path))
-        return QStringLiteral("it is neither a folder nor a .wsz or .zip archive");
+        return QStringLiteral("it is neither a folder nor a skin archive (%1)")
+            .arg(skinArchiveEndings().join(QStringLiteral(", ")));
     return ArchiveSkinSource(path).error();
 }
 

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,15 @@ struct FileOrigin
     enum class Kind { Skin, Substitute, Fallback };
     Kind kind = Kind::Skin;
     QString text; // for the user: "numbers.bmp taken from the fallback skin"
+};
+
+// Several files of a skin that one name stands for by the lookup rule
+// ("main.bmp" and "main.BMP"), and the one read for it; names as the skin holds
+// them, below the skin's location.
+struct NameChoice
+{
+    QStringList candidates; // in the order the rule takes them: the one used first
+    QString used;
 };
 
 // Where a skin's files come from. Readers of a skin never open its files by path:
@@ -43,6 +54,18 @@ public:
     // Where the file last read under that name came from; a source that fills a
     // skin's gaps from elsewhere says so, any other hands out the skin's own.
     virtual FileOrigin originOf(const QString & /*name*/) const { return {}; }
+
+    // The files that name stands for when it is more than one; nothing when it
+    // stands for one file or none.
+    virtual std::optional<NameChoice> ambiguity(const QString & /*name*/) const
+    {
+        return std::nullopt;
+    }
+
+    // For an archive holding more than one skin (folders that each hold a
+    // main.bmp): those folders, the one whose files are read first ("" for the
+    // archive's top). Empty for a source of one skin.
+    virtual QStringList skinFolders() const { return {}; }
 };
 
 // A skin that is a folder on disk; names are found case-insensitively.
@@ -58,17 +81,30 @@ public:
     // The path of that file on disk, found by the lookup rule.
     std::optional<QString> pathOf(const QString &name) const;
 
+    // Files whose names differ only in case, which Windows cannot hold side by
+    // side but other systems can.
+    std::optional<NameChoice> ambiguity(const QString &name) const override;
+
 private:
     QString mFolder;
+    // The names in each folder of the skin looked into, by their case-folded form.
+    mutable std::map<QString, std::map<QString, QStringList>> mListings;
 };
 
-// The source for a skin at that path: a packed skin when the path names a .wsz or
-// .zip file, else a folder (trailing separators ignored either way).
+// What every message says of a path the user gave that names nothing, be it a
+// skin, a fallback skin, an import file or a skin list.
+QString noSuchPath();
+// The system's reason why that path could not be opened, or noSuchPath() when
+// it names nothing.
+QString reasonFor(const QString &path, const QString &systemReason);
+
+// The source for a skin at that path: a packed skin when the path names a file
+// of a skin archive's ending (isSkinArchive), else a folder (trailing
+// separators ignored either way).
 std::unique_ptr<SkinSource> openSkin(const QString &path);
 
 // Why the path cannot serve as a skin (it is missing, is neither a folder nor a
-// .wsz or .zip archive, or cannot be read), in words for the user; empty when it
-// can.
+// skin archive, or cannot be read), in words for the user; empty when it can.
 QString skinProblem(const QString &path);
 
 } // namespace common

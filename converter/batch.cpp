@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -68,6 +70,69 @@ private:
     QStringList mNames;
 };
 
+// Counts a run's warnings and notes, and keeps them when the batch diagnoses.
+class RunDiagnostics final : public ImportObserver
+{
+public:
+    RunDiagnostics(bool keep, bool withDone)
+        : mKeep(keep)
+        , mWithDone(keep && withDone)
+    {
+    }
+    bool wantsDone() const override { return mWithDone; }
+    bool wantsRecords() const override { return false; }
+    void diagnose(const Diagnostic &diagnostic) override
+    {
+        counts.add(diagnostic);
+        if (mKeep)
+            items.push_back(diagnostic);
+    }
+
+    DiagnosticCounts counts;
+    std::vector<Diagnostic> items;
+
+private:
+    bool mKeep;
+    bool mWithDone;
+};
+
+// Whether the skin holds not one of the files the run named (nor, with
+// substitutes, a stand-in of one), whatever a fallback skin filled: then it is
+// no skin. A run that loaded a file with nothing to fill gaps found one.
+bool holdsNone(const SkinImporter::Loads &loads, const common::SkinSource &own,
+               const GapFilling &filling)
+{
+    if (loads.files.isEmpty() || (loads.loaded > 0 && !filling.any()))
+        return false;
+    const auto held = [&](const QString &file) {
+        if (own.contains(file))
+            return true;
+        const std::vector<QString> standIns =
+            filling.substitutes ? standInsOf(file) : std::vector<QString>();
+        return std::any_of(standIns.begin(), standIns.end(),
+                           [&](const QString &standIn) { return own.contains(standIn); });
+    };
+    return std::none_of(loads.files.begin(), loads.files.end(), held);
+}
+
+// The files the run lacked that gap filling not asked for would give it.
+std::vector<SkinOutcome::Fillable> fillable(const QStringList &gaps, const common::SkinSource &own,
+                                            const GapFilling &filling)
+{
+    std::vector<SkinOutcome::Fillable> fills;
+    for (const QString &gap : gaps) {
+        if (!filling.substitutes) {
+            if (auto standIn = standInFor(own, gap)) {
+                fills.push_back({gap, *standIn});
+                continue;
+            }
+        }
+        if (filling.fallback.isEmpty())
+            fills.push_back({gap, QString()});
+    }
+    return fills;
+}
+
 // The one place a batch converts a skin: the import file run on fresh bitmaps,
 // as a new converter window starts them, then saved into `output`.
 SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
@@ -85,20 +150,27 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
     ConverterSession session;
     session.setImportFile(importFile);
     session.setNotify([&outcome](const QString &text) { outcome.messages << text; });
-    DiagnosticList diagnostics(options.withDone);
-    const bool diagnose = options.diagnose || options.strict;
-    if (diagnose)
-        session.setObserver(&diagnostics);
+    // Every run is counted, so that a plain run can say how it went.
+    RunDiagnostics diagnostics(options.diagnose || options.strict, options.withDone);
+    session.setObserver(&diagnostics);
     session.run(importText, *source.source);
     const auto loads = session.lastLoads();
-    outcome.nothingLoaded = loads.named > 0 && loads.loaded == 0;
-    if (diagnose) {
-        outcome.diagnostics = diagnostics.items();
-        if (outcome.nothingLoaded)
-            outcome.diagnostics.push_back(
-                {0, 0, QString(), Code::NothingLoaded, nothingLoadedText(loads.named)});
+    outcome.filesNamed = loads.files.size();
+    if (holdsNone(loads, *source.own, options.filling)) {
+        outcome.kind = SkinOutcome::Kind::NothingInSkin;
+        return outcome;
     }
-    if (options.strict && hasWarning(outcome.diagnostics)) {
+    outcome.nothingLoaded = loads.named > 0 && loads.loaded == 0;
+    outcome.diagnostics = std::move(diagnostics.items);
+    outcome.counts = diagnostics.counts;
+    if (outcome.nothingLoaded) {
+        const Diagnostic nothing{0, 0, QString(), Code::NothingLoaded, nothingLoadedText(loads.named)};
+        outcome.counts.add(nothing);
+        if (options.diagnose || options.strict)
+            outcome.diagnostics.push_back(nothing);
+    }
+    outcome.fillable = fillable(loads.gaps, *source.own, options.filling);
+    if (options.strict && outcome.counts.warnings > 0) {
         outcome.kind = SkinOutcome::Kind::HadWarnings;
         return outcome;
     }
@@ -118,12 +190,32 @@ BatchCheck stopsEverySkin(BatchCheck::Problem problem, const QString &reason,
     return check;
 }
 
+// A dry run's destination: files can be made in it, or, where it is missing,
+// in the folder it would be made in (its nearest folder that is there), as a
+// save would need.
+BatchCheck dryRunDestination(BatchCheck check, const QString &destination)
+{
+    QFileInfo at(QFileInfo(destination).absoluteFilePath());
+    const bool missing = !at.exists();
+    while (!at.exists() && !at.isRoot())
+        at = QFileInfo(at.absolutePath());
+    const auto problem = missing ? BatchCheck::Problem::DestinationUncreatable
+                                 : BatchCheck::Problem::DestinationUnwritable;
+    if (!at.isDir())
+        return stopsEverySkin(problem, QStringLiteral("Not a directory"));
+    if (const auto refused = filesRefused(at.filePath()))
+        return stopsEverySkin(problem, *refused);
+    return check;
+}
+
 // What a skin that is not tried becomes, as planned.
 SkinOutcome notTried(const PlannedSkin &plan)
 {
     SkinOutcome outcome;
     if (plan.step == PlannedSkin::Step::NotASkin) {
         outcome.kind = SkinOutcome::Kind::NotASkin;
+    } else if (plan.step == PlannedSkin::Step::Missing) {
+        outcome.kind = SkinOutcome::Kind::Missing;
     } else {
         outcome.kind = SkinOutcome::Kind::NameTaken;
         outcome.takenBy = plan.takenBy;
@@ -149,7 +241,7 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
                               QStringLiteral("Not a directory"));
     if (!makeDestination)
-        return check;
+        return dryRunDestination(std::move(check), destination);
     if (!dest.exists()) {
         std::error_code error;
         std::filesystem::create_directories(platform::filesystemPath(destination), error);

@@ -33,9 +33,11 @@ struct SkinOutcome
     enum class Kind {
         Converted, // run and saved, or stopped as import and save say
         NotASkin,  // neither a folder nor a skin archive: not tried
+        Missing,   // the path names nothing: not tried
         NameTaken, // an earlier skin of the batch saves under the same name
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved
+        NothingInSkin, // run, but the skin holds none of the files the import file names
     };
     Kind kind = Kind::Converted;
     SaveResult save;
@@ -46,6 +48,17 @@ struct SkinOutcome
     // of the files it looked for ends with a NothingLoaded warning.
     std::vector<Diagnostic> diagnostics;
     bool nothingLoaded = false; // told whether or not diagnostics are kept
+    DiagnosticCounts counts;    // of the run's warnings and notes, kept or not
+    qsizetype filesNamed = 0;   // the files the import file names, each once
+    // A file the run lacked (missing, or no readable picture) that gap filling
+    // it was not asked for would fill: from the skin's own stand-in, or, when
+    // there is none, from a fallback skin (`standIn` empty).
+    struct Fillable
+    {
+        QString file;
+        QString standIn;
+    };
+    std::vector<Fillable> fillable;
     QStringList files;          // the files placed (or that would be, in a dry run)
     bool saved() const
     {
@@ -61,7 +74,8 @@ struct BatchCheck
         ImportFile,
         DestinationRefused, // a folder name Windows forbids (destinationProblem())
         DestinationNotAFolder,
-        DestinationUncreatable
+        DestinationUncreatable,
+        DestinationUnwritable, // a dry run found that no file can be made in it
     };
     Problem problem = Problem::None;
     ImportResult import = ImportResult::Ran; // ImportFile: what keeps it from running
@@ -74,10 +88,11 @@ struct BatchCheck
 
 // The import file must be readable and within the import reader's limit; the
 // destination a folder of names the system takes (destinationProblem()), made
-// (with its parents) when missing, unless `makeDestination` is off (a dry run
-// writes nothing). The destination is then set right (settleFolder()): what an
-// interrupted run left is completed or put back, and left-over temporary files
-// are removed.
+// (with its parents) when missing, unless `makeDestination` is off: a dry run
+// writes nothing, but checks that a save could make its files there, or make the
+// folder where it is missing. The destination is then set right
+// (settleFolder()): what an interrupted run left is completed or put back, and
+// left-over temporary files are removed.
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true);
 
@@ -87,7 +102,7 @@ QString nothingLoadedText(int named);
 // How a batch runs its skins, beyond converting them.
 struct BatchOptions
 {
-    bool diagnose = false; // keep each run's diagnostics in its outcome
+    bool diagnose = false; // keep each run's diagnostics in its outcome (they are counted anyway)
     bool withDone = false; // and the records of commands that simply worked
     bool strict = false;   // a run with a warning is not saved (diagnoses)
     bool dryRun = false;   // run and check everything, write nothing

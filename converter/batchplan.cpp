@@ -1,6 +1,7 @@
 #include "converter/batchplan.h"
 
 #include "common/archivesource.h"
+#include "common/platform/platform.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,7 +15,8 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
     for (size_t i = 0; i < skins.size(); ++i) {
         const QString &path = skins[i].path;
         if (!QFileInfo(path).isDir() && !common::isSkinArchive(path)) {
-            plan[i].step = PlannedSkin::Step::NotASkin;
+            plan[i].step = platform::pathMissing(path) ? PlannedSkin::Step::Missing
+                                                       : PlannedSkin::Step::NotASkin;
             continue;
         }
         const QString key = clashKey(skins[i].name);

@@ -13,6 +13,7 @@ struct PlannedSkin
     enum class Step {
         Convert,   // run and saved
         NotASkin,  // neither a folder nor a skin archive: not tried
+        Missing,   // names nothing at all: not tried
         NameTaken, // an earlier skin of the batch saves under the same name
     };
     Step step = Step::Convert;

@@ -1,5 +1,9 @@
 #include "converter/diagnostics.h"
 
+#include "converter/counted.h"
+
+#include <QStringList>
+
 #include <algorithm>
 
 namespace converter {
@@ -29,6 +33,9 @@ Severity severityOf(Code code)
     case Code::NothingLoaded:
     case Code::TemplateMissing:
     case Code::TemplateShort:
+    case Code::UnclosedQuote:
+    case Code::AmbiguousFile:
+    case Code::SeveralSkins:
     case Code::Count:
         break;
     }
@@ -58,6 +65,9 @@ QString codeName(Code code)
     case Code::NothingLoaded: return QStringLiteral("nothing-loaded");
     case Code::TemplateMissing: return QStringLiteral("template-missing");
     case Code::TemplateShort: return QStringLiteral("template-short");
+    case Code::UnclosedQuote: return QStringLiteral("unclosed-quote");
+    case Code::AmbiguousFile: return QStringLiteral("ambiguous-file");
+    case Code::SeveralSkins: return QStringLiteral("several-skins");
     case Code::Count: break;
     }
     return {};
@@ -78,6 +88,30 @@ bool hasWarning(const std::vector<Diagnostic> &diagnostics)
     return std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic &d) {
         return d.severity() == Severity::Warning;
     });
+}
+
+void DiagnosticCounts::add(const Diagnostic &diagnostic)
+{
+    switch (diagnostic.severity()) {
+    case Severity::Done:
+        break;
+    case Severity::Note:
+        ++notes;
+        break;
+    case Severity::Warning:
+        ++warnings;
+        break;
+    }
+}
+
+QString DiagnosticCounts::text() const
+{
+    QStringList parts;
+    if (warnings > 0)
+        parts << counted(warnings, QLatin1StringView("warning"));
+    if (notes > 0)
+        parts << counted(notes, QLatin1StringView("note"));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace converter

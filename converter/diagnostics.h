@@ -32,6 +32,9 @@ enum class Code {
     NothingLoaded,       // not one of the files the R commands name could be loaded
     TemplateMissing,     // no readable template beside the import file
     TemplateShort,       // a template of fewer than four lines: no bitmap line in the skin file
+    UnclosedQuote,       // a double quote never closed: its field ran to the end of the file
+    AmbiguousFile,       // R: the name stands for several files of the skin; one was used
+    SeveralSkins,        // the archive holds more than one skin; one was used
     // Not a code: how many there are, for whoever goes through them all. New
     // codes go above it.
     Count,
@@ -59,6 +62,18 @@ struct Diagnostic
 
 // Whether any of them is a warning.
 bool hasWarning(const std::vector<Diagnostic> &diagnostics);
+
+// How many warnings and notes a run had: what the window's indicator and the
+// command line's line after each skin say of it.
+struct DiagnosticCounts
+{
+    int warnings = 0;
+    int notes = 0;
+    void add(const Diagnostic &diagnostic);
+    bool any() const { return warnings > 0 || notes > 0; }
+    // "3 warnings, 2 notes", "1 note"; empty for none of either.
+    QString text() const;
+};
 
 // Where the command that changed a bitmap stands.
 struct CommandPlace
@@ -106,6 +121,9 @@ public:
     // Whether it wants the plain "done" records too (a trace does); the run
     // spends nothing on their texts for those that do not.
     virtual bool wantsDone() const { return true; }
+    // Whether it wants the records below; a run spends nothing on them for
+    // those that only count or keep diagnostics.
+    virtual bool wantsRecords() const { return true; }
     virtual void painted(const PaintRecord &) {}
     virtual void pictureAssigned(const PictureRecord &) {}
     virtual void resized(const ResizeRecord &) {}
@@ -120,6 +138,7 @@ public:
     {
     }
     bool wantsDone() const override { return mWithDone; }
+    bool wantsRecords() const override { return false; }
     void diagnose(const Diagnostic &diagnostic) override { mItems.push_back(diagnostic); }
     const std::vector<Diagnostic> &items() const { return mItems; }
     bool hasWarning() const { return converter::hasWarning(mItems); }

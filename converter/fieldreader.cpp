@@ -1,6 +1,7 @@
 #include "converter/fieldreader.h"
 
 #include "common/platform/platform.h"
+#include "common/skinsource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +176,7 @@ FieldReader::FileText FieldReader::readFile(const QString &path)
         return {OpenResult::Unreadable, {}, platform::folderReadAsFileReason()};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {OpenResult::Unreadable, {}, file.errorString()};
+        return {OpenResult::Unreadable, {}, common::reasonFor(path, file.errorString())};
     // The size is checked before and while reading: a file may not tell its size.
     const QString tooLarge = QStringLiteral("over %1 MiB").arg(kMaxFileBytes >> 20);
     if (file.size() > kMaxFileBytes)
@@ -218,6 +219,7 @@ std::optional<QByteArrayView> FieldReader::readTextField()
     skipBlanks();
     mFieldStart = mPos;
     mFieldQuoted = mPos < mText.size() && mText.at(mPos) == '"';
+    mFieldUnclosed = false;
     const QByteArrayView field = mFieldQuoted ? readQuoted() : readUnquoted();
     consumeDelimiter();
     return field;
@@ -239,6 +241,7 @@ QByteArrayView FieldReader::readQuoted()
 {
     const qsizetype start = mPos + 1;
     qsizetype close = mText.indexOf('"', start);
+    mFieldUnclosed = close < 0;
     if (close < 0)
         close = mText.size();
     mPos = std::min(close + 1, mText.size());

@@ -60,6 +60,8 @@ public:
     qsizetype fieldStart() const { return mFieldStart; }
     bool fieldQuoted() const { return mFieldQuoted; }
     bool fieldEndedLine() const { return mFieldEndedLine; }
+    // Whether its quote was never closed, so that it ran to the end of the file.
+    bool fieldUnclosed() const { return mFieldUnclosed; }
 
 private:
     void skipBlanks();
@@ -79,6 +81,7 @@ private:
     qsizetype mFieldStart = 0;
     bool mFieldQuoted = false;
     bool mFieldEndedLine = false;
+    bool mFieldUnclosed = false;
 };
 
 // The number a field holds, ignoring blanks around it: a decimal number with an

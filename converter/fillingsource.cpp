@@ -8,7 +8,6 @@ namespace converter {
 
 namespace {
 
-// The stand-ins players use for a file a skin lacks.
 std::vector<QString> substitutesFor(const QString &lowerName)
 {
     if (lowerName == QLatin1String("numbers.bmp"))
@@ -22,6 +21,11 @@ std::vector<QString> substitutesFor(const QString &lowerName)
 
 } // namespace
 
+std::vector<QString> standInsOf(const QString &name)
+{
+    return substitutesFor(name.toLower());
+}
+
 FillingSkinSource::FillingSkinSource(std::unique_ptr<common::SkinSource> skin)
     : mSkin(std::move(skin))
 {
@@ -32,13 +36,45 @@ RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
     auto skin = common::openSkin(path);
     if (QString error = skin->error(); !error.isEmpty())
         return {nullptr, std::move(error)};
-    if (!filling.any())
-        return {std::move(skin), {}};
+    if (!filling.any()) {
+        const common::SkinSource *own = skin.get();
+        return {std::move(skin), {}, own};
+    }
     auto filled = std::make_unique<FillingSkinSource>(std::move(skin));
     filled->setSubstitutes(filling.substitutes);
     if (!filling.fallback.isEmpty())
         filled->setFallback(common::openSkin(filling.fallback));
-    return {std::move(filled), {}};
+    const common::SkinSource *own = &filled->own();
+    return {std::move(filled), {}, own};
+}
+
+QString archiveUnreadableText(const QString &archive, const QString &reason)
+{
+    return QStringLiteral("cannot read the archive %1: %2").arg(archive, reason);
+}
+
+QString fallbackProblem(const QString &path)
+{
+    if (QString problem = common::skinProblem(path); !problem.isEmpty())
+        return problem;
+    if (!common::openSkin(path)->contains(QStringLiteral("main.bmp")))
+        return QStringLiteral("it holds no main.bmp, so it is no skin");
+    return {};
+}
+
+QString fallbackUnusableText(const QString &fallback, const QString &problem)
+{
+    return QStringLiteral("cannot use the fallback skin %1: %2").arg(fallback, problem);
+}
+
+std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name)
+{
+    for (const QString &other : substitutesFor(name.toLower())) {
+        const auto bytes = skin.read(other);
+        if (bytes && picture::decodePicture(*bytes).picture)
+            return other;
+    }
+    return std::nullopt;
 }
 
 bool FillingSkinSource::contains(const QString &name) const

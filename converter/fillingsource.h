@@ -28,10 +28,19 @@ public:
         mFallback = std::move(fallback);
     }
 
+    // The skin's own files, without what fills its gaps.
+    const common::SkinSource &own() const { return *mSkin; }
+
     QString location() const override { return mSkin->location(); }
     bool contains(const QString &name) const override;
     common::FileRead read(const QString &name) const override;
     common::FileOrigin originOf(const QString &name) const override;
+    // Of the skin's own files: what fills a gap stands for one file.
+    std::optional<common::NameChoice> ambiguity(const QString &name) const override
+    {
+        return mSkin->ambiguity(name);
+    }
+    QStringList skinFolders() const override { return mSkin->skinFolders(); }
 
 private:
     // A file that may stand in for one the skin lacks, and where it lies.
@@ -54,6 +63,13 @@ private:
     mutable std::map<QString, common::FileOrigin> mOrigins; // by name in lower case
 };
 
+// Why the path cannot serve as a fallback skin, in words for the user: it must
+// be a skin, a folder or an archive that holds a main.bmp. Empty when it can.
+QString fallbackProblem(const QString &path);
+// "cannot use the fallback skin PATH: PROBLEM", as the window and the command
+// line say it.
+QString fallbackUnusableText(const QString &fallback, const QString &problem);
+
 // How a run fills a skin's gaps; nothing by default.
 struct GapFilling
 {
@@ -67,7 +83,23 @@ struct RunSkin
 {
     std::unique_ptr<common::SkinSource> source; // null when the skin cannot be read
     QString error; // why, in the words of the system or the unpacker
+    // The skin's own files, without what fills its gaps: `source` itself when
+    // nothing does.
+    const common::SkinSource *own = nullptr;
 };
+
+// The stand-ins players use for a file a skin lacks, in the order they are
+// tried: nums_ex.bmp for numbers.bmp and back, volume.bmp for balance.bmp.
+std::vector<QString> standInsOf(const QString &name);
+
+// The stand-in that substitutes would take for that file from the skin's own
+// files: the first of those players use for it (nums_ex.bmp for numbers.bmp)
+// that the skin holds as a readable picture; nothing when there is none.
+std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name);
+
+// "cannot read the archive ARCHIVE: REASON", as the window and the command line
+// say of a skin archive that cannot be read.
+QString archiveUnreadableText(const QString &archive, const QString &reason);
 
 // Opens the skin at that path (a folder or an archive) for a run, filling its
 // gaps as asked. An archive that cannot be read gives its reason and no source,

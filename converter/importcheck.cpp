@@ -23,6 +23,7 @@ public:
     }
 
     bool wantsDone() const override { return false; }
+    bool wantsRecords() const override { return false; }
     void diagnose(const Diagnostic &d) override
     {
         switch (d.code) {
@@ -35,6 +36,8 @@ public:
         case Code::FallbackUsed:
         case Code::SubstituteUsed:
         case Code::NothingLoaded:
+        case Code::AmbiguousFile:
+        case Code::SeveralSkins:
             return;
         case Code::InvalidBitmapNumber: {
             // No message box is shown by a check; a run would show it.
@@ -55,6 +58,7 @@ public:
         case Code::Utf8Bom:
         case Code::TemplateMissing:
         case Code::TemplateShort:
+        case Code::UnclosedQuote:
         case Code::Count:
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "common/skinsource.h"
 #include "converter/codepage.h"
+#include "converter/counted.h"
 #include "converter/fieldreader.h"
 #include "picture/picture.h"
 
@@ -19,6 +20,21 @@ ImportOutcome importOutcomeOf(const FieldReader::FileText &file)
         return {ImportResult::ImportFileUnreadable, file.reason};
     case FieldReader::OpenResult::TooLarge:
         return {ImportResult::ImportFileTooLarge, file.reason};
+    }
+    return {};
+}
+
+QString importFailureText(const ImportOutcome &outcome, const QString &importFile)
+{
+    switch (outcome.result) {
+    case ImportResult::ImportFileUnreadable:
+        return QStringLiteral("cannot read the import file %1").arg(importFile)
+               + (outcome.reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.reason);
+    case ImportResult::ImportFileTooLarge:
+        return QStringLiteral("the import file %1 is too large (%2)").arg(importFile, outcome.reason);
+    case ImportResult::SkinUnreadable:
+    case ImportResult::Ran:
+        break;
     }
     return {};
 }
@@ -80,6 +96,33 @@ QStringList outside(const QRect &asked, const QRect &area, const QString &what)
     return parts;
 }
 
+// "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"
+QString ambiguityText(const QString &asked, const common::NameChoice &choice)
+{
+    QStringList names;
+    for (const QString &name : choice.candidates)
+        if (!names.contains(name))
+            names << name;
+    if (names.size() == 1)
+        return QStringLiteral("%1 is stored %2 times: the last is used")
+            .arg(names.front())
+            .arg(choice.candidates.size());
+    return QStringLiteral("%1 %2 stand for %3: %4 is used")
+        .arg(listed(names), names.size() == 2 ? QStringLiteral("both") : QStringLiteral("all"),
+             asked, choice.used);
+}
+
+// "the archive holds 2 skins, in Blue/ and Red/: files are taken from Blue/ alone"
+QString severalSkinsText(const QStringList &folders)
+{
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown << (folder.isEmpty() ? QStringLiteral("its top folder") : folder);
+    return QStringLiteral("the archive holds %1 skins, in %2: files are taken from %3 alone")
+        .arg(folders.size())
+        .arg(listed(shown), shown.front());
+}
+
 // One run of an import file. Everything that only an observer needs is done
 // behind `mWatching`, so that a run nobody listens to spends nothing on it.
 class Run
@@ -93,6 +136,7 @@ public:
         , mObserver(observer)
         , mWatching(observer != nullptr)
         , mTracing(observer != nullptr && observer->wantsDone())
+        , mRecording(observer != nullptr && observer->wantsRecords())
         , mSource(source)
         , mLoads(loads)
     {
@@ -111,6 +155,7 @@ private:
     {
         QByteArrayView text;
         bool quoted = false;
+        bool unclosed = false; // its quote never closed
     };
     struct Number
     {
@@ -128,6 +173,8 @@ private:
     // Runs the command that the field names; a field that names none is told.
     void perform(QByteArrayView command);
     void sayNotACommand(QByteArrayView command);
+    // Tells that the field's quote is never closed, at the line it opened on.
+    void sayUnclosedQuote(QByteArrayView field);
 
     void commandR(double number);
     void refuseBitmapNumber(double number);
@@ -187,6 +234,7 @@ private:
     ImportObserver *mObserver;
     const bool mWatching;
     const bool mTracing; // done records wanted too
+    const bool mRecording; // paint, picture and resize records wanted
     SkinImporter::SourceOrigin &mSource;
     SkinImporter::Loads &mLoads;
     FieldReader mReader;
@@ -213,16 +261,46 @@ void Run::go(const QByteArray &text)
         const auto command = mReader.readTextField();
         if (!command)
             break;
-        if (!trim(*command).isEmpty())
+        if (!trim(*command).isEmpty()) {
             perform(*command);
+        } else if (mWatching && mReader.fieldUnclosed()) {
+            begin(*command);
+            sayUnclosedQuote(*command);
+        }
     }
+}
+
+void Run::sayUnclosedQuote(QByteArrayView field)
+{
+    const qsizetype start = mReader.fieldStart();
+    const int line = lineAt(start);
+    const int column = int(start - mLineStart) + 1;
+    // The line end that ends the file's last line begins no line of its own.
+    const qsizetype swallowed = field.count('\n') - (field.endsWith('\n') ? 1 : 0);
+    QString what;
+    if (swallowed == 1)
+        what = QStringLiteral(", swallowing line %1").arg(line + 1);
+    else if (swallowed > 1)
+        what = QStringLiteral(", swallowing lines %1 to %2 (%3 lines)")
+                   .arg(line + 1)
+                   .arg(line + swallowed)
+                   .arg(swallowed);
+    mObserver->diagnose({line, column, commandText(), Code::UnclosedQuote,
+                         QStringLiteral("the double quote is never closed, so its field runs to "
+                                        "the end of the file%1")
+                             .arg(what)});
+    mSaid = true;
 }
 
 void Run::open(const QByteArray &text)
 {
     mUtf8 = text.startsWith(kUtf8Bom);
     mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
-    if (mUtf8 && mWatching)
+    if (!mWatching)
+        return;
+    if (const QStringList skins = mSkin.skinFolders(); skins.size() > 1)
+        mObserver->diagnose({0, 0, QString(), Code::SeveralSkins, severalSkinsText(skins)});
+    if (mUtf8)
         mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
                              QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
                                             "was skipped, and names are read as UTF-8")});
@@ -230,8 +308,11 @@ void Run::open(const QByteArray &text)
 
 void Run::perform(QByteArrayView command)
 {
-    if (mWatching)
+    if (mWatching) {
         begin(command);
+        if (mReader.fieldUnclosed())
+            sayUnclosedQuote(command);
+    }
     const char letter = command.front();
     const double number = leadingNumber(command.sliced(1));
     switch (letter) {
@@ -270,9 +351,11 @@ std::optional<QByteArrayView> Run::field()
 {
     const auto f = mReader.readTextField();
     if (mWatching && f && mFieldCount < mFields.size()) {
-        mFields[mFieldCount++] = {*f, mReader.fieldQuoted()};
+        mFields[mFieldCount++] = {*f, mReader.fieldQuoted(), mReader.fieldUnclosed()};
         mCommandTextMade = false;
     }
+    if (mWatching && f && mReader.fieldUnclosed())
+        sayUnclosedQuote(*f);
     return f;
 }
 
@@ -334,16 +417,32 @@ std::optional<Run::Failure> Run::nothingToLoad(const std::optional<QByteArrayVie
     return std::nullopt;
 }
 
+// Adds the name unless the list holds it already, in any case.
+void addOnce(QStringList &names, const QString &name)
+{
+    if (!names.contains(name, Qt::CaseInsensitive))
+        names << name;
+}
+
 std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QString &file)
 {
     ++mLoads.named;
+    addOnce(mLoads.files, file);
     const auto bytes = mSkin.read(file);
-    if (!bytes)
+    if (mWatching) {
+        if (const auto choice = mSkin.ambiguity(file))
+            say(Code::AmbiguousFile, ambiguityText(file, *choice));
+    }
+    if (!bytes) {
+        addOnce(mLoads.gaps, file);
         return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};
+    }
     const auto decoded = picture::decodePicture(*bytes);
-    if (!decoded.picture)
+    if (!decoded.picture) {
+        addOnce(mLoads.gaps, file);
         return Failure{Code::NotAPicture,
                        QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason)};
+    }
     if (!target.setPicture(*decoded.picture))
         return pictureRefused(target, file, decoded.picture->size());
     return std::nullopt;
@@ -382,7 +481,8 @@ void Run::loaded(const picture::Canvas &target, const QString &file, bool intoSo
 void Run::tellLoaded(const picture::Canvas &target, const QString &file)
 {
     const int index = int(&target - mBitmaps.data());
-    mObserver->pictureAssigned({index, target.size(), file, place()});
+    if (mRecording)
+        mObserver->pictureAssigned({index, target.size(), file, place()});
     const common::FileOrigin origin = mSkin.originOf(file);
     if (origin.kind != common::FileOrigin::Kind::Skin)
         say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
@@ -420,7 +520,7 @@ void Run::commandW(double number)
             const QSize asked = isWidth ? QSize(pixels.value_or(0), before.height())
                                         : QSize(before.width(), pixels.value_or(0));
             sizeProblem(*target, asked, n, what);
-        } else if (target->size() != before) {
+        } else if (target->size() != before && mRecording) {
             mObserver->resized({index, target->size(), place()});
         }
     };
@@ -494,7 +594,7 @@ void Run::tellPaint(const picture::Canvas &target, const picture::Picture &sourc
     }
     const int index = int(&target - mBitmaps.data());
     sayClipping(target, source, *plan);
-    if (!plan->painted.isEmpty())
+    if (!plan->painted.isEmpty() && mRecording)
         mObserver->painted({index, plan->painted, plan->from, sourceName(), place()});
     finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
                .arg(sizeText(plan->painted.size()))
@@ -526,15 +626,19 @@ void Run::sayClipping(const picture::Canvas &target, const picture::Picture &sou
                       const picture::PaintPlan &plan)
 {
     const int index = int(&target - mBitmaps.data());
+    const QRect sourceRect = source.image().rect();
+    const QRect targetRect(QPoint(0, 0), target.size());
+    const QRect sourceClip = plan.source.intersected(sourceRect);
+    const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
+                        sourceClip.size());
+    // Most copies lie inside both pictures: nothing to say, and no text made.
+    if (sourceRect.contains(plan.source) && targetRect.contains(landing))
+        return;
     const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
-    QStringList parts = outside(plan.source, source.image().rect(), what);
-    const QRect sourceClip = plan.source.intersected(source.image().rect());
-    if (!sourceClip.isEmpty()) {
-        const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
-                            sourceClip.size());
-        parts << outside(landing, QRect(QPoint(0, 0), target.size()),
-                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(target.size())));
-    }
+    QStringList parts = outside(plan.source, sourceRect, what);
+    if (!sourceClip.isEmpty())
+        parts << outside(landing, targetRect,
+                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(targetRect.size())));
     if (!parts.isEmpty())
         say(Code::Clipped, (plan.painted.isEmpty() ? QStringLiteral("nothing painted: ")
                                                    : QString())
@@ -578,7 +682,7 @@ void Run::begin(QByteArrayView commandField)
     const qsizetype start = mReader.fieldStart();
     mLine = lineAt(start);
     mColumn = int(start - mLineStart) + 1;
-    mFields[0] = {commandField, mReader.fieldQuoted()};
+    mFields[0] = {commandField, mReader.fieldQuoted(), mReader.fieldUnclosed()};
     mFieldCount = 1;
     mCommandTextMade = false;
     mSaid = false;
@@ -599,7 +703,10 @@ QString Run::commandText() const
         if (i > 0)
             text += QLatin1Char(',');
         const QString f = decode(mFields[i].text);
-        text += mFields[i].quoted ? QLatin1Char('"') + f + QLatin1Char('"') : f;
+        if (!mFields[i].quoted)
+            text += f;
+        else
+            text += QLatin1Char('"') + f + (mFields[i].unclosed ? QString() : QStringLiteral("\""));
     }
     mCommandText = text;
     mCommandTextMade = true;

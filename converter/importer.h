@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -35,6 +36,12 @@ struct ImportOutcome
 // What an import file read for a run means for it: Ran for a file read whole,
 // which is free to run, else why it cannot run.
 ImportOutcome importOutcomeOf(const FieldReader::FileText &file);
+
+// Why the import file of that outcome could not run, as the window and the
+// command line say it ("cannot read the import file FILE: no such file or
+// folder", "the import file FILE is too large (over 16 MiB)"); empty for an
+// outcome that ran or stopped at the skin.
+QString importFailureText(const ImportOutcome &outcome, const QString &importFile);
 
 // Turns a bitmap number into an index: halves go to the even neighbour; numbers
 // outside -32768..32767 give no index.
@@ -73,6 +80,8 @@ public:
     {
         int named = 0;
         int loaded = 0;
+        QStringList files; // each file named, once (case ignored), in the order first named
+        QStringList gaps;  // those of them missing or no readable picture, the way files is
     };
     Loads lastLoads() const { return mLoads; }
 

@@ -1,5 +1,7 @@
 #include "converter/outputfiles.h"
 
+#include "common/paths.h"
+
 #include "common/platform/platform.h"
 
 #include <QDir>
@@ -245,6 +247,17 @@ void StagedFiles::discard()
     for (const File &file : mStaged)
         QFile::remove(file.temporary);
     release();
+}
+
+std::optional<QString> filesRefused(const QString &folder)
+{
+    StagedFiles probe;
+    QString reason;
+    // Made under a temporary name beside this one, and removed with `probe`
+    // since it is never committed.
+    if (!probe.create(common::join(folder, QStringLiteral("probe")), reason))
+        return reason;
+    return std::nullopt;
 }
 
 bool isTemporaryName(const QString &name)

@@ -79,6 +79,11 @@ private:
     std::vector<std::shared_ptr<Claim>> mClaims;
 };
 
+// Whether a save could make its files in the folder: one of the temporary files
+// a batch writes is made there, as a save makes it, and removed at once. The
+// system's reason when it cannot be made; nothing when it can.
+std::optional<QString> filesRefused(const QString &folder);
+
 // Temporary names of our own, matched whole: a dot, the program's name, the id
 // of the process that made the file and a random part
 // (".trelvane-1234-0123456789abcdef.tmp"). Whether such a file is still in use

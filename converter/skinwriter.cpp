@@ -27,7 +27,7 @@ QString skinNameOf(const QString &path)
 {
     QString name = common::lastComponent(path);
     if (!name.isEmpty() && common::isSkinArchive(path))
-        name.chop(4); // ".wsz" or ".zip"
+        name.chop(common::skinArchiveEnding(path).size());
     return name;
 }
 

@@ -20,4 +20,14 @@ bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
     return true;
 }
 
+bool pathMissing(const QString &path)
+{
+    if (path.isEmpty())
+        return true;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(filesystemPath(path), error);
+    return status.type() == std::filesystem::file_type::not_found
+           || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 } // namespace platform

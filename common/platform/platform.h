@@ -133,6 +133,11 @@ QString folderReadAsFileReason();
 // a Ctrl-Z would end it.
 int binaryStandardInput();
 
+// Whether the path names nothing: the system finds no file or folder there
+// (links followed), not merely one it may not look at.
+bool pathMissing(const QString &path);
+
+
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.
 bool standardErrorIsTerminal();

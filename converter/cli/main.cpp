@@ -10,6 +10,7 @@
 #include "converter/cli/skinlist.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/cli/terminal.h"
+#include "converter/fillingsource.h"
 #include "converter/importcheck.h"
 #include "converter/report.h"
 #include "converter/skinwriter.h"
@@ -57,7 +58,7 @@ QString whatStopsAll(const cli::Options &options, const converter::BatchCheck &c
         return cli::batchNotTriedLine(check, options);
     const QString &fallback = options.batch.filling.fallback;
     if (options.fallbackGiven) {
-        const QString problem = common::skinProblem(fallback);
+        const QString problem = converter::fallbackProblem(fallback);
         if (!problem.isEmpty())
             return cli::fallbackUnusableLine(fallback, problem);
     }

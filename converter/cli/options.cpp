@@ -95,8 +95,8 @@ void define(QCommandLineParser &parser, const Definitions &o)
           &o.check, &o.report, &o.fallback, &o.substitute, &o.strict})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
-                                 QStringLiteral("Winamp skin folders (or .wsz/.zip skin "
-                                                "archives) to convert."),
+                                 QStringLiteral("Winamp skin folders (or .wsz, .zip, .tar, "
+                                                ".tar.gz or .tgz skin archives) to convert."),
                                  QStringLiteral("SKIN_FOLDER..."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -153,6 +153,13 @@ std::optional<QString> misuse(const QCommandLineParser &parser, const Definition
         return QStringLiteral("no skin folder given");
     if (parser.isSet(o.nul) && !listed)
         return QStringLiteral("--null works with --skins-from only");
+    // Their lines would run into the report's.
+    if (parser.isSet(o.report) && parser.value(o.report) == QLatin1String("-")) {
+        for (const QCommandLineOption *explaining : {&o.explain, &o.trace})
+            if (parser.isSet(*explaining))
+                return QStringLiteral("--%1 and --report - both write to standard output")
+                    .arg(explaining->names().first());
+    }
     if (!jobCount(parser, o))
         return QStringLiteral("--jobs needs a whole number of 1 or more");
     const QString name = parser.value(o.name);

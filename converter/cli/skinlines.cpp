@@ -1,6 +1,7 @@
 #include "converter/cli/skinlines.h"
 
 #include "common/paths.h"
+#include "common/skinsource.h"
 #include "converter/cli/stopsignals.h"
 #include "converter/counted.h"
 #include "converter/importer.h"
@@ -19,53 +20,77 @@ QString because(const QString &reason)
     return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
 }
 
-// Why the import file cannot run, after "not saved: ".
-QString importFailureReason(converter::ImportResult result, const QString &importFile,
-                            const QString &reason)
+// Why --strict refused the run: its first warning, and how many more it had.
+QString strictRefusal(const converter::SkinOutcome &outcome)
 {
-    switch (result) {
-    case converter::ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(shown(importFile)) + because(reason);
-    case converter::ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (%2)").arg(shown(importFile), reason);
-    case converter::ImportResult::SkinUnreadable:
-    case converter::ImportResult::Ran:
-        break;
-    }
-    return {};
+    const auto first = std::find_if(outcome.diagnostics.begin(), outcome.diagnostics.end(),
+                                    [](const converter::Diagnostic &d) {
+                                        return d.severity() == converter::Severity::Warning;
+                                    });
+    QString text = first == outcome.diagnostics.end() ? QStringLiteral("its run had a warning")
+                                                      : first->text;
+    if (const int more = outcome.counts.warnings - 1; more > 0)
+        text += QStringLiteral(" (and %1)")
+                    .arg(converter::counted(more, QLatin1StringView("more warning")));
+    return text + QStringLiteral("; --strict saves only runs without warnings");
 }
 
-QString warningCount(const std::vector<converter::Diagnostic> &diagnostics)
+// "none of the 14 files winamp.imp names is in notskin"
+QString nothingInSkin(qsizetype named, const QString &importFile, const QString &skin)
 {
-    const auto count = std::count_if(diagnostics.begin(), diagnostics.end(),
-                                     [](const converter::Diagnostic &d) {
-                                         return d.severity() == converter::Severity::Warning;
-                                     });
-    return converter::counted(count, QLatin1StringView("warning"));
+    const QString imp = common::lastComponent(importFile);
+    if (named == 1)
+        return QStringLiteral("the one file %1 names is not in %2").arg(imp, skin);
+    return QStringLiteral("none of the %1 files %2 names is in %3").arg(named).arg(imp, skin);
 }
 
 // Why a skin of the batch was not saved, as the line that tells it says it; empty
 // for a saved one.
 QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converter::BatchSkin> &batch,
-               qsizetype index)
+               qsizetype index, const QString &importFile)
 {
     using Kind = converter::SkinOutcome::Kind;
     switch (outcome.kind) {
     case Kind::NotASkin:
         return QStringLiteral("not a skin folder or archive");
+    case Kind::Missing:
+        return common::noSuchPath();
     case Kind::NameTaken:
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
             .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
     case Kind::ArchiveUnreadable:
-        return QStringLiteral("cannot read the archive %1: %2")
-            .arg(shown(batch[size_t(index)].path), outcome.archiveError);
+        return converter::archiveUnreadableText(shown(batch[size_t(index)].path), outcome.archiveError);
     case Kind::HadWarnings:
-        return QStringLiteral("its run had %1, and --strict saves only runs without")
-            .arg(warningCount(outcome.diagnostics));
+        return strictRefusal(outcome);
+    case Kind::NothingInSkin:
+        return nothingInSkin(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
     case Kind::Converted:
         break;
     }
     return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
+}
+
+// Where to look for more of a run's problems, and what gap filling would fill
+// the files it lacked: "--explain lists them; --substitute would fill
+// numbers.bmp from nums_ex.bmp".
+QString whereToLook(const converter::SkinOutcome &outcome, bool explaining)
+{
+    QStringList hints;
+    if (!explaining)
+        hints << QStringLiteral("--explain lists them");
+    QStringList standIns, fallbacks;
+    for (const converter::SkinOutcome::Fillable &fill : outcome.fillable) {
+        if (fill.standIn.isEmpty())
+            fallbacks << fill.file;
+        else
+            standIns << QStringLiteral("%1 from %2").arg(fill.file, fill.standIn);
+    }
+    if (!standIns.isEmpty())
+        hints << QStringLiteral("--substitute would fill ")
+                     + standIns.join(QStringLiteral(" and "));
+    if (!fallbacks.isEmpty())
+        hints << QStringLiteral("--fallback SKIN would fill ") + converter::listed(fallbacks, 3);
+    return hints.join(QStringLiteral("; "));
 }
 
 // The diagnostics of one skin's run, for standard output, the skin named before
@@ -80,7 +105,10 @@ QByteArray explanation(const QString &skin, const QString &importFile,
     const QString shownImportFile = converter::withControlsEscaped(shown(importFile));
     QString text = QStringLiteral("In skin %1:\n").arg(shownSkin);
     for (const converter::Diagnostic &d : diagnostics) {
-        const QString &file = d.code == converter::Code::NothingLoaded ? shownSkin : shownImportFile;
+        // What is said of the skin as a whole names the skin.
+        const bool ofTheSkin =
+            d.code == converter::Code::NothingLoaded || d.code == converter::Code::SeveralSkins;
+        const QString &file = ofTheSkin ? shownSkin : shownImportFile;
         text += converter::diagnosticLine(file, d) + QLatin1Char('\n');
     }
     return text.toLocal8Bit();
@@ -94,13 +122,16 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     using Problem = converter::BatchCheck::Problem;
     switch (check.problem) {
     case Problem::ImportFile:
-        return importFailureReason(check.import, importFile, check.reason);
+        return converter::importFailureText({check.import, check.reason}, shown(importFile));
     case Problem::DestinationRefused:
         return check.reason;
     case Problem::DestinationNotAFolder:
         return QStringLiteral("the destination %1 is not a folder").arg(shown(destination));
     case Problem::DestinationUncreatable:
         return QStringLiteral("cannot make the destination folder %1").arg(shown(destination))
+               + because(check.reason);
+    case Problem::DestinationUnwritable:
+        return QStringLiteral("cannot write into the destination folder %1").arg(shown(destination))
                + because(check.reason);
     case Problem::None:
         break;
@@ -116,7 +147,7 @@ QString batchNotTriedLine(const converter::BatchCheck &check, const Options &opt
 
 QString fallbackUnusableLine(const QString &fallback, const QString &problem)
 {
-    return QStringLiteral("trelvane-cli: cannot use the fallback skin %1: %2").arg(shown(fallback), problem);
+    return QStringLiteral("trelvane-cli: ") + converter::fallbackUnusableText(shown(fallback), problem);
 }
 
 QString reportUnwritableLine(const QString &reportFile, const QString &reason)
@@ -187,9 +218,16 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 {
     explainRun(index, outcome);
     tellMessages(index, outcome);
-    const QString reason = whyNot(outcome, mBatch, index);
+    const QString reason = whyNot(outcome, mBatch, index, mOptions.importFile);
     tellFate(index, outcome, reason);
+    tellCounts(index, outcome);
     writeReportLine(index, outcome, reason);
+    if (!outcome.saved())
+        ++mNotSaved;
+    else if (outcome.counts.warnings > 0)
+        ++mSavedWithWarnings;
+    else
+        ++mSaved;
 }
 
 void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
@@ -213,6 +251,25 @@ void SkinTeller::tellEnd(const converter::SkinBatch::Summary &summary)
         mTerminal.say(outputUnwritableLine(mOut.errorString()));
     if (mReportFailed)
         mTerminal.say(reportUnwritableLine(*mOptions.reportFile, mReport.errorString()));
+    if (mBatch.size() > 1)
+        mTerminal.say(batchSummaryLine(summary));
+}
+
+QString SkinTeller::batchSummaryLine(const converter::SkinBatch::Summary &summary) const
+{
+    const bool dry = mOptions.batch.dryRun;
+    const QString would = dry ? QStringLiteral("would be ") : QString();
+    return QStringLiteral("trelvane-cli: %1%2 skins: %3 %4saved, %5 %4saved with warnings, %6 %7, "
+                          "%8 not tried, %9 s")
+        .arg(dry ? QStringLiteral("dry run of ") : QString())
+        .arg(mBatch.size())
+        .arg(mSaved)
+        .arg(would)
+        .arg(mSavedWithWarnings)
+        .arg(mNotSaved)
+        .arg(dry ? QStringLiteral("would not be saved") : QStringLiteral("not saved"))
+        .arg(summary.notTried)
+        .arg(mTerminal.elapsedSeconds(), 0, 'f', 2);
 }
 
 // A run's diagnostics, for --explain and --trace; a skin that did not run has
@@ -254,7 +311,9 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
                           const QString &reason)
 {
     const converter::BatchSkin &skin = mBatch[size_t(index)];
-    if (outcome.kind == converter::SkinOutcome::Kind::NotASkin)
+    const bool notTried = outcome.kind == converter::SkinOutcome::Kind::NotASkin
+                          || outcome.kind == converter::SkinOutcome::Kind::Missing;
+    if (notTried)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(shown(skin.path), reason));
     else if (!reason.isEmpty())
         mTerminal.say(QStringLiteral("trelvane-cli: %1: not saved: %2").arg(shown(skin.path), reason));
@@ -262,6 +321,20 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
         mTerminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
                                      "be saved as %2)")
                           .arg(shown(skin.path), skin.name));
+}
+
+// How many warnings and notes the run had, where they are listed and what gap
+// filling would fill; nothing for a run without either, or a skin not run.
+void SkinTeller::tellCounts(qsizetype index, const converter::SkinOutcome &outcome)
+{
+    using Kind = converter::SkinOutcome::Kind;
+    const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
+    if (!ran || !outcome.counts.any())
+        return;
+    const QString hints = whereToLook(outcome, mOptions.explaining);
+    mTerminal.say(QStringLiteral("trelvane-cli: %1: %2%3")
+                      .arg(shown(mBatch[size_t(index)].path), outcome.counts.text(),
+                           hints.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hints)));
 }
 
 void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,

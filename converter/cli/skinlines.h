@@ -51,7 +51,8 @@ public:
     void tell(qsizetype index, const converter::SkinOutcome &outcome);
     // Tells, once the batch has run, what kept skins from being tried, the
     // folder from being synced, or standard output or the report from being
-    // written.
+    // written; last, for several skins, how many were saved, with warnings or
+    // not, and the time the batch took.
     void tellEnd(const converter::SkinBatch::Summary &summary);
     // Whether a line for standard output or the report could not be written.
     bool outputFailed() const { return mExplainFailed || mReportFailed; }
@@ -60,6 +61,9 @@ private:
     void explainRun(qsizetype index, const converter::SkinOutcome &outcome);
     void tellMessages(qsizetype index, const converter::SkinOutcome &outcome);
     void tellFate(qsizetype index, const converter::SkinOutcome &outcome, const QString &reason);
+    void tellCounts(qsizetype index, const converter::SkinOutcome &outcome);
+    // The last line of a batch of several skins: what became of them, and the time.
+    QString batchSummaryLine(const converter::SkinBatch::Summary &summary) const;
     void writeReportLine(qsizetype index, const converter::SkinOutcome &outcome,
                          const QString &reason);
     converter::SkinReport reportEntry(qsizetype index, const converter::SkinOutcome &outcome,
@@ -72,6 +76,9 @@ private:
     Output &mReport;
     bool mExplainFailed = false;
     bool mReportFailed = false;
+    qsizetype mSaved = 0; // without a warning
+    qsizetype mSavedWithWarnings = 0;
+    qsizetype mNotSaved = 0;
 };
 
 } // namespace cli

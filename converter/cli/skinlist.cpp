@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform/platform.h"
+#include "common/skinsource.h"
 #include "converter/cli/terminal.h"
 
 #include <QFile>
@@ -33,12 +34,26 @@ std::optional<int> addListedSkins(Options &options)
                                 ? list.open(platform::binaryStandardInput(), QIODevice::ReadOnly)
                                 : list.open(QIODevice::ReadOnly);
         const QByteArray bytes = opened ? list.readAll() : QByteArray();
-        if (!opened || list.error() != QFileDevice::NoError) {
+        const auto cannotRead = [&](const QString &why) {
             Terminal(false).say(QStringLiteral("trelvane-cli: cannot read the skin list %1: %2")
-                                    .arg(common::shown(listFile), list.errorString()));
+                                    .arg(common::shown(listFile), why));
             return 1;
+        };
+        if (!opened || list.error() != QFileDevice::NoError)
+            return cannotRead(common::reasonFor(listFile, list.errorString()));
+        // Names ended by NUL bytes (find -print0) read one a line would run
+        // together.
+        if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0 && !options.nulSeparated)
+            return cannotRead(QStringLiteral("line %1 holds a NUL byte; a list of names ended by "
+                                             "NUL bytes, as find -print0 writes it, needs -0")
+                                  .arg(bytes.first(nul).count('\n') + 1));
+        const QStringList listed = skinsListed(bytes, options.nulSeparated);
+        if (listed.isEmpty()) {
+            Terminal(false).say(QStringLiteral("trelvane-cli: no skins in %1").arg(common::shown(listFile)));
+            if (options.skins.isEmpty())
+                return 0;
         }
-        options.skins << skinsListed(bytes, options.nulSeparated);
+        options.skins << listed;
     }
     if (options.named && options.skins.size() > 1)
         return usageError(QStringLiteral("--name works with one skin folder only"));

@@ -16,8 +16,10 @@ QStringList skinsListed(const QByteArray &list, bool nul);
 
 // Adds the skins of the --skins-from list, when one is given, to those of the
 // command line, and checks that --name goes with what they come to. Gives the
-// exit status to end with when the list cannot be read (1, said on standard
-// error) or --name is given with several skins (2, the usage printed).
+// exit status to end with when the list cannot be read or holds a NUL byte
+// without -0 (1, said on standard error), when it names no skin and neither does
+// the command line (0, said), or when --name is given with several skins (2,
+// the usage printed). A list that names no skin is said either way.
 std::optional<int> addListedSkins(Options &options);
 
 } // namespace cli

@@ -44,4 +44,9 @@ void Terminal::clearProgress()
     mShown = false;
 }
 
+double Terminal::elapsedSeconds() const
+{
+    return std::chrono::duration<double>(Clock::now() - mStart).count();
+}
+
 } // namespace cli

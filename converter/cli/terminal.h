@@ -25,6 +25,8 @@ public:
     // second.
     void progress(qsizetype done, qsizetype total);
     void clearProgress();
+    // Since this was made, as the program started its work.
+    double elapsedSeconds() const;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -40,19 +40,13 @@ namespace converter {
 namespace {
 
 // What the window tells in a box when the import file it was given by that name
-// cannot run; empty for any other outcome.
-QString importFailureMessage(ImportResult result, const QString &name)
+// cannot run, in the words of the command line; empty for any other outcome.
+QString importFailureMessage(const ImportOutcome &outcome, const QString &name)
 {
-    switch (result) {
-    case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("Cannot read the import file %1!").arg(name);
-    case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("The import file %1 is too large!").arg(name);
-    case ImportResult::SkinUnreadable:
-    case ImportResult::Ran:
-        break;
-    }
-    return {};
+    QString text = importFailureText(outcome, name);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 // What a save did beyond the skin, for the indicator: what it found left by an
@@ -468,9 +462,8 @@ void ConverterWindow::resetBitmaps()
 void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &outcome)
 {
     if (outcome.result == ImportResult::SkinUnreadable)
-        mDiagnostics.setRunFailure(
-            QStringLiteral("cannot read the archive %1: %2").arg(common::shown(skin), outcome.reason));
-    const QString message = importFailureMessage(outcome.result, mImportFiles->fileName());
+        mDiagnostics.setRunFailure(archiveUnreadableText(common::shown(skin), outcome.reason));
+    const QString message = importFailureMessage(outcome, mImportFiles->fileName());
     if (mRunningAgain && !message.isEmpty())
         mDiagnostics.addMessage(message);
     showDiagnostics();

@@ -1,6 +1,6 @@
 #include "converter/window/gapfillingsetup.h"
 
-#include "common/skinsource.h"
+#include "converter/fillingsource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,13 +27,12 @@ GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
     const QString fallback = environment.value(kFallbackVariable);
     if (fallback.isEmpty())
         return setup;
-    const QString problem = common::skinProblem(fallback);
+    const QString problem = fallbackProblem(fallback);
     if (problem.isEmpty())
         setup.filling.fallback = QFileInfo(fallback).absoluteFilePath();
     else
-        setup.problems << QStringLiteral("%1: cannot open the fallback skin %2: %3; no file is "
-                                         "taken from it")
-                              .arg(kFallbackVariable, fallback, problem);
+        setup.problems << QStringLiteral("%1: %2; no file is taken from it")
+                              .arg(kFallbackVariable, fallbackUnusableText(fallback, problem));
     return setup;
 }
 

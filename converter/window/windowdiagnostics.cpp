@@ -15,17 +15,6 @@ constexpr std::size_t kKept = 200;
 // Commands longer than this are cut, so that each problem stays on one line.
 constexpr qsizetype kCommandWidth = 40;
 
-// "3 warnings, 2 notes"; empty for none of either.
-QString counts(int warnings, int notes)
-{
-    QStringList parts;
-    if (warnings > 0)
-        parts << converter::counted(warnings, QLatin1StringView("warning"));
-    if (notes > 0)
-        parts << converter::counted(notes, QLatin1StringView("note"));
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 WindowDiagnostics::WindowDiagnostics(PixelOrigins &origins)
@@ -37,7 +26,7 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
 {
     mRun = QStringLiteral("%1 on %2").arg(importFile, skin);
     mKept.clear();
-    mWarnings = mNotes = 0;
+    mCounts = {};
     mRunFailure.clear();
     mSaveFailure.clear();
     mSaveNotes.clear();
@@ -77,16 +66,9 @@ QString WindowDiagnostics::leftoverLine(int bitmap, const std::vector<PixelOrigi
 
 void WindowDiagnostics::diagnose(const Diagnostic &diagnostic)
 {
-    switch (diagnostic.severity()) {
-    case Severity::Done:
+    if (diagnostic.severity() == Severity::Done)
         return;
-    case Severity::Note:
-        ++mNotes;
-        break;
-    case Severity::Warning:
-        ++mWarnings;
-        break;
-    }
+    mCounts.add(diagnostic);
     if (mKept.size() < kKept)
         mKept.push_back(diagnostic);
 }
@@ -112,7 +94,10 @@ QString WindowDiagnostics::summary() const
         parts << QStringLiteral("Not saved");
     if (waiting())
         parts << QStringLiteral("Waiting");
-    if (const QString counted = counts(warnings(), notes()); !counted.isEmpty())
+    DiagnosticCounts all = mCounts;
+    all.warnings = warnings();
+    all.notes = notes();
+    if (const QString counted = all.text(); !counted.isEmpty())
         parts << counted;
     QString text = parts.join(QStringLiteral(", "));
     if (!text.isEmpty())
@@ -135,9 +120,9 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
         lines << mLeftovers;
     for (const QString &message : mMessages)
         lines << QStringLiteral("The run said: ") + message;
-    const int problems = mWarnings + mNotes;
+    const int problems = mCounts.warnings + mCounts.notes;
     if (problems > 0) {
-        lines << QStringLiteral("Last run, %1: %2").arg(mRun, counts(mWarnings, mNotes));
+        lines << QStringLiteral("Last run, %1: %2").arg(mRun, mCounts.text());
         const int shown = std::min({limit, problems, int(mKept.size())});
         for (int i = 0; i < shown; ++i)
             lines << lineOf(mKept[std::size_t(i)]);

@@ -56,9 +56,9 @@ public:
 
     int warnings() const
     {
-        return mWarnings + int(mStanding.size() + mLeftovers.size() + mMessages.size());
+        return mCounts.warnings + int(mStanding.size() + mLeftovers.size() + mMessages.size());
     }
-    int notes() const { return mNotes + int(mSaveNotes.size()); }
+    int notes() const { return mCounts.notes + int(mSaveNotes.size()); }
     bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
     bool waiting() const { return !mWaiting.isEmpty(); }
@@ -95,8 +95,7 @@ private:
     QStringList mMessages;
     QString mRun; // "a.imp on Alpha", empty before the first run
     std::vector<Diagnostic> mKept; // the first of the run's problems
-    int mWarnings = 0;
-    int mNotes = 0;
+    DiagnosticCounts mCounts;
 };
 
 } // namespace converter

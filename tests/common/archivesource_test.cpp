@@ -53,12 +53,70 @@ TEST_F(ArchiveSource, EntriesAtAnyDepthWithEitherSeparator)
     EXPECT_FALSE(skin.contains("Chrome"));
 }
 
-TEST_F(ArchiveSource, LastMatchingEntryWins)
+// Where several entries stand for one name, the rule takes one: the skin's own
+// folder (that of its main.bmp) first, then the shallowest, then the first
+// folder in code-point order; in one folder the name spelt as asked, then the
+// first in code-point order; of one name stored twice, the last. An archive
+// with main.bmp in several folders holds several skins: the one taken is that
+// of the main.bmp the rule takes, and nothing comes from the others.
+TEST_F(ArchiveSource, TheLookupRuleTakesOneEntryOfSeveral)
 {
-    const QString path = zip("twice.wsz", {{"MAIN.BMP", "first"}, {"sub/main.bmp", "second"}});
-    EXPECT_EQ(ArchiveSkinSource(path).read("main.bmp"), QByteArray("second"));
-    const QString reversed = zip("again.wsz", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}});
-    EXPECT_EQ(ArchiveSkinSource(reversed).read("Main.bmp"), QByteArray("second"));
+    struct Case
+    {
+        const char *name;
+        ArchiveEntries entries;
+        const char *asked;
+        const char *read; // nothing for a file the skin does not hold
+        qsizetype standFor; // the entries the name stands for, when several
+        QStringList skins;  // the folders of several skins, the one used first
+    };
+    const std::vector<Case> cases = {
+        {"case twins, the one spelt as asked", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
+         "main.bmp", "first", 2, {}},
+        {"case twins, asked in upper case", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
+         "MAIN.BMP", "second", 2, {}},
+        {"case twins, neither as asked: code-point order", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
+         "Main.bmp", "second", 2, {}},
+        {"case twins stored the other way round", {{"MAIN.BMP", "first"}, {"main.bmp", "second"}},
+         "Main.bmp", "first", 2, {}},
+        {"one name stored twice: the last", {{"text.bmp", "first"}, {"text.bmp", "second"}},
+         "text.bmp", "second", 2, {}},
+        {"the skin's folder before the top",
+         {{"numbers.bmp", "top"}, {"Skin/main.bmp", "m"}, {"Skin/numbers.bmp", "skin"}},
+         "numbers.bmp", "skin", 2, {}},
+        {"outside the skin's folder, the shallowest",
+         {{"Skin/main.bmp", "m"}, {"a/b/text.bmp", "deep"}, {"c/text.bmp", "shallow"}},
+         "text.bmp", "shallow", 2, {}},
+        {"folders of one depth: code-point order", {{"b/text.bmp", "b"}, {"a/text.bmp", "a"}},
+         "text.bmp", "a", 2, {}},
+        {"two skins: the top one, shallowest", {{"MAIN.BMP", "top"}, {"sub/main.bmp", "sub"}},
+         "main.bmp", "top", 0, {"", "sub/"}},
+        {"two skins of one depth: the first in code-point order",
+         {{"Red/main.bmp", "red"}, {"Blue/main.bmp", "blue"}}, "main.bmp", "blue", 0, {"Blue/", "Red/"}},
+        {"two skins are not merged",
+         {{"Red/main.bmp", "red"}, {"Red/numbers.bmp", "red digits"}, {"Blue/main.bmp", "blue"}},
+         "numbers.bmp", nullptr, 0, {"Blue/", "Red/"}},
+        {"a skin inside another's folder is left out",
+         {{"Skin/main.bmp", "outer"}, {"Skin/old/main.bmp", "inner"}, {"Skin/old/text.bmp", "inner text"}},
+         "text.bmp", nullptr, 0, {"Skin/", "Skin/old/"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ArchiveSkinSource skin(zip(QString("rule%1.wsz").arg(++n), c.entries));
+        if (c.read)
+            EXPECT_EQ(skin.read(c.asked), QByteArray(c.read));
+        else
+            EXPECT_EQ(skin.read(c.asked).failure().kind, Kind::Missing);
+        EXPECT_EQ(skin.contains(c.asked), c.read != nullptr);
+        const auto choice = skin.ambiguity(c.asked);
+        EXPECT_EQ(choice ? choice->candidates.size() : 0, c.standFor);
+        if (choice) {
+            EXPECT_EQ(choice->used, choice->candidates.front());
+            EXPECT_EQ(choice->used, skin.entryNamed(c.asked).value_or(""));
+        }
+        EXPECT_EQ(skin.skinFolders(), c.skins);
+    }
 }
 
 // A name stands for the entries it ends, on whole components: never for one

@@ -36,7 +36,7 @@ protected:
         {"Base\\readme.txt", "made by hand\r\n"},
         {"Base\\Main.BMP", patternBmpBytes(7, 5, 1)},
         {"Base\\text.bmp", patternBmpBytes(9, 3, 2)},
-        {"main.bmp", patternBmpBytes(4, 4, 3)},
+        {"Base\\main.bmp", patternBmpBytes(4, 4, 3)},
         {"Base\\eqmain.bmp", patternBmpBytes(11, 6, 4)},
     };
 };
@@ -54,8 +54,8 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
     const Case cases[] = {
         {"text.bmp", "Base/text.bmp", 2},
         {"EQMAIN.bmp", "Base/eqmain.bmp", 4},
-        // Two entries stand for main.bmp: the last is the one readers take.
-        {"main.bmp", "main.bmp", 3},
+        // Two entries stand for main.bmp: readers take the one spelt as asked.
+        {"main.bmp", "Base/main.bmp", 3},
     };
     ArchiveEntries expected = readBack(archive());
     for (const Case &c : cases) {
@@ -74,7 +74,8 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
 }
 
 // Of several entries that stand for one file, the one replaced is the one the
-// reader reads: the last of them, leaving out any the reader passes over.
+// reader reads (of one name stored twice, the last), leaving out any the reader
+// passes over.
 TEST_F(ArchiveWriterTest, ReplacesTheEntryTheReaderReads)
 {
     const QByteArray small = patternBmpBytes(160, 200, 1); // about 96 KB
@@ -277,7 +278,10 @@ TEST_F(ArchiveWriterTest, KeepsEveryOtherEntryByteForByte)
          {}, "main.bmp", 2},
         {"one name twice, in two cases",
          {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.BMP", .data = text}},
-         {}, "main.bmp", 2},
+         {}, "main.bmp", 0},
+        {"one name twice, in two cases, neither as asked",
+         {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.BMP", .data = text}},
+         {}, "MAIN.bmp", 2},
         {"one name twice, the first replaced never",
          {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.bmp", .data = text}},
          {}, "main.bmp", 2},

@@ -72,8 +72,8 @@ TEST_F(LaunchTest, NamesTheSkinToOpenOrSaysWhyNot)
         {"an empty name", {""}, Launch::Action::Open, "",
          "^trelvane: cannot open the skin : no such file or folder\n$"},
         {"a file that is no skin", {"main.bmp"}, Launch::Action::Open, "",
-         "^trelvane: cannot open the skin main.bmp: it is neither a folder nor a .wsz or .zip "
-         "archive\n$"},
+         "^trelvane: cannot open the skin main.bmp: it is neither a folder nor a skin archive "
+         "\\(\\.wsz, \\.zip, \\.tar, \\.tar\\.gz, \\.tgz\\)\n$"},
         {"help", {"--help"}, Launch::Action::Help, "",
          "^Usage: trelvane \\[SKIN\\]\nShows SKIN\\.\n\nOptions:\n.*--version"},
         {"help, short", {"-h"}, Launch::Action::Help, "", "^Usage: trelvane"},
@@ -118,7 +118,7 @@ TEST_F(LaunchTest, ASkinLeftOutIsNamedForTheWindowWithTheReason)
     } cases[] = {
         {"Missing", "@/Missing", "no such file or folder"},
         {"./Broken.wsz", "@/Broken.wsz", "Unrecognized archive format"},
-        {"@/main.bmp", "@/main.bmp", "it is neither a folder nor a .wsz or .zip archive"},
+        {"@/main.bmp", "@/main.bmp", "it is neither a folder nor a skin archive (.wsz, .zip, .tar, .tar.gz, .tgz)"},
         {"Chrome", "", ""},
         {"Packed.WSZ", "", ""},
     };

@@ -1,5 +1,6 @@
 #include "common/memorysource.h"
 #include "common/skinsource.h"
+#include "support/archives.h"
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -64,3 +65,50 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
 }
 
 } // namespace
+
+// A skin and its unpacked copy use the same file of case twins, which a folder
+// can hold where file names keep their case (not on Windows), and both name
+// every twin and the one used. Both forms of the skin hold the same names.
+TEST(SkinSources, AFolderAndItsArchiveTakeTheSameOfCaseTwins)
+{
+    QTemporaryDir dir;
+    const ArchiveEntries entries = {
+        {"main.bmp", "2001"},  {"main.BMP", "1999"}, {"Cbuttons.bmp", "upper"},
+        {"cbuttons.BMP", "lower"}, {"text.bmp", "alone"}, {"sub/Nums.bmp", "a"}, {"sub/NUMS.bmp", "b"},
+    };
+    const QString archive = dir.path() + "/twins.wsz";
+    writeZip(archive, entries);
+    for (const auto &[name, bytes] : entries)
+        writeFile(dir.path() + "/twins/" + name, bytes);
+    if (QFile(dir.path() + "/twins/main.bmp").size() != 4 || !QFile::exists(dir.path() + "/twins/main.BMP")
+        || readFile(dir.path() + "/twins/main.bmp") == readFile(dir.path() + "/twins/main.BMP"))
+        GTEST_SKIP() << "needs a file system that keeps names differing only in case apart";
+    const auto folder = common::openSkin(dir.path() + "/twins");
+    const auto packed = common::openSkin(archive);
+    struct Case
+    {
+        const char *asked;
+        const char *read;
+        QStringList twins; // in the order the rule takes them; empty for one file
+    };
+    const Case cases[] = {
+        {"main.bmp", "2001", {"main.bmp", "main.BMP"}},
+        {"MAIN.BMP", "1999", {"main.BMP", "main.bmp"}}, // neither as asked: code-point order
+        {"main.BMP", "1999", {"main.BMP", "main.bmp"}},
+        {"cbuttons.bmp", "upper", {"Cbuttons.bmp", "cbuttons.BMP"}},
+        {"text.bmp", "alone", {}},
+        {"SUB/nums.bmp", "b", {"sub/NUMS.bmp", "sub/Nums.bmp"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.asked);
+        for (const common::SkinSource *skin : {folder.get(), packed.get()}) {
+            SCOPED_TRACE(skin->location().toStdString());
+            EXPECT_EQ(skin->read(c.asked), QByteArray(c.read));
+            const auto choice = skin->ambiguity(c.asked);
+            EXPECT_EQ(choice ? choice->candidates : QStringList(), c.twins);
+            if (choice) {
+                EXPECT_EQ(choice->used, c.twins.front());
+            }
+        }
+    }
+}

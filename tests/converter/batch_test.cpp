@@ -95,7 +95,7 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
     };
     const std::vector<Case> cases = {
         {"MissingPathTakesNoName", {{missing, "Chrome"}, {folder, "Chrome"}},
-         {{Step::NotASkin, -1}, {Step::Convert, -1}}},
+         {{Step::Missing, -1}, {Step::Convert, -1}}},
         {"PlainFileTakesNoName", {{root + "/notes.txt", "Chrome"}, {folder, "chrome"}},
          {{Step::NotASkin, -1}, {Step::Convert, -1}}},
         {"NamesDifferingInCaseClash", {{folder, "Chrome"}, {archive, "CHROME"}},
@@ -105,7 +105,7 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
          {{Step::Convert, -1}, {Step::Convert, -1}, {Step::NameTaken, 1}, {Step::NameTaken, 1}}},
         {"MissingPathBetweenClashingNames",
          {{folder, "Chrome"}, {missing, "Chrome"}, {archive, "Chrome"}},
-         {{Step::Convert, -1}, {Step::NotASkin, -1}, {Step::NameTaken, 0}}},
+         {{Step::Convert, -1}, {Step::Missing, -1}, {Step::NameTaken, 0}}},
     };
     for (const Case &c : cases) {
         const std::vector<PlannedSkin> plan = converter::planBatch(c.skins);
@@ -119,7 +119,7 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
     // Run as planned: the real skin after a missing one of its name is saved.
     const auto summary = run({{missing, "Chrome"}, {folder, "Chrome"}}, 2);
     ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0].outcome.kind, SkinOutcome::Kind::NotASkin);
+    EXPECT_EQ(told[0].outcome.kind, SkinOutcome::Kind::Missing);
     EXPECT_TRUE(told[1].outcome.saved());
     EXPECT_EQ(summary.notSaved, 1);
     EXPECT_EQ(filesIn(destination), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
@@ -128,7 +128,7 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
 TEST_F(BatchTest, SkinsAreToldOnceEachInTheirOrderForAnyNumberOfJobs)
 {
     // More skins than the batch keeps in flight, so that its ring of results
-    // comes round more than once; every fifth skin is not a skin at all.
+    // comes round more than once; every fifth skin names nothing at all.
     std::vector<BatchSkin> skins;
     for (int i = 0; i < 150; ++i) {
         const QString name = "s" + QString::number(i);
@@ -143,7 +143,7 @@ TEST_F(BatchTest, SkinsAreToldOnceEachInTheirOrderForAnyNumberOfJobs)
             ASSERT_EQ(told[i].index, qsizetype(i));
             const SkinOutcome &outcome = told[i].outcome;
             if (i % 5 == 4) {
-                EXPECT_EQ(outcome.kind, SkinOutcome::Kind::NotASkin) << i;
+                EXPECT_EQ(outcome.kind, SkinOutcome::Kind::Missing) << i;
                 continue;
             }
             // The outcome told at an index is that skin's own.

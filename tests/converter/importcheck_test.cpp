@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using converter::Code;
@@ -65,6 +67,48 @@ TEST_F(ImportCheckTest, KeepsWhatTheTextShowsAndLeavesOutWhatASkinWould)
     }
 }
 
+// A double quote never closed makes its field run to the end of the file: the
+// warning stands where the quote opened and says how many lines it swallowed.
+TEST_F(ImportCheckTest, UnclosedQuoteIsToldWhereItOpenedWithTheLinesItSwallowed)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        int line, column;
+        const char *swallowed; // the end of the warning's text
+    };
+    const std::vector<Case> cases = {
+        {"FileName", "R2,\"main.bmp\nW0,100,100\nZ0,0,0,10,10,0,0\n", 1, 4,
+         "end of the file, swallowing lines 2 to 3 (2 lines)"},
+        {"NoLastLineEnd", "W1,5,5\r\nR2,\"main.bmp\r\nW0,100,100", 2, 4,
+         "end of the file, swallowing line 3"},
+        {"OnTheLastLine", "W1,5,5\r\n  \"R2,main.bmp\r\n", 2, 3, "end of the file"},
+        {"ALaterField", "W1,5,5\r\nZ1,0,0,\r\n\"5,5,0,0\r\nW1,1,1\r\nW1,2,2\r\nW0,3,3\r\n", 3, 1,
+         "end of the file, swallowing lines 4 to 6 (3 lines)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const converter::ImportCheck found = check(c.text);
+        const auto unclosed = std::find_if(found.diagnostics.begin(), found.diagnostics.end(),
+                                           [](const converter::Diagnostic &d) {
+                                               return d.code == Code::UnclosedQuote;
+                                           });
+        ASSERT_NE(unclosed, found.diagnostics.end());
+        EXPECT_EQ(unclosed->line, c.line);
+        EXPECT_EQ(unclosed->column, c.column);
+        EXPECT_EQ(unclosed->severity(), converter::Severity::Warning);
+        EXPECT_TRUE(unclosed->text.endsWith(c.swallowed)) << unclosed->text.toStdString();
+        EXPECT_EQ(std::count_if(found.diagnostics.begin(), found.diagnostics.end(),
+                                [](const converter::Diagnostic &d) { return d.code == Code::UnclosedQuote; }),
+                  1);
+    }
+    // A quote that is closed, even across lines, is no warning.
+    for (const QByteArray &closed : {QByteArray("R2,\"my,skin.bmp\"\r\nW1,5,5\r\n"),
+                                     QByteArray("R2,\"two\r\nlines.bmp\"\r\n")})
+        EXPECT_EQ(codes(check(closed)), std::vector<Code>()) << closed.constData();
+}
+
 TEST_F(ImportCheckTest, BitmapNumberAboveTwoSaysTheMessageBoxARunShows)
 {
     const converter::ImportCheck found = check("W1,5,5\r\n  R3,main.bmp\r\n");
@@ -89,7 +133,7 @@ TEST_F(ImportCheckTest, MissingTemplateAndUnreadableFiles)
 
     const converter::ImportCheck missing = converter::checkImportFile(dir.path() + "/none.imp");
     EXPECT_FALSE(missing.readable);
-    EXPECT_EQ(missing.reason, systemReason(SystemFailure::NoSuchFile));
+    EXPECT_EQ(missing.reason, "no such file or folder");
     EXPECT_TRUE(missing.diagnostics.empty());
 
     // At the reader's limit the file is read; one byte more is refused.

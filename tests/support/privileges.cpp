@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -95,5 +96,22 @@ bool closeFolderToNewFiles(const QString &folder, bool closed)
     return QFile::setPermissions(folder, closed ? QFile::ReadOwner | QFile::ExeOwner
                                                 : QFile::ReadOwner | QFile::WriteOwner
                                                       | QFile::ExeOwner);
+#endif
+}
+
+std::optional<Command> asUnprivilegedUser(const QString &program, const QStringList &arguments)
+{
+    if (!runsAsRoot())
+        return Command{program, arguments};
+#ifdef Q_OS_WIN
+    return std::nullopt;
+#else
+    // nobody's number on Debian, whatever its name.
+    const QStringList asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    QProcess probe;
+    probe.start("setpriv", asNobody + QStringList{"test", "-x", program});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    return Command{"setpriv", asNobody + QStringList{program} + arguments};
 #endif
 }

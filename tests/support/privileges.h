@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // Whether the test runs with root's rights, which let it write into any folder
 // whatever its permissions say.
@@ -48,3 +51,15 @@ extern const char kNeedsEnforcedAccessLists[];
     if (accessListsEnforced()) {                                                                   \
     } else                                                                                         \
         GTEST_SKIP() << kNeedsEnforcedAccessLists
+
+// A program and its arguments as a user without root's rights starts them: as
+// they are when the test runs as one; as root, through setpriv as the user
+// nobody, when that user may run the program. Nothing when neither can be (the
+// test then skips with kNeedsAnUnprivilegedUser). Whatever the program reads
+// must be open to others.
+struct Command
+{
+    QString program;
+    QStringList arguments;
+};
+std::optional<Command> asUnprivilegedUser(const QString &program, const QStringList &arguments);

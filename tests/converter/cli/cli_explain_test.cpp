@@ -100,10 +100,13 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSk
         EXPECT_EQ(r.out, expected) << jobs;
         EXPECT_EQ(r.err.count("Skin saved!"), 3);
     }
-    // Without the option nothing is printed on standard output.
+    // Without the option nothing is printed on standard output; standard error
+    // counts the problems after the skin's own line and says where to look.
     const CliRun quiet = run({"--import", imp, part});
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err, "Skin saved!\n");
+    EXPECT_EQ(quiet.err, "Skin saved!\ntrelvane-cli: " + part
+                             + ": 1 warning, 1 note (--explain lists them; --fallback SKIN would "
+                               "fill extra.bmp)\n");
 
     // A trace lists every command, done ones too.
     const CliRun trace = run({"--import", imp, "--trace", full});
@@ -190,7 +193,7 @@ TEST_F(CliExplainTest, CheckReportsWhatTheImportFileAloneShows)
 
     const CliRun missing = run({"--check", root + "/none.imp"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains("none.imp: " + systemReason(SystemFailure::NoSuchFile))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("none.imp: no such file or folder\n")) << missing.err.toStdString();
     for (const QStringList &usage : {QStringList{"--check", imp, root + "/skins/Full"},
                                      QStringList{"--check", imp, "--import", imp}, QStringList{"--check"}}) {
         const CliRun r = run(usage);
@@ -250,8 +253,11 @@ TEST_F(CliExplainTest, FallbackFillsGapsByteForByte)
     ASSERT_EQ(run({"--import", imp, "--dest", full, "--name", "S", root + "/skins/Full"}).exitCode, 0);
     const auto reference = bitmaps(full, "S");
 
+    // A fallback is a skin, with a main.bmp of its own, which the part skin has.
+    writePatternBmp(root + "/base/main.bmp", 8, 8, 5);
     writePatternBmp(root + "/base/extra.bmp", 6, 6, 2);
-    writeZip(root + "/base.wsz", {{"Base\\EXTRA.BMP", readFile(root + "/base/extra.bmp")}});
+    writeZip(root + "/base.wsz", {{"Base\\main.bmp", readFile(root + "/base/main.bmp")},
+                                  {"Base\\EXTRA.BMP", readFile(root + "/base/extra.bmp")}});
     for (const QString &fallback : {root + "/base", root + "/base.wsz"}) {
         const QString dest = root + "/filled/" + QFileInfo(fallback).fileName();
         const CliRun r = run({"--import", imp, "--dest", dest, "--name", "S", "--fallback", fallback,
@@ -323,13 +329,17 @@ TEST_F(CliExplainTest, UnreadableArchivesAreNotSaved)
 
 TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
 {
-    writeFile(root + "/skins/Bare/readme.txt", "no bitmaps");
+    // The skin holds the files the import file names, none of them readable.
+    writeFile(root + "/skins/Bare/main.bmp", "no bitmap");
+    writeFile(root + "/skins/Bare/extra.bmp", "no bitmap either");
     const QString bare = root + "/skins/Bare";
     // Saved, with a warning even without --explain.
     CliRun r = run({"--import", imp, bare});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Skin saved!\ntrelvane-cli: " + bare
-                         + ": warning: none of the files the import file names could be loaded\n");
+                         + ": warning: none of the files the import file names could be loaded\n"
+                           "trelvane-cli: " + bare + ": 5 warnings (--explain lists them; "
+                           "--fallback SKIN would fill main.bmp and extra.bmp)\n");
     EXPECT_EQ(files(root + "/out").size(), 3);
     r = run({"--import", imp, "--explain", "--dest", root + "/e", bare});
     EXPECT_TRUE(r.out.endsWith(bare + ": warning: none of the files the import file names could be "
@@ -341,11 +351,13 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     r = run({"--import", imp, "--strict", "--dest", dest, root + "/skins/Part", root + "/skins/Full", bare});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(files(dest), QStringList({"Full.skin", "Full_a.bmp", "Full_b.bmp"}));
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(root + "/skins/Part") + ": not saved: its run had 1 warning, "
-                               "and --strict saves only runs without"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(root + "/skins/Part") + ": not saved: extra.bmp is not in "
+                               "the skin; --strict saves only runs without warnings\n"))
         << r.err.toStdString();
-    // Two files missing, two copies with no source, nothing loaded.
-    EXPECT_TRUE(r.err.contains(shown(bare) + ": not saved: its run had 5 warnings")) << r.err.toStdString();
+    // Two files unreadable, two copies with no source, nothing loaded.
+    EXPECT_TRUE(r.err.contains(shown(bare) + ": not saved: main.bmp is not a readable picture: ")
+                && r.err.contains(" (and 4 more warnings); --strict saves only runs without warnings\n"))
+        << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), 1);
 }
 
@@ -372,6 +384,9 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     EXPECT_EQ(readFile(root + "/plain/Full.skin"), "1\r\n2\r\n3\r\n");
     const CliRun quiet = run({"--import", imp, "--dest", root + "/quiet", full});
     EXPECT_EQ(quiet.err, "Skin saved!\n");
+    // Each run counts the template's warning.
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": 1 warning (--explain lists them)\n"))
+        << r.err.toStdString();
 
     r = run({"--import", shortImp, "--dest", root + "/explained", "--explain", full, part});
     EXPECT_EQ(r.exitCode, 0);
@@ -397,8 +412,9 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     r = run({"--import", shortImp, "--strict", "--dest", strict, full});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(files(strict).isEmpty());
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: its run had 1 warning, and "
-                               "--strict saves only runs without"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: the template " + root
+                               + "/app/short.skin beside it has 3 lines, so the skin files get no line 4 "
+                                 "naming their bitmaps; --strict saves only runs without warnings\n"))
         << r.err.toStdString();
     EXPECT_EQ(run({"--import", imp, "--strict", "--dest", strict, full}).exitCode, 0);
 }

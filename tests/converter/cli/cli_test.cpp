@@ -43,6 +43,15 @@ struct CliRun
     QString out, err;
 };
 
+// Standard error with the time of the batch's last line left out, so that two
+// runs can be set side by side.
+QString withoutTime(const QString &err)
+{
+    static const QRegularExpression time(QStringLiteral(", [0-9]+\\.[0-9]{2} s\n$"));
+    QString text = err;
+    return text.replace(time, QStringLiteral(", T s\n"));
+}
+
 class CliTest : public ::testing::Test
 {
 protected:
@@ -105,8 +114,10 @@ TEST_F(CliTest, ConvertsOneSkinIntoTheCurrentFolder)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(outFiles(root + "/out"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
     EXPECT_EQ(readFile(root + "/out/Chrome.skin"), "[skin]\r\n2\r\n3\r\nChrome_a.bmp,Chrome_b.bmp\r\n5\r\n");
-    // Every message box text, each time, exactly as it stands.
-    EXPECT_EQ(r.err, "Invalid bitmap number (Must be 0 to 2)!\nSkin saved!\n");
+    // Every message box text, each time, exactly as it stands, then the count of
+    // the run's problems.
+    EXPECT_EQ(r.err, "Invalid bitmap number (Must be 0 to 2)!\nSkin saved!\ntrelvane-cli: " + root
+                         + "/skins/Chrome/: 1 warning (--explain lists them)\n");
     const QImage a(root + "/out/Chrome_a.bmp");
     EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), patternImage(20, 10, 1));
     EXPECT_EQ(QImage(root + "/out/Chrome_b.bmp").size(), QSize(5, 5));
@@ -258,11 +269,11 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
 
 TEST_F(CliTest, EverySkinOfABatchStartsOnFreshBitmaps)
 {
-    // Skin A paints bitmap 1; skin B has no main.bmp, so its bitmap 1 is what a
-    // fresh converter gives, whatever A left and however many jobs run.
+    // Skin A paints bitmap 1; skin B has no readable main.bmp, so its bitmap 1 is
+    // what a fresh converter gives, whatever A left and however many jobs run.
     writeFile(root + "/app/paint.imp", "R2,main.bmp\r\nZ1,0,0,10,10,2,3\r\nZ0,0,0,20,10,0,0\r\n");
     writeFile(root + "/app/paint.skin", "1\r\n2\r\n3\r\n4\r\n");
-    writeFile(root + "/skins/Bare/readme.txt", "no bitmaps here");
+    writeFile(root + "/skins/Bare/main.bmp", "no bitmap here");
     const auto bare = alone(root + "/app/paint.imp", root + "/skins/Bare");
     for (const char *jobs : {"1", "2"}) {
         const QString dest = root + "/out/j" + jobs;
@@ -277,8 +288,8 @@ TEST_F(CliTest, EverySkinOfABatchStartsOnFreshBitmaps)
 
 TEST_F(CliTest, SameFilesAndMessagesForAnyNumberOfJobs)
 {
-    // Sixteen skins of every kind: whole, missing their bitmap, packed, broken,
-    // not a skin at all, and two clashing names.
+    // Sixteen skins of every kind: whole, holding none of the files the import
+    // file names, packed, broken, not a skin at all, and two clashing names.
     QStringList skins;
     for (int i = 0; i < 10; ++i) {
         const QString skin = root + "/many/skin" + QString::number(i);
@@ -302,9 +313,9 @@ TEST_F(CliTest, SameFilesAndMessagesForAnyNumberOfJobs)
     const CliRun many = run(QStringList{"--import", imp, "--dest", root + "/j16", "--jobs", "16"} + skins);
     EXPECT_EQ(one.exitCode, 1);
     EXPECT_EQ(many.exitCode, one.exitCode);
-    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(withoutTime(many.err), withoutTime(one.err));
     const auto files = contents(root + "/j1");
-    EXPECT_EQ(files.size(), 3u * 14);
+    EXPECT_EQ(files.size(), 3u * 11);
     EXPECT_TRUE(contents(root + "/j16") == files);
     // Each skin's lines name it and come in the order the skins were given.
     const QStringList lines = one.err.split('\n', Qt::SkipEmptyParts);
@@ -376,9 +387,10 @@ TEST_F(CliTest, SkinListsTakeAnyName)
     for (const QString &name : refused)
         EXPECT_TRUE(toldRefused(r, name)) << name.toStdString() << ": " << r.err.toStdString();
     EXPECT_EQ(outFiles(root + "/nul").size(), 3 * fine.size());
-    // Two lines a skin (the message box of R3, then saved or why not): the line
-    // end of a name stayed escaped.
-    EXPECT_EQ(r.err.count('\n'), 2 * (fine.size() + refused.size())) << r.err.toStdString();
+    // Three lines a skin (the message box of R3, saved or why not, the count of
+    // the run's warning) and the batch's last: the line end of a name stayed
+    // escaped.
+    EXPECT_EQ(r.err.count('\n'), 3 * (fine.size() + refused.size()) + 1) << r.err.toStdString();
 
     writeFile(root + "/list.txt", lines);
     r = run({"--import", root + "/app/test.imp", "--dest", root + "/lines", "--skins-from",
@@ -389,7 +401,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("nolist.txt: No such file or directory")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nolist.txt: no such file or folder\n")) << r.err.toStdString();
 }
 
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
@@ -402,7 +414,7 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     };
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
-         "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
+         "trelvane-cli: cannot read the import file %1/app/none.imp: no such file or folder\n"},
         {"ImportFileIsAFolder", {"--import", root + "/app"},
          "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
@@ -1099,9 +1111,9 @@ private:
 };
 
 // Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
-// is saved whole and has its line of the report, after its --explain lines on the
-// same stream, the others leave nothing, and the program ends by the signal. The
-// signal is sent once the first report line is read; the program cannot finish
+// is saved whole and has its --explain lines and its line of the report, the
+// others leave nothing, and the program ends by the signal. The signal is sent
+// once the first skin's --explain lines are read; the program cannot finish
 // before, as it writes far more than the pipe holds.
 TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
@@ -1133,11 +1145,12 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         ASSERT_TRUE(out.isOpen());
         QProcess p;
         p.setStandardOutputFile(out.path());
-        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", "-"} + skins);
+        const QString reportFile = root + "/report" + QString::number(signal) + ".jsonl";
+        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", reportFile} + skins);
         QList<QByteArray> lines;
-        while (lines.isEmpty() || !lines.last().startsWith('{')) {
+        while (lines.size() < 2) {
             const auto line = out.line();
-            ASSERT_TRUE(line) << "the program ended before its first report line";
+            ASSERT_TRUE(line) << "the program ended before its first skin's lines";
             lines << *line;
         }
         ::kill(pid_t(p.processId()), signal);
@@ -1148,24 +1161,32 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         EXPECT_EQ(p.exitCode(), signal);
 
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        // The batch's last line counts the skins saved (each with its warning)
+        // and those not tried.
         const auto stopped = QRegularExpression(
-            QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n$)")
+            QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n)"
+                           R"(trelvane-cli: %2 skins: 0 saved, (\d+) saved with warnings, 0 not saved, )"
+                           R"(\1 not tried, [0-9.]+ s\n$)")
                 .arg(QString::fromLocal8Bit(strsignal(signal)))
                 .arg(kSkins)).match(err);
         ASSERT_TRUE(stopped.hasMatch()) << err.right(300).toStdString();
         const int told = kSkins - stopped.captured(1).toInt();
+        EXPECT_EQ(stopped.captured(2).toInt(), told);
         EXPECT_LT(told, kSkins);
         EXPECT_EQ(err.count(": Skin saved!\n"), told);
 
-        // Each skin told: its two lines of --explain, then its report line, in
-        // the order of the skins; the rest are not on the stream.
-        ASSERT_EQ(lines.size(), 3 * told);
+        // Each skin told: its two lines of --explain and its report line, in the
+        // order of the skins; the rest are on neither.
+        ASSERT_EQ(lines.size(), 2 * told);
+        const QList<QByteArray> reported = readFile(reportFile).split('\n');
+        ASSERT_EQ(reported.size(), told + 1);
+        EXPECT_TRUE(reported.last().isEmpty());
         QStringList expected;
         for (int i = 0; i < told; ++i) {
             const QString skin = skins[i];
-            EXPECT_EQ(lines[3 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
-            EXPECT_TRUE(lines[3 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
-            const QJsonObject report = QJsonDocument::fromJson(lines[3 * i + 2]).object();
+            EXPECT_EQ(lines[2 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
+            EXPECT_TRUE(lines[2 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
+            const QJsonObject report = QJsonDocument::fromJson(reported[i]).object();
             EXPECT_EQ(report["skin"].toString(), skin) << i;
             EXPECT_TRUE(report["saved"].toBool()) << i;
             EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;
@@ -1270,10 +1291,14 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
         } else {
             const QString err = QString::fromLocal8Bit(p.readAllStandardError());
             EXPECT_EQ(err.count(": Skin saved!\n"), placed);
-            EXPECT_TRUE(err.endsWith(QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried\n")
-                                         .arg(QString::fromLocal8Bit(strsignal(SIGPIPE)))
-                                         .arg(kSkins - placed)
-                                         .arg(kSkins)))
+            EXPECT_TRUE(withoutTime(err).endsWith(
+                QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried\n"
+                               "trelvane-cli: %3 skins: 0 saved, %4 saved with warnings, 0 not saved, "
+                               "%2 not tried, T s\n")
+                    .arg(QString::fromLocal8Bit(strsignal(SIGPIPE)))
+                    .arg(kSkins - placed)
+                    .arg(kSkins)
+                    .arg(placed)))
                 << err.right(300).toStdString();
         }
     }
@@ -1314,7 +1339,10 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
     EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     const QString note = "trelvane-cli: no thread could be started (Resource temporarily unavailable): "
                          "the skins were converted one at a time\n";
-    EXPECT_EQ(err, free.err + note);
+    // The note comes before the batch's last line.
+    const qsizetype last = free.err.lastIndexOf("trelvane-cli: 12 skins: ");
+    ASSERT_GT(last, 0) << free.err.toStdString();
+    EXPECT_EQ(withoutTime(err), withoutTime(QString(free.err).insert(last, note)));
     EXPECT_TRUE(contents(root + "/held") == contents(root + "/free"));
     EXPECT_EQ(outFiles(root + "/held").size(), 3 * skins.size());
 }

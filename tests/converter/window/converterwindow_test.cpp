@@ -622,12 +622,12 @@ TEST_F(ConverterWindowTest, ImportFileThatCannotRunIsNamedToTheUser)
     } cases[] = {
         {"gone since listed", "a.imp",
          [](const QString &file) { ASSERT_TRUE(QFile::remove(file)); },
-         "Cannot read the import file a.imp!"},
+         "Cannot read the import file a.imp: no such file or folder"},
         {"one byte over the limit", "a.imp",
          [](const QString &file) {
              writeFile(file, QByteArray(converter::FieldReader::kMaxFileBytes + 1, ' '));
          },
-         "The import file a.imp is too large!"},
+         "The import file a.imp is too large (over 16 MiB)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1115,9 +1115,9 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
          "skin's nums_ex.bmp (the skin lacks it)",
          patternPixel(1, 1, 3)},
         {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it",
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + missing
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it\n"
                "Last run, c.imp on Beta: 2 warnings\n"
                "line 1: R2,main.bmp: main.bmp is not in the skin\n"

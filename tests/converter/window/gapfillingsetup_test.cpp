@@ -17,10 +17,13 @@ TEST(GapFillingSetupTest, ReadsTheEnvironment)
 {
     QTemporaryDir dir;
     const QString skin = dir.path() + "/Base";
+    writePatternBmp(skin + "/main.bmp", 4, 4, 1);
     writePatternBmp(skin + "/numbers.bmp", 4, 4, 1);
-    writeZip(dir.path() + "/base.wsz", {{"numbers.bmp", readFile(skin + "/numbers.bmp")}});
+    writeZip(dir.path() + "/base.wsz", {{"main.bmp", readFile(skin + "/main.bmp")},
+                                        {"numbers.bmp", readFile(skin + "/numbers.bmp")}});
     writeFile(dir.path() + "/broken.wsz", "not an archive at all");
     writeFile(dir.path() + "/notes.txt", "text");
+    writePatternBmp(dir.path() + "/Digits/numbers.bmp", 4, 4, 1);
 
     const struct
     {
@@ -42,16 +45,20 @@ TEST(GapFillingSetupTest, ReadsTheEnvironment)
          {{"TRELVANE_FALLBACK", dir.path() + "/base.wsz"}, {"TRELVANE_SUBSTITUTE", "1"}}, true,
          dir.path() + "/base.wsz", {}},
         {"missing fallback", {{"TRELVANE_FALLBACK", dir.path() + "/gone"}}, false, {},
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + dir.path()
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path()
              + "/gone: no such file or folder; no file is taken from it"},
         {"fallback neither folder nor archive", {{"TRELVANE_FALLBACK", dir.path() + "/notes.txt"}},
          false, {},
-         "TRELVANE_FALLBACK: cannot open the fallback skin " + dir.path()
-             + "/notes.txt: it is neither a folder nor a .wsz or .zip archive; no file is "
-               "taken from it"},
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path()
+             + "/notes.txt: it is neither a folder nor a skin archive (.wsz, .zip, .tar, .tar.gz, "
+               ".tgz); no file is taken from it"},
+        // A fallback must be a skin, as the command line's --fallback.
+        {"fallback folder without main.bmp", {{"TRELVANE_FALLBACK", dir.path() + "/Digits"}}, false, {},
+         "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path()
+             + "/Digits: it holds no main.bmp, so it is no skin; no file is taken from it"},
         // The unpacker's own reason follows.
         {"fallback archive that cannot be read", {{"TRELVANE_FALLBACK", dir.path() + "/broken.wsz"}},
-         false, {}, "TRELVANE_FALLBACK: cannot open the fallback skin " + dir.path() + "/broken.wsz: ",
+         false, {}, "TRELVANE_FALLBACK: cannot use the fallback skin " + dir.path() + "/broken.wsz: ",
          true},
     };
     for (const auto &c : cases) {
@@ -84,7 +91,7 @@ TEST(GapFillingSetupTest, ReadsTheEnvironment)
 TEST(GapFillingSetupTest, RelativeFallbackIsMadeAbsolute)
 {
     QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/Base");
+    writePatternBmp(dir.path() + "/Base/main.bmp", 4, 4, 1);
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     QProcessEnvironment environment;

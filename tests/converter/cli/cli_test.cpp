@@ -67,8 +67,8 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return {process.exitCode(), printedText(process.readAllStandardOutput()),
+                printedText(process.readAllStandardError())};
     }
 
     QStringList outFiles(const QString &folder) const
@@ -362,20 +362,21 @@ TEST_F(CliTest, SkinListsTakeAnyName)
         }
     }
     const auto toldRefused = [&](const CliRun &r, const QString &name) {
-        const QString skin = converter::withControlsEscaped(root + "/odd/" + name);
+        const QString skin = converter::withControlsEscaped(QDir::toNativeSeparators(root + "/odd/" + name));
         return r.err.contains("trelvane-cli: " + skin + ": not saved: the skin name \""
                               + converter::withControlsEscaped(name) + "\" ");
     };
-    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
+    // Not "nul": Windows takes that name for its device NUL.
+    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nuls", "--skins-from", "-", "-0"},
                    root, nul);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), fine.size());
     for (const QString &name : fine)
-        EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
+        EXPECT_EQ(readFile(root + "/nuls/" + name + "_a.bmp"), readFile(root + "/nuls/with space_a.bmp"))
             << name.toStdString();
     for (const QString &name : refused)
         EXPECT_TRUE(toldRefused(r, name)) << name.toStdString() << ": " << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * fine.size());
+    EXPECT_EQ(outFiles(root + "/nuls").size(), 3 * fine.size());
     // Two lines a skin (the message box of R3, then saved or why not): the line
     // end of a name stayed escaped.
     EXPECT_EQ(r.err.count('\n'), 2 * (fine.size() + refused.size())) << r.err.toStdString();
@@ -389,7 +390,7 @@ TEST_F(CliTest, SkinListsTakeAnyName)
 
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("nolist.txt: No such file or directory")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("nolist.txt: " + systemReason(SystemFailure::NoSuchFile))) << r.err.toStdString();
 }
 
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
@@ -398,13 +399,15 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     {
         const char *name;
         QStringList options;
-        const char *line;
+        QString line;
     };
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
-         "trelvane-cli: cannot read the import file %1/app/none.imp: No such file or directory\n"},
+         "trelvane-cli: cannot read the import file %1/app/none.imp: "
+             + systemReason(SystemFailure::NoSuchFile) + "\n"},
         {"ImportFileIsAFolder", {"--import", root + "/app"},
-         "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
+         "trelvane-cli: cannot read the import file %1/app: " + systemReason(SystemFailure::IsAFolder)
+             + "\n"},
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
          "trelvane-cli: the destination %1/app/test.skin is not a folder\n"},
         {"DestinationBelowAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin/x"},
@@ -415,7 +418,7 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
         const CliRun r = run(c.options + skins);
         EXPECT_EQ(r.exitCode, 1) << c.name;
         // Paths are named as the user types them on this system.
-        EXPECT_EQ(r.err, QDir::toNativeSeparators(QString(c.line).arg(root))) << c.name;
+        EXPECT_EQ(r.err, QDir::toNativeSeparators(c.line.arg(root))) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
@@ -428,9 +431,9 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
 
 TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
 {
-    REQUIRE_UNPRIVILEGED_USER();
+    REQUIRE_PERMISSIONS_THAT_BIND();
     writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
-    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
+    ASSERT_TRUE(closeFileToReading(root + "/app/unreadable.imp", true));
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
@@ -477,7 +480,7 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
             p.setStandardOutputFile(out);
             p.start(TRELVANE_CLI, c.arguments);
             ASSERT_TRUE(p.waitForFinished(60000));
-            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            const QString err = printedText(p.readAllStandardError());
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), full ? 1 : 0) << err.toStdString();
             const QString line = QStringLiteral("trelvane-cli: %1: No space left on device\n").arg(c.lost);
@@ -506,7 +509,15 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     writeZip(packed, {{"main.bmp", readFile(chrome + "/MAIN.BMP")}});
     const QString list = root + "/list.txt";
     writeFile(list, QFile::encodeName(steel) + "\n");
-    ASSERT_TRUE(QFile::link(imp, root + "/link.imp"));
+#ifdef Q_OS_WIN
+    // A link QFile makes on Windows is a shortcut file, which no program
+    // follows: there the link is a hard one, in a folder of them.
+    ASSERT_TRUE(linkFolder(root + "/app", root + "/linked"));
+    const QString link = root + "/linked/test.imp";
+#else
+    const QString link = root + "/link.imp";
+    ASSERT_TRUE(QFile::link(imp, link));
+#endif
     const QStringList inputs = {imp, root + "/app/test.skin", list, packed, chrome + "/MAIN.BMP",
                                 steel + "/main.bmp"};
     std::map<QString, QByteArray> bytes;
@@ -523,7 +534,7 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     std::vector<Case> cases = {
         {"ImportFile", imp, skins, "the import file"},
         {"ImportFileByAnotherPath", root + "/app/../app/./test.imp", skins, "the import file"},
-        {"ImportFileThroughALink", root + "/link.imp", skins, "the import file"},
+        {"ImportFileThroughALink", link, skins, "the import file"},
         {"Template", root + "/app/test.skin", skins, "the import file's template"},
         {"SkinList", list, QStringList{"--skins-from", list}, "the skin list"},
         {"SkinArchive", packed, skins, "the skin " + packed},
@@ -541,8 +552,9 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     for (const Case &c : cases) {
         const CliRun r = run(QStringList{"--import", imp, "--dest", dest, "--report", c.report} + c.more);
         EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("trelvane-cli: --report %1 is %2, an input of the run\n\nUsage:")
-                                         .arg(c.report, c.is)))
+                                         .arg(QDir::toNativeSeparators(c.report), QDir::toNativeSeparators(c.is))))
             << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dest)) << c.name;
         for (const QString &input : inputs)
@@ -566,7 +578,7 @@ TEST_F(CliTest, SkinNames)
         const char *says;
     };
     const QString imp = root + "/app/test.imp";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"Dot", {"--import", imp, "--dest", root + "/out", "."}, root + "/skins/Chrome", 0,
          {"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}, "Skin saved!"},
         {"DotDotInAPath", {"--import", imp, "--dest", root + "/out", "Chrome/sub/.."}, root + "/skins", 0,
@@ -585,23 +597,30 @@ TEST_F(CliTest, SkinNames)
          "the skin name \"Com1.old\" cannot be used: Windows takes \"Com1.old\" for the device COM1"},
         {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
          "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" cannot be used: \"Dotted.\" ends with a dot"},
+    };
+#ifndef Q_OS_WIN
+    // Windows allows no line end and no ':' in a name: no skin there has them.
+    cases.insert(cases.end(), {
         {"FolderWithALineEnd", {"--import", imp, "--dest", root + "/out", "evil\nname"}, root + "/skins", 1, {},
          "trelvane-cli: evil\\nname: not saved: the skin name \"evil\\nname\" has a line end, which would "
          "break the skin file's lines\n"},
         {"ArchiveWithAColon", {"--import", imp, "--dest", root + "/out", "a:b.wsz"}, root + "/skins", 1, {},
          "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" cannot be used: \"a:b\" holds ':', which Windows does not allow"},
-    };
-    QDir().mkpath(root + "/skins/Chrome/sub");
-    for (const char *folder : {"Dotted.", "evil\nname"})
-        writePatternBmp(root + "/skins/" + folder + "/main.bmp", 20, 10, 6);
+    });
+    writePatternBmp(root + "/skins/evil\nname/main.bmp", 20, 10, 6);
     writeZip(root + "/skins/a:b.wsz", {{"main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
+#endif
+    QDir().mkpath(root + "/skins/Chrome/sub");
+    writePatternBmp(root + "/skins/Dotted./main.bmp", 20, 10, 6);
     for (const Case &c : cases) {
         QDir(root + "/out").removeRecursively();
         QDir().mkpath(root + "/out");
         const CliRun r = run(c.arguments, c.workingFolder);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
-        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", root))) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
+        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", QDir::toNativeSeparators(root))))
+            << c.name << ": " << r.err.toStdString();
     }
 }
 
@@ -717,7 +736,7 @@ protected:
         QDir().mkpath(root + "/skins");
         for (int i = 0; i < kSkins; ++i) {
             skins << root + "/skins/s" + QString::number(i);
-            ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+            ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", skins.last()));
         }
         ASSERT_TRUE(convert("old", root + "/ref-old", skins).ended);
         ASSERT_TRUE(convert("new", root + "/ref-new", skins).ended);
@@ -737,7 +756,7 @@ protected:
         start(p, version, dest, which);
         const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
                            && p.exitCode() == 0;
-        return Run{ended, QString::fromLocal8Bit(p.readAllStandardError())};
+        return Run{ended, printedText(p.readAllStandardError())};
     }
     void start(QProcess &p, const QString &version, const QString &dest, const QStringList &which)
     {
@@ -795,7 +814,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
 {
     const QString other = root + "/other/Other";
     QDir().mkpath(root + "/other");
-    ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", other));
+    ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", other));
     ASSERT_TRUE(convert("old", root + "/ref-other", {other}).ended);
     const auto otherFiles = filesOf(root + "/ref-other");
     ASSERT_EQ(otherFiles.size(), 3u);
@@ -805,7 +824,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     const QRegularExpression toldByTheNext(QRegularExpression::anchoredPattern(
         QStringLiteral("((trelvane-cli: (completed|put back the previous files of) \\d+ skins? "
                        "left by an interrupted run in %1\n)*)Skin saved!\n")
-            .arg(QRegularExpression::escape(dest))));
+            .arg(QRegularExpression::escape(QDir::toNativeSeparators(dest)))));
     constexpr int kRounds = 30;
     int killed = 0, mixed = 0, setRight = 0;
     qint64 killedPid = 0;
@@ -813,6 +832,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         QProcess p;
+        startsWithoutConsole(p);
         start(p, round % 2 ? "old" : "new", dest, skins);
         ASSERT_TRUE(p.waitForStarted());
         // Anywhere in the run, which takes some 0.3 s.
@@ -969,7 +989,7 @@ TEST(CliLeftovers, ARunInAnotherProcessNamespaceRemovesOnlyWhatNoWriterHolds)
                           dest, bin + "/skins/Ironbark"});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(printedText(run.readAllStandardError()), "Skin saved!\n");
     EXPECT_EQ(readFile(dest + "/" + held), "being written");
     EXPECT_FALSE(QFile::exists(dest + "/" + unheld));
     EXPECT_EQ(folderFiles(dest),
@@ -986,6 +1006,9 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     QTemporaryDir dir;
     const QString dest = dir.path() + "/dest";
     const QString ironbark = bin + "/skins/Ironbark";
+    // Paths are named as the user types them on this system.
+    const QString shownDest = QDir::toNativeSeparators(dest);
+    const QString isAFolder = systemReason(SystemFailure::IsAFolder);
     struct Case
     {
         const char *name;
@@ -1002,18 +1025,18 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     puttingBack.undone = 1;
     const std::vector<Case> cases = {
         {"Completed", placing, false, 0,
-         "trelvane-cli: completed 1 skin left by an interrupted run in " + dest + "\nSkin saved!\n",
+         "trelvane-cli: completed 1 skin left by an interrupted run in " + shownDest + "\nSkin saved!\n",
          {"new", "new", "new"}},
         {"PutBack", puttingBack, false, 0,
-         "trelvane-cli: put back the previous files of 1 skin left by an interrupted run in " + dest
+         "trelvane-cli: put back the previous files of 1 skin left by an interrupted run in " + shownDest
              + "\nSkin saved!\n",
          {"previous", "previous", "previous"}},
         {"Stuck", puttingBack, true, 1,
-         "trelvane-cli: cannot set right what an interrupted run left in " + dest
-             + ": Chrome.skin: Is a directory\ntrelvane-cli: " + ironbark
-             + ": not saved: cannot place the files in " + dest
-             + ": what an interrupted run left there cannot be set right: Chrome.skin: Is a "
-               "directory\n",
+         "trelvane-cli: cannot set right what an interrupted run left in " + shownDest
+             + ": Chrome.skin: " + isAFolder + "\ntrelvane-cli: " + QDir::toNativeSeparators(ironbark)
+             + ": not saved: cannot place the files in " + shownDest
+             + ": what an interrupted run left there cannot be set right: Chrome.skin: " + isAFolder
+             + "\n",
          {"folder", "previous", "previous"}},
     };
     for (const Case &c : cases) {
@@ -1029,7 +1052,7 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
         p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), c.exitCode);
-        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()), c.err);
+        EXPECT_EQ(printedText(p.readAllStandardError()), c.err);
         const QStringList names = setNames("Chrome");
         for (int i = 0; i < 3; ++i) {
             const QString path = dest + "/" + names[i];
@@ -1343,7 +1366,7 @@ TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)
     process.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", bin + "/skins/Ironbark"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(printedText(process.readAllStandardError()), "Skin saved!\n");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
               QStringList({"Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
     // The import file paints over both red and yellow starting bitmaps.

@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 #include "support/privileges.h"
 #include "support/systemreasons.h"
+#include "support/stopping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1068,63 +1069,13 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     }
 }
 
-#ifndef Q_OS_WIN
-// Standard output as a pipe this test reads at its own pace: the program cannot
-// write more than the pipe holds ahead of the reader.
-class OutputPipe
-{
-public:
-    explicit OutputPipe(const QString &path)
-        : mPath(path)
-    {
-        // Opened without waiting for a writer, then read waiting for data; kept
-        // from the program started, so that this stays its only reader.
-        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
-            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (mFd >= 0)
-            ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
-    }
-    ~OutputPipe() { close(); }
-    bool isOpen() const { return mFd >= 0; }
-    // The reader goes away, as `head` does once it has read enough: the
-    // writer's next write finds the pipe closed.
-    void close()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        mFd = -1;
-    }
-    const QString &path() const { return mPath; }
-
-    // The next line, without its end; nothing once every writer is gone.
-    std::optional<QByteArray> line()
-    {
-        for (qsizetype end; (end = mBuffer.indexOf('\n')) < 0;) {
-            pollfd ready = {mFd, POLLIN, 0};
-            char bytes[4096];
-            const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(mFd, bytes, sizeof bytes) : 0;
-            if (got <= 0)
-                return std::nullopt;
-            mBuffer.append(bytes, got);
-        }
-        const qsizetype end = mBuffer.indexOf('\n');
-        const QByteArray text = mBuffer.left(end);
-        mBuffer.remove(0, end + 1);
-        return text;
-    }
-
-private:
-    QString mPath;
-    int mFd = -1;
-    QByteArray mBuffer;
-};
-
-// Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
-// is saved whole and has its line of the report, after its --explain lines on the
-// same stream, the others leave nothing, and the program ends by the signal. The
-// signal is sent once the first report line is read; the program cannot finish
+// A stop request stops a batch between skins: Ctrl-C or a polite kill on POSIX
+// systems, Ctrl-C on Windows. Every skin reported saved is saved whole and has
+// its line of the report, after its --explain lines on the same stream, the
+// others leave nothing, and the program ends as the request ends a program. The
+// request is sent once the first report line is read; the program cannot finish
 // before, as it writes far more than the pipe holds.
-TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
+TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
@@ -1134,11 +1085,17 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     QDir().mkpath(root + "/skins");
     for (int i = 0; i < kSkins; ++i) {
         skins << root + "/skins/s" + QString::number(i);
-        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+        ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", skins.last()));
     }
     // One warning a skin, so that each has a line of --explain.
     writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n");
     writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
+    // The skins come from a list: their paths are more than a Windows command
+    // line holds (32767 characters).
+    QByteArray list;
+    for (const QString &skin : skins)
+        list += QFile::encodeName(skin) + "\n";
+    writeFile(root + "/skins.txt", list);
     const QStringList convert = {"--jobs", "2", "--import", root + "/stop.imp", "--dest"};
     QProcess alone;
     alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
@@ -1147,31 +1104,33 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
     ASSERT_FALSE(a.isEmpty());
 
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signal));
-        const QString dest = root + "/dest" + QString::number(signal);
-        OutputPipe out(root + "/out" + QString::number(signal));
+    for (const StopRequest &request : stopRequests()) {
+        SCOPED_TRACE(request.name.toStdString());
+        const QString dest = root + "/dest" + QString::number(request.number);
+        OutputPipe out(root, "out" + QString::number(request.number));
         ASSERT_TRUE(out.isOpen());
         QProcess p;
-        p.setStandardOutputFile(out.path());
-        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", "-"} + skins);
+        readyForStopRequests(p);
+        p.setStandardOutputFile(out.path(), QIODevice::Append);
+        p.start(TRELVANE_CLI,
+                convert + QStringList{dest, "--explain", "--report", "-", "--skins-from", root + "/skins.txt"});
         QList<QByteArray> lines;
         while (lines.isEmpty() || !lines.last().startsWith('{')) {
             const auto line = out.line();
             ASSERT_TRUE(line) << "the program ended before its first report line";
             lines << *line;
         }
-        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(sendStopRequest(p, request));
         while (const auto line = out.line())
             lines << *line;
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(p.exitCode(), signal);
+        EXPECT_EQ(p.exitCode(), request.exitCode);
 
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QString err = printedText(p.readAllStandardError());
         const auto stopped = QRegularExpression(
             QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n$)")
-                .arg(QString::fromLocal8Bit(strsignal(signal)))
+                .arg(request.name)
                 .arg(kSkins)).match(err);
         ASSERT_TRUE(stopped.hasMatch()) << err.right(300).toStdString();
         const int told = kSkins - stopped.captured(1).toInt();
@@ -1183,14 +1142,15 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         ASSERT_EQ(lines.size(), 3 * told);
         QStringList expected;
         for (int i = 0; i < told; ++i) {
-            const QString skin = skins[i];
+            // Paths are named as the user types them on this system.
+            const QString skin = QDir::toNativeSeparators(skins[i]);
             EXPECT_EQ(lines[3 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
             EXPECT_TRUE(lines[3 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
             const QJsonObject report = QJsonDocument::fromJson(lines[3 * i + 2]).object();
-            EXPECT_EQ(report["skin"].toString(), skin) << i;
+            EXPECT_EQ(report["skin"].toString(), skins[i]) << i;
             EXPECT_TRUE(report["saved"].toBool()) << i;
             EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;
-            const QString name = QFileInfo(skin).fileName();
+            const QString name = QFileInfo(skins[i]).fileName();
             expected << name + ".skin" << name + "_a.bmp" << name + "_b.bmp";
             EXPECT_EQ(readFile(dest + "/" + name + "_a.bmp"), a) << name.toStdString();
             EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
@@ -1200,6 +1160,7 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     }
 }
 
+#ifndef Q_OS_WIN
 // An output whose reader goes away (`| head -1`) stops a batch as a signal
 // does: the skins already started are finished and placed whole, what can still
 // be told is told on the other streams, no temporary file stays behind, and the
@@ -1248,7 +1209,7 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString dest = root + "/dest" + QString::number(++n);
-        OutputPipe pipe(root + "/pipe" + QString::number(n));
+        OutputPipe pipe(root, "pipe" + QString::number(n));
         ASSERT_TRUE(pipe.isOpen());
         QProcess p;
         if (c.errorIsThePipe)
@@ -1341,11 +1302,6 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
 }
 
 #else
-TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
-{
-    GTEST_SKIP() << "POSIX signals sent with kill() to a program writing into a named pipe";
-}
-
 TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
 {
     GTEST_SKIP() << "a named pipe closed by its reader, and SIGPIPE";

@@ -593,7 +593,7 @@ TEST_F(CliTest, SkinNames)
          "Skin saved!"},
         // Line 4 would read My,Skin_a.bmp,My,Skin_b.bmp.
         {"NameWithAComma", {"--import", imp, "--name", "My,Skin", root + "/skins/Chrome"}, {}, 1, {},
-         "trelvane-cli: " "%1/skins/Chrome: not saved: the skin name \"My,Skin\" has a comma"},
+         "trelvane-cli: %1: not saved: the skin name \"My,Skin\" has a comma"},
         {"NameOfAWindowsDevice", {"--import", imp, "--name", "Com1.old", root + "/skins/Chrome"}, {}, 1, {},
          "the skin name \"Com1.old\" cannot be used: Windows takes \"Com1.old\" for the device COM1"},
         {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
@@ -620,7 +620,7 @@ TEST_F(CliTest, SkinNames)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
         // Paths are named as the user types them on this system.
-        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", QDir::toNativeSeparators(root))))
+        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", QDir::toNativeSeparators(root + "/skins/Chrome"))))
             << c.name << ": " << r.err.toStdString();
     }
 }
@@ -735,9 +735,11 @@ protected:
         writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
         writeFile(root + "/new.skin", skin + "new\r\n");
         QDir().mkpath(root + "/skins");
+        // Links to the test's own copy of the skin (support/fixtures.h).
+        ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", ironbark));
         for (int i = 0; i < kSkins; ++i) {
             skins << root + "/skins/s" + QString::number(i);
-            ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", skins.last()));
+            ASSERT_TRUE(linkFolder(ironbark, skins.last()));
         }
         ASSERT_TRUE(convert("old", root + "/ref-old", skins).ended);
         ASSERT_TRUE(convert("new", root + "/ref-new", skins).ended);
@@ -797,6 +799,7 @@ protected:
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
     const QString root = dir.path();
+    const QString ironbark = root + "/Ironbark";
     QStringList skins;
     std::map<QString, QByteArray> oldFiles, newFiles;
 };
@@ -815,7 +818,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
 {
     const QString other = root + "/other/Other";
     QDir().mkpath(root + "/other");
-    ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", other));
+    ASSERT_TRUE(linkFolder(ironbark, other));
     ASSERT_TRUE(convert("old", root + "/ref-other", {other}).ended);
     const auto otherFiles = filesOf(root + "/ref-other");
     ASSERT_EQ(otherFiles.size(), 3u);
@@ -898,7 +901,14 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     ASSERT_TRUE(QFile::remove(dest + "/" + alive));
     auto expected = newFiles;
     expected.insert(otherFiles.begin(), otherFiles.end());
-    EXPECT_TRUE(filesOf(dest) == expected);
+    const auto files = filesOf(dest);
+    QStringList names, expectedNames;
+    for (const auto &[name, bytes] : files)
+        names << name;
+    for (const auto &[name, bytes] : expected)
+        expectedNames << name;
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_TRUE(files == expected);
 }
 
 // Two batches into one folder at once, over the files of an earlier run, and a
@@ -1083,9 +1093,11 @@ TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
     constexpr int kSkins = 600;
     QStringList skins;
     QDir().mkpath(root + "/skins");
+    // Links to the test's own copy of the skin (support/fixtures.h).
+    ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", root + "/Ironbark"));
     for (int i = 0; i < kSkins; ++i) {
         skins << root + "/skins/s" + QString::number(i);
-        ASSERT_TRUE(linkFolder(bin + "/skins/Ironbark", skins.last()));
+        ASSERT_TRUE(linkFolder(root + "/Ironbark", skins.last()));
     }
     // One warning a skin, so that each has a line of --explain.
     writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n");

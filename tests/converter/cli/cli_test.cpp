@@ -838,7 +838,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
         QProcess p;
         startsWithoutConsole(p);
         start(p, round % 2 ? "old" : "new", dest, skins);
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
         // Anywhere in the run, which takes some 0.3 s.
         QThread::usleep(static_cast<unsigned long>(random.bounded(400000)));
         if (p.state() == QProcess::Running)

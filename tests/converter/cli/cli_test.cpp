@@ -29,10 +29,7 @@
 #include <cstring>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 

@@ -230,7 +230,7 @@ std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
     return Diagnostic{0, 0, QString(), Code::TemplateShort,
                       QStringLiteral("the template %1 beside it has %2, so the skin files get no "
                                      "line %3 naming their bitmaps")
-                          .arg(templateFile, counted(lines, QLatin1StringView("line")))
+                          .arg(common::shown(templateFile), counted(lines, QLatin1StringView("line")))
                           .arg(kBitmapLine)};
 }
 

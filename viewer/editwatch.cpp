@@ -1,5 +1,7 @@
 #include "viewer/editwatch.h"
 
+#include "common/paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -58,6 +60,17 @@ void EditWatch::settle()
             mUnsaved.insert(file);
         emit changed(edit);
     }
+}
+
+void EditWatch::stopFollowingIn(const QString &folder)
+{
+    const QString inside = common::ensureTrailingSeparator(folder);
+    QStringList watched;
+    for (const QString &path : mWatcher.files() + mWatcher.directories())
+        if (path == folder || path.startsWith(inside))
+            watched << path;
+    if (!watched.isEmpty())
+        mWatcher.removePaths(watched);
 }
 
 QStringList EditWatch::unsavedCopies() const

@@ -36,6 +36,10 @@ public:
 
     void follow(const HandedOver &edit);
 
+    // Watches nothing in the folder any more, so that it can be removed: on
+    // Windows a watched file or folder is held open, and stays.
+    void stopFollowingIn(const QString &folder);
+
     // Unpacked copies changed since they were last written back, by file.
     QStringList unsavedCopies() const;
     void setWrittenBack(const QString &file);

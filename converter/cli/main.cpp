@@ -1,6 +1,7 @@
 // trelvane-cli: converts skins from the command line exactly as the converter
 // window does, for scripted and batch work.
 
+#include "common/paths.h"
 #include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "converter/batch.h"
@@ -123,7 +124,7 @@ int convert(const cli::Options &options)
     if (const auto warning =
             converter::templateShortWarning(converter::templateFor(options.importFile)))
         terminal.say(QStringLiteral("trelvane-cli: ")
-                     + converter::diagnosticLine(options.importFile, *warning));
+                     + converter::diagnosticLine(common::shown(options.importFile), *warning));
     const std::vector<converter::BatchSkin> batch = batchOf(options);
     cli::SkinTeller teller(terminal, options, batch, report.output);
     auto summary = runBatch(options, check, batch, terminal, teller);

@@ -1,5 +1,6 @@
 #include "converter/cli/reportinputs.h"
 
+#include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/skinwriter.h"
 
@@ -66,10 +67,11 @@ std::optional<QString> reportOverwritesInput(const Options &options)
     if (options.fallbackGiven && !options.batch.filling.fallback.isEmpty())
         inputs.emplace_back(options.batch.filling.fallback, QStringLiteral("fallback skin"));
     for (const QString &skin : options.skins)
-        inputs.emplace_back(skin, QStringLiteral("skin ") + skin);
+        inputs.emplace_back(skin, QStringLiteral("skin ") + common::shown(skin));
     for (const auto &[input, what] : inputs) {
         if (const auto place = placeIn(report, input, what))
-            return QStringLiteral("--report %1 is %2, an input of the run").arg(reportFile, *place);
+            return QStringLiteral("--report %1 is %2, an input of the run")
+                .arg(common::shown(reportFile), *place);
     }
     return std::nullopt;
 }

@@ -17,7 +17,9 @@ namespace {
 // for a moment, so a file that is only briefly away keeps its selection.
 constexpr int kSettleMs = 100;
 
-// Where an entry keeps the whole path of its file; the open entry has none.
+// Where an entry keeps the whole path of its file, in the programs' notation
+// ('/', as common/paths works on); the open entry has none. The list's users
+// give and take paths in the platform's notation.
 constexpr int kPathRole = Qt::UserRole;
 
 QString pathOf(const QListWidgetItem *item)
@@ -114,10 +116,9 @@ QStringList FileList::listing() const
     for (const QString &folder : folders()) {
         QDir dir(folder);
         dir.setNameFilters(patterns);
-        // In the platform's notation, as the list shows them and its users take them.
-        const QString shown = QDir::toNativeSeparators(folder);
+        const QString typed = common::typed(folder);
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            paths << common::join(shown, name);
+            paths << common::join(typed, name);
     }
     for (const QString &file : mOpened) {
         if (!paths.contains(file))
@@ -201,7 +202,7 @@ void FileList::follow()
     const QStringList paths = listing();
     // The view would pass the selection on to the next entry: another import
     // file, never chosen by the user.
-    if (listIndex() >= 0 && !paths.contains(filePath()))
+    if (listIndex() >= 0 && !paths.contains(pathOf(item(listIndex()))))
         setListIndex(-1);
     for (int row = fileCount() - 1; row >= 0; --row) {
         if (!paths.contains(pathOf(item(row))))
@@ -220,7 +221,7 @@ void FileList::follow()
 
 void FileList::openFile(const QString &path)
 {
-    const QString file = QDir::toNativeSeparators(path);
+    const QString file = common::typed(path);
     if (!selectFile(file)) {
         mOpened << file;
         follow();
@@ -230,8 +231,9 @@ void FileList::openFile(const QString &path)
 
 bool FileList::selectFile(const QString &path)
 {
+    const QString file = common::typed(path);
     for (int row = 0; row < fileCount(); ++row) {
-        if (pathOf(item(row)) == path) {
+        if (pathOf(item(row)) == file) {
             setListIndex(row);
             scrollToItem(item(row));
             return true;
@@ -258,13 +260,14 @@ void FileList::setListIndex(int index)
 
 QString FileList::fileName() const
 {
-    return common::lastComponent(filePath());
+    const int index = listIndex();
+    return index < 0 ? QString() : common::lastComponent(pathOf(item(index)));
 }
 
 QString FileList::filePath() const
 {
     const int index = listIndex();
-    return index < 0 ? QString() : pathOf(item(index));
+    return index < 0 ? QString() : common::shown(pathOf(item(index)));
 }
 
 void FileList::entryChosen(const QModelIndex &index)
@@ -292,9 +295,9 @@ bool FileList::viewportEvent(QEvent *event)
     const QString path = index.isValid() ? pathOf(item(index.row())) : QString();
     const bool elsewhere =
         !path.isEmpty()
-        && path != common::join(QDir::toNativeSeparators(mPath), common::lastComponent(path));
+        && path != common::join(common::typed(mPath), common::lastComponent(path));
     if (elsewhere)
-        QToolTip::showText(help->globalPos(), path, viewport(), visualRect(index));
+        QToolTip::showText(help->globalPos(), common::shown(path), viewport(), visualRect(index));
     else if (index.isValid() && isCut(index))
         QToolTip::showText(help->globalPos(), index.data().toString(), viewport(),
                            visualRect(index));

@@ -55,7 +55,8 @@ public:
 
     // The selected entry's name, without its folder; empty while nothing is selected.
     QString fileName() const;
-    // The selected entry's whole path; empty while nothing is selected.
+    // The selected entry's whole path, in the platform's notation; empty while
+    // nothing is selected.
     QString filePath() const;
     // How many files are listed.
     int fileCount() const;

@@ -171,7 +171,7 @@ TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
         const Launch launch = common::parseLaunch(arguments, "trelvane", kAbout, {true});
         EXPECT_EQ(launch.action, c.action);
         EXPECT_EQ(launch.importFile, QDir::toNativeSeparators(QString(c.importFile).replace("@", root)));
-        EXPECT_EQ(launch.skin, QDir::toNativeSeparators(QString(c.skin).replace("@", root)));
+        EXPECT_EQ(launch.skin, QString(c.skin).replace("@", root));
         if (c.text.isEmpty()) {
             EXPECT_EQ(launch.text, "");
         } else {

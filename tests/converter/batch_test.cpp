@@ -7,6 +7,7 @@
 #include "converter/outputfiles.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -174,7 +175,7 @@ TEST_F(BatchTest, ASkinWhoseFilesCannotAllBePlacedPlacesNoneAndTheOthersGoOn)
     EXPECT_FALSE(failed.saved());
     EXPECT_EQ(failed.save.status, converter::SaveStatus::BitmapBUnwritable);
     EXPECT_EQ(failed.save.file, destination + "/Blocked_b.bmp");
-    EXPECT_EQ(failed.save.reason, "Is a directory");
+    EXPECT_EQ(failed.save.reason, systemReason(SystemFailure::IsAFolder));
     EXPECT_TRUE(failed.files.isEmpty());
     EXPECT_FALSE(failed.messages.contains("Skin saved!"));
     EXPECT_TRUE(told[0].outcome.saved());

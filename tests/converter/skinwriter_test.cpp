@@ -406,7 +406,7 @@ TEST_F(SkinWriterTest, ABitmapThatCannotBePlacedPlacesNoneOfTheSet)
     auto result = save("Chrome", dest);
     EXPECT_EQ(result.status, SaveStatus::BitmapAUnwritable);
     EXPECT_EQ(result.file, dest + "/Chrome_a.bmp");
-    EXPECT_EQ(result.reason, "Is a directory");
+    EXPECT_EQ(result.reason, systemReason(SystemFailure::IsAFolder));
     EXPECT_TRUE(filesIn(dest).isEmpty());
     EXPECT_TRUE(messages.empty());
 

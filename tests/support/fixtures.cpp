@@ -82,6 +82,18 @@ bool linkFolder(const QString &folder, const QString &copy)
 #endif
 }
 
+bool copyFolder(const QString &folder, const QString &copy)
+{
+    if (!QDir().mkpath(copy))
+        return false;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!QFile::copy(folder + "/" + name, copy + "/" + name))
+            return false;
+    }
+    return true;
+}
+
 void startsWithoutConsole([[maybe_unused]] QProcess &process)
 {
 #ifdef Q_OS_WIN

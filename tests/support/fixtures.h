@@ -34,6 +34,12 @@ void writePatternBmp(const QString &path, int width, int height, int tag);
 // privilege, a folder of hard links to its files. False when the system refuses.
 bool linkFolder(const QString &folder, const QString &copy);
 
+// Copies the files of `folder` into `copy`, made with its parents; false when
+// the system refuses. Links to such a copy are the test's own: on Windows no
+// name of a file can be removed while another process holds the file open by
+// any other name, as a test running at the same time does with the build's skin.
+bool copyFolder(const QString &folder, const QString &copy);
+
 // Readies the process to start a program that the test may kill: on Windows it
 // gets no console, since under Wine the console made for a program started
 // without one outlives the program when it is killed, and holds the test's own

@@ -53,10 +53,16 @@ OutputPipe::OutputPipe(const QString &, const QString &name)
 
 OutputPipe::~OutputPipe()
 {
-    if (mPipe)
-        CloseHandle(mPipe);
+    close();
     if (mEvent)
         CloseHandle(mEvent);
+}
+
+void OutputPipe::close()
+{
+    if (mPipe)
+        CloseHandle(mPipe);
+    mPipe = nullptr;
 }
 
 bool OutputPipe::isOpen() const
@@ -83,6 +89,8 @@ bool completes(HANDLE pipe, BOOL started, OVERLAPPED &overlapped, DWORD &done)
 
 QByteArray OutputPipe::read()
 {
+    if (!mPipe)
+        return {};
     OVERLAPPED overlapped = {};
     overlapped.hEvent = mEvent;
     DWORD done = 0;
@@ -141,17 +149,24 @@ bool sendStopRequest(QProcess &process, const StopRequest &request)
 OutputPipe::OutputPipe(const QString &folder, const QString &name)
     : mPath(folder + QLatin1Char('/') + name)
 {
-    // Opened without waiting for a writer, then read waiting for data.
+    // Opened without waiting for a writer, then read waiting for data; kept
+    // from the program started, so that this stays its only reader.
     if (::mkfifo(QFile::encodeName(mPath).constData(), 0600) == 0)
-        mFd = ::open(QFile::encodeName(mPath).constData(), O_RDONLY | O_NONBLOCK);
+        mFd = ::open(QFile::encodeName(mPath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (mFd >= 0)
         ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
 }
 
 OutputPipe::~OutputPipe()
 {
+    close();
+}
+
+void OutputPipe::close()
+{
     if (mFd >= 0)
         ::close(mFd);
+    mFd = -1;
 }
 
 bool OutputPipe::isOpen() const
@@ -161,6 +176,8 @@ bool OutputPipe::isOpen() const
 
 QByteArray OutputPipe::read()
 {
+    if (mFd < 0)
+        return {};
     pollfd ready = {mFd, POLLIN, 0};
     char bytes[4096];
     const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(mFd, bytes, sizeof bytes) : 0;

@@ -21,6 +21,9 @@ public:
     OutputPipe &operator=(const OutputPipe &) = delete;
 
     bool isOpen() const;
+    // The reader goes away, as `head` does once it has read enough: the
+    // writer's next write finds the pipe closed.
+    void close();
     // What to redirect the program's output to (QProcess::setStandardOutputFile).
     const QString &path() const { return mPath; }
 

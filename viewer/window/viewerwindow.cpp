@@ -386,6 +386,8 @@ QStringList ViewerWindow::removeUnpackedCopies()
 {
     if (!mUnpacked)
         return {};
+    if (mUnpacked->isValid())
+        mEdits.stopFollowingIn(mUnpacked->path());
     const QStringList stayed =
         mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.unsavedCopies()) : QStringList();
     mUnpacked.reset();

@@ -314,8 +314,8 @@ TEST_F(CliExplainTest, UnreadableArchivesAreNotSaved)
     };
     for (const auto &[name, bytes] : archives) {
         writeFile(root + "/broken/" + name, bytes);
-        const QString archive = root + "/broken/" + name;
-        const CliRun r = run({"--import", imp, archive});
+        const QString archive = shown(root + "/broken/" + name);
+        const CliRun r = run({"--import", imp, root + "/broken/" + name});
         EXPECT_EQ(r.exitCode, 1) << name.toStdString();
         EXPECT_TRUE(r.err.startsWith("trelvane-cli: " + archive + ": not saved: cannot read the archive "
                                      + archive + ": "))
@@ -336,13 +336,13 @@ TEST_F(CliExplainTest, NothingLoadedWarnsAndStrictRefusesWarnings)
     // Saved, with a warning even without --explain.
     CliRun r = run({"--import", imp, bare});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "Skin saved!\ntrelvane-cli: " + bare
+    EXPECT_EQ(r.err, "Skin saved!\ntrelvane-cli: " + shown(bare)
                          + ": warning: none of the files the import file names could be loaded\n"
-                           "trelvane-cli: " + bare + ": 5 warnings (--explain lists them; "
+                           "trelvane-cli: " + shown(bare) + ": 5 warnings (--explain lists them; "
                            "--fallback SKIN would fill main.bmp and extra.bmp)\n");
     EXPECT_EQ(files(root + "/out").size(), 3);
     r = run({"--import", imp, "--explain", "--dest", root + "/e", bare});
-    EXPECT_TRUE(r.out.endsWith(bare + ": warning: none of the files the import file names could be "
+    EXPECT_TRUE(r.out.endsWith(shown(bare) + ": warning: none of the files the import file names could be "
                                       "loaded (2 tried) [nothing-loaded]\n"))
         << r.out.toStdString();
 
@@ -372,8 +372,8 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     writeFile(root + "/app/short.skin", "1\r\n2\r\n3\r\n");
     const QString full = root + "/skins/Full";
     const QString part = root + "/skins/Part";
-    const QString warning = shortImp + ": warning: the template " + root
-                            + "/app/short.skin beside it has 3 lines, so the skin files get no line 4 "
+    const QString warning = shown(shortImp) + ": warning: the template " + shown(root + "/app/short.skin")
+                            + " beside it has 3 lines, so the skin files get no line 4 "
                               "naming their bitmaps [template-short]";
 
     CliRun r = run({"--import", shortImp, "--dest", root + "/plain", full, part});
@@ -392,9 +392,9 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     EXPECT_EQ(r.exitCode, 0);
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << r.out.toStdString();
-    EXPECT_EQ(lines[0], "In skin " + full + ":");
+    EXPECT_EQ(lines[0], "In skin " + shown(full) + ":");
     EXPECT_EQ(lines[1], warning);
-    EXPECT_EQ(lines[2], "In skin " + part + ":");
+    EXPECT_EQ(lines[2], "In skin " + shown(part) + ":");
     // The run's own problems first, then the template's.
     EXPECT_TRUE(lines[3].endsWith("[file-missing]")) << lines[3].toStdString();
     EXPECT_TRUE(lines[4].endsWith("[stale-source]")) << lines[4].toStdString();
@@ -412,9 +412,10 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     r = run({"--import", shortImp, "--strict", "--dest", strict, full});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(files(strict).isEmpty());
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": not saved: the template " + root
-                               + "/app/short.skin beside it has 3 lines, so the skin files get no line 4 "
-                                 "naming their bitmaps; --strict saves only runs without warnings\n"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(full) + ": not saved: the template "
+                               + shown(root + "/app/short.skin")
+                               + " beside it has 3 lines, so the skin files get no line 4 naming their "
+                                 "bitmaps; --strict saves only runs without warnings\n"))
         << r.err.toStdString();
     EXPECT_EQ(run({"--import", imp, "--strict", "--dest", strict, full}).exitCode, 0);
 }

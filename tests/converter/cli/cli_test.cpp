@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 #include "support/privileges.h"
 #include "support/systemreasons.h"
+#include "support/stopping.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,10 +29,7 @@
 #include <cstring>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -76,8 +74,8 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+        return {process.exitCode(), printedText(process.readAllStandardOutput()),
+                printedText(process.readAllStandardError())};
     }
 
     QStringList outFiles(const QString &folder) const
@@ -373,20 +371,21 @@ TEST_F(CliTest, SkinListsTakeAnyName)
         }
     }
     const auto toldRefused = [&](const CliRun &r, const QString &name) {
-        const QString skin = converter::withControlsEscaped(root + "/odd/" + name);
+        const QString skin = converter::withControlsEscaped(QDir::toNativeSeparators(root + "/odd/" + name));
         return r.err.contains("trelvane-cli: " + skin + ": not saved: the skin name \""
                               + converter::withControlsEscaped(name) + "\" ");
     };
-    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nul", "--skins-from", "-", "-0"},
+    // Not "nul": Windows takes that name for its device NUL.
+    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/nuls", "--skins-from", "-", "-0"},
                    root, nul);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), fine.size());
     for (const QString &name : fine)
-        EXPECT_EQ(readFile(root + "/nul/" + name + "_a.bmp"), readFile(root + "/nul/with space_a.bmp"))
+        EXPECT_EQ(readFile(root + "/nuls/" + name + "_a.bmp"), readFile(root + "/nuls/with space_a.bmp"))
             << name.toStdString();
     for (const QString &name : refused)
         EXPECT_TRUE(toldRefused(r, name)) << name.toStdString() << ": " << r.err.toStdString();
-    EXPECT_EQ(outFiles(root + "/nul").size(), 3 * fine.size());
+    EXPECT_EQ(outFiles(root + "/nuls").size(), 3 * fine.size());
     // Three lines a skin (the message box of R3, saved or why not, the count of
     // the run's warning) and the batch's last: the line end of a name stayed
     // escaped.
@@ -410,13 +409,14 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
     {
         const char *name;
         QStringList options;
-        const char *line;
+        QString line;
     };
     const std::vector<Case> cases = {
         {"MissingImportFile", {"--import", root + "/app/none.imp"},
          "trelvane-cli: cannot read the import file %1/app/none.imp: no such file or folder\n"},
         {"ImportFileIsAFolder", {"--import", root + "/app"},
-         "trelvane-cli: cannot read the import file %1/app: Is a directory\n"},
+         "trelvane-cli: cannot read the import file %1/app: " + systemReason(SystemFailure::IsAFolder)
+             + "\n"},
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
          "trelvane-cli: the destination %1/app/test.skin is not a folder\n"},
         {"DestinationBelowAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin/x"},
@@ -427,7 +427,7 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
         const CliRun r = run(c.options + skins);
         EXPECT_EQ(r.exitCode, 1) << c.name;
         // Paths are named as the user types them on this system.
-        EXPECT_EQ(r.err, QDir::toNativeSeparators(QString(c.line).arg(root))) << c.name;
+        EXPECT_EQ(r.err, QDir::toNativeSeparators(c.line.arg(root))) << c.name;
     }
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 
@@ -440,9 +440,9 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
 
 TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
 {
-    REQUIRE_UNPRIVILEGED_USER();
+    REQUIRE_PERMISSIONS_THAT_BIND();
     writeFile(root + "/app/unreadable.imp", "W1,5,5\r\n");
-    QFile::setPermissions(root + "/app/unreadable.imp", QFileDevice::Permissions());
+    ASSERT_TRUE(closeFileToReading(root + "/app/unreadable.imp", true));
     const CliRun r = run({"--import", root + "/app/unreadable.imp", root + "/skins/Chrome",
                           root + "/skins/Blue Steel"});
     EXPECT_EQ(r.exitCode, 1);
@@ -491,7 +491,7 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
             p.setStandardOutputFile(out);
             p.start(TRELVANE_CLI, c.arguments);
             ASSERT_TRUE(p.waitForFinished(60000));
-            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            const QString err = printedText(p.readAllStandardError());
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), full ? 1 : 0) << err.toStdString();
             const QString line = QStringLiteral("trelvane-cli: %1: No space left on device\n").arg(c.lost);
@@ -520,7 +520,15 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     writeZip(packed, {{"main.bmp", readFile(chrome + "/MAIN.BMP")}});
     const QString list = root + "/list.txt";
     writeFile(list, QFile::encodeName(steel) + "\n");
-    ASSERT_TRUE(QFile::link(imp, root + "/link.imp"));
+#ifdef Q_OS_WIN
+    // A link QFile makes on Windows is a shortcut file, which no program
+    // follows: there the link is a hard one, in a folder of them.
+    ASSERT_TRUE(linkFolder(root + "/app", root + "/linked"));
+    const QString link = root + "/linked/test.imp";
+#else
+    const QString link = root + "/link.imp";
+    ASSERT_TRUE(QFile::link(imp, link));
+#endif
     const QStringList inputs = {imp, root + "/app/test.skin", list, packed, chrome + "/MAIN.BMP",
                                 steel + "/main.bmp"};
     std::map<QString, QByteArray> bytes;
@@ -537,7 +545,7 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     std::vector<Case> cases = {
         {"ImportFile", imp, skins, "the import file"},
         {"ImportFileByAnotherPath", root + "/app/../app/./test.imp", skins, "the import file"},
-        {"ImportFileThroughALink", root + "/link.imp", skins, "the import file"},
+        {"ImportFileThroughALink", link, skins, "the import file"},
         {"Template", root + "/app/test.skin", skins, "the import file's template"},
         {"SkinList", list, QStringList{"--skins-from", list}, "the skin list"},
         {"SkinArchive", packed, skins, "the skin " + packed},
@@ -555,8 +563,9 @@ TEST_F(CliTest, AReportNamingAnInputIsAUsageError)
     for (const Case &c : cases) {
         const CliRun r = run(QStringList{"--import", imp, "--dest", dest, "--report", c.report} + c.more);
         EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("trelvane-cli: --report %1 is %2, an input of the run\n\nUsage:")
-                                         .arg(c.report, c.is)))
+                                         .arg(QDir::toNativeSeparators(c.report), QDir::toNativeSeparators(c.is))))
             << c.name << ": " << r.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dest)) << c.name;
         for (const QString &input : inputs)
@@ -580,7 +589,7 @@ TEST_F(CliTest, SkinNames)
         const char *says;
     };
     const QString imp = root + "/app/test.imp";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"Dot", {"--import", imp, "--dest", root + "/out", "."}, root + "/skins/Chrome", 0,
          {"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}, "Skin saved!"},
         {"DotDotInAPath", {"--import", imp, "--dest", root + "/out", "Chrome/sub/.."}, root + "/skins", 0,
@@ -594,28 +603,35 @@ TEST_F(CliTest, SkinNames)
          "Skin saved!"},
         // Line 4 would read My,Skin_a.bmp,My,Skin_b.bmp.
         {"NameWithAComma", {"--import", imp, "--name", "My,Skin", root + "/skins/Chrome"}, {}, 1, {},
-         "trelvane-cli: " "%1/skins/Chrome: not saved: the skin name \"My,Skin\" has a comma"},
+         "trelvane-cli: %1: not saved: the skin name \"My,Skin\" has a comma"},
         {"NameOfAWindowsDevice", {"--import", imp, "--name", "Com1.old", root + "/skins/Chrome"}, {}, 1, {},
          "the skin name \"Com1.old\" cannot be used: Windows takes \"Com1.old\" for the device COM1"},
         {"NameEndingInADot", {"--import", imp, "--dest", root + "/out", "Dotted."}, root + "/skins", 1, {},
          "trelvane-cli: Dotted.: not saved: the skin name \"Dotted.\" cannot be used: \"Dotted.\" ends with a dot"},
+    };
+#ifndef Q_OS_WIN
+    // Windows allows no line end and no ':' in a name: no skin there has them.
+    cases.insert(cases.end(), {
         {"FolderWithALineEnd", {"--import", imp, "--dest", root + "/out", "evil\nname"}, root + "/skins", 1, {},
          "trelvane-cli: evil\\nname: not saved: the skin name \"evil\\nname\" has a line end, which would "
          "break the skin file's lines\n"},
         {"ArchiveWithAColon", {"--import", imp, "--dest", root + "/out", "a:b.wsz"}, root + "/skins", 1, {},
          "trelvane-cli: a:b.wsz: not saved: the skin name \"a:b\" cannot be used: \"a:b\" holds ':', which Windows does not allow"},
-    };
-    QDir().mkpath(root + "/skins/Chrome/sub");
-    for (const char *folder : {"Dotted.", "evil\nname"})
-        writePatternBmp(root + "/skins/" + folder + "/main.bmp", 20, 10, 6);
+    });
+    writePatternBmp(root + "/skins/evil\nname/main.bmp", 20, 10, 6);
     writeZip(root + "/skins/a:b.wsz", {{"main.bmp", readFile(root + "/skins/Chrome/MAIN.BMP")}});
+#endif
+    QDir().mkpath(root + "/skins/Chrome/sub");
+    writePatternBmp(root + "/skins/Dotted./main.bmp", 20, 10, 6);
     for (const Case &c : cases) {
         QDir(root + "/out").removeRecursively();
         QDir().mkpath(root + "/out");
         const CliRun r = run(c.arguments, c.workingFolder);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(outFiles(root + "/out"), c.files) << c.name;
-        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", root))) << c.name << ": " << r.err.toStdString();
+        // Paths are named as the user types them on this system.
+        EXPECT_TRUE(r.err.contains(QString(c.says).replace("%1", QDir::toNativeSeparators(root + "/skins/Chrome"))))
+            << c.name << ": " << r.err.toStdString();
     }
 }
 
@@ -729,9 +745,11 @@ protected:
         writeFile(root + "/new.imp", imp + "\r\nW1,300,150\r\nW0,280,350\r\n");
         writeFile(root + "/new.skin", skin + "new\r\n");
         QDir().mkpath(root + "/skins");
+        // Links to the test's own copy of the skin (support/fixtures.h).
+        ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", ironbark));
         for (int i = 0; i < kSkins; ++i) {
             skins << root + "/skins/s" + QString::number(i);
-            ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+            ASSERT_TRUE(linkFolder(ironbark, skins.last()));
         }
         ASSERT_TRUE(convert("old", root + "/ref-old", skins).ended);
         ASSERT_TRUE(convert("new", root + "/ref-new", skins).ended);
@@ -751,7 +769,7 @@ protected:
         start(p, version, dest, which);
         const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit
                            && p.exitCode() == 0;
-        return Run{ended, QString::fromLocal8Bit(p.readAllStandardError())};
+        return Run{ended, printedText(p.readAllStandardError())};
     }
     void start(QProcess &p, const QString &version, const QString &dest, const QStringList &which)
     {
@@ -791,6 +809,7 @@ protected:
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
     const QString root = dir.path();
+    const QString ironbark = root + "/Ironbark";
     QStringList skins;
     std::map<QString, QByteArray> oldFiles, newFiles;
 };
@@ -809,7 +828,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
 {
     const QString other = root + "/other/Other";
     QDir().mkpath(root + "/other");
-    ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", other));
+    ASSERT_TRUE(linkFolder(ironbark, other));
     ASSERT_TRUE(convert("old", root + "/ref-other", {other}).ended);
     const auto otherFiles = filesOf(root + "/ref-other");
     ASSERT_EQ(otherFiles.size(), 3u);
@@ -819,7 +838,7 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     const QRegularExpression toldByTheNext(QRegularExpression::anchoredPattern(
         QStringLiteral("((trelvane-cli: (completed|put back the previous files of) \\d+ skins? "
                        "left by an interrupted run in %1\n)*)Skin saved!\n")
-            .arg(QRegularExpression::escape(dest))));
+            .arg(QRegularExpression::escape(QDir::toNativeSeparators(dest)))));
     constexpr int kRounds = 30;
     int killed = 0, mixed = 0, setRight = 0;
     qint64 killedPid = 0;
@@ -827,8 +846,9 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         QProcess p;
+        startsWithoutConsole(p);
         start(p, round % 2 ? "old" : "new", dest, skins);
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted()) << p.errorString().toStdString();
         // Anywhere in the run, which takes some 0.3 s.
         QThread::usleep(static_cast<unsigned long>(random.bounded(400000)));
         if (p.state() == QProcess::Running)
@@ -891,7 +911,14 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
     ASSERT_TRUE(QFile::remove(dest + "/" + alive));
     auto expected = newFiles;
     expected.insert(otherFiles.begin(), otherFiles.end());
-    EXPECT_TRUE(filesOf(dest) == expected);
+    const auto files = filesOf(dest);
+    QStringList names, expectedNames;
+    for (const auto &[name, bytes] : files)
+        names << name;
+    for (const auto &[name, bytes] : expected)
+        expectedNames << name;
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_TRUE(files == expected);
 }
 
 // Two batches into one folder at once, over the files of an earlier run, and a
@@ -983,7 +1010,7 @@ TEST(CliLeftovers, ARunInAnotherProcessNamespaceRemovesOnlyWhatNoWriterHolds)
                           dest, bin + "/skins/Ironbark"});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(run.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(printedText(run.readAllStandardError()), "Skin saved!\n");
     EXPECT_EQ(readFile(dest + "/" + held), "being written");
     EXPECT_FALSE(QFile::exists(dest + "/" + unheld));
     EXPECT_EQ(folderFiles(dest),
@@ -1000,6 +1027,9 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     QTemporaryDir dir;
     const QString dest = dir.path() + "/dest";
     const QString ironbark = bin + "/skins/Ironbark";
+    // Paths are named as the user types them on this system.
+    const QString shownDest = QDir::toNativeSeparators(dest);
+    const QString isAFolder = systemReason(SystemFailure::IsAFolder);
     struct Case
     {
         const char *name;
@@ -1016,18 +1046,18 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     puttingBack.undone = 1;
     const std::vector<Case> cases = {
         {"Completed", placing, false, 0,
-         "trelvane-cli: completed 1 skin left by an interrupted run in " + dest + "\nSkin saved!\n",
+         "trelvane-cli: completed 1 skin left by an interrupted run in " + shownDest + "\nSkin saved!\n",
          {"new", "new", "new"}},
         {"PutBack", puttingBack, false, 0,
-         "trelvane-cli: put back the previous files of 1 skin left by an interrupted run in " + dest
+         "trelvane-cli: put back the previous files of 1 skin left by an interrupted run in " + shownDest
              + "\nSkin saved!\n",
          {"previous", "previous", "previous"}},
         {"Stuck", puttingBack, true, 1,
-         "trelvane-cli: cannot set right what an interrupted run left in " + dest
-             + ": Chrome.skin: Is a directory\ntrelvane-cli: " + ironbark
-             + ": not saved: cannot place the files in " + dest
-             + ": what an interrupted run left there cannot be set right: Chrome.skin: Is a "
-               "directory\n",
+         "trelvane-cli: cannot set right what an interrupted run left in " + shownDest
+             + ": Chrome.skin: " + isAFolder + "\ntrelvane-cli: " + QDir::toNativeSeparators(ironbark)
+             + ": not saved: cannot place the files in " + shownDest
+             + ": what an interrupted run left there cannot be set right: Chrome.skin: " + isAFolder
+             + "\n",
          {"folder", "previous", "previous"}},
     };
     for (const Case &c : cases) {
@@ -1043,7 +1073,7 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
         p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), c.exitCode);
-        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()), c.err);
+        EXPECT_EQ(printedText(p.readAllStandardError()), c.err);
         const QStringList names = setNames("Chrome");
         for (int i = 0; i < 3; ++i) {
             const QString path = dest + "/" + names[i];
@@ -1059,63 +1089,13 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     }
 }
 
-#ifndef Q_OS_WIN
-// Standard output as a pipe this test reads at its own pace: the program cannot
-// write more than the pipe holds ahead of the reader.
-class OutputPipe
-{
-public:
-    explicit OutputPipe(const QString &path)
-        : mPath(path)
-    {
-        // Opened without waiting for a writer, then read waiting for data; kept
-        // from the program started, so that this stays its only reader.
-        if (::mkfifo(QFile::encodeName(path).constData(), 0600) == 0)
-            mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (mFd >= 0)
-            ::fcntl(mFd, F_SETFL, ::fcntl(mFd, F_GETFL) & ~O_NONBLOCK);
-    }
-    ~OutputPipe() { close(); }
-    bool isOpen() const { return mFd >= 0; }
-    // The reader goes away, as `head` does once it has read enough: the
-    // writer's next write finds the pipe closed.
-    void close()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-        mFd = -1;
-    }
-    const QString &path() const { return mPath; }
-
-    // The next line, without its end; nothing once every writer is gone.
-    std::optional<QByteArray> line()
-    {
-        for (qsizetype end; (end = mBuffer.indexOf('\n')) < 0;) {
-            pollfd ready = {mFd, POLLIN, 0};
-            char bytes[4096];
-            const ssize_t got = ::poll(&ready, 1, 60000) == 1 ? ::read(mFd, bytes, sizeof bytes) : 0;
-            if (got <= 0)
-                return std::nullopt;
-            mBuffer.append(bytes, got);
-        }
-        const qsizetype end = mBuffer.indexOf('\n');
-        const QByteArray text = mBuffer.left(end);
-        mBuffer.remove(0, end + 1);
-        return text;
-    }
-
-private:
-    QString mPath;
-    int mFd = -1;
-    QByteArray mBuffer;
-};
-
-// Ctrl-C or a polite kill stops a batch between skins: every skin reported saved
-// is saved whole and has its --explain lines and its line of the report, the
-// others leave nothing, and the program ends by the signal. The signal is sent
-// once the first skin's --explain lines are read; the program cannot finish
+// A stop request stops a batch between skins: Ctrl-C or a polite kill on POSIX
+// systems, Ctrl-C on Windows. Every skin reported saved is saved whole and has
+// its --explain lines and its line of the report, the others leave nothing, and
+// the program ends as the request ends a program. The request is sent once the
+// first skin's --explain lines are read; the program cannot finish
 // before, as it writes far more than the pipe holds.
-TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
+TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
     const QString bin = TRELVANE_BIN_DIR;
     QTemporaryDir dir;
@@ -1123,13 +1103,21 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     constexpr int kSkins = 600;
     QStringList skins;
     QDir().mkpath(root + "/skins");
+    // Links to the test's own copy of the skin (support/fixtures.h).
+    ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", root + "/Ironbark"));
     for (int i = 0; i < kSkins; ++i) {
         skins << root + "/skins/s" + QString::number(i);
-        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
+        ASSERT_TRUE(linkFolder(root + "/Ironbark", skins.last()));
     }
     // One warning a skin, so that each has a line of --explain.
     writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n");
     writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
+    // The skins come from a list: their paths are more than a Windows command
+    // line holds (32767 characters).
+    QByteArray list;
+    for (const QString &skin : skins)
+        list += QFile::encodeName(skin) + "\n";
+    writeFile(root + "/skins.txt", list);
     const QStringList convert = {"--jobs", "2", "--import", root + "/stop.imp", "--dest"};
     QProcess alone;
     alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
@@ -1138,36 +1126,38 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
     ASSERT_FALSE(a.isEmpty());
 
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signal));
-        const QString dest = root + "/dest" + QString::number(signal);
-        OutputPipe out(root + "/out" + QString::number(signal));
+    for (const StopRequest &request : stopRequests()) {
+        SCOPED_TRACE(request.name.toStdString());
+        const QString dest = root + "/dest" + QString::number(request.number);
+        OutputPipe out(root, "out" + QString::number(request.number));
         ASSERT_TRUE(out.isOpen());
         QProcess p;
-        p.setStandardOutputFile(out.path());
-        const QString reportFile = root + "/report" + QString::number(signal) + ".jsonl";
-        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", reportFile} + skins);
+        readyForStopRequests(p);
+        p.setStandardOutputFile(out.path(), QIODevice::Append);
+        const QString reportFile = root + "/report" + QString::number(request.number) + ".jsonl";
+        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", reportFile,
+                                                    "--skins-from", root + "/skins.txt"});
         QList<QByteArray> lines;
         while (lines.size() < 2) {
             const auto line = out.line();
             ASSERT_TRUE(line) << "the program ended before its first skin's lines";
             lines << *line;
         }
-        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(sendStopRequest(p, request));
         while (const auto line = out.line())
             lines << *line;
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(p.exitCode(), signal);
+        EXPECT_EQ(p.exitCode(), request.exitCode);
 
-        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        const QString err = printedText(p.readAllStandardError());
         // The batch's last line counts the skins saved (each with its warning)
         // and those not tried.
         const auto stopped = QRegularExpression(
             QStringLiteral(R"(trelvane-cli: stopped \(%1\): (\d+) of %2 skins not tried\n)"
                            R"(trelvane-cli: %2 skins: 0 saved, (\d+) saved with warnings, 0 not saved, )"
                            R"(\1 not tried, [0-9.]+ s\n$)")
-                .arg(QString::fromLocal8Bit(strsignal(signal)))
+                .arg(request.name)
                 .arg(kSkins)).match(err);
         ASSERT_TRUE(stopped.hasMatch()) << err.right(300).toStdString();
         const int told = kSkins - stopped.captured(1).toInt();
@@ -1183,14 +1173,15 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
         EXPECT_TRUE(reported.last().isEmpty());
         QStringList expected;
         for (int i = 0; i < told; ++i) {
-            const QString skin = skins[i];
+            // Paths are named as the user types them on this system.
+            const QString skin = QDir::toNativeSeparators(skins[i]);
             EXPECT_EQ(lines[2 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
             EXPECT_TRUE(lines[2 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
             const QJsonObject report = QJsonDocument::fromJson(reported[i]).object();
-            EXPECT_EQ(report["skin"].toString(), skin) << i;
+            EXPECT_EQ(report["skin"].toString(), skins[i]) << i;
             EXPECT_TRUE(report["saved"].toBool()) << i;
             EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;
-            const QString name = QFileInfo(skin).fileName();
+            const QString name = QFileInfo(skins[i]).fileName();
             expected << name + ".skin" << name + "_a.bmp" << name + "_b.bmp";
             EXPECT_EQ(readFile(dest + "/" + name + "_a.bmp"), a) << name.toStdString();
             EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
@@ -1200,6 +1191,7 @@ TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
     }
 }
 
+#ifndef Q_OS_WIN
 // An output whose reader goes away (`| head -1`) stops a batch as a signal
 // does: the skins already started are finished and placed whole, what can still
 // be told is told on the other streams, no temporary file stays behind, and the
@@ -1248,7 +1240,7 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString dest = root + "/dest" + QString::number(++n);
-        OutputPipe pipe(root + "/pipe" + QString::number(n));
+        OutputPipe pipe(root, "pipe" + QString::number(n));
         ASSERT_TRUE(pipe.isOpen());
         QProcess p;
         if (c.errorIsThePipe)
@@ -1348,11 +1340,6 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
 }
 
 #else
-TEST(CliStop, ASignalStopsBetweenSkinsLeavingWholeSkinsOnly)
-{
-    GTEST_SKIP() << "POSIX signals sent with kill() to a program writing into a named pipe";
-}
-
 TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
 {
     GTEST_SKIP() << "a named pipe closed by its reader, and SIGPIPE";
@@ -1373,7 +1360,7 @@ TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)
     process.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", bin + "/skins/Ironbark"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(printedText(process.readAllStandardError()), "Skin saved!\n");
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
               QStringList({"Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
     // The import file paints over both red and yellow starting bitmaps.

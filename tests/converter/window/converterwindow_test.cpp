@@ -800,8 +800,9 @@ TEST_F(ConverterWindowTest, ShortTemplateIsAWarningOfTheRun)
     convert("s.imp", "Alpha");
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "1 warning");
-    EXPECT_EQ(indicator()->toolTip(), "Last run, s.imp on Alpha: 1 warning\nthe template " + program
-                                          + "/s.skin beside it has 2 lines, so the skin files get no "
+    EXPECT_EQ(indicator()->toolTip(), "Last run, s.imp on Alpha: 1 warning\nthe template "
+                                          + QDir::toNativeSeparators(program + "/s.skin")
+                                          + " beside it has 2 lines, so the skin files get no "
                                             "line 4 naming their bitmaps");
     save(out, "Short");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
@@ -1061,7 +1062,7 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "1 note");
     EXPECT_EQ(indicator()->toolTip(),
-              "Before saving, completed 1 skin left by an interrupted run in " + out);
+              "Before saving, completed 1 skin left by an interrupted run in " + QDir::toNativeSeparators(out));
     for (const QString &name : setNames("Chrome"))
         EXPECT_EQ(readFile(out + "/" + name), newBytes(name)) << name.toStdString();
     EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp", "Chrome.skin",
@@ -1275,7 +1276,7 @@ TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
 
     openWindow();
     EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
-    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins + "/Beta"));
+    EXPECT_EQ(skinTree->selectedPath(), skins + "/Beta");
     EXPECT_TRUE(freshBitmaps->isChecked());
     // Nothing runs before a click.
     EXPECT_FALSE(saveButton->isEnabled());
@@ -1289,7 +1290,7 @@ TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
     EXPECT_FALSE(freshBitmaps->isChecked());
     EXPECT_EQ(importFiles->fileName(), "c.imp");
     EXPECT_EQ(importFiles->fileCount(), 5);
-    EXPECT_EQ(skinTree->selectedPath(), QDir::toNativeSeparators(skins));
+    EXPECT_EQ(skinTree->selectedPath(), skins);
 
     ASSERT_TRUE(QFile::remove(program + "/c.imp"));
     openWindow();
@@ -1579,8 +1580,9 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
     program = root + "/one";
     writeFile(program + "/only.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
     openFreshWindow();
-    // As the command line hands it over.
-    const QString alpha = QDir::toNativeSeparators(skins + "/Alpha");
+    // As the command line hands it over: absolute, in the programs' notation
+    // (tests/common/launch_test.cpp).
+    const QString alpha = skins + "/Alpha";
     window->openSkin(alpha);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_EQ(importFiles->fileName(), "only.imp");

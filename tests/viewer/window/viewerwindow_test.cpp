@@ -283,7 +283,8 @@ TEST_F(ViewerWindowTest, KeyboardMovesShowEachSkinAsAClickDoes)
         SCOPED_TRACE(step.name);
         step.press();
         EXPECT_EQ(window->loader().SkinPath(), step.skinPath);
-        EXPECT_EQ(label2->toolTip(), step.label);
+        // The label names the skin as the user types its path on this system.
+        EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(step.label));
         EXPECT_EQ(img(1)->size(), step.main);
     }
     EXPECT_EQ(img(1)->pixmap().toImage().pixel(2, 3), patternPixel(2, 3, 1));
@@ -422,7 +423,7 @@ TEST_F(ViewerWindowTest, OpensOnASkinWithTheSkinsBesideItInSight)
         const QRect rect = dir1->visualRect(dir1->indexOf(packed[i]));
         EXPECT_TRUE(rect.top() >= 0 && rect.bottom() < dir1->viewport()->height()) << i;
     }
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), packed[15]);
+    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(packed[15]));
 }
 
 // A skin named on the command line that cannot be shown: the label names it and
@@ -467,10 +468,12 @@ TEST_F(ViewerWindowTest, ASkinNamedAtStartThatCannotBeShownSaysWhyInTheWindow)
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
-        EXPECT_EQ(label2->toolTip(), c.label + " cannot be shown: " + c.why);
+        // The label names the skin as the user types its path on this system.
+        const QString label = QDir::toNativeSeparators(c.label);
+        EXPECT_EQ(label2->toolTip(), label + " cannot be shown: " + c.why);
         const QStringList lines = label2->text().split('\n');
         ASSERT_EQ(lines.size(), 2) << label2->text().toStdString();
-        EXPECT_TRUE(lines[0].endsWith(c.label.section('/', -2))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(label.section(QDir::separator(), -2))) << lines[0].toStdString();
         EXPECT_EQ(lines[1], "cannot be shown: " + c.why);
         // Every line is in sight: the label as high as its wrapped text, inside the
         // frame, whose bottom stays at the window's.
@@ -488,7 +491,7 @@ TEST_F(ViewerWindowTest, ASkinNamedAtStartThatCannotBeShownSaysWhyInTheWindow)
 
         // A click on a skin shows it, and the frame and label as designed.
         ASSERT_TRUE(clickEntry(*dir1, good));
-        EXPECT_EQ(label2->toolTip(), good + "/");
+        EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(good + "/"));
         EXPECT_EQ(label2->text().count('\n'), 0);
         EXPECT_EQ(frame1->geometry(), QRect(4, 511, 302, 36));
         EXPECT_EQ(label2->geometry(), QRect(10, 17, 277, 13));
@@ -600,8 +603,8 @@ TEST_F(ViewerEditTest, APackedSkinAsksOnceAndWritesTheOneEntryBack)
         EXPECT_EQ(source.read("main.bmp"), yes ? newMain : entries[1].second);
         EXPECT_EQ(source.read("text.bmp"), yes ? newText : entries[2].second);
         EXPECT_EQ(told, yes ? QStringList()
-                            : QStringList({"The changed main.bmp is kept in " + mainCopy,
-                                           "The changed text.bmp is kept in " + textCopy}));
+                            : QStringList({"The changed main.bmp is kept in " + QDir::toNativeSeparators(mainCopy),
+                                           "The changed text.bmp is kept in " + QDir::toNativeSeparators(textCopy)}));
         unpacked = QFileInfo(QFileInfo(mainCopy).path()).path();
     }
     // The copies the No kept outlast the window; the test clears them.
@@ -643,7 +646,8 @@ TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
     told.clear();
     window->close();
-    EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n" + copy));
+    EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
+                                + QDir::toNativeSeparators(copy)));
     window.reset();
     EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
     // The kept copy's own folder lies in the window's unpack folder.
@@ -697,7 +701,7 @@ TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
         window.reset();
         if (declined) {
             EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
-                                        + changed));
+                                        + QDir::toNativeSeparators(changed)));
             const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
             EXPECT_EQ(everythingBelow(unpacked), QStringList({folder, folder + "/main.bmp"}));
             EXPECT_EQ(readFile(changed), edited);

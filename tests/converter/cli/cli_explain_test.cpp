@@ -104,9 +104,9 @@ TEST_F(CliExplainTest, ExplainNamesEachSkinBeforeItsFirstLineAndEveryProblemInSk
     // counts the problems after the skin's own line and says where to look.
     const CliRun quiet = run({"--import", imp, part});
     EXPECT_EQ(quiet.out, "");
-    EXPECT_EQ(quiet.err, "Skin saved!\ntrelvane-cli: " + part
-                             + ": 1 warning, 1 note (--explain lists them; --fallback SKIN would "
-                               "fill extra.bmp)\n");
+    EXPECT_EQ(QString(quiet.err).replace("\r\n", "\n"),
+              "Skin saved!\ntrelvane-cli: " + shown(part)
+                  + ": 1 warning, 1 note (--explain lists them; --fallback SKIN would fill extra.bmp)\n");
 
     // A trace lists every command, done ones too.
     const CliRun trace = run({"--import", imp, "--trace", full});

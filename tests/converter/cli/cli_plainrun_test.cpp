@@ -48,8 +48,9 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QS
     process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    // Line ends as the tests write them: Windows programs end theirs with CR LF.
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()).replace("\r\n", "\n"),
+            QString::fromUtf8(process.readAllStandardError()).replace("\r\n", "\n")};
 }
 
 class CliPlainRunTest : public ::testing::Test
@@ -267,7 +268,7 @@ TEST_F(CliSkinsTest, SmallMessagesSayWhatIsWrongAndWhatToDo)
     const QString whole = folder("Whole", {{"main.bmp", main}, {"numbers.bmp", numbers}, {"nums_ex.bmp", numsEx}});
     const QString notes = folder("Notes", {{"numbers.bmp", numbers}});
     const QString gone = root + "/gone";
-    writeFile(root + "/nul.list", (whole + '\0' + whole + '\0').toUtf8());
+    writeFile(root + "/ended.list", (whole + '\0' + whole + '\0').toUtf8());
     writeFile(root + "/second-line.list", (whole + "\n" + whole + '\0' + "\n").toUtf8());
     writeFile(root + "/empty.list", "\n\r\n");
     writeFile(root + "/quote.imp", "R2,\"main.bmp\nW0,100,100\nZ0,0,0,10,10,0,0\n");
@@ -294,13 +295,13 @@ TEST_F(CliSkinsTest, SmallMessagesSayWhatIsWrongAndWhatToDo)
          "trelvane-cli: cannot read the skin list " + shown(gone) + ": no such file or folder\n"},
         {"a fallback that is no skin", {"--import", imp, "--fallback", notes, whole}, 1,
          "trelvane-cli: cannot use the fallback skin " + shown(notes) + ": it holds no main.bmp, so it is no skin\n"},
-        {"NUL bytes without -0", {"--import", imp, "--skins-from", root + "/nul.list"}, 1,
-         "trelvane-cli: cannot read the skin list " + shown(root + "/nul.list") + ": line 1 holds a NUL byte; a list of "
+        {"NUL bytes without -0", {"--import", imp, "--skins-from", root + "/ended.list"}, 1,
+         "trelvane-cli: cannot read the skin list " + shown(root + "/ended.list") + ": line 1 holds a NUL byte; a list of "
          "names ended by NUL bytes, as find -print0 writes it, needs -0\n"},
         {"a NUL byte on a later line", {"--import", imp, "--skins-from", root + "/second-line.list"}, 1,
          "trelvane-cli: cannot read the skin list " + shown(root + "/second-line.list") + ": line 2 holds a NUL byte; ",
          true},
-        {"NUL bytes with -0", {"--import", imp, "--dest", root + "/nul", "-0", "--skins-from", root + "/nul.list"},
+        {"NUL bytes with -0", {"--import", imp, "--dest", root + "/ended", "-0", "--skins-from", root + "/ended.list"},
          1, shown(whole) + ": Skin saved!\n", true},
         {"an empty list", {"--import", imp, "--dest", root + "/never", "--skins-from", root + "/empty.list"}, 0,
          "trelvane-cli: no skins in " + shown(root + "/empty.list") + "\n"},

@@ -708,14 +708,16 @@ TEST_F(CliTest, NamesWindowsForbidsAreRefusedBeforeAnything)
         {"a dry run", {"--dry-run", "--dest", out + "\\a<b"},
          "trelvane-cli: the destination " + out + "\\a<b cannot be used: \"a<b\" holds '<', "
          "which Windows does not allow in a name\n"},
+        // The run is counted after the skin's own lines.
         {"a skin name with a colon", {"--dest", out, "--name", "a:b"},
          "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
              + ": not saved: the skin name \"a:b\" cannot be used: \"a:b\" holds ':', which "
-               "Windows does not allow in a name\n"},
+               "Windows does not allow in a name\ntrelvane-cli: " + chrome
+             + ": 1 warning (--explain lists them)\n"},
         {"a device as the skin name", {"--dest", out, "--name", "aux"},
          "Invalid bitmap number (Must be 0 to 2)!\ntrelvane-cli: " + chrome
              + ": not saved: the skin name \"aux\" cannot be used: Windows takes \"aux\" for "
-               "the device AUX\n"},
+               "the device AUX\ntrelvane-cli: " + chrome + ": 1 warning (--explain lists them)\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -385,7 +385,7 @@ TEST_F(CliExplainTest, ShortTemplateWarnsAndStrictRefusesIt)
     const CliRun quiet = run({"--import", imp, "--dest", root + "/quiet", full});
     EXPECT_EQ(quiet.err, "Skin saved!\n");
     // Each run counts the template's warning.
-    EXPECT_TRUE(r.err.contains("trelvane-cli: " + full + ": 1 warning (--explain lists them)\n"))
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown(full) + ": 1 warning (--explain lists them)\n"))
         << r.err.toStdString();
 
     r = run({"--import", shortImp, "--dest", root + "/explained", "--explain", full, part});

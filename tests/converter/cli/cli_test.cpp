@@ -114,8 +114,9 @@ TEST_F(CliTest, ConvertsOneSkinIntoTheCurrentFolder)
     EXPECT_EQ(readFile(root + "/out/Chrome.skin"), "[skin]\r\n2\r\n3\r\nChrome_a.bmp,Chrome_b.bmp\r\n5\r\n");
     // Every message box text, each time, exactly as it stands, then the count of
     // the run's problems.
-    EXPECT_EQ(r.err, "Invalid bitmap number (Must be 0 to 2)!\nSkin saved!\ntrelvane-cli: " + root
-                         + "/skins/Chrome/: 1 warning (--explain lists them)\n");
+    EXPECT_EQ(r.err, "Invalid bitmap number (Must be 0 to 2)!\nSkin saved!\ntrelvane-cli: "
+                         + QDir::toNativeSeparators(root + "/skins/Chrome/")
+                         + ": 1 warning (--explain lists them)\n");
     const QImage a(root + "/out/Chrome_a.bmp");
     EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), patternImage(20, 10, 1));
     EXPECT_EQ(QImage(root + "/out/Chrome_b.bmp").size(), QSize(5, 5));

@@ -11,19 +11,12 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <cerrno>
 #include <map>
 #include <mutex>
-#include <system_error>
 
 namespace converter {
 
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromStdString(std::generic_category().message(error));
-}
 
 // Qt reports a write that the disk cut short (a full disk) without a reason;
 // writing on until the system refuses gives its own ("No space left on device").
@@ -36,17 +29,13 @@ public:
 protected:
     qint64 writeData(const char *data, qint64 length) override
     {
-        qint64 written = 0;
-        while (written < length) {
-            const qint64 n = platform::writeSome(this->handle(), data + written, length - written);
-            if (n <= 0) {
-                this->setErrorString(systemReason(n < 0 ? errno : ENOSPC));
-                mFailed = true;
-                return -1;
-            }
-            written += n;
+        QString reason;
+        if (!platform::writeAll(this->handle(), data, length, reason)) {
+            this->setErrorString(reason);
+            mFailed = true;
+            return -1;
         }
-        return written;
+        return length;
     }
 
 public:

@@ -19,7 +19,7 @@ WriteBack writeBack(const HandedOver &edit)
     }
     const auto entry = common::ArchiveSkinSource(result.archive).entryNamed(edit.name);
     if (!entry) {
-        result.error = QStringLiteral("the archive no longer holds %1").arg(edit.name);
+        result.error = QStringLiteral("the archive holds no %1").arg(edit.name);
         return result;
     }
     const common::ArchiveWrite written = common::replaceArchiveEntry(result.archive, *entry, copy.readAll());

@@ -285,7 +285,7 @@ void FolderModel::applyListing(Node *folder, std::vector<Entry> entries)
     }
 }
 
-// A folder that goes is no longer watched, nor any folder below it.
+// A folder that goes stops being watched, and so does every folder below it.
 void FolderModel::forget(Node *node)
 {
     if (mWatched.remove(node->path))

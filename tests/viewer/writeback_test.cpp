@@ -30,7 +30,7 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
     const Case cases[] = {
         {"written", {{"Skin\\main.bmp", "old"}, {"text.bmp", "text"}}, true, true, ""},
         {"the copy is gone", {{"main.bmp", "old"}}, false, false, systemReason(SystemFailure::NoSuchFile)},
-        {"the entry is gone", {{"text.bmp", "text"}}, true, false, "the archive no longer holds main.bmp"},
+        {"the entry is gone", {{"text.bmp", "text"}}, true, false, "the archive holds no main.bmp"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

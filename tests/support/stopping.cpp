@@ -125,6 +125,11 @@ std::vector<StopRequest> stopRequests()
     return {{CTRL_C_EVENT, QStringLiteral("Ctrl-C"), int(0xC000013A)}};
 }
 
+ClosedOutputEnd closedOutputEnd()
+{
+    return {false, 141, QStringLiteral("Broken pipe")};
+}
+
 void readyForStopRequests(QProcess &process)
 {
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
@@ -190,6 +195,11 @@ std::vector<StopRequest> stopRequests()
     for (const int signal : {SIGINT, SIGTERM})
         requests.push_back({signal, QString::fromLocal8Bit(strsignal(signal)), signal});
     return requests;
+}
+
+ClosedOutputEnd closedOutputEnd()
+{
+    return {true, SIGPIPE, QString::fromLocal8Bit(strsignal(SIGPIPE))};
 }
 
 void readyForStopRequests(QProcess &)

@@ -59,6 +59,17 @@ struct StopRequest
 };
 std::vector<StopRequest> stopRequests();
 
+// How a program ends that a closed output stopped: by SIGPIPE on POSIX systems;
+// on Windows, which has no signals, with 141, the status POSIX shells show for
+// SIGPIPE. The stop's name in the program's words.
+struct ClosedOutputEnd
+{
+    bool crash;
+    int exitCode;
+    QString name;
+};
+ClosedOutputEnd closedOutputEnd();
+
 // Readies the program, before it starts, for a stop request: on Windows it gets a
 // console of its own, where the request is generated.
 void readyForStopRequests(QProcess &process);

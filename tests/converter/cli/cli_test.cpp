@@ -1092,43 +1092,77 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     }
 }
 
+// A batch of 600 skins for the stop tests: far more than a run can finish
+// before the test stops it, each a link to the test's own copy of a skin
+// (support/fixtures.h), listed in a file since their paths are more than a
+// Windows command line holds (32767 characters). The import file warns once a
+// skin, and adds what else the test asks for.
+class CliStop : public ::testing::Test
+{
+protected:
+    static constexpr int kSkins = 600;
+
+    void makeBatch(const QByteArray &moreLines)
+    {
+        const QString bin = TRELVANE_BIN_DIR;
+        root = dir.path();
+        QDir().mkpath(root + "/skins");
+        ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", root + "/Ironbark"));
+        QByteArray list;
+        for (int i = 0; i < kSkins; ++i) {
+            skins << root + "/skins/s" + QString::number(i);
+            ASSERT_TRUE(linkFolder(root + "/Ironbark", skins.last()));
+            list += QFile::encodeName(skins.last()) + "\n";
+        }
+        writeFile(root + "/skins.txt", list);
+        writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n" + moreLines);
+        writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
+        // What one skin gives alone.
+        QProcess alone;
+        alone.start(TRELVANE_CLI, convert(root + "/ref") + QStringList{skins.first()});
+        ASSERT_TRUE(alone.waitForFinished(60000));
+        ASSERT_EQ(alone.exitCode(), 0);
+        a = readFile(root + "/ref/s0_a.bmp");
+        b = readFile(root + "/ref/s0_b.bmp");
+        s = readFile(root + "/ref/s0.skin");
+        ASSERT_FALSE(a.isEmpty());
+    }
+
+    QStringList convert(const QString &dest) const
+    {
+        return {"--jobs", "2", "--import", root + "/stop.imp", "--dest", dest};
+    }
+
+    QStringList wholeBatch() const
+    {
+        return {"--skins-from", root + "/skins.txt"};
+    }
+
+    // Skin I's three files in the folder are those the skin gives alone.
+    void expectWhole(const QString &dest, int i) const
+    {
+        const QString name = dest + "/s" + QString::number(i);
+        EXPECT_EQ(readFile(name + "_a.bmp"), a) << i;
+        EXPECT_EQ(readFile(name + "_b.bmp"), b) << i;
+        EXPECT_EQ(readFile(name + ".skin"), QByteArray(s).replace("s0_", "s" + QByteArray::number(i) + "_"))
+            << i;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    QStringList skins;
+    QByteArray a, b, s;
+};
+
 // A stop request stops a batch between skins: Ctrl-C or a polite kill on POSIX
 // systems, Ctrl-C on Windows. Every skin reported saved is saved whole and has
 // its --explain lines and its line of the report, the others leave nothing, and
 // the program ends as the request ends a program. The request is sent once the
 // first skin's --explain lines are read; the program cannot finish
 // before, as it writes far more than the pipe holds.
-TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
+TEST_F(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
 {
-    const QString bin = TRELVANE_BIN_DIR;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    constexpr int kSkins = 600;
-    QStringList skins;
-    QDir().mkpath(root + "/skins");
-    // Links to the test's own copy of the skin (support/fixtures.h).
-    ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", root + "/Ironbark"));
-    for (int i = 0; i < kSkins; ++i) {
-        skins << root + "/skins/s" + QString::number(i);
-        ASSERT_TRUE(linkFolder(root + "/Ironbark", skins.last()));
-    }
-    // One warning a skin, so that each has a line of --explain.
-    writeFile(root + "/stop.imp", readFile(bin + "/winamp.imp") + "\r\nR2,absent.bmp\r\n");
-    writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
-    // The skins come from a list: their paths are more than a Windows command
-    // line holds (32767 characters).
-    QByteArray list;
-    for (const QString &skin : skins)
-        list += QFile::encodeName(skin) + "\n";
-    writeFile(root + "/skins.txt", list);
-    const QStringList convert = {"--jobs", "2", "--import", root + "/stop.imp", "--dest"};
-    QProcess alone;
-    alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
-    ASSERT_TRUE(alone.waitForFinished(60000));
-    ASSERT_EQ(alone.exitCode(), 0);
-    const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
-    ASSERT_FALSE(a.isEmpty());
-
+    ASSERT_NO_FATAL_FAILURE(makeBatch({}));
     for (const StopRequest &request : stopRequests()) {
         SCOPED_TRACE(request.name.toStdString());
         const QString dest = root + "/dest" + QString::number(request.number);
@@ -1138,8 +1172,7 @@ TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
         readyForStopRequests(p);
         p.setStandardOutputFile(out.path(), QIODevice::Append);
         const QString reportFile = root + "/report" + QString::number(request.number) + ".jsonl";
-        p.start(TRELVANE_CLI, convert + QStringList{dest, "--explain", "--report", reportFile,
-                                                    "--skins-from", root + "/skins.txt"});
+        p.start(TRELVANE_CLI, convert(dest) + QStringList{"--explain", "--report", reportFile} + wholeBatch());
         QList<QByteArray> lines;
         while (lines.size() < 2) {
             const auto line = out.line();
@@ -1186,46 +1219,25 @@ TEST(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
             EXPECT_TRUE(err.contains(skin + ": Skin saved!\n")) << i;
             const QString name = QFileInfo(skins[i]).fileName();
             expected << name + ".skin" << name + "_a.bmp" << name + "_b.bmp";
-            EXPECT_EQ(readFile(dest + "/" + name + "_a.bmp"), a) << name.toStdString();
-            EXPECT_EQ(readFile(dest + "/" + name + "_b.bmp"), b) << name.toStdString();
+            expectWhole(dest, i);
         }
         expected.sort();
         EXPECT_EQ(folderFiles(dest), expected);
     }
 }
 
-#ifndef Q_OS_WIN
-// An output whose reader goes away (`| head -1`) stops a batch as a signal
-// does: the skins already started are finished and placed whole, what can still
-// be told is told on the other streams, no temporary file stays behind, and the
-// program ends by SIGPIPE, as filters do. The pipe is closed once its first line
-// is read; the program cannot finish before, as it writes far more than the pipe
-// holds.
-TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
+// An output whose reader goes away (`| head -1`) stops a batch as a stop
+// request does: the skins already started are finished and placed whole, what
+// can still be told is told on the other streams, no temporary file stays
+// behind, and the program ends as a closed output ends filters (by SIGPIPE on
+// POSIX systems; on Windows with 141, the status POSIX shells show for it). The
+// pipe is closed once its first line is read; the program cannot finish before,
+// as it writes far more than the pipe holds.
+TEST_F(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
 {
-    const QString bin = TRELVANE_BIN_DIR;
-    QTemporaryDir dir;
-    const QString root = dir.path();
-    constexpr int kSkins = 600;
-    QStringList skins;
-    QDir().mkpath(root + "/skins");
-    for (int i = 0; i < kSkins; ++i) {
-        skins << root + "/skins/s" + QString::number(i);
-        ASSERT_TRUE(QFile::link(bin + "/skins/Ironbark", skins.last()));
-    }
-    // A warning and three message boxes a skin: lines for every stream.
-    writeFile(root + "/closed.imp", readFile(bin + "/winamp.imp")
-                                        + "\r\nR2,absent.bmp\r\nR3,a\r\nR3,b\r\nR3,c\r\n");
-    const QByteArray skinFile = readFile(bin + "/winamp.skin");
-    writeFile(root + "/closed.skin", skinFile);
-    const QStringList convert = {"--jobs", "2", "--import", root + "/closed.imp", "--dest"};
-    QProcess alone;
-    alone.start(TRELVANE_CLI, convert + QStringList{root + "/ref", skins.first()});
-    ASSERT_TRUE(alone.waitForFinished(60000));
-    ASSERT_EQ(alone.exitCode(), 0);
-    const QByteArray a = readFile(root + "/ref/s0_a.bmp"), b = readFile(root + "/ref/s0_b.bmp");
-    const QByteArray s = readFile(root + "/ref/s0.skin");
-    ASSERT_FALSE(a.isEmpty());
+    // Three message boxes a skin beside its warning: lines for every stream.
+    ASSERT_NO_FATAL_FAILURE(makeBatch("R3,a\r\nR3,b\r\nR3,c\r\n"));
+    const ClosedOutputEnd end = closedOutputEnd();
 
     struct Case
     {
@@ -1250,12 +1262,12 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
             p.setStandardErrorFile(pipe.path());
         else
             p.setStandardOutputFile(pipe.path());
-        p.start(TRELVANE_CLI, convert + QStringList{dest} + c.options + skins);
+        p.start(TRELVANE_CLI, convert(dest) + c.options + wholeBatch());
         ASSERT_TRUE(pipe.line()) << "the program ended before its first line";
         pipe.close();
         ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(p.exitCode(), SIGPIPE);
+        EXPECT_EQ(p.exitStatus(), end.crash ? QProcess::CrashExit : QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), end.exitCode);
 
         // The skins placed are the first ones, each whole; nothing else is there.
         const QStringList files = folderFiles(dest);
@@ -1265,13 +1277,8 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
         EXPECT_GT(placed, 0);
         EXPECT_LT(placed, kSkins);
         EXPECT_EQ(files.size(), 3 * placed) << files.filter(".tmp").join(' ').toStdString();
-        for (int i = 0; i < placed; ++i) {
-            const QString name = dest + "/s" + QString::number(i);
-            EXPECT_EQ(readFile(name + "_a.bmp"), a) << i;
-            EXPECT_EQ(readFile(name + "_b.bmp"), b) << i;
-            EXPECT_EQ(readFile(name + ".skin"), QByteArray(s).replace("s0_", "s" + QByteArray::number(i) + "_"))
-                << i;
-        }
+        for (int i = 0; i < placed; ++i)
+            expectWhole(dest, i);
 
         // Each skin placed is told where it can still be: on standard error, or
         // in the report's file when standard error was the pipe.
@@ -1284,13 +1291,13 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
                 EXPECT_TRUE(report["saved"].toBool()) << i;
             }
         } else {
-            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            const QString err = printedText(p.readAllStandardError());
             EXPECT_EQ(err.count(": Skin saved!\n"), placed);
             EXPECT_TRUE(withoutTime(err).endsWith(
                 QStringLiteral("trelvane-cli: stopped (%1): %2 of %3 skins not tried\n"
                                "trelvane-cli: %3 skins: 0 saved, %4 saved with warnings, 0 not saved, "
                                "%2 not tried, T s\n")
-                    .arg(QString::fromLocal8Bit(strsignal(SIGPIPE)))
+                    .arg(end.name)
                     .arg(kSkins - placed)
                     .arg(kSkins)
                     .arg(placed)))
@@ -1299,6 +1306,7 @@ TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
     }
 }
 
+#ifndef Q_OS_WIN
 // A system that gives the program no thread beyond its first (a limit on the
 // user's processes, as `ulimit -u` sets) does not end the batch: the program's
 // own thread converts the skins, into the same files and with the same
@@ -1343,11 +1351,6 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
 }
 
 #else
-TEST(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
-{
-    GTEST_SKIP() << "a named pipe closed by its reader, and SIGPIPE";
-}
-
 TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
 {
     GTEST_SKIP() << "a limit on the user's processes (RLIMIT_NPROC)";

@@ -204,6 +204,7 @@ TEST(LaunchProgramTest, AnswersHelpAndVersionWithoutADisplay)
             SCOPED_TRACE(std::string(p.program) + " " + option);
             QProcess program;
             program.setProcessEnvironment(environment);
+            startsWithoutConsole(program);
             program.start(p.path, {option});
             ASSERT_TRUE(program.waitForFinished(30000));
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -256,6 +257,7 @@ TEST(LaunchProgramTest, HelpAndVersionThatCannotBeWrittenAreToldAndFail)
                 QProcess program;
                 program.setProcessEnvironment(environment);
                 program.setStandardOutputFile(out);
+                startsWithoutConsole(program);
                 program.start(p.path, {option});
                 ASSERT_TRUE(program.waitForFinished(30000));
                 EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -40,10 +40,12 @@ bool linkFolder(const QString &folder, const QString &copy);
 // any other name, as a test running at the same time does with the build's skin.
 bool copyFolder(const QString &folder, const QString &copy);
 
-// Readies the process to start a program that the test may kill: on Windows it
-// gets no console, since under Wine the console made for a program started
-// without one outlives the program when it is killed, and holds the test's own
-// output open (the test's runner then waits for it until its time is up).
+// Readies the process to start a console program: on Windows it gets no
+// console. Under Wine the console made for a program started without one is a
+// process of its own, which starts in the program's working folder and with the
+// test's own output, and can outlive the program (for a moment, or for good when
+// the program is killed): meanwhile the folder cannot be removed, and the test's
+// runner waits for the output to close.
 class QProcess;
 void startsWithoutConsole(QProcess &process);
 

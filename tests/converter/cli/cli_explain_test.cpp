@@ -36,6 +36,7 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder)
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
+    startsWithoutConsole(process);
     process.start(TRELVANE_CLI, arguments);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));

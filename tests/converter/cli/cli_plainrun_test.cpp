@@ -44,6 +44,7 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QS
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
+    startsWithoutConsole(process);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();

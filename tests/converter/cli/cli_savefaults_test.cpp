@@ -32,6 +32,7 @@ protected:
     Run convert(const QStringList &arguments)
     {
         QProcess cli;
+        startsWithoutConsole(cli);
         cli.start(TRELVANE_CLI, QStringList{"--import", importFile} + arguments);
         EXPECT_TRUE(cli.waitForFinished(30000));
         return {cli.exitCode(), printedText(cli.readAllStandardError())};

@@ -70,6 +70,7 @@ protected:
     {
         QProcess process;
         process.setWorkingDirectory(workingFolder.isEmpty() ? root + "/out" : workingFolder);
+        startsWithoutConsole(process);
         process.start(TRELVANE_CLI, arguments);
         process.write(input);
         process.closeWriteChannel();
@@ -490,6 +491,7 @@ TEST_F(CliTest, StandardOutputThatCannotBeWrittenIsToldAndFails)
             QProcess p;
             p.setWorkingDirectory(root + "/out");
             p.setStandardOutputFile(out);
+            startsWithoutConsole(p);
             p.start(TRELVANE_CLI, c.arguments);
             ASSERT_TRUE(p.waitForFinished(60000));
             const QString err = printedText(p.readAllStandardError());
@@ -776,6 +778,7 @@ protected:
     }
     void start(QProcess &p, const QString &version, const QString &dest, const QStringList &which)
     {
+        startsWithoutConsole(p);
         p.start(TRELVANE_CLI, QStringList{"--import", importFile(version), "--dest", dest} + which);
     }
     QString importFile(const QString &version) const { return root + "/" + version + ".imp"; }
@@ -1073,6 +1076,7 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
             ASSERT_TRUE(QDir(dest).mkdir("Chrome.skin"));
         }
         QProcess p;
+        startsWithoutConsole(p);
         p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), c.exitCode);
@@ -1119,6 +1123,7 @@ protected:
         writeFile(root + "/stop.skin", readFile(bin + "/winamp.skin"));
         // What one skin gives alone.
         QProcess alone;
+        startsWithoutConsole(alone);
         alone.start(TRELVANE_CLI, convert(root + "/ref") + QStringList{skins.first()});
         ASSERT_TRUE(alone.waitForFinished(60000));
         ASSERT_EQ(alone.exitCode(), 0);
@@ -1262,6 +1267,7 @@ TEST_F(CliStop, AClosedOutputStopsLikeASignalAndEndsBySigpipe)
             p.setStandardErrorFile(pipe.path());
         else
             p.setStandardOutputFile(pipe.path());
+        startsWithoutConsole(p);
         p.start(TRELVANE_CLI, convert(dest) + c.options + wholeBatch());
         ASSERT_TRUE(pipe.line()) << "the program ended before its first line";
         pipe.close();
@@ -1335,6 +1341,7 @@ TEST_F(CliTest, ABatchGoesOnWithTheThreadsTheSystemGives)
         const rlimit none = {1, 1};
         ::setrlimit(RLIMIT_NPROC, &none);
     });
+    startsWithoutConsole(p);
     p.start(TRELVANE_CLI, arguments + QStringList{root + "/held"} + skins);
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
@@ -1363,6 +1370,7 @@ TEST(CliDemo, ConvertsTheDemoSkinWithTheSampleImportFile)
     QTemporaryDir out;
     QProcess process;
     process.setWorkingDirectory(out.path());
+    startsWithoutConsole(process);
     process.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", bin + "/skins/Ironbark"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);

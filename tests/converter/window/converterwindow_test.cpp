@@ -1522,6 +1522,7 @@ TEST_F(ConverterWindowTest, ASavedSkinIsTheCommandLinesConversion)
 
         // Named as a user of the platform names them.
         QProcess cli;
+        startsWithoutConsole(cli);
         cli.start(TRELVANE_CLI,
                   {"--import", QDir::toNativeSeparators(program + "/" + c.runs[c.runs.size() - 2]),
                    "--dest", QDir::toNativeSeparators(fromCli), "--name", name,

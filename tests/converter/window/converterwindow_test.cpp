@@ -487,20 +487,50 @@ TEST_F(ConverterWindowTest, EnterOnTheSelectedFolderConvertsItToo)
     EXPECT_EQ(shown(views[0]).pixel(9, 9), patternPixel(9, 9, 1));
 }
 
+// Every kind of archive the reader opens is listed in the skin tree beside the
+// folders; a click on one names the skin without its ending and converts it as
+// its folder converts.
 TEST_F(ConverterWindowTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder)
 {
-    writeZip(skins + "/Alpha Packed.WSZ",
-             {{"Alpha\\MAIN.BMP", readFile(skins + "/Alpha/main.bmp")}});
+    const QByteArray main = readFile(skins + "/Alpha/main.bmp");
+    writeZip(skins + "/Alpha Packed.WSZ", {{"Alpha\\MAIN.BMP", main}});
+    writeZip(skins + "/Alpha Zipped.zip", {{"main.bmp", main}});
+    writeTar(skins + "/Alpha Tarred.tar", {{"Alpha/main.bmp", main}}, false);
+    writeTar(skins + "/Alpha Tarred.TAR.GZ", {{"main.bmp", main}}, true);
+    writeTar(skins + "/Alpha Gzipped.tgz", {{"Alpha/Main.bmp", main}}, true);
+    writeFile(skins + "/notes.gz", "no archive a skin comes in");
     convert("a.imp", "Alpha");
     const QImage fromFolder0 = shown(views[0]), fromFolder1 = shown(views[1]);
 
-    // A fresh window, so that the packed skin starts from the same bitmaps.
+    // The tree as it first lists the folder, before any entry is asked for by name.
     openFreshWindow();
-    convert("a.imp", "Alpha Packed.WSZ");
-    EXPECT_EQ(skinName->text(), "Alpha Packed");
-    EXPECT_EQ(shown(views[0]), fromFolder0);
-    EXPECT_EQ(shown(views[1]), fromFolder1);
-    EXPECT_TRUE(messages.isEmpty());
+    const QModelIndex folder = entry(skins);
+    ASSERT_TRUE(folder.isValid());
+    QStringList listed;
+    for (int row = 0; row < skinTree->model()->rowCount(folder); ++row)
+        listed << skinTree->model()->index(row, 0, folder).data().toString();
+    EXPECT_EQ(listed, QStringList({"Alpha", "Beta", "Alpha Gzipped.tgz", "Alpha Packed.WSZ",
+                                   "Alpha Tarred.tar", "Alpha Tarred.TAR.GZ", "Alpha Zipped.zip"}));
+
+    const struct
+    {
+        const char *archive;
+        const char *name;
+    } cases[] = {
+        {"Alpha Packed.WSZ", "Alpha Packed"},   {"Alpha Zipped.zip", "Alpha Zipped"},
+        {"Alpha Tarred.tar", "Alpha Tarred"},   {"Alpha Tarred.TAR.GZ", "Alpha Tarred"},
+        {"Alpha Gzipped.tgz", "Alpha Gzipped"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.archive);
+        // A fresh window, so that the packed skin starts from the same bitmaps.
+        openFreshWindow();
+        convert("a.imp", c.archive);
+        EXPECT_EQ(skinName->text(), c.name);
+        EXPECT_EQ(shown(views[0]), fromFolder0);
+        EXPECT_EQ(shown(views[1]), fromFolder1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
 }
 
 // `trelvane SKIN`: the skin is clicked once an import file is selected; until

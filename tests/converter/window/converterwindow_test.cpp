@@ -1603,6 +1603,51 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
     }
 }
 
+// What assistive tools reach from the window: its children that the user sees,
+// each named; a control the window keeps hidden (bitmap 2, the indicator before
+// a run has problems) is no part of it, and comes in once it shows.
+TEST_F(ConverterWindowTest, AssistiveToolsReachOnlyTheControlsThatShow)
+{
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(read, nullptr);
+    // The window itself is read as any window of plain widgets is.
+    QWidget plain;
+    EXPECT_EQ(read->role(), QAccessible::queryAccessibleInterface(&plain)->role());
+    EXPECT_EQ(read->text(QAccessible::Name), window->windowTitle());
+    const auto reached = [&] {
+        QStringList names;
+        for (int i = 0; i < read->childCount(); ++i) {
+            QAccessibleInterface *child = read->child(i);
+            EXPECT_NE(child, nullptr) << i;
+            if (!child)
+                continue;
+            auto *control = qobject_cast<QWidget *>(child->object());
+            EXPECT_TRUE(control && control->isVisible()) << child->text(QAccessible::Name).toStdString();
+            EXPECT_FALSE(child->state().invisible) << child->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(read->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), read);
+            names << child->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QStringList names = reached();
+    EXPECT_EQ(names.count("Bitmap 0"), 1) << names.join(", ").toStdString();
+    EXPECT_EQ(names.count("Bitmap 1"), 1);
+    EXPECT_FALSE(names.contains("Bitmap 2")) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("")) << names.join(", ").toStdString();
+    EXPECT_EQ(read->indexOfChild(QAccessible::queryAccessibleInterface(views[2])), -1);
+    // The hidden bitmap, asked for directly, names no control the user could find.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(views[2])->text(QAccessible::Name), "");
+    EXPECT_EQ(read->indexOfChild(QAccessible::queryAccessibleInterface(window->findChild<QWidget *>("Diagnostics"))), -1);
+
+    addImportFile("g.imp", "R2,gone.bmp\r\nR2,main.bmp\r\n");
+    convert("g.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    names = reached();
+    EXPECT_EQ(names.count("Problems of the last run: 1 warning"), 1) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("Bitmap 2"));
+}
+
 // `trelvane SKIN` with exactly one import file listed runs it at once; with
 // one more in the user's folder it asks which.
 TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)

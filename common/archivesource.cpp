@@ -172,9 +172,14 @@ QString skinArchiveEnding(const QString &path)
     return {};
 }
 
+bool hasSkinArchiveEnding(const QString &name)
+{
+    return !skinArchiveEnding(name).isEmpty();
+}
+
 bool isSkinArchive(const QString &path)
 {
-    return !skinArchiveEnding(path).isEmpty() && QFileInfo(withoutTrailingSeparators(path)).isFile();
+    return hasSkinArchiveEnding(path) && QFileInfo(withoutTrailingSeparators(path)).isFile();
 }
 
 ArchiveSkinSource::ArchiveSkinSource(const QString &archive, qint64 keptBytes)

@@ -20,6 +20,9 @@ inline constexpr qint64 kMaxKeptArchiveBytes = qint64(64) << 20;
 const QStringList &skinArchiveEndings();
 // The ending of a packed skin's name, as it is written ("" for none).
 QString skinArchiveEnding(const QString &path);
+// Whether the name has one of those endings, whatever it names; the folder
+// trees list the files it holds for.
+bool hasSkinArchiveEnding(const QString &name);
 // Whether the path names a packed skin: a file with one of those endings.
 bool isSkinArchive(const QString &path);
 

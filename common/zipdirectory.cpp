@@ -199,18 +199,19 @@ void takeZip64Fields(const CentralRecord &fields, const char *extra, qint64 &siz
 
 // The kind of entry: Unix permissions from a Unix archiver, the DOS folder flag
 // from a DOS one, anything else taken for a file; a name ending in '/' is a
-// folder.
-bool regularFile(const CentralRecord &fields, QByteArrayView name)
+// folder. An entry flagged as a folder under a file's name that holds data is
+// the file it holds, as unpackers read it: the flag, not the data, is wrong.
+bool regularFile(const CentralRecord &fields, QByteArrayView name, qint64 size)
 {
-    constexpr quint32 kTypeMask = 0170000, kRegular = 0100000, kDosFolder = 0x10;
+    constexpr quint32 kTypeMask = 0170000, kRegular = 0100000, kFolder = 0040000, kDosFolder = 0x10;
     if (name.endsWith('/'))
         return false;
     switch (fields.madeBySystem) {
     case 0:
-        return !(fields.externalAttributes & kDosFolder);
+        return !(fields.externalAttributes & kDosFolder) || size > 0;
     case 3: {
         const quint32 type = (fields.externalAttributes >> 16) & kTypeMask;
-        return type == kRegular || type == 0;
+        return type == kRegular || type == 0 || (type == kFolder && size > 0);
     }
     default:
         return true;
@@ -221,10 +222,10 @@ ZipRecord recordAt(const char *p, qint64 correction)
 {
     const CentralRecord fields = CentralRecord::at(p);
     const QByteArrayView name(p + CentralRecord::kBytes, fields.nameBytes);
-    ZipRecord record{QString::fromUtf8(name), regularFile(fields, name), fields.size, {},
-                     QByteArrayView(p, fields.length())};
+    ZipRecord record{QString::fromUtf8(name), false, fields.size, {}, QByteArrayView(p, fields.length())};
     qint64 header = fields.headerOffset;
     takeZip64Fields(fields, p + CentralRecord::kBytes + fields.nameBytes, record.size, header);
+    record.regularFile = regularFile(fields, name, record.size);
     record.header = header >= 0 ? std::optional<qint64>(header + correction) : std::nullopt;
     return record;
 }

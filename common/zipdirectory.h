@@ -14,7 +14,9 @@ namespace common {
 struct ZipRecord
 {
     QString name;             // as stored
-    bool regularFile = false; // by the archiver's attributes, and no '/' at the end
+    // By the archiver's attributes, and no '/' at the end; an entry flagged as
+    // a folder that holds data counts as the file it holds.
+    bool regularFile = false;
     qint64 size = 0;          // unpacked
     // Where the entry's own header lies in the file; nothing when the record
     // names no place in it.

@@ -61,10 +61,17 @@ QString nameNotAllowed(const QString &name)
                               "file's lines")
             .arg(shown);
     for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control)
+        if (c.category() != QChar::Other_Control)
+            continue;
+        // Windows forbids U+0000 to U+001F in file names; DEL and the C1
+        // controls it takes, but the skin file's text line holds none of them.
+        if (c.unicode() < 0x20)
             return QStringLiteral("the skin name %1 has a control character, which Windows "
                                   "does not allow in file names")
                 .arg(shown);
+        return QStringLiteral("the skin name %1 has a control character, which the skin "
+                              "file's line naming its bitmaps cannot hold")
+            .arg(shown);
     }
     // No control character is left to escape in the name the sentence quotes.
     if (const QString problem = common::windowsNameProblem(name); !problem.isEmpty())

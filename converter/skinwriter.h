@@ -83,10 +83,13 @@ struct SkinNameProblem
 // The one rule for the names skins are saved under, typed in the window, given
 // with --name or taken from a folder or an archive; nothing when the name is
 // fine (the empty name is). The skin file's fourth line lists the two bitmap
-// names separated by a comma, one line of Windows-1252; the skins are made for
-// Windows, whose file names hold no control characters nor any of < > : " / \ |
-// ? *, lose a trailing dot or blank, and where CON, PRN, AUX, NUL, COM1 to COM9
-// and LPT1 to LPT9 (any case, with any extension) open a device.
+// names separated by a comma, one line of Windows-1252 text that holds no
+// control character; the skins are made for Windows, whose file names hold none
+// of U+0000 to U+001F nor any of < > : " / \ | ? *, lose a trailing dot or
+// blank, and where CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 (any case,
+// with any extension) open a device. Each refusal gives the rule it breaks: a
+// control character Windows allows (DEL, U+0080 to U+009F) is refused for the
+// skin file's sake.
 std::optional<SkinNameProblem> skinNameProblem(const QString &name);
 
 // Why a save cannot write into that destination, before anything is written;

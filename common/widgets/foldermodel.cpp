@@ -1,5 +1,7 @@
 #include "common/widgets/foldermodel.h"
 
+#include "common/archivesource.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QApplication>
@@ -58,12 +60,6 @@ QIcon folderIcon()
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     return QIcon(QApplication::style()->standardPixmap(QStyle::SP_DirIcon));
-}
-
-bool isArchiveName(const QString &name)
-{
-    return name.endsWith(QLatin1String(".wsz"), Qt::CaseInsensitive)
-           || name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
 }
 
 // Folders first, then by name as people read it: case ignored, a run of digits
@@ -224,7 +220,7 @@ void FolderModel::list(Node *folder)
         const QFileInfo info = it.fileInfo();
         if (info.isDir())
             entries.push_back({info.fileName(), true});
-        else if (isArchiveName(info.fileName()) && info.isFile())
+        else if (hasSkinArchiveEnding(info.fileName()) && info.isFile())
             entries.push_back({info.fileName(), false});
     }
     for (const auto &child : folder->children)
@@ -334,7 +330,7 @@ FolderModel::Node *FolderModel::childNamed(Node *folder, const QString &name, bo
         return found->get();
     const QString path = childPath(folder->path, name);
     const QFileInfo info(path);
-    if (!info.isDir() && !(last && info.isFile() && isArchiveName(name)))
+    if (!info.isDir() && !(last && info.isFile() && hasSkinArchiveEnding(name)))
         return nullptr;
     return pin(folder, name, path, info.isDir());
 }

@@ -11,8 +11,8 @@
 
 namespace common {
 
-// The folders of the file system, and the .wsz and .zip skin archives among them,
-// sorted as file managers sort (folders first, numbers by value, case ignored).
+// The folders of the file system, and the skin archives among them (every ending
+// the archive reader opens: skinArchiveEndings()), sorted as file managers sort (folders first, numbers by value, case ignored).
 // A folder is listed when it is first opened, in the calling thread, so rows never
 // move behind the caller's back; only the folders the tree shows open are
 // watched. Changes in a watched folder are gathered for a moment and the folder

@@ -8,7 +8,7 @@ namespace common {
 
 class FolderModel;
 
-// A tree of folders, and of the .wsz and .zip skin archives among them, for
+// A tree of folders, and of the skin archives among them (FolderModel), for
 // choosing a skin. A single click on an entry, or Enter on the selected one,
 // reports that entry's full path; so does a move of the selection with the
 // keyboard, as a signal of its own, for windows to which passing an entry is

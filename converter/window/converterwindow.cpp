@@ -9,6 +9,7 @@
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
 #include "converter/window/icon.h"
+#include "converter/window/windowaccessible.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,8 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     , mWatch(this)
 {
     mWatch.setObjectName(QStringLiteral("RunWatch"));
+    // Bitmap 2 stays hidden: assistive tools are not to find it.
+    listShownChildrenOnly(staticMetaObject);
     if (!mUser.settingsFile.isEmpty())
         mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
     mSession.setNotify([this](const QString &text) { tell(text); });
@@ -310,7 +313,8 @@ void ConverterWindow::nameControls()
     mSkinName->setAccessibleName(QStringLiteral("Skin Name"));
     mSkinTree->setAccessibleName(mSkinFrame->title());
     mImportFiles->setAccessibleName(mImportFrame->title());
-    for (std::size_t i = 0; i < mBitmapViews.size(); ++i)
+    // Bitmap 2, hidden, is named for no control the user could find.
+    for (std::size_t i = 0; i < 2; ++i)
         mBitmapViews[i]->setAccessibleName(QStringLiteral("Bitmap %1").arg(i));
     mFreshBitmaps->setAccessibleName(kFreshBitmaps);
 }

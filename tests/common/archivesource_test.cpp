@@ -370,6 +370,49 @@ TEST_F(ArchiveSource, DataInFrontOfTheZipIsPassedOver)
     EXPECT_EQ(skin.read("text.bmp"), QByteArray("b"));
 }
 
+// An entry's kind comes from its archiver's attributes: the DOS folder flag, or
+// Unix's file type. An entry flagged as a folder under a file's name that holds
+// data is read as the file it holds, as unpackers do; a folder without data, a
+// link, or a name ending in '/' stands for no file.
+TEST_F(ArchiveSource, AnEntryFlaggedAsAFolderThatHoldsDataIsTheFile)
+{
+    constexpr quint32 kUnixFolder = 0040755u << 16, kUnixFile = 0100644u << 16, kUnixLink = 0120777u << 16;
+    const QByteArray data = randomBytes(96102, 7);
+    struct Case
+    {
+        const char *name;
+        ZipEntry entry;
+        bool file; // whether main.bmp reads as the entry's data
+    };
+    const Case cases[] = {
+        {"DOS archive bit", {.name = "main.bmp", .data = data}, true},
+        {"DOS folder flag, with data", {.name = "main.bmp", .data = data, .attributes = 0x10}, true},
+        {"DOS folder flag, stored data",
+         {.name = "main.bmp", .data = data, .deflated = false, .attributes = 0x30}, true},
+        {"DOS folder flag, in a folder", {.name = "Skin\\main.bmp", .data = data, .attributes = 0x10}, true},
+        {"DOS folder flag, no data", {.name = "main.bmp", .attributes = 0x10}, false},
+        {"Unix file", {.name = "main.bmp", .data = data, .system = 3, .attributes = kUnixFile}, true},
+        {"Unix folder, with data", {.name = "main.bmp", .data = data, .system = 3, .attributes = kUnixFolder}, true},
+        {"Unix folder, no data", {.name = "main.bmp", .system = 3, .attributes = kUnixFolder}, false},
+        {"Unix link", {.name = "main.bmp", .data = "text.bmp", .system = 3, .attributes = kUnixLink}, false},
+        {"a name ending in '/'", {.name = "main.bmp/", .data = data, .attributes = 0x10}, false},
+    };
+    const QByteArray text = patternBmpBytes(9, 3, 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/flagged.wsz";
+        writeFile(path, zipBytes({{.name = "text.bmp", .data = text}, c.entry}));
+        const auto skin = common::openSkin(path);
+        EXPECT_EQ(skin->contains("main.bmp"), c.file);
+        if (c.file) {
+            EXPECT_EQ(skin->read("main.bmp"), c.entry.data);
+        } else {
+            EXPECT_EQ(skin->read("main.bmp").failure().kind, Kind::Missing);
+        }
+        EXPECT_EQ(skin->read("text.bmp"), text);
+    }
+}
+
 TEST_F(ArchiveSource, OversizedEntryCountsAsMissing)
 {
     const QByteArray huge(int(common::kMaxArchiveEntryBytes) + 1, '\0');

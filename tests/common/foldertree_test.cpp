@@ -110,7 +110,8 @@ TEST_F(FolderTreeTest, KeyboardMovesReportTheEntryReached)
 
 TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue)
 {
-    for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp", ".hidden.wsz"}) {
+    for (const char *name : {"readme.txt", "Packed.WSZ", "old.zip", "main.bmp", ".hidden.wsz", "Tarred.tar",
+                             "Gzipped.TGZ", "Tarred.tar.gz", "notes.gz", "tar"}) {
         QFile file(dir.path() + "/skins/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -121,8 +122,9 @@ TEST_F(FolderTreeTest, ListsFoldersAndSkinArchivesOnlyFoldersFirstNumbersByValue
     QStringList names;
     for (int row = 0; row < tree.model()->rowCount(skins); ++row)
         names << tree.model()->index(row, 0, skins).data().toString();
+    // Every archive the reader opens, by skinArchiveEndings().
     EXPECT_EQ(names, QStringList({"Blue Steel", "Chrome", "skin 9", "skin 10", "Ünïcode",
-                                  "old.zip", "Packed.WSZ"}));
+                                  "Gzipped.TGZ", "old.zip", "Packed.WSZ", "Tarred.tar", "Tarred.tar.gz"}));
 
     // A click on an archive is a click on a skin at the archive's path.
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);

@@ -159,7 +159,10 @@ TEST(WindowsNames, RefusesWhatWindowsForbidsOrChangesAndTakesTheRest)
         {"a..skin", ""},
         {" leading space", ""},
         {"#%&'()+,;=@[]^`{}~!$", ""},
+        // Windows takes the control characters past U+001F.
         {QString("del") + QChar(0x7F), ""},
+        {QString("nel") + QChar(0x85), ""},
+        {QString("apc") + QChar(0x9F), ""},
         {"a<b.skin", notAllowed.arg("a<b.skin", "<")},
         {"a>b", notAllowed.arg("a>b", ">")},
         {"a:b.skin", notAllowed.arg("a:b.skin", ":")},

@@ -84,11 +84,19 @@ TEST(SkinNameProblem, NamesTheSkinFileOrWindowsCannotHoldAreRefused)
         refused(",", "has a comma"),
         refused("evil\nname", R"(the skin name "evil\nname" has a line end)"),
         refused("a\rb", R"("a\rb" has a line end)"),
-        refused("tab\there", R"(the skin name "tab\there" has a control character)"),
-        refused(QString::fromLatin1("nul\0byte", 8), R"("nul\x00byte" has a control character)"),
-        refused("esc\x1b[31m", R"("esc\x1b[31m" has a control character)"),
-        refused("del\x7f", R"("del\x7f" has a control character)"),
-        refused(QString::fromUtf8("c1\u0085"), R"("c1\x85" has a control character)"),
+        // Windows forbids U+0000 to U+001F in names; DEL and the C1 controls it
+        // allows, and they are refused for the skin file's line alone.
+        refused("tab\there", R"(the skin name "tab\there" has a control character, which Windows does not allow in file names)"),
+        refused(QString::fromLatin1("nul\0byte", 8), R"("nul\x00byte" has a control character, which Windows does not allow)"),
+        refused("esc\x1b[31m", R"("esc\x1b[31m" has a control character, which Windows does not allow)"),
+        refused("unit\x1f", R"("unit\x1f" has a control character, which Windows does not allow)"),
+        refused("del\x7f", R"(the skin name "del\x7f" has a control character, which the skin file's line naming its bitmaps cannot hold)"),
+        refused(QString::fromUtf8("c1\u0080"), R"("c1\x80" has a control character, which the skin file's line)"),
+        refused(QString::fromUtf8("c1\u0085"), R"("c1\x85" has a control character, which the skin file's line)"),
+        refused(QString::fromUtf8("c1\u009f"), R"("c1\x9f" has a control character, which the skin file's line)"),
+        // The first control character gives the reason.
+        refused(QString::fromUtf8("a\u0085b\x01"), "which the skin file's line"),
+        refused(QString::fromUtf8("a\x01" "b\u0085"), "which Windows does not allow"),
         refused("a<b", R"(the skin name "a<b" cannot be used: "a<b" holds '<', which Windows does not allow)"),
         refused("a>b", "holds '>'"), refused("a:b", "holds ':'"), refused("a\"b", "holds '\"'"),
         refused("a/b", "holds '/'"), refused("a\\b", "holds '\\'"), refused("a|b", "holds '|'"),
@@ -122,6 +130,17 @@ TEST(SkinNameProblem, NamesTheSkinFileOrWindowsCannotHoldAreRefused)
             << shown << ": " << problem->reason.toStdString();
         for (const QChar ch : problem->reason)
             EXPECT_NE(ch.category(), QChar::Other_Control) << shown;
+    }
+    // Every control character (but the line ends, told as such) is refused, and
+    // Windows is named as the reason for those Windows forbids alone.
+    for (char16_t code = 0; code < 0x100; ++code) {
+        if (QChar(code).category() != QChar::Other_Control || code == u'\r' || code == u'\n')
+            continue;
+        const auto problem = converter::skinNameProblem(QStringLiteral("Skin") + QChar(code));
+        ASSERT_TRUE(problem.has_value()) << int(code);
+        EXPECT_EQ(problem->status, SaveStatus::NameNotAllowed) << int(code);
+        EXPECT_EQ(problem->reason.contains(QStringLiteral("Windows")), code < 0x20)
+            << int(code) << ": " << problem->reason.toStdString();
     }
 }
 

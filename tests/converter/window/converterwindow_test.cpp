@@ -487,20 +487,50 @@ TEST_F(ConverterWindowTest, EnterOnTheSelectedFolderConvertsItToo)
     EXPECT_EQ(shown(views[0]).pixel(9, 9), patternPixel(9, 9, 1));
 }
 
+// Every kind of archive the reader opens is listed in the skin tree beside the
+// folders; a click on one names the skin without its ending and converts it as
+// its folder converts.
 TEST_F(ConverterWindowTest, PackedSkinIsNamedWithoutItsExtensionAndConvertsLikeItsFolder)
 {
-    writeZip(skins + "/Alpha Packed.WSZ",
-             {{"Alpha\\MAIN.BMP", readFile(skins + "/Alpha/main.bmp")}});
+    const QByteArray main = readFile(skins + "/Alpha/main.bmp");
+    writeZip(skins + "/Alpha Packed.WSZ", {{"Alpha\\MAIN.BMP", main}});
+    writeZip(skins + "/Alpha Zipped.zip", {{"main.bmp", main}});
+    writeTar(skins + "/Alpha Tarred.tar", {{"Alpha/main.bmp", main}}, false);
+    writeTar(skins + "/Alpha Tarred.TAR.GZ", {{"main.bmp", main}}, true);
+    writeTar(skins + "/Alpha Gzipped.tgz", {{"Alpha/Main.bmp", main}}, true);
+    writeFile(skins + "/notes.gz", "no archive a skin comes in");
     convert("a.imp", "Alpha");
     const QImage fromFolder0 = shown(views[0]), fromFolder1 = shown(views[1]);
 
-    // A fresh window, so that the packed skin starts from the same bitmaps.
+    // The tree as it first lists the folder, before any entry is asked for by name.
     openFreshWindow();
-    convert("a.imp", "Alpha Packed.WSZ");
-    EXPECT_EQ(skinName->text(), "Alpha Packed");
-    EXPECT_EQ(shown(views[0]), fromFolder0);
-    EXPECT_EQ(shown(views[1]), fromFolder1);
-    EXPECT_TRUE(messages.isEmpty());
+    const QModelIndex folder = entry(skins);
+    ASSERT_TRUE(folder.isValid());
+    QStringList listed;
+    for (int row = 0; row < skinTree->model()->rowCount(folder); ++row)
+        listed << skinTree->model()->index(row, 0, folder).data().toString();
+    EXPECT_EQ(listed, QStringList({"Alpha", "Beta", "Alpha Gzipped.tgz", "Alpha Packed.WSZ",
+                                   "Alpha Tarred.tar", "Alpha Tarred.TAR.GZ", "Alpha Zipped.zip"}));
+
+    const struct
+    {
+        const char *archive;
+        const char *name;
+    } cases[] = {
+        {"Alpha Packed.WSZ", "Alpha Packed"},   {"Alpha Zipped.zip", "Alpha Zipped"},
+        {"Alpha Tarred.tar", "Alpha Tarred"},   {"Alpha Tarred.TAR.GZ", "Alpha Tarred"},
+        {"Alpha Gzipped.tgz", "Alpha Gzipped"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.archive);
+        // A fresh window, so that the packed skin starts from the same bitmaps.
+        openFreshWindow();
+        convert("a.imp", c.archive);
+        EXPECT_EQ(skinName->text(), c.name);
+        EXPECT_EQ(shown(views[0]), fromFolder0);
+        EXPECT_EQ(shown(views[1]), fromFolder1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
 }
 
 // `trelvane SKIN`: the skin is clicked once an import file is selected; until
@@ -1572,6 +1602,51 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->text(QAccessible::Name), c.name);
     }
+}
+
+// What assistive tools reach from the window: its children that the user sees,
+// each named; a control the window keeps hidden (bitmap 2, the indicator before
+// a run has problems) is no part of it, and comes in once it shows.
+TEST_F(ConverterWindowTest, AssistiveToolsReachOnlyTheControlsThatShow)
+{
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(read, nullptr);
+    // The window itself is read as any window of plain widgets is.
+    QWidget plain;
+    EXPECT_EQ(read->role(), QAccessible::queryAccessibleInterface(&plain)->role());
+    EXPECT_EQ(read->text(QAccessible::Name), window->windowTitle());
+    const auto reached = [&] {
+        QStringList names;
+        for (int i = 0; i < read->childCount(); ++i) {
+            QAccessibleInterface *child = read->child(i);
+            EXPECT_NE(child, nullptr) << i;
+            if (!child)
+                continue;
+            auto *control = qobject_cast<QWidget *>(child->object());
+            EXPECT_TRUE(control && control->isVisible()) << child->text(QAccessible::Name).toStdString();
+            EXPECT_FALSE(child->state().invisible) << child->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(read->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), read);
+            names << child->text(QAccessible::Name);
+        }
+        return names;
+    };
+    QStringList names = reached();
+    EXPECT_EQ(names.count("Bitmap 0"), 1) << names.join(", ").toStdString();
+    EXPECT_EQ(names.count("Bitmap 1"), 1);
+    EXPECT_FALSE(names.contains("Bitmap 2")) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("")) << names.join(", ").toStdString();
+    EXPECT_EQ(read->indexOfChild(QAccessible::queryAccessibleInterface(views[2])), -1);
+    // The hidden bitmap, asked for directly, names no control the user could find.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(views[2])->text(QAccessible::Name), "");
+    EXPECT_EQ(read->indexOfChild(QAccessible::queryAccessibleInterface(window->findChild<QWidget *>("Diagnostics"))), -1);
+
+    addImportFile("g.imp", "R2,gone.bmp\r\nR2,main.bmp\r\n");
+    convert("g.imp", "Alpha");
+    ASSERT_NE(indicator(), nullptr);
+    names = reached();
+    EXPECT_EQ(names.count("Problems of the last run: 1 warning"), 1) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("Bitmap 2"));
 }
 
 // `trelvane SKIN` with exactly one import file listed runs it at once; with

@@ -290,6 +290,54 @@ TEST_F(ViewerWindowTest, KeyboardMovesShowEachSkinAsAClickDoes)
     EXPECT_EQ(img(1)->pixmap().toImage().pixel(2, 3), patternPixel(2, 3, 1));
 }
 
+// The tree lists every kind of archive the reader opens, tar skins too, and
+// moving onto one shows it.
+TEST_F(ViewerWindowTest, TarSkinsAreListedAndShownAsZipsAre)
+{
+    const QString skins = root.path() + "/Skins";
+    const QString alpha = makeSkin("Skins/Alpha");
+    const struct
+    {
+        const char *name;
+        bool tar, gzip;
+        QSize main;
+    } archives[] = {
+        {"Beta.tar", true, false, {30, 20}},
+        {"Delta.TAR.GZ", true, true, {31, 21}},
+        {"Gamma.tgz", true, true, {32, 22}},
+        {"Zeta.wsz", false, false, {33, 23}},
+    };
+    for (const auto &a : archives) {
+        const ArchiveEntries entries = {{"main.bmp", patternBmpBytes(a.main.width(), a.main.height(), 5)}};
+        if (a.tar)
+            writeTar(skins + "/" + a.name, entries, a.gzip);
+        else
+            writeZip(skins + "/" + a.name, entries);
+    }
+    writeFile(skins + "/notes.gz", "no archive a skin comes in");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    dir1->setCurrentFolder(skins);
+    ASSERT_EQ(dir1->selectedPath(), skins);
+    const QModelIndex folder = dir1->indexOf(skins);
+    QStringList listed;
+    for (int row = 0; row < dir1->model()->rowCount(folder); ++row)
+        listed << dir1->model()->index(row, 0, folder).data().toString();
+    EXPECT_EQ(listed, QStringList({"Alpha", "Beta.tar", "Delta.TAR.GZ", "Gamma.tgz", "Zeta.wsz"}));
+
+    QTest::keyClick(dir1, Qt::Key_Down);
+    EXPECT_EQ(window->loader().SkinPath(), alpha + "/");
+    for (const auto &a : archives) {
+        SCOPED_TRACE(a.name);
+        QTest::keyClick(dir1, Qt::Key_Down);
+        EXPECT_EQ(window->loader().SkinPath(), skins + "/" + a.name + "/");
+        EXPECT_EQ(img(1)->size(), a.main);
+        EXPECT_EQ(img(1)->pixmap().toImage().pixel(2, 3), patternPixel(2, 3, 5));
+    }
+}
+
 TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared)
 {
     const QString first = root.path() + "/Big";

@@ -77,8 +77,8 @@ private:
     QHash<QString, Node *> mWatched;
     QSet<QString> mChanged;
     QTimer mSettle;
-    QIcon mFolderIcon;
-    QIcon mPackedIcon;
+    mutable QIcon mFolderIcon;
+    mutable QIcon mPackedIcon;
 };
 
 } // namespace common

@@ -202,6 +202,11 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QVariant FolderModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
 bool FolderModel::hasChildren(const QModelIndex &parent) const
 {
     const Node *node = nodeAt(parent);

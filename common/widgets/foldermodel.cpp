@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace common {
@@ -121,10 +122,6 @@ void renumber(std::vector<std::unique_ptr<FolderModel::Node>> &children, std::si
 FolderModel::FolderModel(QObject *parent)
     : QAbstractItemModel(parent)
     , mRoot(std::make_unique<Node>())
-    // Made once: without an icon theme the style would decode its folder picture
-    // again for every folder listed.
-    , mFolderIcon(folderIcon())
-    , mPackedIcon(packedSkinIcon())
 {
     mRoot->listed = true;
     for (const QFileInfo &drive : QDir::drives()) {
@@ -186,10 +183,24 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return node->name;
     case Qt::DecorationRole:
-        return node->folder ? mFolderIcon : mPackedIcon;
+        // Made once, when first drawn: without an icon theme the style would
+        // decode its folder picture again for every folder listed.
+        if (node->folder) {
+            if (mFolderIcon.isNull())
+                mFolderIcon = folderIcon();
+            return mFolderIcon;
+        }
+        if (mPackedIcon.isNull())
+            mPackedIcon = packedSkinIcon();
+        return mPackedIcon;
     default:
         return {};
     }
+}
+
+QVariant FolderModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
 }
 
 bool FolderModel::hasChildren(const QModelIndex &parent) const
@@ -241,36 +252,60 @@ void FolderModel::list(Node *folder)
 }
 
 // Rows that stay keep their nodes (and what the view knows of them: open, selected);
-// only the ones that came or went are announced.
+// only the ones that came or went are announced, each run of neighbours at once:
+// a view lays a folder's rows out once for its first listing, not once a row.
 void FolderModel::applyListing(Node *folder, std::vector<Entry> entries)
 {
     const QModelIndex parent = indexFor(folder);
     auto &children = folder->children;
+    const auto sortsBefore = [](const Node &node, const Entry &entry) {
+        return before(node.folder, node.name, entry.folder, entry.name);
+    };
     std::size_t i = 0;
-    for (const Entry &entry : entries) {
-        while (i < children.size()
-               && before(children[i]->folder, children[i]->name, entry.folder, entry.name)) {
-            beginRemoveRows(parent, int(i), int(i));
-            forget(children[i].get());
-            children.erase(children.begin() + std::ptrdiff_t(i));
+    std::size_t e = 0;
+    while (e < entries.size()) {
+        std::size_t gone = i;
+        while (gone < children.size() && sortsBefore(*children[gone], entries[e]))
+            ++gone;
+        if (gone > i) {
+            beginRemoveRows(parent, int(i), int(gone) - 1);
+            for (std::size_t k = i; k < gone; ++k)
+                forget(children[k].get());
+            children.erase(children.begin() + std::ptrdiff_t(i),
+                           children.begin() + std::ptrdiff_t(gone));
             renumber(children, i);
             endRemoveRows();
         }
-        if (i < children.size() && children[i]->folder == entry.folder
-            && children[i]->name == entry.name) {
+        if (i < children.size() && children[i]->folder == entries[e].folder
+            && children[i]->name == entries[e].name) {
             ++i;
+            ++e;
             continue;
         }
-        auto node = std::make_unique<Node>();
-        node->name = entry.name;
-        node->path = childPath(folder->path, entry.name);
-        node->folder = entry.folder;
-        node->parent = folder;
-        beginInsertRows(parent, int(i), int(i));
-        children.insert(children.begin() + std::ptrdiff_t(i), std::move(node));
+        // The new entries that come before the next row that stays or goes.
+        std::size_t end = e + 1;
+        while (end < entries.size()
+               && (i == children.size()
+                   || before(entries[end].folder, entries[end].name, children[i]->folder,
+                             children[i]->name)))
+            ++end;
+        std::vector<std::unique_ptr<Node>> added;
+        added.reserve(end - e);
+        for (std::size_t k = e; k < end; ++k) {
+            auto node = std::make_unique<Node>();
+            node->name = entries[k].name;
+            node->path = childPath(folder->path, entries[k].name);
+            node->folder = entries[k].folder;
+            node->parent = folder;
+            added.push_back(std::move(node));
+        }
+        beginInsertRows(parent, int(i), int(i + added.size()) - 1);
+        children.insert(children.begin() + std::ptrdiff_t(i), std::make_move_iterator(added.begin()),
+                        std::make_move_iterator(added.end()));
         renumber(children, i);
         endInsertRows();
-        ++i;
+        i += end - e;
+        e = end;
     }
     if (i < children.size()) {
         beginRemoveRows(parent, int(i), int(children.size()) - 1);

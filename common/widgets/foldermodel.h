@@ -37,6 +37,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // None: the trees hide their header, and a header with a title is measured
+    // in a bold font whenever the column is fitted to its names.
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
@@ -77,8 +81,8 @@ private:
     QHash<QString, Node *> mWatched;
     QSet<QString> mChanged;
     QTimer mSettle;
-    QIcon mFolderIcon;
-    QIcon mPackedIcon;
+    mutable QIcon mFolderIcon;
+    mutable QIcon mPackedIcon;
 };
 
 } // namespace common

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -18,7 +19,6 @@ FolderTree::FolderTree(QWidget *parent)
     : QTreeView(parent)
     , mModel(new FolderModel(this))
 {
-    setModel(mModel);
     setItemDelegate(new SizeCachingDelegate(this));
     setHeaderHidden(true);
     // Skins folders lie deep (a Wine prefix, the program's own folder) and the tree
@@ -26,7 +26,6 @@ FolderTree::FolderTree(QWidget *parent)
     // a small indentation step.
     setIndentation(10);
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(ScrollPerPixel);
     setVerticalScrollMode(ScrollPerPixel);
@@ -55,7 +54,31 @@ FolderTree::~FolderTree() = default;
 
 void FolderTree::setCurrentFolder(const QString &path)
 {
-    const QModelIndex index = indexOf(path);
+    mPendingOpens << path;
+    if (mFilled || isVisible())
+        fill();
+}
+
+// The model is attached only now, so that the first frame lays out and draws no
+// entry, and reads no folder.
+void FolderTree::fill()
+{
+    if (!mFilled) {
+        mFilled = true;
+        setModel(mModel);
+        header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    }
+    // In the order asked.
+    while (!mPendingOpens.isEmpty())
+        open(mPendingOpens.takeFirst());
+}
+
+void FolderTree::open(const QString &path)
+{
+    // The rows that the listings on the way insert need no anchor: the opened
+    // entry is scrolled to at the end.
+    const QScopedValueRollback opening(mOpening, true);
+    const QModelIndex index = mModel->indexOf(path);
     mCurrent = index;
     if (!index.isValid())
         return;
@@ -120,14 +143,23 @@ void FolderTree::userTookOver()
     mCurrent = QPersistentModelIndex();
 }
 
+// Nothing is in sight while the tree is hidden, and showing it scrolls to the
+// opened entry: a hidden tree, or one opening a folder, skips the layouts that
+// finding what is in sight would make, one for every folder listed.
 void FolderTree::keepAnchor()
 {
+    if (!isVisible() || mOpening) {
+        mAnchor = QPersistentModelIndex();
+        return;
+    }
     mAnchor = indexAt(QPoint(0, 0));
     mAnchorTop = mAnchor.isValid() ? visualRect(mAnchor).top() : 0;
 }
 
 void FolderTree::restoreAnchor()
 {
+    if (!isVisible() || mOpening)
+        return;
     if (mCurrent.isValid()) {
         scrollToCurrent();
     } else if (mAnchor.isValid()) {
@@ -151,6 +183,10 @@ void FolderTree::showEvent(QShowEvent *event)
 
 bool FolderTree::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Paint && !mFilled && !mFillQueued) {
+        mFillQueued = true;
+        QMetaObject::invokeMethod(this, &FolderTree::fill, Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::ToolTip)
         return QTreeView::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);
@@ -164,8 +200,11 @@ bool FolderTree::viewportEvent(QEvent *event)
     return true;
 }
 
+// What is asked of the tree is answered with its entries made; the tree made
+// hidden makes them when first asked.
 QString FolderTree::selectedPath() const
 {
+    const_cast<FolderTree *>(this)->fill();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : pathAt(selected.first());
 }
@@ -177,23 +216,27 @@ QString FolderTree::pathAt(const QModelIndex &index) const
 
 QModelIndex FolderTree::indexOf(const QString &path) const
 {
+    const_cast<FolderTree *>(this)->fill();
     return mModel->indexOf(path);
 }
 
 void FolderTree::mousePressEvent(QMouseEvent *event)
 {
+    fill();
     userTookOver();
     QTreeView::mousePressEvent(event);
 }
 
 void FolderTree::wheelEvent(QWheelEvent *event)
 {
+    fill();
     userTookOver();
     QTreeView::wheelEvent(event);
 }
 
 void FolderTree::keyPressEvent(QKeyEvent *event)
 {
+    fill();
     userTookOver();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && currentIndex().isValid()) {

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QString>
+#include <QStringList>
 #include <QTreeView>
 
 namespace common {
@@ -19,6 +20,12 @@ class FolderModel;
 // nothing moves the view on its own (entries that come or go above keep the
 // entries in sight where they are). Until then, the opened entry is kept in view.
 // Names cut by the tree's edges show whole as a tooltip.
+//
+// A tree made hidden lists nothing until its first frame is drawn: its entries
+// are made right after that frame, and the folders it was asked to open while
+// hidden are opened then, in the order asked. The window it is in comes up at
+// once, without waiting for the file system. Asking the tree for an entry or the
+// selection makes them at once.
 class FolderTree : public QTreeView
 {
     Q_OBJECT
@@ -31,6 +38,8 @@ public:
     // folder itself expanded, the entry selected and scrolled into view. A
     // folder that holds folders shows at the top with them below it; an entry
     // without any (a skin folder, an archive) shows among the entries beside it.
+    // While the tree is hidden and has made no entries yet, the folder is opened
+    // with them.
     void setCurrentFolder(const QString &path);
 
     // The full path of the selected entry; empty when none is selected.
@@ -59,6 +68,9 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // Makes the entries, the first time, and opens the folders asked for meanwhile.
+    void fill();
+    void open(const QString &path);
     void scrollToCurrent();
     void userTookOver();
     // The width the entry's icon and name take, from its left edge.
@@ -70,6 +82,10 @@ private:
     QPersistentModelIndex mCurrent; // the opened entry, followed until the user acts
     QPersistentModelIndex mAnchor;  // the top entry in sight while rows change
     int mAnchorTop = 0;
+    bool mFilled = false;     // the model is attached
+    bool mFillQueued = false; // after the first frame
+    bool mOpening = false;    // opening a folder, which scrolls to it at the end
+    QStringList mPendingOpens;
 };
 
 } // namespace common

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform/platform.h"
+#include "common/widgets/bandedgroupbox.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 #include "converter/skinwriter.h"
@@ -225,11 +226,13 @@ void ConverterWindow::buildExportFrame()
 
 void ConverterWindow::buildSkinAndImportFrames()
 {
-    mSkinFrame = new QGroupBox(QStringLiteral("Skin directory"), this);
+    // The two frames taller than the export frame paint in bands of rows, so that
+    // the first frame is painted without Qt's thread pool.
+    mSkinFrame = new common::BandedGroupBox(QStringLiteral("Skin directory"), this);
     place(mSkinFrame, "Frame2", 5, 171, 156, 253);
     mSkinTree = new common::FolderTree(mSkinFrame);
     place(mSkinTree, "Dir1", 8, 15, 142, 231);
-    mImportFrame = new QGroupBox(QStringLiteral("Import File"), this);
+    mImportFrame = new common::BandedGroupBox(QStringLiteral("Import File"), this);
     place(mImportFrame, "Frame3", 5, -1, 156, 169);
     mImportFiles = new FileList(mImportFrame);
     place(mImportFiles, "File1", 10, 18, 136, 136);
@@ -275,12 +278,14 @@ void ConverterWindow::buildFreshBitmaps()
     mFreshBitmaps->setAutoFillBackground(true);
     // The text fits the corner, in a smaller font where the desktop's is wide.
     const int room = kFreeRight - kFreeLeft - 4;
-    const int box = mFreshBitmaps->sizeHint().width()
-                    - mFreshBitmaps->fontMetrics().horizontalAdvance(kFreshBitmaps);
+    int wanted = mFreshBitmaps->sizeHint().width();
+    const int box = wanted - mFreshBitmaps->fontMetrics().horizontalAdvance(kFreshBitmaps);
     const QFont fitted = common::fittingFont(mFreshBitmaps->font(), {kFreshBitmaps}, room - box);
-    if (fitted != mFreshBitmaps->font())
+    if (fitted != mFreshBitmaps->font()) {
         mFreshBitmaps->setFont(fitted);
-    const int width = std::min(mFreshBitmaps->sizeHint().width(), room);
+        wanted = mFreshBitmaps->sizeHint().width();
+    }
+    const int width = std::min(wanted, room);
     mFreshBitmaps->setGeometry(kFreeLeft + 4, kFreeBottom - kIndicatorHeight - kCheckGap - kCheckHeight,
                                width, kCheckHeight);
     mFreshBitmaps->raise();

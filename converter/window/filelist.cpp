@@ -160,8 +160,14 @@ int FileList::fileCount() const
     return mOpenEntry.isEmpty() ? count() : std::max(0, count() - 1);
 }
 
+// A list made hidden starts following its folders once it is first drawn: a
+// watch set up at start would cost the window's first frame, and the program's
+// end waits for the system to take watches down.
 void FileList::watchFolders()
 {
+    if (!mFollowing && !isVisible())
+        return;
+    mFollowing = true;
     if (!mWatcher.directories().isEmpty())
         mWatcher.removePaths(mWatcher.directories());
     QStringList watched;
@@ -288,6 +294,11 @@ bool FileList::isCut(const QModelIndex &index) const
 // lies.
 bool FileList::viewportEvent(QEvent *event)
 {
+    // What came or went before the folders were watched shows with the watch.
+    if (event->type() == QEvent::Paint && !mFollowing && !mFollowQueued) {
+        mFollowQueued = true;
+        QMetaObject::invokeMethod(this, &FileList::follow, Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::ToolTip)
         return QListWidget::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);

@@ -15,7 +15,8 @@ namespace converter {
 // saves, and a list emptied by a stray Ctrl+click would lose the import file.
 // The list follows its folders: files added, removed or renamed there show at
 // once, and the selected file stays selected while it is there; a folder that
-// does not exist yet shows its files once it is made. A name too long for the
+// does not exist yet shows its files once it is made. A list made hidden follows
+// them from its first frame on. A name too long for the
 // list shows whole as its tooltip, and a file of another folder than the first
 // shows its whole path; a name listed twice is followed by its folder's name.
 class FileList : public QListWidget
@@ -88,6 +89,8 @@ private:
     QStringList mOpened;
     QString mOpenEntry;
     QString mPattern = QStringLiteral("*.*");
+    bool mFollowing = false;    // the folders are watched
+    bool mFollowQueued = false; // after the first frame
 };
 
 } // namespace converter

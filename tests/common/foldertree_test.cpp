@@ -180,6 +180,38 @@ TEST_F(FolderTreeTest, OpensOnASkinAmongTheSkinsBesideIt)
     EXPECT_TRUE(inSight(tree.model()->index(0, 0, tree.indexOf(many))));
 }
 
+// A tree made hidden (as a window builds it) opens what it was asked to once it
+// is first drawn, by itself, in the order asked; asked anything before, it
+// answers with the folders opened.
+TEST_F(FolderTreeTest, AHiddenTreeOpensTheFoldersAskedOnceDrawn)
+{
+    QDir().mkpath(dir.path() + "/other/deep");
+    const QString chrome = dir.path() + "/skins/Chrome";
+    const struct
+    {
+        const char *name;
+        bool askFirst; // the selection asked for while the tree is still hidden
+    } cases[] = {{"left alone until drawn", false}, {"asked while hidden", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        common::FolderTree hidden;
+        hidden.resize(300, 400);
+        hidden.setCurrentFolder(dir.path() + "/other");
+        hidden.setCurrentFolder(chrome);
+        if (c.askFirst) {
+            EXPECT_EQ(hidden.selectedPath(), chrome);
+        }
+        hidden.show();
+        // The view's own state, which asks the tree nothing.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hidden.currentIndex().isValid(); }));
+        EXPECT_EQ(hidden.pathAt(hidden.currentIndex()), chrome);
+        EXPECT_TRUE(hidden.isExpanded(hidden.indexOf(dir.path() + "/other")));
+        EXPECT_TRUE(hidden.isExpanded(hidden.indexOf(dir.path() + "/skins")));
+        EXPECT_FALSE(hidden.isExpanded(hidden.indexOf(chrome)));
+        EXPECT_TRUE(hidden.viewport()->rect().intersects(hidden.visualRect(hidden.currentIndex())));
+    }
+}
+
 TEST_F(FolderTreeTest, OpensAFolderBelowAHiddenOne)
 {
     const QString skins = dir.path() + "/home/.wine/drive_c/Skins";
@@ -208,6 +240,41 @@ TEST_F(FolderTreeTest, OpenFoldersFollowWhatComesAndGoes)
         << listed().join(", ").toStdString();
     EXPECT_EQ(tree.selectedPath(), skins + "/Chrome");
     EXPECT_TRUE(tree.isExpanded(opened));
+}
+
+// A new listing of a folder whose entries came and went between and around the
+// ones that stay: the listing in order, and the entries that stay are the same
+// rows (open, selected) as before.
+TEST_F(FolderTreeTest, AListingWithEntriesComeAndGoneAroundThoseThatStay)
+{
+    const QString mixed = dir.path() + "/mixed";
+    for (const char *name : {"b", "d", "f", "h", "j"})
+        QDir().mkpath(mixed + "/" + name);
+    QDir().mkpath(mixed + "/f/inner");
+    tree.setCurrentFolder(mixed + "/f");
+    const QPersistentModelIndex kept = tree.indexOf(mixed + "/f");
+    const QPersistentModelIndex alsoKept = tree.indexOf(mixed + "/j");
+    ASSERT_TRUE(kept.isValid() && alsoKept.isValid());
+    for (const char *name : {"a", "c", "e", "g", "i", "k", "l"})
+        QDir().mkpath(mixed + "/" + name);
+    for (const char *name : {"b", "h"})
+        ASSERT_TRUE(QDir(mixed + "/" + name).removeRecursively());
+    const QModelIndex folder = tree.indexOf(mixed);
+    const auto listed = [&] {
+        QStringList names;
+        for (int row = 0; row < tree.model()->rowCount(folder); ++row)
+            names << tree.model()->index(row, 0, folder).data().toString();
+        return names;
+    };
+    const QStringList wanted = {"a", "c", "d", "e", "f", "g", "i", "j", "k", "l"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed() == wanted; })) << listed().join(", ").toStdString();
+    ASSERT_TRUE(kept.isValid() && alsoKept.isValid());
+    EXPECT_EQ(tree.pathAt(kept), mixed + "/f");
+    EXPECT_EQ(kept.row(), 4);
+    EXPECT_EQ(tree.pathAt(alsoKept), mixed + "/j");
+    EXPECT_EQ(alsoKept.row(), 7);
+    EXPECT_TRUE(tree.isExpanded(kept));
+    EXPECT_EQ(tree.selectedPath(), mixed + "/f");
 }
 
 TEST_F(FolderTreeTest, ANameCutByTheEdgeShowsWholeAsATooltip)

@@ -155,6 +155,32 @@ TEST_F(FileListTest, FollowsItsFolderAndKeepsTheSelectedFile)
         << entries().join(",").toStdString();
 }
 
+// A list made hidden (as a window builds it) follows its folders from its first
+// frame on, with what changed there before.
+TEST(HiddenFileListTest, FollowsItsFolderOnceDrawn)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/a.imp", "x");
+    converter::FileList hidden;
+    hidden.resize(136, 136);
+    hidden.setPath(dir.path());
+    hidden.setPattern("*.imp");
+    const auto entries = [&] {
+        QStringList names;
+        for (int row = 0; row < hidden.count(); ++row)
+            names << hidden.item(row)->text();
+        return names;
+    };
+    ASSERT_EQ(entries(), QStringList({"a.imp"}));
+    writeFile(dir.path() + "/b.imp", "x");
+    hidden.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entries() == QStringList({"a.imp", "b.imp"}); }))
+        << entries().join(",").toStdString();
+    writeFile(dir.path() + "/c.imp", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entries() == QStringList({"a.imp", "b.imp", "c.imp"}); }))
+        << entries().join(",").toStdString();
+}
+
 // The tooltip an entry shows, as the user would see it on resting the mouse there.
 QString toolTipOf(converter::FileList &list, const QString &name)
 {

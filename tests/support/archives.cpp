@@ -180,6 +180,10 @@ quint32 at32(const QByteArray &bytes, qsizetype at)
 
 QByteArray rawDeflate(const QByteArray &bytes)
 {
+    // An empty stream is one final block of fixed codes holding only its end;
+    // qCompress gives nothing but its size for no bytes.
+    if (bytes.isEmpty())
+        return QByteArray("\x03\x00", 2);
     // After qCompress's four bytes of size come zlib's two of header; its four
     // of checksum end it.
     const QByteArray zlib = qCompress(bytes);

@@ -94,6 +94,21 @@ protected:
     }
     QLabel *img(int i) const { return control<QLabel>(QStringLiteral("Img%1").arg(i)); }
 
+    // Shows the window with its tree (Dir1) opened on the folder, selected; null,
+    // the test failed, when it cannot be.
+    common::FolderTree *shownTreeOn(const QString &folder)
+    {
+        window->show();
+        auto *dir1 = control<common::FolderTree>("Dir1");
+        if (!QTest::qWaitForWindowExposed(window.get()) || !dir1) {
+            ADD_FAILURE() << "the window is not shown with its tree";
+            return nullptr;
+        }
+        dir1->setCurrentFolder(folder);
+        EXPECT_EQ(dir1->selectedPath(), folder);
+        return dir1->selectedPath() == folder ? dir1 : nullptr;
+    }
+
     // A skin folder holding each bitmap at its slot's starting size, each with
     // its own pattern; `name` turns the table's name into the one on disk.
     QString makeSkin(const QString &folder, std::function<QString(const QString &)> name = {},
@@ -255,12 +270,8 @@ TEST_F(ViewerWindowTest, KeyboardMovesShowEachSkinAsAClickDoes)
     writeZip(beta, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
     const QString empty = skins + "/Empty";
     writeFile(empty + "/readme.txt", "no bitmaps here");
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto *dir1 = control<common::FolderTree>("Dir1");
+    auto *dir1 = shownTreeOn(skins);
     ASSERT_NE(dir1, nullptr);
-    dir1->setCurrentFolder(skins);
-    ASSERT_EQ(dir1->selectedPath(), skins);
     QLabel *label2 = control<QLabel>("Label2");
     const auto key = [dir1](Qt::Key key) { return [dir1, key] { QTest::keyClick(dir1, key); }; };
 
@@ -315,12 +326,8 @@ TEST_F(ViewerWindowTest, TarSkinsAreListedAndShownAsZipsAre)
             writeZip(skins + "/" + a.name, entries);
     }
     writeFile(skins + "/notes.gz", "no archive a skin comes in");
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto *dir1 = control<common::FolderTree>("Dir1");
+    auto *dir1 = shownTreeOn(skins);
     ASSERT_NE(dir1, nullptr);
-    dir1->setCurrentFolder(skins);
-    ASSERT_EQ(dir1->selectedPath(), skins);
     const QModelIndex folder = dir1->indexOf(skins);
     QStringList listed;
     for (int row = 0; row < dir1->model()->rowCount(folder); ++row)

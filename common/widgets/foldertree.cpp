@@ -1,5 +1,6 @@
 #include "common/widgets/foldertree.h"
 
+#include "common/widgets/firstframe.h"
 #include "common/widgets/foldermodel.h"
 #include "common/widgets/sizecachingdelegate.h"
 
@@ -48,6 +49,7 @@ FolderTree::FolderTree(QWidget *parent)
     connect(mModel, &FolderModel::listingChanged, this, &FolderTree::restoreAnchor);
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, &FolderTree::userTookOver);
+    afterFirstFrame(viewport(), [this] { fill(); });
 }
 
 FolderTree::~FolderTree() = default;
@@ -183,10 +185,6 @@ void FolderTree::showEvent(QShowEvent *event)
 
 bool FolderTree::viewportEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Paint && !mFilled && !mFillQueued) {
-        mFillQueued = true;
-        QMetaObject::invokeMethod(this, &FolderTree::fill, Qt::QueuedConnection);
-    }
     if (event->type() != QEvent::ToolTip)
         return QTreeView::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);

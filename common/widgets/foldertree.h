@@ -83,7 +83,6 @@ private:
     QPersistentModelIndex mAnchor;  // the top entry in sight while rows change
     int mAnchorTop = 0;
     bool mFilled = false;     // the model is attached
-    bool mFillQueued = false; // after the first frame
     bool mOpening = false;    // opening a folder, which scrolls to it at the end
     QStringList mPendingOpens;
 };

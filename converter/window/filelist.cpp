@@ -1,6 +1,7 @@
 #include "converter/window/filelist.h"
 
 #include "common/paths.h"
+#include "common/widgets/firstframe.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,11 @@ FileList::FileList(QWidget *parent)
     connect(&mFollow, &QTimer::timeout, this, &FileList::follow);
     connect(this, &QListWidget::clicked, this, &FileList::entryChosen);
     connect(this, &QListWidget::activated, this, &FileList::entryChosen);
+    // What came or went before the folders were watched shows with the watch.
+    common::afterFirstFrame(viewport(), [this] {
+        if (!mFollowing)
+            follow();
+    });
 }
 
 void FileList::setPath(const QString &path)
@@ -294,11 +300,6 @@ bool FileList::isCut(const QModelIndex &index) const
 // lies.
 bool FileList::viewportEvent(QEvent *event)
 {
-    // What came or went before the folders were watched shows with the watch.
-    if (event->type() == QEvent::Paint && !mFollowing && !mFollowQueued) {
-        mFollowQueued = true;
-        QMetaObject::invokeMethod(this, &FileList::follow, Qt::QueuedConnection);
-    }
     if (event->type() != QEvent::ToolTip)
         return QListWidget::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);

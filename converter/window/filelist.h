@@ -89,8 +89,7 @@ private:
     QStringList mOpened;
     QString mOpenEntry;
     QString mPattern = QStringLiteral("*.*");
-    bool mFollowing = false;    // the folders are watched
-    bool mFollowQueued = false; // after the first frame
+    bool mFollowing = false; // the folders are watched
 };
 
 } // namespace converter

@@ -243,8 +243,8 @@ TEST_F(FolderTreeTest, OpenFoldersFollowWhatComesAndGoes)
 }
 
 // A new listing of a folder whose entries came and went between and around the
-// ones that stay: the listing in order, and the entries that stay are the same
-// rows (open, selected) as before.
+// ones that stay: the listing in order, and the entries that stay keep their
+// rows, open and selected.
 TEST_F(FolderTreeTest, AListingWithEntriesComeAndGoneAroundThoseThatStay)
 {
     const QString mixed = dir.path() + "/mixed";

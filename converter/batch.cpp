@@ -96,25 +96,6 @@ private:
     bool mWithDone;
 };
 
-// Whether the skin holds not one of the files the run named (nor, with
-// substitutes, a stand-in of one), whatever a fallback skin filled: then it is
-// no skin. A run that loaded a file with nothing to fill gaps found one.
-bool holdsNone(const SkinImporter::Loads &loads, const common::SkinSource &own,
-               const GapFilling &filling)
-{
-    if (loads.files.isEmpty() || (loads.loaded > 0 && !filling.any()))
-        return false;
-    const auto held = [&](const QString &file) {
-        if (own.contains(file))
-            return true;
-        const std::vector<QString> standIns =
-            filling.substitutes ? standInsOf(file) : std::vector<QString>();
-        return std::any_of(standIns.begin(), standIns.end(),
-                           [&](const QString &standIn) { return own.contains(standIn); });
-    };
-    return std::none_of(loads.files.begin(), loads.files.end(), held);
-}
-
 // The files the run lacked that gap filling not asked for would give it.
 std::vector<SkinOutcome::Fillable> fillable(const QStringList &gaps, const common::SkinSource &own,
                                             const GapFilling &filling)
@@ -156,7 +137,7 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
     session.run(importText, *source.source);
     const auto loads = session.lastLoads();
     outcome.filesNamed = loads.files.size();
-    if (holdsNone(loads, *source.own, options.filling)) {
+    if (holdsNoSkin(loads, *source.own, options.filling)) {
         outcome.kind = SkinOutcome::Kind::NothingInSkin;
         return outcome;
     }

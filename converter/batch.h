@@ -37,7 +37,7 @@ struct SkinOutcome
         NameTaken, // an earlier skin of the batch saves under the same name
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved
-        NothingInSkin, // run, but the skin holds none of the files the import file names
+        NothingInSkin, // run, but on no skin (holdsNoSkin()): not saved
     };
     Kind kind = Kind::Converted;
     SaveResult save;

@@ -1,11 +1,14 @@
 #include "converter/importer.h"
 
+#include "common/paths.h"
+#include "common/skinbitmaps.h"
 #include "common/skinsource.h"
 #include "converter/codepage.h"
 #include "converter/counted.h"
 #include "converter/fieldreader.h"
 #include "picture/picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -772,7 +775,9 @@ ImportOutcome SkinImporter::ImportSkin(const QString &path)
     if (!skin.source)
         return {ImportResult::SkinUnreadable, skin.error};
     run(file.text, *skin.source);
-    return {};
+    ImportOutcome outcome;
+    outcome.noSkin = holdsNoSkin(mLoads, *skin.own, mGapFilling);
+    return outcome;
 }
 
 void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)
@@ -783,6 +788,35 @@ void SkinImporter::run(const QByteArray &text, const common::SkinSource &skin)
         mSource.failedLine = -1;
     mLoads = {};
     Run(mBitmaps, skin, mNotify, mObserver, mSource, mLoads).go(text);
+}
+
+bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own,
+                 const GapFilling &filling)
+{
+    if (loads.files.isEmpty() || (loads.loaded > 0 && !filling.any()))
+        return false;
+    // A Winamp skin holds one of its bitmaps at least, whatever the import file
+    // looks for.
+    if (std::any_of(common::kSkinBitmapNames.begin(), common::kSkinBitmapNames.end(),
+                    [&own](const char *name) { return own.contains(QLatin1String(name)); }))
+        return false;
+    const auto held = [&](const QString &file) {
+        if (own.contains(file))
+            return true;
+        const std::vector<QString> standIns =
+            filling.substitutes ? standInsOf(file) : std::vector<QString>();
+        return std::any_of(standIns.begin(), standIns.end(),
+                           [&](const QString &standIn) { return own.contains(standIn); });
+    };
+    return std::none_of(loads.files.begin(), loads.files.end(), held);
+}
+
+QString noSkinText(qsizetype named, const QString &importFile, const QString &skin)
+{
+    const QString imp = common::lastComponent(importFile);
+    if (named == 1)
+        return QStringLiteral("the one file %1 names is not in %2").arg(imp, skin);
+    return QStringLiteral("none of the %1 files %2 names is in %3").arg(named).arg(imp, skin);
 }
 
 } // namespace converter

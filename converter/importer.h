@@ -30,7 +30,10 @@ struct ImportOutcome
 {
     ImportResult result = ImportResult::Ran;
     QString reason; // the system's or the unpacker's words, where they have any
+    // Ran, but on what is no skin (see holdsNoSkin()): it converted nothing.
+    bool noSkin = false;
     bool ran() const { return result == ImportResult::Ran; }
+    bool converted() const { return ran() && !noSkin; }
 };
 
 // What an import file read for a run means for it: Ran for a file read whole,
@@ -102,5 +105,17 @@ private:
     SourceOrigin mSource;
     Loads mLoads;
 };
+
+// Whether what a run was made on is no skin at all: it holds none of the
+// fifteen bitmaps of a Winamp skin and none of the files the run named (nor,
+// with substitutes, a stand-in of one), whatever a fallback skin filled. Such a
+// run converted nothing, and nothing of it is saved. `own` is the skin's own
+// files, without what fills its gaps.
+bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own,
+                 const GapFilling &filling);
+
+// Why such a run is not saved: "none of the 14 files winamp.imp names is in
+// notskin" (the import file by its name alone, the skin as given).
+QString noSkinText(qsizetype named, const QString &importFile, const QString &skin);
 
 } // namespace converter

@@ -35,15 +35,6 @@ QString strictRefusal(const converter::SkinOutcome &outcome)
     return text + QStringLiteral("; --strict saves only runs without warnings");
 }
 
-// "none of the 14 files winamp.imp names is in notskin"
-QString nothingInSkin(qsizetype named, const QString &importFile, const QString &skin)
-{
-    const QString imp = common::lastComponent(importFile);
-    if (named == 1)
-        return QStringLiteral("the one file %1 names is not in %2").arg(imp, skin);
-    return QStringLiteral("none of the %1 files %2 names is in %3").arg(named).arg(imp, skin);
-}
-
 // Why a skin of the batch was not saved, as the line that tells it says it; empty
 // for a saved one.
 QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converter::BatchSkin> &batch,
@@ -63,7 +54,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     case Kind::HadWarnings:
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
-        return nothingInSkin(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
+        return converter::noSkinText(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
     case Kind::Converted:
         break;
     }

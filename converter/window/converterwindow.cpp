@@ -51,6 +51,18 @@ QString importFailureMessage(const ImportOutcome &outcome, const QString &name)
     return text;
 }
 
+// Why a run converted nothing of its skin, in the words of the command line;
+// empty when it converted.
+QString whyNotConverted(const ImportOutcome &outcome, const QString &importName,
+                        const QString &skin, qsizetype filesNamed)
+{
+    if (outcome.result == ImportResult::SkinUnreadable)
+        return archiveUnreadableText(common::shown(skin), outcome.reason);
+    if (outcome.noSkin)
+        return noSkinText(filesNamed, importName, common::shown(skin));
+    return importFailureText(outcome, importName);
+}
+
 // What a save did beyond the skin, for the indicator: what it found left by an
 // interrupted run in the destination and set right, and a folder it could not
 // sync.
@@ -466,12 +478,14 @@ void ConverterWindow::resetBitmaps()
 }
 
 // An import file that cannot run is told in a box (in the indicator for a run
-// of the window's own); a skin that cannot be read is said by the indicator, as
-// the problems of a run are.
+// of the window's own); a skin that cannot be read, or that is no skin, is said
+// by the indicator, as the problems of a run are.
 void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &outcome)
 {
-    if (outcome.result == ImportResult::SkinUnreadable)
-        mDiagnostics.setRunFailure(archiveUnreadableText(common::shown(skin), outcome.reason));
+    mNotConverted = whyNotConverted(outcome, mImportFiles->fileName(), skin,
+                                    mSession.lastLoads().files.size());
+    if (outcome.result == ImportResult::SkinUnreadable || outcome.noSkin)
+        mDiagnostics.setRunFailure(mNotConverted);
     const QString message = importFailureMessage(outcome, mImportFiles->fileName());
     if (mRunningAgain && !message.isEmpty())
         mDiagnostics.addMessage(message);
@@ -481,8 +495,16 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 }
 
 // The save stays without a box when it fails; the indicator says why instead.
+// What the last run did not convert is not saved: the bitmaps hold only what
+// earlier runs left.
 void ConverterWindow::saveSkin()
 {
+    if (!mNotConverted.isEmpty()) {
+        mDiagnostics.setSaveFailure(mNotConverted);
+        mDiagnostics.setSaveNotes({});
+        showDiagnostics();
+        return;
+    }
     mSession.setImportFile(importFile());
     const QString destination = common::typed(mSavePath->text());
     const SaveResult result = mSession.save(destination, mSkinName->text());

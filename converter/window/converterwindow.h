@@ -164,6 +164,9 @@ private:
     std::unique_ptr<QSettings> mSettings;
     QString mOpenedSkin; // named at start, waiting for an import file to be selected
     QString mRunSkin;    // the skin of the last run, which runs again when it changes
+    // Why the last run converted nothing of its skin, which a save then says
+    // instead of saving; empty when it converted.
+    QString mNotConverted;
     bool mRunningAgain = false; // a run of its own: what it says goes to the indicator
     bool mRunning = false;
     bool mRunAgainAfter = false; // what it read changed while a run was under way

@@ -203,6 +203,44 @@ TEST_F(CliSkinsTest, APlainRunCountsEachSkinsProblemsAndSaysWhereToLook)
     EXPECT_FALSE(run({"--import", imp, "--dest", root + "/one", batch[1]}).err.contains("1 skins"));
 }
 
+// What holds no bitmap of a skin and none of the files the import file names is
+// no skin: not saved, said, nothing written. Anything else converts, the files
+// it lacks left as they were, however little of the import file it serves.
+TEST_F(CliSkinsTest, NoSkinIsWhatHoldsNoBitmapOfOneNorAnyFileNamed)
+{
+    const QByteArray text = patternBmpBytes(6, 4, 4);
+    const QString refused = "trelvane-cli: %1: not saved: none of the 3 files test.imp names is in %1\n";
+    struct Case
+    {
+        const char *name;
+        QString skin;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"a folder with a readme alone", folder("Readme", {{"readme.txt", "read me"}}), false},
+        {"an archive of photos", zip("Photos.zip", {{"photo.bmp", text}, {"notes.txt", "x"}}), false},
+        {"skin bitmaps, none of them named",
+         folder("Chrome", {{"text.bmp", text}, {"titlebar.bmp", text}}), true},
+        {"one bitmap, the last of a skin's, in capitals", folder("Sparse", {{"NUMS_EX.BMP", text}}),
+         true},
+        {"one bitmap of a skin in an archive", zip("Eq.wsz", {{"eqmain.bmp", text}}), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dest = root + "/dest-" + QFileInfo(c.skin).completeBaseName();
+        const CliRun r = run({"--import", imp, "--dest", dest, c.skin});
+        EXPECT_EQ(r.exitCode, c.saved ? 0 : 1) << r.err.toStdString();
+        const QString name = QFileInfo(c.skin).completeBaseName();
+        if (c.saved) {
+            EXPECT_TRUE(r.err.startsWith("Skin saved!\n")) << r.err.toStdString();
+            EXPECT_EQ(files(dest), QStringList({name + ".skin", name + "_a.bmp", name + "_b.bmp"}));
+        } else {
+            EXPECT_EQ(r.err, QString(refused).replace("%1", shown(c.skin)));
+            EXPECT_EQ(files(dest), QStringList());
+        }
+    }
+}
+
 // The gap filling asked for is not named again, and what it could not fill is
 // named for the other; --strict names the warning it refused on.
 TEST_F(CliSkinsTest, HintsNameOnlyWhatWouldFillAGap)

@@ -899,6 +899,64 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
     }
 }
 
+// A save after a click that converted nothing (an archive that cannot be read,
+// a folder that is no skin, an import file that cannot be read) writes nothing
+// under the new name: the bitmaps hold only what the skin before left. The
+// indicator says why, as the command line does. A click that converts saves
+// again, the bitmaps carried over as ever.
+TEST_F(ConverterWindowTest, ASaveAfterAClickThatConvertedNothingIsRefused)
+{
+    const QString broken = skins + "/Broken.wsz";
+    writeFile(broken, randomBytes(4096, 11));
+    writeFile(skins + "/Notes/readme.txt", "no bitmaps here");
+    writeFile(program + "/gone.imp", "R2,main.bmp\r\n");
+    writeFile(program + "/gone.skin", "G1\r\nG2\r\nG3\r\nG4\r\n");
+    const struct
+    {
+        const char *name;
+        const char *importFile;
+        const char *skin;
+        QString why;
+    } cases[] = {
+        {"an archive that cannot be read", "a.imp", "Broken.wsz",
+         "cannot read the archive " + QDir::toNativeSeparators(broken) + ": "
+             + common::skinProblem(broken)},
+        {"a folder that is no skin", "a.imp", "Notes",
+         "the one file a.imp names is not in " + QDir::toNativeSeparators(skins + "/Notes")},
+        {"an import file gone since it was listed", "gone.imp", "Alpha",
+         "cannot read the import file gone.imp: " + common::noSuchPath()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openFreshWindow();
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        convert("a.imp", "Alpha");
+        messages.clear();
+        selectImportFile(c.importFile);
+        if (QString(c.importFile) == "gone.imp")
+            QFile::remove(program + "/gone.imp");
+        clickFolder(skins + "/" + c.skin);
+        messages.clear(); // the box that says the import file cannot be read
+        EXPECT_EQ(skinName->text(), QFileInfo(c.skin).completeBaseName());
+        ASSERT_TRUE(saveButton->isEnabled());
+
+        save(out, skinName->text());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(outFiles(), QStringList());
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_TRUE(indicator()->text().contains("Not saved")) << indicator()->text().toStdString();
+        EXPECT_TRUE(indicator()->toolTip().contains("The skin was not saved: " + c.why))
+            << indicator()->toolTip().toStdString();
+
+        // Alpha converts again on what the run before left, and saves.
+        convert("b.imp", "Alpha");
+        save(out, "Alpha");
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp"}));
+    }
+}
+
 // Pointing at a pixel says where it came from, following the bitmaps from run to
 // run as they keep their content.
 TEST_F(ConverterWindowTest, PointingExplainsThePixel)
@@ -1127,6 +1185,10 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
     writePatternBmp(skins + "/Numbers/nums_ex.bmp", 6, 6, 3);
     addImportFile("n.imp", "R2,numbers.bmp\r\nZ0,0,0,6,6,0,0\r\n");
     const QString missing = root + "/no such skin";
+    // Beta holds no bitmap of a skin, and none of what c.imp names: whatever
+    // fills its gaps, it is no skin, and is said to be.
+    const QString noSkin = "The skin was not converted: the one file c.imp names is not in "
+                           + QDir::toNativeSeparators(skins + "/Beta") + "\n";
     const struct
     {
         const char *name;
@@ -1138,7 +1200,7 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
         QRgb pixel;      // bitmap 0's at 1,1
     } cases[] = {
         {"fallback folder", "c.imp", "Beta", {{"TRELVANE_FALLBACK", skins + "/Alpha"}}, "",
-         "Last run, c.imp on Beta: 1 note\nline 1: R2,main.bmp: main.bmp taken from the fallback "
+         noSkin + "Last run, c.imp on Beta: 1 note\nline 1: R2,main.bmp: main.bmp taken from the fallback "
          "skin (the skin lacks it)",
          patternPixel(1, 1, 1)},
         {"stand-in of the same skin", "n.imp", "Numbers", {{"TRELVANE_SUBSTITUTE", "1"}}, "",
@@ -1148,7 +1210,7 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
         {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
          "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it",
-         "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
+         noSkin + "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
              + ": no such file or folder; no file is taken from it\n"
                "Last run, c.imp on Beta: 2 warnings\n"
                "line 1: R2,main.bmp: main.bmp is not in the skin\n"

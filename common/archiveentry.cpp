@@ -1,10 +1,9 @@
 #include "common/archiveentry.h"
 
-#include "common/paths.h"
-
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <map>
 
 namespace common {
 
@@ -123,9 +122,11 @@ struct Match
 {
     qsizetype index;
     QString folder; // the entry's name in front of the wanted one
-    QString tail;   // the part that matched the wanted name
     int depth;
     bool inSkin;
+    // The folder as it lies once unpacked: folders whose names differ only in
+    // case are one there, named here by their first spelling in code-point order.
+    QString place = {};
 };
 
 bool startsWithFolder(const QString &entry, const QString &folder)
@@ -157,18 +158,26 @@ std::vector<qsizetype> EntryNames::ranked(const QString &wanted) const
                 continue;
         }
         const QString folder = entry.left(entry.size() - wanted.size());
-        matches.push_back({i, folder, entry.mid(folder.size()), int(entry.count(QLatin1Char('/'))),
+        matches.push_back({i, folder, int(entry.count(QLatin1Char('/'))),
                            mHasSkin && folder.compare(mSkinFolder, Qt::CaseInsensitive) == 0});
     }
-    std::sort(matches.begin(), matches.end(), [&](const Match &a, const Match &b) {
+    std::map<QString, QString> places; // by the folder's case-folded name
+    for (const Match &m : matches) {
+        const auto [place, added] = places.try_emplace(m.folder.toCaseFolded(), m.folder);
+        if (!added && m.folder.compare(place->second, Qt::CaseSensitive) < 0)
+            place->second = m.folder;
+    }
+    for (Match &m : matches)
+        m.place = places[m.folder.toCaseFolded()];
+    // Entries of one place are one file once unpacked on Windows, where a later
+    // entry replaces an earlier one of the same name in any case: the last wins.
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
         if (a.inSkin != b.inSkin)
             return a.inSkin;
         if (a.depth != b.depth)
             return a.depth < b.depth;
-        if (const int c = a.folder.compare(b.folder, Qt::CaseSensitive); c != 0)
+        if (const int c = a.place.compare(b.place, Qt::CaseSensitive); c != 0)
             return c < 0;
-        if (a.tail != b.tail)
-            return takenBefore(a.tail, b.tail, wanted);
         return a.index > b.index;
     });
     std::vector<qsizetype> order;

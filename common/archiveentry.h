@@ -47,10 +47,11 @@ std::optional<HardLink> hardLink(archive_entry *entry);
 // folder of its main.bmp; where several entries match a name, the one taken is,
 // in this order:
 //  - the one in the skin's folder, then the shallowest;
-//  - among folders of one depth, the first folder in code-point order;
-//  - in one folder, the name spelt exactly as asked, then the first in
-//    code-point order (takenBefore(), the rule of a skin folder on disk);
-//  - of one name stored twice, the last, as unpacking over a folder leaves it.
+//  - among folders of one depth, the first folder in code-point order (folders
+//    whose names differ only in case are one folder);
+//  - in one folder, the last in archive order, whatever its case: skins are
+//    unpacked on Windows, where a later entry replaces an earlier one of the
+//    same name in any case.
 // An archive with main.bmp in several folders holds several skins: the one
 // taken is the folder of the main.bmp the rule above takes, and its files are
 // taken from it alone, never from another skin's folder. The names are kept as

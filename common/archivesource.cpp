@@ -323,6 +323,16 @@ std::optional<NameChoice> ArchiveSkinSource::ambiguity(const QString &name) cons
     for (const qsizetype i : order)
         choice.candidates << mNames.at(i);
     choice.used = choice.candidates.front();
+    // Entries whose whole names differ only in case lie in one folder and are
+    // one file once unpacked: the rule takes them from the last back, and they
+    // are named in archive order.
+    const bool oneFile = std::all_of(choice.candidates.cbegin(), choice.candidates.cend(), [&](const QString &c) {
+        return c.compare(choice.used, Qt::CaseInsensitive) == 0;
+    });
+    if (oneFile) {
+        choice.by = NameChoice::By::ArchiveOrder;
+        std::reverse(choice.candidates.begin(), choice.candidates.end());
+    }
     return choice;
 }
 

@@ -45,8 +45,9 @@ public:
     QString location() const override;
     bool contains(const QString &name) const override;
     FileRead read(const QString &name) const override;
-    // Entries the rule of EntryNames lets one name stand for, and the archive's
-    // skins when it holds several.
+    // Entries the rule of EntryNames lets one name stand for (in archive order
+    // when they are entries of one file once unpacked), and the archive's skins
+    // when it holds several.
     std::optional<NameChoice> ambiguity(const QString &name) const override;
     QStringList skinFolders() const override;
 

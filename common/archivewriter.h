@@ -24,7 +24,8 @@ struct ArchiveWrite
 //
 // The entry replaced is the one ArchiveSkinSource reads for `entry` (named as
 // its entries() names it), found by the same rules, so that the last of several
-// entries of one name is replaced, and an entry the reader passes over never is.
+// entries of one name in any case is replaced, and an entry the reader passes
+// over never is.
 // Every other byte of the archive is copied as it is: data in front of the first
 // entry, each other entry's header, data and data descriptor, the directory's
 // records but for the offsets they record, and the archive comment. The new

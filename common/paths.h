@@ -69,8 +69,8 @@ std::optional<QString> findFile(const QString &folder, const QString &name);
 // The order in which names that match a wanted one ignoring case are taken:
 // the name spelt exactly as wanted first, then the others in code-point order
 // ("MAIN.BMP" before "Main.bmp" before "main.BMP"). Whether `a` goes before `b`.
-// Folders and archives both go by it, so that a skin and its unpacked copy use
-// the same file.
+// A folder goes by it, having no order of its own; an archive goes by the order
+// of its entries instead (see EntryNames).
 bool takenBefore(const QString &a, const QString &b, const QString &wanted);
 
 // Finds a folder below `base` by the same case-insensitive rule.

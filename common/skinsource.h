@@ -25,8 +25,19 @@ struct FileOrigin
 // them, below the skin's location.
 struct NameChoice
 {
-    QStringList candidates; // in the order the rule takes them: the one used first
+    // What told them apart.
+    enum class By {
+        // The lookup rule: the candidates are in the order it takes them, the
+        // one used first.
+        Rule,
+        // Their order in an archive, where they are the entries of one file
+        // once unpacked on Windows: the candidates are in archive order, and
+        // the last is used.
+        ArchiveOrder,
+    };
+    QStringList candidates;
     QString used;
+    By by = By::Rule;
 };
 
 // Where a skin's files come from. Readers of a skin never open its files by path:

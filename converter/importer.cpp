@@ -99,20 +99,30 @@ QStringList outside(const QRect &asked, const QRect &area, const QString &what)
     return parts;
 }
 
-// "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"
+// "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"; of the
+// entries of one file in an archive, "main.bmp and main.BMP both stand for
+// main.bmp: main.BMP, the later in the archive, is used".
 QString ambiguityText(const QString &asked, const common::NameChoice &choice)
 {
+    const bool byOrder = choice.by == common::NameChoice::By::ArchiveOrder;
+    // Each spelling once: where it comes first by the rule, or last in the archive.
     QStringList names;
-    for (const QString &name : choice.candidates)
+    for (const QString &name : choice.candidates) {
+        if (byOrder)
+            names.removeOne(name);
         if (!names.contains(name))
             names << name;
+    }
     if (names.size() == 1)
         return QStringLiteral("%1 is stored %2 times: the last is used")
             .arg(names.front())
             .arg(choice.candidates.size());
+    const bool two = names.size() == 2;
+    QString used = choice.used;
+    if (byOrder)
+        used += two ? QStringLiteral(", the later in the archive,") : QStringLiteral(", the last in the archive,");
     return QStringLiteral("%1 %2 stand for %3: %4 is used")
-        .arg(listed(names), names.size() == 2 ? QStringLiteral("both") : QStringLiteral("all"),
-             asked, choice.used);
+        .arg(listed(names), two ? QStringLiteral("both") : QStringLiteral("all"), asked, used);
 }
 
 // "the archive holds 2 skins, in Blue/ and Red/: files are taken from Blue/ alone"

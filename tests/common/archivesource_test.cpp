@@ -55,67 +55,95 @@ TEST_F(ArchiveSource, EntriesAtAnyDepthWithEitherSeparator)
 
 // Where several entries stand for one name, the rule takes one: the skin's own
 // folder (that of its main.bmp) first, then the shallowest, then the first
-// folder in code-point order; in one folder the name spelt as asked, then the
-// first in code-point order; of one name stored twice, the last. An archive
-// with main.bmp in several folders holds several skins: the one taken is that
-// of the main.bmp the rule takes, and nothing comes from the others.
+// folder in code-point order (folders whose names differ only in case being
+// one); in one folder the last in archive order, whatever its case and however
+// the name is asked, as unpacking on Windows leaves it. An archive with
+// main.bmp in several folders holds several skins: the one taken is that of
+// the main.bmp the rule takes, and nothing comes from the others.
 TEST_F(ArchiveSource, TheLookupRuleTakesOneEntryOfSeveral)
 {
+    using By = common::NameChoice::By;
     struct Case
     {
         const char *name;
         ArchiveEntries entries;
         const char *asked;
-        const char *read; // nothing for a file the skin does not hold
-        qsizetype standFor; // the entries the name stands for, when several
-        QStringList skins;  // the folders of several skins, the one used first
+        const char *read;     // nothing for a file the skin does not hold
+        QStringList standFor; // the entries the name stands for, when several
+        By by = By::Rule;     // what told them apart
+        QStringList skins = {}; // the folders of several skins, the one used first
     };
+    const ArchiveEntries twins = {{"main.bmp", "first"}, {"MAIN.BMP", "second"}};
+    const ArchiveEntries turned = {{"MAIN.BMP", "first"}, {"main.bmp", "second"}};
     const std::vector<Case> cases = {
-        {"case twins, the one spelt as asked", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
-         "main.bmp", "first", 2, {}},
-        {"case twins, asked in upper case", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
-         "MAIN.BMP", "second", 2, {}},
-        {"case twins, neither as asked: code-point order", {{"main.bmp", "first"}, {"MAIN.BMP", "second"}},
-         "Main.bmp", "second", 2, {}},
-        {"case twins stored the other way round", {{"MAIN.BMP", "first"}, {"main.bmp", "second"}},
-         "Main.bmp", "first", 2, {}},
-        {"one name stored twice: the last", {{"text.bmp", "first"}, {"text.bmp", "second"}},
-         "text.bmp", "second", 2, {}},
+        {"case twins, asked as the first is spelt", twins, "main.bmp", "second", {"main.bmp", "MAIN.BMP"},
+         By::ArchiveOrder},
+        {"case twins, asked as the later is spelt", twins, "MAIN.BMP", "second", {"main.bmp", "MAIN.BMP"},
+         By::ArchiveOrder},
+        {"case twins, asked as neither is spelt", twins, "Main.bmp", "second", {"main.bmp", "MAIN.BMP"},
+         By::ArchiveOrder},
+        {"case twins stored the other way round, asked as the first is spelt", turned, "MAIN.BMP", "second",
+         {"MAIN.BMP", "main.bmp"}, By::ArchiveOrder},
+        {"case twins stored the other way round, asked as the later is spelt", turned, "main.bmp", "second",
+         {"MAIN.BMP", "main.bmp"}, By::ArchiveOrder},
+        {"one name stored twice: the last", {{"text.bmp", "first"}, {"text.bmp", "second"}}, "text.bmp",
+         "second", {"text.bmp", "text.bmp"}, By::ArchiveOrder},
+        {"one spelling again after another",
+         {{"text.bmp", "first"}, {"TEXT.BMP", "second"}, {"text.bmp", "third"}}, "TEXT.BMP", "third",
+         {"text.bmp", "TEXT.BMP", "text.bmp"}, By::ArchiveOrder},
+        {"the skin's folder in two cases is one folder",
+         {{"Skin/main.bmp", "first"}, {"skin/MAIN.BMP", "second"}}, "main.bmp", "second",
+         {"Skin/main.bmp", "skin/MAIN.BMP"}, By::ArchiveOrder},
         {"the skin's folder before the top",
-         {{"numbers.bmp", "top"}, {"Skin/main.bmp", "m"}, {"Skin/numbers.bmp", "skin"}},
-         "numbers.bmp", "skin", 2, {}},
+         {{"numbers.bmp", "top"}, {"Skin/main.bmp", "m"}, {"Skin/numbers.bmp", "skin"}}, "numbers.bmp", "skin",
+         {"Skin/numbers.bmp", "numbers.bmp"}},
+        {"the skin's folder before the top, later there",
+         {{"Skin/main.bmp", "m"}, {"Skin/numbers.bmp", "skin"}, {"NUMBERS.BMP", "top"}}, "numbers.bmp", "skin",
+         {"Skin/numbers.bmp", "NUMBERS.BMP"}},
         {"outside the skin's folder, the shallowest",
-         {{"Skin/main.bmp", "m"}, {"a/b/text.bmp", "deep"}, {"c/text.bmp", "shallow"}},
-         "text.bmp", "shallow", 2, {}},
-        {"folders of one depth: code-point order", {{"b/text.bmp", "b"}, {"a/text.bmp", "a"}},
-         "text.bmp", "a", 2, {}},
-        {"two skins: the top one, shallowest", {{"MAIN.BMP", "top"}, {"sub/main.bmp", "sub"}},
-         "main.bmp", "top", 0, {"", "sub/"}},
+         {{"Skin/main.bmp", "m"}, {"a/b/text.bmp", "deep"}, {"c/text.bmp", "shallow"}}, "text.bmp", "shallow",
+         {"c/text.bmp", "a/b/text.bmp"}},
+        {"folders of one depth: code-point order", {{"b/text.bmp", "b"}, {"a/text.bmp", "a"}}, "text.bmp", "a",
+         {"a/text.bmp", "b/text.bmp"}},
+        {"folders of one depth: code-point order, upper case first", {{"a/text.bmp", "a"}, {"B/text.bmp", "B"}},
+         "text.bmp", "B", {"B/text.bmp", "a/text.bmp"}},
+        {"folders in two cases are one, placed by the first spelling",
+         {{"A/text.bmp", "upper"}, {"B/text.bmp", "B"}, {"a/TEXT.BMP", "lower"}}, "text.bmp", "lower",
+         {"a/TEXT.BMP", "A/text.bmp", "B/text.bmp"}},
+        {"two skins: the top one, shallowest", {{"MAIN.BMP", "top"}, {"sub/main.bmp", "sub"}}, "main.bmp", "top",
+         {}, By::Rule, {"", "sub/"}},
         {"two skins of one depth: the first in code-point order",
-         {{"Red/main.bmp", "red"}, {"Blue/main.bmp", "blue"}}, "main.bmp", "blue", 0, {"Blue/", "Red/"}},
+         {{"Red/main.bmp", "red"}, {"Blue/main.bmp", "blue"}}, "main.bmp", "blue", {}, By::Rule, {"Blue/", "Red/"}},
         {"two skins are not merged",
-         {{"Red/main.bmp", "red"}, {"Red/numbers.bmp", "red digits"}, {"Blue/main.bmp", "blue"}},
-         "numbers.bmp", nullptr, 0, {"Blue/", "Red/"}},
+         {{"Red/main.bmp", "red"}, {"Red/numbers.bmp", "red digits"}, {"Blue/main.bmp", "blue"}}, "numbers.bmp",
+         nullptr, {}, By::Rule, {"Blue/", "Red/"}},
         {"a skin inside another's folder is left out",
          {{"Skin/main.bmp", "outer"}, {"Skin/old/main.bmp", "inner"}, {"Skin/old/text.bmp", "inner text"}},
-         "text.bmp", nullptr, 0, {"Skin/", "Skin/old/"}},
+         "text.bmp", nullptr, {}, By::Rule, {"Skin/", "Skin/old/"}},
     };
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ArchiveSkinSource skin(zip(QString("rule%1.wsz").arg(++n), c.entries));
-        if (c.read)
-            EXPECT_EQ(skin.read(c.asked), QByteArray(c.read));
-        else
-            EXPECT_EQ(skin.read(c.asked).failure().kind, Kind::Missing);
-        EXPECT_EQ(skin.contains(c.asked), c.read != nullptr);
-        const auto choice = skin.ambiguity(c.asked);
-        EXPECT_EQ(choice ? choice->candidates.size() : 0, c.standFor);
-        if (choice) {
-            EXPECT_EQ(choice->used, choice->candidates.front());
-            EXPECT_EQ(choice->used, skin.entryNamed(c.asked).value_or(""));
+        const QString path = zip(QString("rule%1.wsz").arg(++n), c.entries);
+        const QString tar = dir.path() + QString("/rule%1.tar").arg(n);
+        writeTar(tar, c.entries, false);
+        for (const QString &archive : {path, tar}) {
+            SCOPED_TRACE(archive.toStdString());
+            const ArchiveSkinSource skin(archive);
+            if (c.read)
+                EXPECT_EQ(skin.read(c.asked), QByteArray(c.read));
+            else
+                EXPECT_EQ(skin.read(c.asked).failure().kind, Kind::Missing);
+            EXPECT_EQ(skin.contains(c.asked), c.read != nullptr);
+            const auto choice = skin.ambiguity(c.asked);
+            EXPECT_EQ(choice ? choice->candidates : QStringList(), c.standFor);
+            if (choice) {
+                EXPECT_EQ(choice->by, c.by);
+                EXPECT_EQ(choice->used, c.by == By::Rule ? c.standFor.front() : c.standFor.back());
+                EXPECT_EQ(choice->used, skin.entryNamed(c.asked).value_or(""));
+            }
+            EXPECT_EQ(skin.skinFolders(), c.skins);
         }
-        EXPECT_EQ(skin.skinFolders(), c.skins);
     }
 }
 

@@ -16,16 +16,6 @@
 
 namespace {
 
-// Entries of an archive as readers see them, in archive order.
-ArchiveEntries readBack(const QString &archive)
-{
-    const common::ArchiveSkinSource source(archive);
-    ArchiveEntries entries;
-    for (const QString &name : source.entries())
-        entries.push_back({name, source.read(name).value_or("<unreadable>")});
-    return entries;
-}
-
 class ArchiveWriterTest : public testing::Test
 {
 protected:
@@ -54,10 +44,11 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
     const Case cases[] = {
         {"text.bmp", "Base/text.bmp", 2},
         {"EQMAIN.bmp", "Base/eqmain.bmp", 4},
-        // Two entries stand for main.bmp: readers take the one spelt as asked.
+        // Two entries stand for main.bmp: readers take the later, however asked.
         {"main.bmp", "Base/main.bmp", 3},
+        {"Main.BMP", "Base/main.bmp", 3},
     };
-    ArchiveEntries expected = readBack(archive());
+    ArchiveEntries expected = readZip(archive());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
         const auto entry = skin.entryNamed(c.asked);
@@ -67,15 +58,16 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
         const common::ArchiveWrite result = common::replaceArchiveEntry(archive(), *entry, edited);
         ASSERT_TRUE(result.written) << result.error.toStdString();
         expected[c.index].second = edited;
-        EXPECT_EQ(readBack(archive()), expected);
+        EXPECT_EQ(readZip(archive()), expected);
+        EXPECT_EQ(common::ArchiveSkinSource(archive()).read(c.asked), edited);
     }
     // Nothing is left beside the archive.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
 }
 
 // Of several entries that stand for one file, the one replaced is the one the
-// reader reads (of one name stored twice, the last), leaving out any the reader
-// passes over.
+// reader reads (of one name stored twice, in any case, the last), leaving out
+// any the reader passes over.
 TEST_F(ArchiveWriterTest, ReplacesTheEntryTheReaderReads)
 {
     const QByteArray small = patternBmpBytes(160, 200, 1); // about 96 KB
@@ -283,12 +275,15 @@ TEST_F(ArchiveWriterTest, KeepsEveryOtherEntryByteForByte)
           {.name = "main.bmp", .data = randomBytes(96102, 7), .attributes = 0x10},
           {.name = "skin/main.bmp", .data = main}},
          {}, "main.bmp", 1},
-        {"one name twice, in two cases",
+        {"one name twice, in two cases, asked as the first is spelt",
          {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.BMP", .data = text}},
-         {}, "main.bmp", 0},
+         {}, "main.bmp", 2},
         {"one name twice, in two cases, neither as asked",
          {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.BMP", .data = text}},
          {}, "MAIN.bmp", 2},
+        {"one name twice, in two cases the other way round, asked as the first is spelt",
+         {{.name = "main.BMP", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.bmp", .data = text}},
+         {}, "main.BMP", 2},
         {"one name twice, the first replaced never",
          {{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}, {.name = "main.bmp", .data = text}},
          {}, "main.bmp", 2},
@@ -450,7 +445,7 @@ TEST_F(ArchiveWriterTest, AnArchiveHeldOpenElsewhere)
 {
     writeZip(archive(), original);
     const QByteArray before = readFile(archive());
-    ArchiveEntries expected = readBack(archive());
+    ArchiveEntries expected = readZip(archive());
     QFile held(archive());
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
     const QByteArray edited = patternBmpBytes(3, 3, 7);
@@ -463,7 +458,7 @@ TEST_F(ArchiveWriterTest, AnArchiveHeldOpenElsewhere)
     EXPECT_TRUE(result.written) << result.error.toStdString();
     expected[2].second = edited;
 #endif
-    EXPECT_EQ(readBack(archive()), expected);
+    EXPECT_EQ(readZip(archive()), expected);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
 }
 

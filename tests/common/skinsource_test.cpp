@@ -66,15 +66,17 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
 
 } // namespace
 
-// A skin and its unpacked copy use the same file of case twins, which a folder
-// can hold where file names keep their case (not on Windows), and both name
-// every twin and the one used. Both forms of the skin hold the same names.
-TEST(SkinSources, AFolderAndItsArchiveTakeTheSameOfCaseTwins)
+// Case twins, which a folder can hold where file names keep their case (not
+// on Windows), and an archive can hold anywhere. In a folder the name spelt as
+// asked is taken, else the first in code-point order; in an archive the later
+// entry, whatever is asked, as unpacking on Windows leaves it. Both name every
+// twin and the one used.
+TEST(SkinSources, AFolderTakesTheSpellingAskedAndAnArchiveTheLaterEntry)
 {
     QTemporaryDir dir;
     const ArchiveEntries entries = {
         {"main.bmp", "2001"},  {"main.BMP", "1999"}, {"Cbuttons.bmp", "upper"},
-        {"cbuttons.BMP", "lower"}, {"text.bmp", "alone"}, {"sub/Nums.bmp", "a"}, {"sub/NUMS.bmp", "b"},
+        {"cbuttons.BMP", "lower"}, {"text.bmp", "alone"}, {"sub/NUMS.bmp", "a"}, {"sub/Nums.bmp", "b"},
     };
     const QString archive = dir.path() + "/twins.wsz";
     writeZip(archive, entries);
@@ -85,29 +87,41 @@ TEST(SkinSources, AFolderAndItsArchiveTakeTheSameOfCaseTwins)
         GTEST_SKIP() << "needs a file system that keeps names differing only in case apart";
     const auto folder = common::openSkin(dir.path() + "/twins");
     const auto packed = common::openSkin(archive);
+    struct Taken
+    {
+        const char *read;
+        QStringList twins; // as the source names them; empty for one file
+    };
     struct Case
     {
         const char *asked;
-        const char *read;
-        QStringList twins; // in the order the rule takes them; empty for one file
+        Taken fromFolder; // twins in the order the rule takes them: the one used first
+        Taken fromArchive; // twins in archive order: the one used last
     };
     const Case cases[] = {
-        {"main.bmp", "2001", {"main.bmp", "main.BMP"}},
-        {"MAIN.BMP", "1999", {"main.BMP", "main.bmp"}}, // neither as asked: code-point order
-        {"main.BMP", "1999", {"main.BMP", "main.bmp"}},
-        {"cbuttons.bmp", "upper", {"Cbuttons.bmp", "cbuttons.BMP"}},
-        {"text.bmp", "alone", {}},
-        {"SUB/nums.bmp", "b", {"sub/NUMS.bmp", "sub/Nums.bmp"}},
+        {"main.bmp", {"2001", {"main.bmp", "main.BMP"}}, {"1999", {"main.bmp", "main.BMP"}}},
+        // Neither as asked: code-point order.
+        {"MAIN.BMP", {"1999", {"main.BMP", "main.bmp"}}, {"1999", {"main.bmp", "main.BMP"}}},
+        {"main.BMP", {"1999", {"main.BMP", "main.bmp"}}, {"1999", {"main.bmp", "main.BMP"}}},
+        {"cbuttons.bmp", {"upper", {"Cbuttons.bmp", "cbuttons.BMP"}}, {"lower", {"Cbuttons.bmp", "cbuttons.BMP"}}},
+        {"Cbuttons.bmp", {"upper", {"Cbuttons.bmp", "cbuttons.BMP"}}, {"lower", {"Cbuttons.bmp", "cbuttons.BMP"}}},
+        {"text.bmp", {"alone", {}}, {"alone", {}}},
+        {"SUB/nums.bmp", {"a", {"sub/NUMS.bmp", "sub/Nums.bmp"}}, {"b", {"sub/NUMS.bmp", "sub/Nums.bmp"}}},
     };
+    using By = common::NameChoice::By;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
-        for (const common::SkinSource *skin : {folder.get(), packed.get()}) {
+        const std::pair<const common::SkinSource *, Taken> sources[] = {{folder.get(), c.fromFolder},
+                                                                         {packed.get(), c.fromArchive}};
+        for (const auto &[skin, taken] : sources) {
             SCOPED_TRACE(skin->location().toStdString());
-            EXPECT_EQ(skin->read(c.asked), QByteArray(c.read));
+            EXPECT_EQ(skin->read(c.asked), QByteArray(taken.read));
             const auto choice = skin->ambiguity(c.asked);
-            EXPECT_EQ(choice ? choice->candidates : QStringList(), c.twins);
+            EXPECT_EQ(choice ? choice->candidates : QStringList(), taken.twins);
             if (choice) {
-                EXPECT_EQ(choice->used, c.twins.front());
+                const bool byOrder = skin == packed.get();
+                EXPECT_EQ(choice->by, byOrder ? By::ArchiveOrder : By::Rule);
+                EXPECT_EQ(choice->used, byOrder ? taken.twins.back() : taken.twins.front());
             }
         }
     }

@@ -297,6 +297,36 @@ TEST(ImportSkin, PackedSkinGivesTheSameBitmapsAsTheFolder)
     EXPECT_EQ(fromArchive[0].image().pixel(10, 120), patternPixel(10, 4, 2));
 }
 
+// Of the entries of one name in an archive's folder, in any case, a run loads
+// the later, whichever spelling the import file asks for; the earlier is
+// another picture, of another size.
+TEST(ImportSkin, PackedCaseTwinsLoadTheLaterEntry)
+{
+    ImportFixture fixture;
+    const QByteArray early = patternBmpBytes(5, 3, 1);
+    const QByteArray late = patternBmpBytes(6, 4, 2);
+    struct Case
+    {
+        const char *name;
+        ArchiveEntries entries;
+        const char *asked;
+    };
+    const Case cases[] = {
+        {"lower case first, asked so", {{"Skin\\main.bmp", early}, {"Skin\\main.BMP", late}}, "main.bmp"},
+        {"upper case first, asked so", {{"Skin\\main.BMP", early}, {"Skin\\main.bmp", late}}, "main.BMP"},
+        {"neither asked", {{"Skin\\main.BMP", early}, {"skin\\MAIN.bmp", late}}, "Main.bmp"},
+    };
+    const QString archive = fixture.dir.path() + "/Twins.wsz";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(archive, c.entries);
+        Bitmaps bitmaps = converter::startingBitmaps();
+        fixture.run(bitmaps, QByteArray("R2,") + c.asked + "\r\nW0,6,4\r\nZ0,0,0,6,4,0,0\r\n", archive);
+        EXPECT_EQ(bitmaps[2].size(), QSize(6, 4));
+        EXPECT_EQ(bitmaps[0].image(), patternImage(6, 4, 2).convertToFormat(bitmaps[0].image().format()));
+    }
+}
+
 TEST(BitmapIndex, RoundsHalvesToEvenWithinSixteenBits)
 {
     struct Case

@@ -219,6 +219,37 @@ TEST(LoadBMPs, PackedSkinShowsExactlyAsItsFolder)
     EXPECT_EQ(fromArchive.states[13].toolTip, "pltext.bmp");
 }
 
+// Of the entries of one bitmap's name in an archive's folder, in any case, the
+// viewer shows the later, as unpacking on Windows leaves it; each is another
+// picture, so that the one shown is told apart.
+TEST(LoadBMPs, PackedCaseTwinsShowTheLaterEntry)
+{
+    QTemporaryDir dir;
+    const QByteArray early = patternBmpBytes(5, 3, 1);
+    const QByteArray late = patternBmpBytes(6, 4, 2);
+    const QByteArray text = patternBmpBytes(7, 2, 3);
+    struct Case
+    {
+        const char *name;
+        ArchiveEntries entries;
+    };
+    const Case cases[] = {
+        {"lower case first", {{"main.bmp", early}, {"text.bmp", text}, {"main.BMP", late}}},
+        {"upper case first", {{"main.BMP", early}, {"text.bmp", text}, {"main.bmp", late}}},
+        {"in a folder of two cases", {{"Skin\\MAIN.BMP", early}, {"Skin\\text.bmp", text}, {"skin\\Main.bmp", late}}},
+    };
+    const QString archive = dir.path() + "/twins.wsz";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(archive, c.entries);
+        RecordingDisplay display;
+        EXPECT_EQ(viewer::SkinLoader(display).selectFolder(archive), "");
+        EXPECT_EQ(display.states[1].picture, patternImage(6, 4, 2).convertToFormat(display.states[1].picture.format()));
+        EXPECT_EQ(display.states[1].toolTip, "main.bmp");
+        EXPECT_EQ(display.states[6].picture, patternImage(7, 2, 3).convertToFormat(display.states[6].picture.format()));
+    }
+}
+
 TEST(LoadBMPs, AnArchiveThatCannotBeReadLeavesTheDisplayAndSaysSo)
 {
     SkinFolders skins;

@@ -1,4 +1,5 @@
 #include "viewer/writeback.h"
+#include "viewer/launcher.h"
 #include "common/archivesource.h"
 #include "support/systemreasons.h"
 #include "support/archives.h"
@@ -50,6 +51,38 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
         } else {
             EXPECT_EQ(readFile(archive), before);
         }
+    }
+}
+
+// Of case twins in an archive, the editor gets the later entry, which the
+// viewer shows, and the edited copy goes back into that entry alone.
+TEST(WriteBack, ACaseTwinIsEditedInTheLaterEntry)
+{
+    QTemporaryDir dir, unpackFolder;
+    const QString archive = dir.path() + "/skin.wsz";
+    const QByteArray early = patternBmpBytes(5, 3, 1);
+    const QByteArray late = patternBmpBytes(6, 4, 2);
+    const QByteArray edited = patternBmpBytes(8, 8, 3);
+    struct Case
+    {
+        const char *name;
+        ArchiveEntries entries; // the later main.bmp last
+    };
+    const Case cases[] = {
+        {"lower case first", {{"main.bmp", early}, {"text.bmp", "text"}, {"main.BMP", late}}},
+        {"upper case first", {{"main.BMP", early}, {"text.bmp", "text"}, {"main.bmp", late}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(archive, c.entries);
+        const viewer::EditRequest request = viewer::editRequest(archive + "/", "main.bmp", unpackFolder.path());
+        EXPECT_EQ(readFile(request.file), late);
+        writeFile(request.file, edited);
+        const viewer::WriteBack result = viewer::writeBack({archive + "/", 1, "main.bmp", request.file, true});
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        ArchiveEntries expected = c.entries;
+        expected.back().second = edited;
+        EXPECT_TRUE(readZip(archive) == expected);
     }
 }
 

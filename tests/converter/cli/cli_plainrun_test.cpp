@@ -151,9 +151,11 @@ TEST_F(CliSkinsTest, APlainRunCountsEachSkinsProblemsAndSaysWhereToLook)
          "Skin saved!\ntrelvane-cli: %1: 2 warnings (--explain lists them; --fallback SKIN would fill "
          "main.bmp)\n",
          0},
+        // The later MAIN.BMP is used: a picture smaller than the face, whose
+        // copy is clipped.
         {"case twins", zip("Twins.wsz", {{"main.bmp", main}, {"numbers.bmp", numbers}, {"MAIN.BMP", numsEx},
                                          {"nums_ex.bmp", numsEx}}),
-         "Skin saved!\ntrelvane-cli: %1: 1 warning (--explain lists them)\n", 0},
+         "Skin saved!\ntrelvane-cli: %1: 1 warning, 1 note (--explain lists them)\n", 0},
         {"two skins in one archive",
          zip("Two.wsz", {{"Red/main.bmp", main}, {"Red/numbers.bmp", numbers}, {"Red/nums_ex.bmp", numsEx},
                          {"Blue/main.bmp", main}, {"Blue/numbers.bmp", numbers}, {"Blue/nums_ex.bmp", numsEx}}),
@@ -282,20 +284,56 @@ TEST_F(CliSkinsTest, HintsNameOnlyWhatWouldFillAGap)
     EXPECT_TRUE(files(root + "/strict").isEmpty());
 }
 
-// --explain names the file of several an ambiguous name stands for, and the
-// skin of several an archive holds.
+// --explain names the files an ambiguous name stands for and the one used, and
+// the skin of several an archive holds. In an archive, entries of one name in
+// any case are told apart by their order, the later used; in a folder, by the
+// name's spelling.
 TEST_F(CliSkinsTest, AmbiguousSkinsAreNamed)
 {
-    const QString twins = zip("Twins.wsz", {{"main.bmp", main}, {"numbers.bmp", numbers}, {"MAIN.BMP", numsEx},
-                                            {"nums_ex.bmp", numsEx}});
+    struct Case
+    {
+        const char *name;
+        QString skin;
+        QStringList warnings; // the ambiguous-file ones, after the import file's place
+    };
+    std::vector<Case> cases = {
+        {"case twins", zip("Twins.wsz", {{"main.bmp", main}, {"MAIN.BMP", numsEx}}),
+         {"R2,main.bmp: main.bmp and MAIN.BMP both stand for main.bmp: MAIN.BMP, the later in the archive, is used"}},
+        {"case twins the other way round", zip("Turned.wsz", {{"MAIN.BMP", numsEx}, {"main.bmp", main}}),
+         {"R2,main.bmp: MAIN.BMP and main.bmp both stand for main.bmp: main.bmp, the later in the archive, is used"}},
+        {"three spellings", zip("Three.wsz", {{"Main.bmp", numbers}, {"main.bmp", main}, {"MAIN.BMP", numsEx}}),
+         {"R2,main.bmp: Main.bmp, main.bmp and MAIN.BMP all stand for main.bmp: MAIN.BMP, the last in the "
+          "archive, is used"}},
+        {"a spelling again after another",
+         zip("Again.wsz", {{"main.bmp", numbers}, {"MAIN.BMP", main}, {"main.bmp", numsEx}}),
+         {"R2,main.bmp: MAIN.BMP and main.bmp both stand for main.bmp: main.bmp, the later in the archive, is used"}},
+        {"one name twice", zip("Twice.wsz", {{"main.bmp", numbers}, {"main.bmp", main}}),
+         {"R2,main.bmp: main.bmp is stored 2 times: the last is used"}},
+        // The skin's folder decides before the order does.
+        {"in the skin's folder and at the top",
+         zip("Nested.wsz", {{"Skin/main.bmp", main}, {"numbers.bmp", numbers}, {"Skin/numbers.bmp", numbers},
+                            {"Skin/NUMBERS.BMP", numbers}}),
+         {"R2,numbers.bmp: Skin/NUMBERS.BMP, Skin/numbers.bmp and numbers.bmp all stand for numbers.bmp: "
+          "Skin/NUMBERS.BMP is used"}},
+    };
+    // A folder goes by the name's spelling, where it can hold case twins.
+    const QString folder = this->folder("Twins", {{"MAIN.BMP", numsEx}, {"main.bmp", main}});
+    if (QFile(folder + "/main.bmp").size() == main.size() && QFile(folder + "/MAIN.BMP").size() == numsEx.size())
+        cases.push_back({"case twins in a folder", folder,
+                         {"R2,main.bmp: main.bmp and MAIN.BMP both stand for main.bmp: main.bmp is used"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = run({"--import", imp, "--explain", c.skin});
+        QStringList warnings;
+        for (const QString &line : r.out.split('\n'))
+            if (line.endsWith(" [ambiguous-file]"))
+                warnings << line.section(": warning: ", 1).chopped(17);
+        EXPECT_EQ(warnings, c.warnings) << r.out.toStdString();
+    }
     const QString two = zip("Two.wsz", {{"Red/main.bmp", main}, {"Red/numbers.bmp", numbers},
                                         {"Red/nums_ex.bmp", numsEx}, {"Blue/main.bmp", main},
                                         {"Blue/numbers.bmp", numbers}, {"Blue/nums_ex.bmp", numsEx}});
-    CliRun r = run({"--import", imp, "--explain", twins});
-    EXPECT_EQ(r.out, QString("In skin %1:\n%2:1:1: warning: R2,main.bmp: main.bmp and MAIN.BMP both stand for "
-                             "main.bmp: main.bmp is used [ambiguous-file]\n")
-                         .arg(shown(twins), shown(imp)));
-    r = run({"--import", imp, "--explain", two});
+    const CliRun r = run({"--import", imp, "--explain", two});
     EXPECT_EQ(r.out, QString("In skin %1:\n%1: warning: the archive holds 2 skins, in Blue/ and Red/: files "
                              "are taken from Blue/ alone [several-skins]\n")
                          .arg(shown(two)));

@@ -237,7 +237,8 @@ bool LockFile::lock(const QString &path, QString &reason)
             return false;
         }
         // The holder we waited for removed the file before giving its lock up:
-        // a lock on it excludes nobody, since the next to come makes a new one.
+        // it goes once those waiting with it open have closed it, and the next
+        // to come makes a new one, so a lock on it excludes nobody.
         if (!deletePending(file)) {
             mHandle = reinterpret_cast<qintptr>(file);
             mPath = path;

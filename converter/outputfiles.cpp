@@ -90,6 +90,13 @@ bool openLocked(QFile &file, const QString &folder, const QString &suffix, QStri
     return false;
 }
 
+// The folder of a file to be placed, ending with '/': its temporary file is made
+// there, beside it, so that the rename moves no data.
+QString folderOf(const QString &final)
+{
+    return QFileInfo(final).absolutePath() + QLatin1Char('/');
+}
+
 } // namespace
 
 // This process's claim on the temporary files it has committed in one folder
@@ -158,8 +165,7 @@ public:
 
     bool open(QString &reason)
     {
-        // Beside the final name, in the same folder, so that the rename moves no data.
-        const QString folder = QFileInfo(mFinal).absolutePath() + QLatin1Char('/');
+        const QString folder = folderOf(mFinal);
         mClaim = Claim::of(folder, reason);
         return mClaim && openLocked(mFile, folder, kTemporarySuffix, reason);
     }
@@ -240,12 +246,15 @@ void StagedFiles::discard()
 
 std::optional<QString> filesRefused(const QString &folder)
 {
-    StagedFiles probe;
+    // Made and locked as a save makes its files, and removed at once. Nothing
+    // is committed, so no claim is made.
+    QFile probe;
     QString reason;
-    // Made under a temporary name beside this one, and removed with `probe`
-    // since it is never committed.
-    if (!probe.create(common::join(folder, QStringLiteral("probe")), reason))
+    if (!openLocked(probe, folderOf(common::join(folder, QStringLiteral("probe"))), kTemporarySuffix,
+                    reason))
         return reason;
+    probe.close();
+    probe.remove();
     return std::nullopt;
 }
 

@@ -263,6 +263,34 @@ private:
     std::unique_ptr<QFile> mFile;
 };
 
+// The folder's lock, whose file is there only while it is held: taken to place
+// a group or to settle the folder, and removed when that ends, however it ends.
+class FolderLock
+{
+public:
+    FolderLock() = default;
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    ~FolderLock() { mLock.removeAndUnlock(); }
+
+    bool take(const QString &folder, QString &reason) { return mLock.lock(folder + kLockName, reason); }
+
+private:
+    platform::LockFile mLock;
+};
+
+// Whether the folder holds a file of our own that a run leaves only when it
+// dies (or while it is at work): a journal, a lock file, temporary files,
+// claims.
+bool holdsFilesOfOurs(const QString &folder)
+{
+    const QStringList names = platform::namesInFolder(folder);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) {
+        return name == kJournalName || name == kLockName || isTemporaryName(name)
+               || isClaimName(name);
+    });
+}
+
 bool anyTemporaryLeft(const QString &folder, const SetFiles &set)
 {
     return std::any_of(set.begin(), set.end(), [&folder](const SetFile &file) {
@@ -369,9 +397,9 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         }
     };
 
-    platform::LockFile lock;
+    FolderLock lock;
     QString reason;
-    if (!lock.lock(folder + kLockName, reason)) {
+    if (!lock.take(folder, reason)) {
         refuse(QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
         return placement;
     }
@@ -437,11 +465,14 @@ Settled settleFolder(const QString &folder)
 {
     Settled settled;
     const QString dir = common::ensureTrailingSeparator(folder);
-    platform::LockFile lock;
+    // Nothing a run left, nothing to set right: the folder is not touched.
+    if (!holdsFilesOfOurs(dir))
+        return settled;
+    FolderLock lock;
     QString reason;
     // A folder that cannot be locked cannot be placed into either: each skin's
     // save says why.
-    if (!lock.lock(dir + kLockName, reason))
+    if (!lock.take(dir, reason))
         return settled;
     settled.recovered = recoverJournal(dir, settled.folderUnsynced);
     // The files that a journal kept still names are its own.

@@ -14,9 +14,10 @@ namespace converter {
 // never a mix, whatever stops a run (a failed rename, a full disk, a kill, a
 // power cut) and whoever else places files in the folder at the same time.
 //
-// How: the sets of a group are placed under the folder's lock (.trelvane.lock,
-// a file kept in the folder), taken only for that. Before the first rename, a
-// journal (.trelvane.journal) says which temporary file becomes which final
+// How: the sets of a group are placed under the folder's lock (.trelvane.lock),
+// taken only for that; its file is removed when the placing ends, so that it
+// is in the folder only while someone places files there. Before the first
+// rename, a journal (.trelvane.journal) says which temporary file becomes which final
 // name and where each previous file is moved aside; it is made durable with the
 // data. A set is placed by moving its previous files aside and renaming its
 // temporary files into place; when one of them cannot be, the journal is marked
@@ -61,7 +62,8 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
 
 // Sets a folder right before a batch writes into it: what an interrupted run
 // left is completed or put back, and the temporary files that no live writer
-// holds (by its lock) are removed.
+// holds (by its lock) are removed. A folder that holds no file of our own (no
+// journal, lock file, temporary file or claim) is left as it is, unlocked.
 struct Settled
 {
     Recovery recovered;

@@ -99,15 +99,20 @@ public:
     }
     ~LockFile() { unlock(); }
 
-    // Made when missing (and kept, so that processes on any machine that
-    // shares the folder meet on the same file), then locked, waiting while
-    // another holds the lock. False and the system's reason when the file
-    // cannot be opened or locked.
+    // Made when missing, then locked, waiting while another holds the lock.
+    // The holder may remove the file before giving the lock up
+    // (removeAndUnlock()), so that it is there only while it is held: a lock
+    // taken on a file that the path no longer names (removed, or removed and
+    // made again, meanwhile) is given up and taken again on the file that
+    // stands there now. So processes on any machine that shares the folder
+    // meet on one file. False and the system's reason when the file cannot be
+    // opened or locked.
     bool lock(const QString &path, QString &reason);
     // An existing file's lock, taken without waiting: false when another holds
     // it (see lockNewFile) or the file cannot be opened.
     bool tryLock(const QString &path);
-    // Removes the file whose lock this holds, then gives the lock up.
+    // Removes the file whose lock this holds, then gives the lock up: those
+    // waiting for it in lock() take the lock on the next file made.
     void removeAndUnlock();
     void unlock();
 

@@ -119,23 +119,34 @@ bool LockFile::lock(const QString &path, QString &reason)
 {
     unlock();
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    // A lock file that another user made may be theirs to write only; a lock
-    // needs no writing.
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    if (lockOpen(fd, LOCK_EX) != 0) {
-        reason = systemReason(errno);
+    for (;;) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        // A lock file that another user made may be theirs to write only; a lock
+        // needs no writing.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            reason = systemReason(errno);
+            return false;
+        }
+        if (lockOpen(fd, LOCK_EX) != 0) {
+            reason = systemReason(errno);
+            ::close(fd);
+            return false;
+        }
+        // The holder we waited for may have removed the file before giving its
+        // lock up, and another may have made a new one under the name since: a
+        // lock on a file the path no longer names excludes nobody.
+        FileIdentity held, named;
+        QString unknown;
+        if (fileIdentity(fd, held, unknown) && fileIdentity(path, named, unknown)
+            && sameFile(held, named)) {
+            mHandle = fd;
+            mPath = path;
+            return true;
+        }
         ::close(fd);
-        return false;
     }
-    mHandle = fd;
-    mPath = path;
-    return true;
 }
 
 bool LockFile::tryLock(const QString &path)

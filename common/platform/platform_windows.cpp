@@ -20,6 +20,11 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+// The system's own status of the last call that failed in this thread, finer
+// than GetLastError(): a file marked for deletion is refused as "Access is
+// denied." too (in ntdll, which every process has loaded).
+extern "C" LONG NTAPI RtlGetLastNtStatus();
+
 namespace platform {
 namespace {
 
@@ -87,6 +92,40 @@ bool lockRange(HANDLE file, DWORD flags)
 HANDLE handleOf(int descriptor)
 {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
+// Whether the open file has been marked for deletion: it goes once every handle
+// to it is closed, and meanwhile its name stays but no one may open it.
+bool deletePending(HANDLE file)
+{
+    FILE_STANDARD_INFO standard = {};
+    return GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)
+           && standard.DeletePending;
+}
+
+// The status that RtlGetLastNtStatus() gives for a file marked for deletion.
+constexpr LONG kStatusDeletePending = LONG(0xC0000056);
+
+// Opens the lock file, made when missing (hidden: it is none of the user's
+// files), with the right to remove it; a lock file that another user made may be
+// theirs to remove only, and a lock needs no more than reading. Nothing and
+// GetLastError()'s code when it cannot be opened; `pending` tells whether it was
+// refused because it is about to go.
+HANDLE openLockFile(const std::wstring &path, DWORD &error, bool &pending)
+{
+    pending = false;
+    for (const DWORD access : {DWORD(GENERIC_READ | DELETE), DWORD(GENERIC_READ)}) {
+        const HANDLE file = CreateFileW(path.c_str(), access,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        error = GetLastError();
+        pending = error == ERROR_ACCESS_DENIED && RtlGetLastNtStatus() == kStatusDeletePending;
+        if (error != ERROR_ACCESS_DENIED || pending)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 std::atomic<StopHandler> gStopHandler{nullptr};
@@ -171,31 +210,42 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     }
     // A removal that took the file between its making and this lock has marked
     // it for deletion.
-    FILE_STANDARD_INFO standard = {};
-    if (GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)
-        && standard.DeletePending)
-        return NewFileLock::Taken;
-    return NewFileLock::Locked;
+    return deletePending(file) ? NewFileLock::Taken : NewFileLock::Locked;
 }
 
 bool LockFile::lock(const QString &path, QString &reason)
 {
     unlock();
-    const HANDLE file = CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = systemReason(GetLastError());
-        return false;
-    }
-    if (!lockRange(file, 0)) {
-        reason = systemReason(GetLastError());
+    const std::wstring name = systemPath(path);
+    for (;;) {
+        DWORD error = 0;
+        bool pending = false;
+        const HANDLE file = openLockFile(name, error, pending);
+        if (file == INVALID_HANDLE_VALUE) {
+            // A holder removed it and those that waited with it open have yet
+            // to close it: the name is free again in a moment.
+            if (pending) {
+                Sleep(1);
+                continue;
+            }
+            reason = systemReason(error);
+            return false;
+        }
+        if (!lockRange(file, 0)) {
+            reason = systemReason(GetLastError());
+            CloseHandle(file);
+            return false;
+        }
+        // The holder we waited for removed the file before giving its lock up:
+        // it goes once those waiting with it open have closed it, and the next
+        // to come makes a new one, so a lock on it excludes nobody.
+        if (!deletePending(file)) {
+            mHandle = reinterpret_cast<qintptr>(file);
+            mPath = path;
+            return true;
+        }
         CloseHandle(file);
-        return false;
     }
-    mHandle = reinterpret_cast<qintptr>(file);
-    mPath = path;
-    return true;
 }
 
 bool LockFile::tryLock(const QString &path)

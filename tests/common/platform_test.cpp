@@ -1,12 +1,142 @@
 #include "common/platform/platform.h"
 
+#include "support/systemreasons.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// How many of this process's open files are the one the path names, where the
+// system tells (Linux); -1 elsewhere.
+int opensOf(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int opens = 0;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &link : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (link.symLinkTarget() == file)
+            ++opens;
+    return opens;
+#else
+    Q_UNUSED(path);
+    return -1;
+#endif
+}
+
+} // namespace
+
+// Threads (each lock its own open file, as processes' are) take one lock file
+// over and over, each removing it as it gives the lock up: never are two inside
+// at once, though those waiting had opened a file that is gone when they get
+// its lock, and when all are done no file is left.
+TEST(LockFile, RemovedOnUnlockItStillExcludesAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".lock"));
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 300;
+    std::atomic<int> inside{0}, overlaps{0}, entered{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            QRandomGenerator random(quint32(1000 + t));
+            for (int round = 0; round < kRounds; ++round) {
+                platform::LockFile lock;
+                QString reason;
+                if (!lock.lock(path, reason)) {
+                    ++failed;
+                    continue;
+                }
+                if (inside.fetch_add(1) != 0)
+                    ++overlaps;
+                ++entered;
+                // Long enough for the others to open the file and wait on it.
+                for (int spin = int(random.bounded(50)); spin >= 0; --spin)
+                    std::this_thread::yield();
+                inside.fetch_sub(1);
+                lock.removeAndUnlock();
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(entered, kThreads * kRounds);
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A lock taken on a file that its holder removed while it was waited for ends
+// on the file that stands under the name then: held there, so that no one
+// else takes it, and once given up, taken by the next or gone.
+TEST(LockFile, ALockOnAFileRemovedMeanwhileIsTakenOnTheOneThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".lock"));
+    platform::LockFile first;
+    QString reason;
+    ASSERT_TRUE(first.lock(path, reason)) << reason.toStdString();
+    platform::LockFile second;
+    std::atomic<bool> taken{false};
+    std::thread waiter([&] {
+        QString why;
+        taken = second.lock(path, why);
+    });
+    // Once the waiter has the file open, it waits on the lock of the file
+    // about to be removed.
+    if (opensOf(path) >= 0)
+        while (opensOf(path) < 2)
+            std::this_thread::yield();
+    first.removeAndUnlock();
+    waiter.join();
+    ASSERT_TRUE(taken);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    platform::LockFile third;
+    EXPECT_FALSE(third.tryLock(path));
+    second.unlock();
+    if (QFileInfo::exists(path)) {
+        EXPECT_TRUE(third.tryLock(path));
+        third.removeAndUnlock();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A lock file that cannot be opened is refused at once, with the system's reason.
+TEST(LockFile, ALockFileThatCannotBeOpenedIsRefusedWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        SystemFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {"in a missing folder", dir.filePath(QStringLiteral("missing/.lock")), SystemFailure::NoSuchFolder},
+        {"a folder", dir.filePath(QStringLiteral("folder")), SystemFailure::IsAFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LockFile lock;
+        QString reason;
+        EXPECT_FALSE(lock.lock(c.path, reason));
+        EXPECT_EQ(reason, systemReason(c.failure));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("folder")}));
+}
 
 // Threads that matched a regular expression end without harm, round after round,
 // as the batch's workers do (the test's main readies the process as the programs'

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -188,7 +187,7 @@ TEST(Recovery, WhatCannotBeSetRightKeepsItsJournalAndStopsPlacing)
         << folderFiles(dir.path()).join(' ').toStdString();
 }
 
-TEST(Placement, LeavesOnlyTheSetsAndAnEmptyLockFile)
+TEST(Placement, LeavesOnlyTheSets)
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/Chrome.skin", "previous");
@@ -201,9 +200,8 @@ TEST(Placement, LeavesOnlyTheSetsAndAnEmptyLockFile)
     EXPECT_TRUE(placed.recovered.isEmpty());
     EXPECT_TRUE(placed.folderUnsynced.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({converter::lockFileName(), "Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp",
-                           "Steel.skin", "Steel_a.bmp", "Steel_b.bmp"}));
-    EXPECT_EQ(QFileInfo(dir.path() + "/" + converter::lockFileName()).size(), 0);
+              QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp", "Steel.skin",
+                           "Steel_a.bmp", "Steel_b.bmp"}));
     EXPECT_EQ(readFile(dir.path() + "/Chrome.skin"), "new Chrome.skin");
     EXPECT_EQ(converter::recoveryLines({3, 1, {}}, "/out"),
               QStringList({"completed 3 skins left by an interrupted run in /out",

@@ -53,9 +53,7 @@ QByteArray readFile(const QString &path)
 
 QStringList folderFiles(const QString &folder)
 {
-    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    files.removeAll(QStringLiteral(".trelvane.lock"));
-    return files;
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 void writePatternBmp(const QString &path, int width, int height, int tag)

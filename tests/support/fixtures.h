@@ -15,9 +15,8 @@ QRgb patternPixel(int x, int y, int tag);
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
-// The files of a folder in name order, hidden ones too (so that a temporary file
-// left behind shows), but for the lock file that saves keep in their destination
-// (.trelvane.lock; tests/converter/placement_test.cpp shows it kept, empty).
+// The files of a folder in name order, hidden ones too, so that any file of our
+// own left behind (a temporary file, a claim, the lock file, the journal) shows.
 QStringList folderFiles(const QString &folder);
 
 // Writes a little-endian 32-bit value into the bytes, as a BMP header holds it.

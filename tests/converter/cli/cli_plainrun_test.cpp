@@ -1,7 +1,9 @@
 // What a plain run of the command line says, without --explain: the count of
 // each skin's problems and where to look, the batch's last line, skins that
-// are no skins or several, and the small messages of its options.
+// are no skins or several, and the small messages of its options; and what
+// each kind of run leaves in its destination.
 
+#include "converter/placement.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -424,6 +428,63 @@ TEST_F(CliSkinsTest, TarSkinsAreReadAsZipSkinsAre)
         const QString saved = QString(name).section('.', 0, 0);
         EXPECT_EQ(readFile(root + "/tar/" + saved + "_a.bmp"), readFile(root + "/ref/Ref_a.bmp"));
         EXPECT_EQ(readFile(root + "/tar/" + saved + "_b.bmp"), readFile(root + "/ref/Ref_b.bmp"));
+    }
+}
+
+// After a run the destination holds the skin files it saved and what was there
+// before, nothing else: no lock file, journal, claim or temporary file, whether
+// the run saved, saved nothing or only checked; files of our own that a run
+// which died left there are gone once the next batch has been there.
+TEST_F(CliSkinsTest, ADestinationHoldsOnlyTheSkinFilesAskedFor)
+{
+    const QString whole =
+        folder("Whole", {{"main.bmp", main}, {"numbers.bmp", numbers}, {"nums_ex.bmp", numsEx}});
+    const QString other =
+        folder("Other", {{"main.bmp", main}, {"numbers.bmp", numbers}, {"nums_ex.bmp", numsEx}});
+    const QString readme = folder("Readme", {{"readme.txt", "not a skin"}});
+    const QString broken = root + "/skins/Broken.wsz";
+    writeFile(broken, randomBytes(300, 26));
+    const QStringList wholeFiles = {"Whole.skin", "Whole_a.bmp", "Whole_b.bmp"};
+    const QStringList deadRuns = {converter::lockFileName(), ".trelvane-1-0123456789abcdef.tmp",
+                                  ".trelvane-1-0123456789abcdef.claim"};
+    struct Case
+    {
+        const char *name;
+        QString earlier;       // a skin saved into the destination first
+        QStringList left;      // files of our own left there by runs that died
+        QStringList arguments; // after --import and --dest
+        int exitCode;
+        std::optional<QStringList> listing; // nothing: no destination folder
+    };
+    const std::vector<Case> cases = {
+        {"a save", {}, {}, {whole}, 0, wholeFiles},
+        {"a dry run", {}, {}, {"--dry-run", whole}, 0, std::nullopt},
+        {"a refused skin name", {}, {}, {"--name", "NUL", whole}, 1, QStringList()},
+        {"a broken archive", {}, {}, {broken}, 1, QStringList()},
+        {"a folder that is not a skin", {}, {}, {readme}, 1, QStringList()},
+        {"the same skin again", whole, {}, {whole}, 0, wholeFiles},
+        {"a dry run over an earlier run's files", whole, {}, {"--dry-run", other}, 0, wholeFiles},
+        {"no skin over an earlier run's files", whole, {}, {readme}, 1, wholeFiles},
+        {"no skin where runs died", whole, deadRuns, {readme}, 1, wholeFiles},
+        {"a save where runs died", {}, deadRuns, {whole}, 0, wholeFiles},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString dest = root + "/dest/" + QString::number(i);
+        if (!c.earlier.isEmpty()) {
+            ASSERT_EQ(run({"--import", imp, "--dest", dest, c.earlier}).exitCode, 0);
+        }
+        for (const QString &name : c.left)
+            writeFile(dest + "/" + name, {});
+        const CliRun r = run(QStringList{"--import", imp, "--dest", dest} + c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        if (c.listing)
+            EXPECT_EQ(files(dest), *c.listing);
+        else
+            EXPECT_FALSE(QFileInfo::exists(dest));
+        // The folder the run worked in too.
+        EXPECT_EQ(files(root + "/out"), QStringList());
     }
 }
 

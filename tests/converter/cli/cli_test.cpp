@@ -928,12 +928,14 @@ TEST_F(CliKill, KilledBatchesLeaveEverySkinWholeOnceTheNextRunHasBeenThere)
 }
 
 // Two batches into one folder at once, over the files of an earlier run, and a
-// batch beside a window's saves: both end well, and each skin's set comes whole
-// from one of them.
+// batch beside a window's saves: both end well, each skin's set comes whole
+// from one of them, and the folder holds the skins' files alone (the lock file
+// that one waited on while the other placed its files is gone too).
 TEST_F(CliConcurrent, RunsAtOnceLeaveEachSkinWholeFromOne)
 {
     const QString dest = root + "/dest";
     ASSERT_TRUE(convert("old", dest, skins).ended);
+    const QStringList skinFiles = folderFiles(root + "/ref-old");
     constexpr int kTries = 13;
     int mixed = 0;
     for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -949,6 +951,7 @@ TEST_F(CliConcurrent, RunsAtOnceLeaveEachSkinWholeFromOne)
         const QStringList mixedNow = mixedSets(filesOf(dest));
         EXPECT_TRUE(mixedNow.isEmpty()) << "files of two runs: " << mixedNow.join(", ").toStdString();
         mixed += int(mixedNow.size());
+        EXPECT_EQ(folderFiles(dest), skinFiles);
     }
 
     // The window saves one skin at a time, each on fresh bitmaps as a batch
@@ -970,6 +973,7 @@ TEST_F(CliConcurrent, RunsAtOnceLeaveEachSkinWholeFromOne)
         const QStringList mixedNow = mixedSets(filesOf(dest));
         EXPECT_TRUE(mixedNow.isEmpty()) << "files of two runs: " << mixedNow.join(", ").toStdString();
         mixed += int(mixedNow.size());
+        EXPECT_EQ(folderFiles(dest), skinFiles);
     }
     RecordProperty("tries", kTries + kWindowTries);
     RecordProperty("mixedSets", mixed);

@@ -69,9 +69,12 @@ namespace {
 
 enum class Kind { File, Folder };
 
+// A file is anything but a folder: a FIFO or a device where a file is looked
+// for is found, for its reader to refuse with the reason, not taken for a file
+// the folder lacks.
 bool isKind(const QFileInfo &info, Kind kind)
 {
-    return kind == Kind::File ? info.isFile() : info.isDir();
+    return kind == Kind::File ? info.exists() && !info.isDir() : info.isDir();
 }
 
 // One component inside one folder: the exact name, else the first

@@ -62,8 +62,9 @@ QString windowsFolderProblem(const QString &path);
 
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).
-// Both '/' and '\' separate components of the name. Only regular files count
-// (links followed); the result is the full path of the file found.
+// Both '/' and '\' separate components of the name. Anything but a folder
+// counts (links followed), FIFOs and devices too, which their readers refuse;
+// the result is the full path of the file found.
 std::optional<QString> findFile(const QString &folder, const QString &name);
 
 // The order in which names that match a wanted one ignoring case are taken:

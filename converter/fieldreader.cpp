@@ -4,7 +4,6 @@
 #include "common/skinsource.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
@@ -172,11 +171,10 @@ FieldReader::FieldReader(QByteArray text)
 
 FieldReader::FileText FieldReader::readFile(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return {OpenResult::Unreadable, {}, platform::folderReadAsFileReason()};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {OpenResult::Unreadable, {}, common::reasonFor(path, file.errorString())};
+    QFile file;
+    QString reason;
+    if (platform::openRegularFile(file, path, reason) != platform::FileOpen::Opened)
+        return {OpenResult::Unreadable, {}, common::reasonFor(path, reason)};
     // The size is checked before and while reading: a file may not tell its size.
     const QString tooLarge = QStringLiteral("over %1 MiB").arg(kMaxFileBytes >> 20);
     if (file.size() > kMaxFileBytes)

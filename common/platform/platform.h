@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -115,6 +116,24 @@ private:
     qintptr mHandle = -1;
     QString mPath;
 };
+
+// What became of opening a file for reading with openRegularFile().
+enum class FileOpen {
+    Opened,
+    NotRegular, // a FIFO, a device, a pipe or a socket: refused, nothing read from it
+    Failed,     // missing, not to be read by this user, a folder
+};
+
+// Opens the file the path names (links followed) for reading into `file`, when
+// it is a regular file. Anything else is refused as it is opened, without
+// waiting for it: a FIFO opened as a file waits for a writer, a device for its
+// input, forever for all the user can tell. Gives the reason when it is not
+// opened: the system's words ("No such file or directory", and
+// folderReadAsFileReason() for a folder), or notRegularFileReason().
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason);
+
+// Why what is no regular file is refused.
+QString notRegularFileReason();
 
 // The names in a folder (not "." and ".."), read in one pass without looking
 // at each entry; empty when the folder cannot be read.

@@ -6,6 +6,7 @@
 #include "converter/skinwriter.h"
 #include "support/deadrun.h"
 #include "support/fixtures.h"
+#include "support/notafile.h"
 #include "support/privileges.h"
 #include "support/systemreasons.h"
 #include "support/stopping.h"
@@ -266,6 +267,112 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_EQ(outFiles(root + "/out").size(), 3);
 }
+
+// Each file the run reads is read only when it is a regular file. What stands
+// in its place and is none is refused at once with the reason, in the line that
+// reader's failures always have: a FIFO with no writer, which opened as a file
+// would wait for one forever, a device, a folder.
+TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason)
+{
+    enum class Thing { Folder, Fifo, Device };
+    const auto make = [](const QString &path, Thing thing) {
+        if (thing == Thing::Folder)
+            return QDir().mkpath(path);
+#ifndef Q_OS_WIN
+        return makeNotAFile(path, thing == Thing::Fifo ? NotAFile::Fifo : NotAFile::Device);
+#else
+        return false;
+#endif
+    };
+    const std::vector<std::pair<const char *, Thing>> things = {
+        {"folder", Thing::Folder},
+#ifndef Q_OS_WIN
+        {"FIFO", Thing::Fifo},
+        {"device", Thing::Device},
+#endif
+    };
+    const QString chrome = root + "/skins/Chrome";
+    for (const auto &[thingName, thing] : things) {
+        SCOPED_TRACE(thingName);
+        const QString reason = thing == Thing::Folder ? platform::folderReadAsFileReason()
+                                                      : platform::notRegularFileReason();
+        const QString at = root + "/" + thingName;
+        const QString importFile = at + "/import/x.imp";
+        ASSERT_TRUE(QDir().mkpath(at + "/import") && make(importFile, thing));
+        const QString templateFile = at + "/template/x.skin";
+        ASSERT_TRUE(QDir().mkpath(at + "/template")
+                    && QFile::copy(root + "/app/test.imp", at + "/template/x.imp")
+                    && make(templateFile, thing));
+        const QString skin = at + "/skin";
+        ASSERT_TRUE(QDir().mkpath(skin) && make(skin + "/main.bmp", thing));
+        writePatternBmp(skin + "/eqmain.bmp", 20, 10, 3);
+        // A folder is no file of the skin: the name stands for none.
+        const QString bitmapLine = thing == Thing::Folder
+                                       ? QString("main.bmp is not in the skin [file-missing]")
+                                       : "main.bmp cannot be read: " + reason + " [file-missing]";
+        struct Case
+        {
+            const char *reader;
+            QStringList arguments;
+            QString line;
+            int exitCode;
+        };
+        const QString shownImport = QDir::toNativeSeparators(importFile);
+        const Case cases[] = {
+            {"the import file", {"--import", importFile, chrome},
+             "trelvane-cli: cannot read the import file " + shownImport + ": " + reason + "\n", 1},
+            {"the import file checked", {"--check", importFile},
+             "trelvane-cli: cannot read the import file " + shownImport + ": " + reason + "\n", 1},
+            {"the template",
+             {"--import", at + "/template/x.imp", "--dest", at + "/out", chrome},
+             "trelvane-cli: " + QDir::toNativeSeparators(chrome)
+                 + ": not saved: template missing or unreadable: "
+                 + QDir::toNativeSeparators(templateFile) + ": " + reason + "\n",
+             1},
+            {"the template checked", {"--check", at + "/template/x.imp"},
+             "the template " + QDir::toNativeSeparators(templateFile) + " beside it cannot be read: "
+                 + reason + " [template-missing]\n",
+             1},
+            {"a bitmap of the skin",
+             {"--import", root + "/app/test.imp", "--dest", at + "/out", "--explain", skin},
+             "R2,main.bmp: " + bitmapLine + "\n", 0},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.reader);
+            const CliRun r = run(c.arguments);
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.line) || r.out.contains(c.line))
+                << r.out.toStdString() << r.err.toStdString();
+        }
+    }
+#ifdef Q_OS_WIN
+    // Windows' devices are named in every folder; the null device reads as empty.
+    for (const QStringList &arguments :
+         {QStringList{"--import", "NUL", chrome}, QStringList{"--check", "NUL"}}) {
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err, "trelvane-cli: cannot read the import file NUL: "
+                             + platform::notRegularFileReason() + "\n");
+    }
+#endif
+}
+
+#ifndef Q_OS_WIN
+// The skin list is read as it comes, from a FIFO too, as a shell's <(find ...)
+// gives it.
+TEST_F(CliTest, ASkinListFromAFifoIsReadAsItComes)
+{
+    const QString fifo = root + "/list";
+    ASSERT_TRUE(makeNotAFile(fifo, NotAFile::Fifo));
+    QProcess writer;
+    writer.start("sh", {"-c", "printf '%s\\n' \"$1\" >\"$2\"", "sh", root + "/skins/Chrome", fifo});
+    const CliRun r = run({"--import", root + "/app/test.imp", "--skins-from", fifo});
+    EXPECT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Skin saved!\n")) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/out").size(), 3);
+}
+#endif
 
 TEST_F(CliTest, EverySkinOfABatchStartsOnFreshBitmaps)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -17,6 +18,12 @@ QChar separator();
 QString shown(const QString &path);
 // A path the user gave (a command line, a box, a list), in the programs' notation.
 QString typed(const QString &path);
+
+// A name given as bytes that are no valid UTF-8, which Qt reads names in where
+// they come as bytes and cannot hold otherwise: shown with its valid parts as
+// they read and each other byte as \xHH ("Caf\xE9"). Nothing when the bytes are
+// valid UTF-8.
+std::optional<QString> shownIfNotUtf8(QByteArrayView name);
 
 // "C:" and the like: a drive letter and its colon, which name the drive's
 // current folder; its root is "C:/".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -156,6 +157,17 @@ int binaryStandardInput();
 // (links followed), not merely one it may not look at.
 bool pathMissing(const QString &path);
 
+
+// The program's arguments (its own name first) byte for byte, where the system
+// hands them over as bytes: on POSIX systems, where a name need not be valid
+// UTF-8 and QCoreApplication::arguments() has its bad bytes replaced. None on
+// Windows, whose arguments are UTF-16 text, which holds any name.
+QByteArrayList argumentBytes(int argc, char *argv[]);
+
+// Whether names read from bytes (QFile::decodeName(), as a skin list is read)
+// are read as UTF-8: always on POSIX systems, on Windows when its ANSI code
+// page is UTF-8.
+bool namesReadAsUtf8();
 
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.

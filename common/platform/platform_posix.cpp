@@ -230,6 +230,19 @@ int binaryStandardInput()
     return STDIN_FILENO;
 }
 
+QByteArrayList argumentBytes(int argc, char *argv[])
+{
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return arguments;
+}
+
+bool namesReadAsUtf8()
+{
+    return true;
+}
+
 bool standardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO);

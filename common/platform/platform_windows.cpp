@@ -306,6 +306,16 @@ int binaryStandardInput()
     return descriptor;
 }
 
+QByteArrayList argumentBytes(int, char *[])
+{
+    return {};
+}
+
+bool namesReadAsUtf8()
+{
+    return GetACP() == CP_UTF8;
+}
+
 bool standardErrorIsTerminal()
 {
     return ::_isatty(::_fileno(stderr));

@@ -173,8 +173,16 @@ FieldReader::FileText FieldReader::readFile(const QString &path)
 {
     QFile file;
     QString reason;
-    if (platform::openRegularFile(file, path, reason) != platform::FileOpen::Opened)
+    switch (platform::openRegularFile(file, path, reason)) {
+    case platform::FileOpen::Opened:
+        break;
+    case platform::FileOpen::NotRegular:
+        // Windows' devices (NUL) are named everywhere but are no path of its
+        // file system.
+        return {OpenResult::Unreadable, {}, reason};
+    case platform::FileOpen::Failed:
         return {OpenResult::Unreadable, {}, common::reasonFor(path, reason)};
+    }
     // The size is checked before and while reading: a file may not tell its size.
     const QString tooLarge = QStringLiteral("over %1 MiB").arg(kMaxFileBytes >> 20);
     if (file.size() > kMaxFileBytes)

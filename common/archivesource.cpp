@@ -1,6 +1,7 @@
 #include "common/archivesource.h"
 
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "common/zipdirectory.h"
 
 #include <QFile>
@@ -68,9 +69,13 @@ class Reader
 public:
     bool open(const QString &path, Formats formats, qint64 offset = 0)
     {
-        mFeed->file.setFileName(path);
         mFeed->start = offset;
-        if (!mFeed->file.open(QIODevice::ReadOnly) || !mFeed->file.seek(offset)) {
+        QString why;
+        if (platform::openRegularFile(mFeed->file, path, why) != platform::FileOpen::Opened) {
+            mOpenFailure = ReadFailure{ReadFailure::Kind::NotOpened, why};
+            return false;
+        }
+        if (!mFeed->file.seek(offset)) {
             mOpenFailure = ReadFailure{ReadFailure::Kind::NotOpened, mFeed->file.errorString()};
             return false;
         }

@@ -14,6 +14,7 @@ struct ReadFailure
         Missing,   // the skin holds no file of that name
         NotOpened, // the file, or the archive it lies in, could not be opened
         NotRead,   // it opened, but its bytes could not be taken from it
+        NotAFile,  // the name leads to no regular file (a FIFO, a device): refused unread
     };
     Kind kind = Kind::NotRead;
     // In the words of the system or the unpacker where they have some, else the

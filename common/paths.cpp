@@ -23,6 +23,63 @@ QString typed(const QString &path)
     return QDir::fromNativeSeparators(path);
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at `at`; 0 when none does
+// (a stray continuation byte, a sequence cut short, an overlong form, a
+// surrogate, a code point past U+10FFFF).
+qsizetype utf8SequenceAt(QByteArrayView bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return uchar(bytes[i]); };
+    const uchar lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    char32_t point = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, point = lead & 0x1F, least = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, point = lead & 0x0F, least = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, point = lead & 0x07, least = 0x10000;
+    else
+        return 0;
+    if (at + length > bytes.size())
+        return 0;
+    for (qsizetype i = at + 1; i < at + length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        point = (point << 6) | (byte(i) & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+std::optional<QString> shownIfNotUtf8(QByteArrayView name)
+{
+    QString shown;
+    bool valid = true;
+    qsizetype run = 0; // where the valid bytes not yet shown begin
+    for (qsizetype at = 0; at < name.size();) {
+        if (const qsizetype length = utf8SequenceAt(name, at)) {
+            at += length;
+            continue;
+        }
+        valid = false;
+        shown += QString::fromUtf8(name.sliced(run, at - run));
+        shown += QStringLiteral("\\x%1").arg(QString::number(uchar(name[at]), 16).toUpper(), 2,
+                                             QLatin1Char('0'));
+        run = ++at;
+    }
+    if (valid)
+        return std::nullopt;
+    return shown + QString::fromUtf8(name.sliced(run));
+}
+
 bool isDrive(const QString &path)
 {
     return path.size() == 2 && path[1] == QLatin1Char(':') && path[0].isLetter();
@@ -69,9 +126,12 @@ namespace {
 
 enum class Kind { File, Folder };
 
+// A file is anything but a folder: a FIFO or a device where a file is looked
+// for is found, for its reader to refuse with the reason, not taken for a file
+// the folder lacks.
 bool isKind(const QFileInfo &info, Kind kind)
 {
-    return kind == Kind::File ? info.isFile() : info.isDir();
+    return kind == Kind::File ? info.exists() && !info.isDir() : info.isDir();
 }
 
 // One component inside one folder: the exact name, else the first

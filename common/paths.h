@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -17,6 +18,12 @@ QChar separator();
 QString shown(const QString &path);
 // A path the user gave (a command line, a box, a list), in the programs' notation.
 QString typed(const QString &path);
+
+// A name given as bytes that are no valid UTF-8, which Qt reads names in where
+// they come as bytes and cannot hold otherwise: shown with its valid parts as
+// they read and each other byte as \xHH ("Caf\xE9"). Nothing when the bytes are
+// valid UTF-8.
+std::optional<QString> shownIfNotUtf8(QByteArrayView name);
 
 // "C:" and the like: a drive letter and its colon, which name the drive's
 // current folder; its root is "C:/".
@@ -62,8 +69,9 @@ QString windowsFolderProblem(const QString &path);
 
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).
-// Both '/' and '\' separate components of the name. Only regular files count
-// (links followed); the result is the full path of the file found.
+// Both '/' and '\' separate components of the name. Anything but a folder
+// counts (links followed), FIFOs and devices too, which their readers refuse;
+// the result is the full path of the file found.
 std::optional<QString> findFile(const QString &folder, const QString &name);
 
 // The order in which names that match a wanted one ignoring case are taken:

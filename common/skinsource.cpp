@@ -41,13 +41,25 @@ bool FolderSkinSource::contains(const QString &name) const
 
 FileRead FolderSkinSource::read(const QString &name) const
 {
-    using Kind = ReadFailure::Kind;
     const auto path = pathOf(name);
     if (!path)
         return missingFile();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadFailure{Kind::NotOpened, file.errorString()};
+    return readSkinFile(*path);
+}
+
+FileRead readSkinFile(const QString &path)
+{
+    using Kind = ReadFailure::Kind;
+    QFile file;
+    QString reason;
+    switch (platform::openRegularFile(file, path, reason)) {
+    case platform::FileOpen::Opened:
+        break;
+    case platform::FileOpen::NotRegular:
+        return ReadFailure{Kind::NotAFile, reason};
+    case platform::FileOpen::Failed:
+        return ReadFailure{Kind::NotOpened, reason};
+    }
     if (file.size() > kMaxFileBytes)
         return ReadFailure{Kind::NotRead, QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes >> 20)};
     QByteArray bytes = file.readAll();

@@ -102,6 +102,10 @@ private:
     mutable std::map<QString, std::map<QString, QStringList>> mListings;
 };
 
+// The bytes of a skin's file on disk, read as a folder skin reads them; what is
+// no regular file is refused without waiting for it (platform::openRegularFile()).
+FileRead readSkinFile(const QString &path);
+
 // What every message says of a path the user gave that names nothing, be it a
 // skin, a fallback skin, an import file or a skin list.
 QString noSuchPath();

@@ -1,5 +1,7 @@
 #include "common/zipdirectory.h"
 
+#include "common/platform/platform.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QtEndian>
@@ -239,9 +241,10 @@ ZipListing broken(const QString &why)
 
 ZipListing listZipDirectory(const QString &path, const std::function<void(const ZipRecord &)> &each)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {ZipListing::Outcome::Broken, file.errorString(), true};
+    QFile file;
+    QString why;
+    if (platform::openRegularFile(file, path, why) != platform::FileOpen::Opened)
+        return {ZipListing::Outcome::Broken, why, true};
     return listZipDirectory(file, each);
 }
 

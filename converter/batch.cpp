@@ -197,6 +197,8 @@ SkinOutcome notTried(const PlannedSkin &plan)
         outcome.kind = SkinOutcome::Kind::NotASkin;
     } else if (plan.step == PlannedSkin::Step::Missing) {
         outcome.kind = SkinOutcome::Kind::Missing;
+    } else if (plan.step == PlannedSkin::Step::NameNotUtf8) {
+        outcome.kind = SkinOutcome::Kind::NameNotUtf8;
     } else {
         outcome.kind = SkinOutcome::Kind::NameTaken;
         outcome.takenBy = plan.takenBy;

@@ -25,6 +25,10 @@ struct BatchSkin
 {
     QString path; // a skin folder or archive, as the user named it
     QString name; // the name it is saved under
+    // The name was given as bytes that are no valid UTF-8, which Qt cannot hold
+    // as a path: `path` only shows it (common::shownIfNotUtf8()), and the skin
+    // is not tried.
+    bool nameNotUtf8 = false;
 };
 
 // What became of one skin of a batch.
@@ -34,6 +38,7 @@ struct SkinOutcome
         Converted, // run and saved, or stopped as import and save say
         NotASkin,  // neither a folder nor a skin archive: not tried
         Missing,   // the path names nothing: not tried
+        NameNotUtf8, // its name is no valid UTF-8 (BatchSkin::nameNotUtf8): not tried
         NameTaken, // an earlier skin of the batch saves under the same name
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved

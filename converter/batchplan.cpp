@@ -14,6 +14,10 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
     QHash<QString, qsizetype> firstOfName;
     for (size_t i = 0; i < skins.size(); ++i) {
         const QString &path = skins[i].path;
+        if (skins[i].nameNotUtf8) {
+            plan[i].step = PlannedSkin::Step::NameNotUtf8;
+            continue;
+        }
         if (!QFileInfo(path).isDir() && !common::isSkinArchive(path)) {
             plan[i].step = platform::pathMissing(path) ? PlannedSkin::Step::Missing
                                                        : PlannedSkin::Step::NotASkin;

@@ -14,6 +14,7 @@ struct PlannedSkin
         Convert,   // run and saved
         NotASkin,  // neither a folder nor a skin archive: not tried
         Missing,   // names nothing at all: not tried
+        NameNotUtf8, // a name Qt cannot hold (BatchSkin::nameNotUtf8): not tried
         NameTaken, // an earlier skin of the batch saves under the same name
     };
     Step step = Step::Convert;

@@ -4,7 +4,6 @@
 #include "common/skinsource.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
@@ -172,11 +171,18 @@ FieldReader::FieldReader(QByteArray text)
 
 FieldReader::FileText FieldReader::readFile(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return {OpenResult::Unreadable, {}, platform::folderReadAsFileReason()};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {OpenResult::Unreadable, {}, common::reasonFor(path, file.errorString())};
+    QFile file;
+    QString reason;
+    switch (platform::openRegularFile(file, path, reason)) {
+    case platform::FileOpen::Opened:
+        break;
+    case platform::FileOpen::NotRegular:
+        // Windows' devices (NUL) are named everywhere but are no path of its
+        // file system.
+        return {OpenResult::Unreadable, {}, reason};
+    case platform::FileOpen::Failed:
+        return {OpenResult::Unreadable, {}, common::reasonFor(path, reason)};
+    }
     // The size is checked before and while reading: a file may not tell its size.
     const QString tooLarge = QStringLiteral("over %1 MiB").arg(kMaxFileBytes >> 20);
     if (file.size() > kMaxFileBytes)

@@ -2,6 +2,7 @@
 
 #include "common/memorysource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "converter/fieldreader.h"
 #include "converter/importer.h"
 #include "converter/skinwriter.h"
@@ -90,12 +91,13 @@ ImportCheck checkImportFile(const QString &importFile)
     importer.run(file.text, common::MemorySkinSource());
 
     const QString templateFile = templateFor(importFile);
-    QFile skinTemplate(templateFile);
-    if (!skinTemplate.open(QIODevice::ReadOnly))
+    QFile skinTemplate;
+    QString reason;
+    if (platform::openRegularFile(skinTemplate, templateFile, reason) != platform::FileOpen::Opened)
         check.diagnostics.push_back(
             {0, 0, QString(), Code::TemplateMissing,
              QStringLiteral("the template %1 beside it cannot be read: %2")
-                 .arg(common::shown(templateFile), skinTemplate.errorString())});
+                 .arg(common::shown(templateFile), reason)});
     else if (auto shortTemplate = templateShortWarning(templateFile))
         check.diagnostics.push_back(std::move(*shortTemplate));
     return check;

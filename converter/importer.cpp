@@ -448,6 +448,9 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
     }
     if (!bytes) {
         addOnce(mLoads.gaps, file);
+        if (bytes.failure().kind == common::ReadFailure::Kind::NotAFile)
+            return Failure{Code::FileMissing,
+                           QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};
         return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};
     }
     const auto decoded = picture::decodePicture(*bytes);

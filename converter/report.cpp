@@ -73,6 +73,8 @@ QByteArray reportLine(const SkinReport &report)
         object.insert(QStringLiteral("dryRun"), true);
     if (!report.reason.isEmpty())
         object.insert(QStringLiteral("reason"), report.reason);
+    if (!report.code.isEmpty())
+        object.insert(QStringLiteral("code"), report.code);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 

@@ -30,6 +30,7 @@ struct SkinReport
     bool dryRun = false; // run and checked, nothing written
     QStringList files;  // the files written, in the order written
     QString reason;     // why it was not saved; empty when it was
+    QString code;       // a stable word for why it was not tried, where there is one
     std::vector<Diagnostic> diagnostics;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/platform/platform.h"
 #include "converter/codepage.h"
 #include "converter/counted.h"
 #include "converter/report.h"
@@ -205,10 +206,10 @@ std::optional<SaveResult> copyTemplate(QFile &in, OutputFile &out, const QByteAr
 std::optional<SaveResult> writeSkinFile(OutputFiles &output, const SkinFiles &files,
                                         const QByteArray &bitmapNames)
 {
-    QFile in(files.templateFile);
-    if (!in.open(QIODevice::ReadOnly))
-        return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
+    QFile in;
     QString reason;
+    if (platform::openRegularFile(in, files.templateFile, reason) != platform::FileOpen::Opened)
+        return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, reason};
     const auto out = output.create(files.skinFile, reason);
     if (!out)
         return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, reason};
@@ -224,8 +225,9 @@ QString because(const QString &reason)
 
 std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
 {
-    QFile in(templateFile);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    QString reason;
+    if (platform::openRegularFile(in, templateFile, reason) != platform::FileOpen::Opened)
         return std::nullopt;
     // Lines counted as the copy reads them.
     qsizetype lines = 0;

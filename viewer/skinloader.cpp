@@ -6,7 +6,6 @@
 #include "common/skinsource.h"
 #include "picture/picture.h"
 
-#include <QFile>
 
 namespace viewer {
 
@@ -58,7 +57,8 @@ QString bitmapFailureWords(const common::ReadFailure &failure, bool packed)
 {
     if (packed)
         return QStringLiteral("it could not be unpacked from the archive");
-    if (failure.kind == common::ReadFailure::Kind::NotOpened)
+    if (failure.kind == common::ReadFailure::Kind::NotOpened
+        || failure.kind == common::ReadFailure::Kind::NotAFile)
         return failure.reason;
     return QStringLiteral("it could not be read");
 }
@@ -103,11 +103,7 @@ QString SkinLoader::LoadBMPs(const QString &path) const
 
 void SkinLoader::reloadSlot(int slot, const QString &file) const
 {
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly))
-        show(slot, in.readAll(), false);
-    else
-        show(slot, common::ReadFailure{common::ReadFailure::Kind::NotOpened, in.errorString()}, false);
+    show(slot, common::readSkinFile(file), false);
 }
 
 void SkinLoader::show(int slot, const common::FileRead &bytes, bool packed) const

@@ -45,8 +45,10 @@ QString fileProblem(const QString &path)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("it is a folder");
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString() : file.errorString();
+    QFile file;
+    QString reason;
+    return platform::openRegularFile(file, path, reason) == platform::FileOpen::Opened ? QString()
+                                                                                       : reason;
 }
 
 // The skin as the window's tree names it: absolute, without "." or ".." parts

@@ -20,6 +20,11 @@ bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
     return true;
 }
 
+QString notRegularFileReason()
+{
+    return QStringLiteral("not a regular file");
+}
+
 bool pathMissing(const QString &path)
 {
     if (path.isEmpty())

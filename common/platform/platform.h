@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -121,6 +123,24 @@ private:
     QString mPath;
 };
 
+// What became of opening a file for reading with openRegularFile().
+enum class FileOpen {
+    Opened,
+    NotRegular, // a FIFO, a device, a pipe or a socket: refused, nothing read from it
+    Failed,     // missing, not to be read by this user, a folder
+};
+
+// Opens the file the path names (links followed) for reading into `file`, when
+// it is a regular file. Anything else is refused as it is opened, without
+// waiting for it: a FIFO opened as a file waits for a writer, a device for its
+// input, forever for all the user can tell. Gives the reason when it is not
+// opened: the system's words ("No such file or directory", and
+// folderReadAsFileReason() for a folder), or notRegularFileReason().
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason);
+
+// Why what is no regular file is refused.
+QString notRegularFileReason();
+
 // The names in a folder (not "." and ".."), read in one pass without looking
 // at each entry; empty when the folder cannot be read.
 QStringList namesInFolder(const QString &folder);
@@ -142,6 +162,17 @@ int binaryStandardInput();
 // (links followed), not merely one it may not look at.
 bool pathMissing(const QString &path);
 
+
+// The program's arguments (its own name first) byte for byte, where the system
+// hands them over as bytes: on POSIX systems, where a name need not be valid
+// UTF-8 and QCoreApplication::arguments() has its bad bytes replaced. None on
+// Windows, whose arguments are UTF-16 text, which holds any name.
+QByteArrayList argumentBytes(int argc, char *argv[]);
+
+// Whether names read from bytes (QFile::decodeName(), as a skin list is read)
+// are read as UTF-8: always on POSIX systems, on Windows when its ANSI code
+// page is UTF-8.
+bool namesReadAsUtf8();
 
 // Whether standard error goes to a terminal (or console) rather than a file
 // or a pipe.

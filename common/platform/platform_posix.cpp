@@ -179,6 +179,38 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+{
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO or a device; it
+    // means nothing to a regular file, and is cleared before the reading.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = systemReason(errno);
+        return FileOpen::Failed;
+    }
+    FileOpen refused = FileOpen::Failed;
+    struct stat status;
+    int flags = -1;
+    if (::fstat(fd, &status) != 0) {
+        reason = systemReason(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = folderReadAsFileReason();
+    } else if (!S_ISREG(status.st_mode)) {
+        refused = FileOpen::NotRegular;
+        reason = notRegularFileReason();
+    } else if ((flags = ::fcntl(fd, F_GETFL)) < 0
+               || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        reason = systemReason(errno);
+    } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return FileOpen::Opened;
+    } else {
+        reason = file.errorString();
+    }
+    ::close(fd);
+    return refused;
+}
+
 QStringList namesInFolder(const QString &folder)
 {
     QStringList names;
@@ -207,6 +239,19 @@ QString folderReadAsFileReason()
 int binaryStandardInput()
 {
     return STDIN_FILENO;
+}
+
+QByteArrayList argumentBytes(int argc, char *argv[])
+{
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return arguments;
+}
+
+bool namesReadAsUtf8()
+{
+    return true;
 }
 
 bool standardErrorIsTerminal()

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -285,6 +286,41 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+{
+    // Opening a device (NUL, CON) or a pipe (\\.\pipe\x) does not wait; reading
+    // from it may. A folder is not opened without FILE_FLAG_BACKUP_SEMANTICS:
+    // the system refuses it ("Access is denied.").
+    const HANDLE handle = CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = systemReason(GetLastError());
+        return FileOpen::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool device = GetFileType(handle) != FILE_TYPE_DISK
+                        || (GetFileInformationByHandle(handle, &info)
+                            && (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE));
+    if (device) {
+        CloseHandle(handle);
+        reason = notRegularFileReason();
+        return FileOpen::NotRegular;
+    }
+    // QFile takes a descriptor of the C library; it then owns the handle.
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return FileOpen::Failed;
+    }
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return FileOpen::Opened;
+    reason = file.errorString();
+    ::_close(fd);
+    return FileOpen::Failed;
+}
+
 QStringList namesInFolder(const QString &folder)
 {
     QStringList names;
@@ -318,6 +354,16 @@ int binaryStandardInput()
     const int descriptor = ::_fileno(stdin);
     ::_setmode(descriptor, _O_BINARY);
     return descriptor;
+}
+
+QByteArrayList argumentBytes(int, char *[])
+{
+    return {};
+}
+
+bool namesReadAsUtf8()
+{
+    return GetACP() == CP_UTF8;
 }
 
 bool standardErrorIsTerminal()

@@ -73,8 +73,10 @@ std::vector<converter::BatchSkin> batchOf(const cli::Options &options)
 {
     std::vector<converter::BatchSkin> batch;
     batch.reserve(size_t(options.skins.size()));
-    for (const QString &skin : options.skins)
-        batch.push_back({skin, options.named ? options.name : converter::defaultSkinName(skin)});
+    for (const cli::SkinArgument &skin : options.skins)
+        batch.push_back({skin.path,
+                         options.named ? options.name : converter::defaultSkinName(skin.path),
+                         skin.nameNotUtf8});
     return batch;
 }
 
@@ -152,7 +154,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("trelvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TRELVANE_VERSION));
 
-    auto read = cli::readCommandLine(QCoreApplication::arguments());
+    // QCoreApplication has taken its own arguments out of argv, as out of
+    // arguments().
+    auto read = cli::readCommandLine(QCoreApplication::arguments(),
+                                     platform::argumentBytes(argc, argv));
     if (const int *exitStatus = std::get_if<int>(&read))
         return *exitStatus;
     cli::Options &options = std::get<cli::Options>(read);

@@ -168,9 +168,50 @@ std::optional<QString> misuse(const QCommandLineParser &parser, const Definition
     return std::nullopt;
 }
 
+// The skins the command line names. A name whose bytes are no valid UTF-8 is
+// in `arguments` with its bad bytes replaced, which makes a path to nothing; it
+// is shown from its bytes instead. The arguments are parsed once more with such
+// names shown so, which leaves every skin in its place: only an argument that
+// starts with '-' can be an option and decide what the next one is, and those
+// stay as they are.
+std::vector<SkinArgument> skinsNamed(const QCommandLineParser &parser,
+                                     const QStringList &arguments,
+                                     const QByteArrayList &argumentBytes)
+{
+    const QStringList positional = parser.positionalArguments();
+    QStringList shownPositional = positional;
+    if (argumentBytes.size() == arguments.size()) {
+        QStringList shownArguments = arguments;
+        bool anyShown = false;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            if (argumentBytes[i].startsWith('-'))
+                continue;
+            if (const auto shown = common::shownIfNotUtf8(argumentBytes[i])) {
+                shownArguments[i] = *shown;
+                anyShown = true;
+            }
+        }
+        if (anyShown) {
+            const Definitions definitions;
+            QCommandLineParser again;
+            define(again, definitions);
+            if (again.parse(shownArguments) && again.positionalArguments().size() == positional.size())
+                shownPositional = again.positionalArguments();
+        }
+    }
+    std::vector<SkinArgument> skins;
+    for (qsizetype i = 0; i < positional.size(); ++i) {
+        // A shown name holds "\x" where the other holds U+FFFD.
+        const bool notUtf8 = shownPositional[i] != positional[i];
+        skins.push_back({notUtf8 ? shownPositional[i] : common::typed(positional[i]), notUtf8});
+    }
+    return skins;
+}
+
 // What options that go together ask for, the paths taken from the notation the
 // user types them in.
-Options optionsOf(const QCommandLineParser &parser, const Definitions &o)
+Options optionsOf(const QCommandLineParser &parser, const Definitions &o,
+                  const QStringList &arguments, const QByteArrayList &argumentBytes)
 {
     Options options;
     if (parser.isSet(o.check)) {
@@ -183,8 +224,7 @@ Options optionsOf(const QCommandLineParser &parser, const Definitions &o)
     options.named = parser.isSet(o.name);
     options.name = parser.value(o.name);
     options.jobs = *jobCount(parser, o);
-    for (const QString &skin : parser.positionalArguments())
-        options.skins << common::typed(skin);
+    options.skins = skinsNamed(parser, arguments, argumentBytes);
     if (parser.isSet(o.list))
         options.skinList = common::typed(parser.value(o.list));
     options.nulSeparated = parser.isSet(o.nul);
@@ -205,7 +245,8 @@ Options optionsOf(const QCommandLineParser &parser, const Definitions &o)
 
 } // namespace
 
-std::variant<Options, int> readCommandLine(const QStringList &arguments)
+std::variant<Options, int> readCommandLine(const QStringList &arguments,
+                                           const QByteArrayList &argumentBytes)
 {
     const Definitions definitions;
     QCommandLineParser parser;
@@ -219,7 +260,7 @@ std::variant<Options, int> readCommandLine(const QStringList &arguments)
                            + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     if (const auto wrong = misuse(parser, definitions))
         return printUsageError(parser, *wrong);
-    return optionsOf(parser, definitions);
+    return optionsOf(parser, definitions, arguments, argumentBytes);
 }
 
 int usageError(const QString &message)

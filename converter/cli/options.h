@@ -2,13 +2,22 @@
 
 #include "converter/batch.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace cli {
+
+// A skin the command line or the skin list names.
+struct SkinArgument
+{
+    QString path;
+    bool nameNotUtf8 = false; // as converter::BatchSkin says it
+};
 
 // What the command line asks for.
 struct Options
@@ -19,7 +28,7 @@ struct Options
     bool named = false; // --name given
     QString name;
     int jobs = 1;
-    QStringList skins; // those named on the command line; addListedSkins adds the list's
+    std::vector<SkinArgument> skins; // those named on the command line; addListedSkins adds the list's
     std::optional<QString> skinList; // --skins-from FILE ("-" for standard input)
     bool nulSeparated = false;       // --null: the list's names end with NUL bytes
     bool explaining = false; // --explain or --trace
@@ -30,8 +39,11 @@ struct Options
 
 // The options, or the exit status of a usage error (2, the usage printed). Only
 // the command line is read: the --skins-from list is the caller's to read.
-// --help and --version are answered here and end the program.
-std::variant<Options, int> readCommandLine(const QStringList &arguments);
+// --help and --version are answered here and end the program. `argumentBytes`
+// are the same arguments byte for byte where the system has them
+// (platform::argumentBytes()), for the skins whose names are no valid UTF-8.
+std::variant<Options, int> readCommandLine(const QStringList &arguments,
+                                           const QByteArrayList &argumentBytes = {});
 
 // Says the usage error and the usage on standard error; gives the exit status.
 int usageError(const QString &message);

@@ -66,8 +66,10 @@ std::optional<QString> reportOverwritesInput(const Options &options)
         inputs.emplace_back(*options.skinList, QStringLiteral("skin list"));
     if (options.fallbackGiven && !options.batch.filling.fallback.isEmpty())
         inputs.emplace_back(options.batch.filling.fallback, QStringLiteral("fallback skin"));
-    for (const QString &skin : options.skins)
-        inputs.emplace_back(skin, QStringLiteral("skin ") + common::shown(skin));
+    // A name that is no valid UTF-8 is shown only: no path to compare.
+    for (const SkinArgument &skin : options.skins)
+        if (!skin.nameNotUtf8)
+            inputs.emplace_back(skin.path, QStringLiteral("skin ") + common::shown(skin.path));
     for (const auto &[input, what] : inputs) {
         if (const auto place = placeIn(report, input, what))
             return QStringLiteral("--report %1 is %2, an input of the run")

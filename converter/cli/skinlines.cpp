@@ -46,6 +46,8 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("not a skin folder or archive");
     case Kind::Missing:
         return common::noSuchPath();
+    case Kind::NameNotUtf8:
+        return QStringLiteral("its name is not valid UTF-8; rename it (for example with convmv)");
     case Kind::NameTaken:
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
             .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
@@ -303,7 +305,8 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
 {
     const converter::BatchSkin &skin = mBatch[size_t(index)];
     const bool notTried = outcome.kind == converter::SkinOutcome::Kind::NotASkin
-                          || outcome.kind == converter::SkinOutcome::Kind::Missing;
+                          || outcome.kind == converter::SkinOutcome::Kind::Missing
+                          || outcome.kind == converter::SkinOutcome::Kind::NameNotUtf8;
     if (notTried)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: %2").arg(shown(skin.path), reason));
     else if (!reason.isEmpty())
@@ -350,6 +353,8 @@ converter::SkinReport SkinTeller::reportEntry(qsizetype index,
     entry.dryRun = dryRun;
     entry.files = outcome.files;
     entry.reason = reason;
+    if (outcome.kind == converter::SkinOutcome::Kind::NameNotUtf8)
+        entry.code = QStringLiteral("name-not-utf8");
     entry.diagnostics = outcome.diagnostics;
     return entry;
 }

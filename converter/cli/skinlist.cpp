@@ -7,18 +7,21 @@
 
 #include <QFile>
 
-#include <QFile>
-
 namespace cli {
 
-QStringList skinsListed(const QByteArray &list, bool nul)
+std::vector<SkinArgument> skinsListed(const QByteArray &list, bool nul)
 {
-    QStringList skins;
+    const bool utf8 = platform::namesReadAsUtf8();
+    std::vector<SkinArgument> skins;
     for (QByteArray entry : list.split(nul ? '\0' : '\n')) {
         if (!nul && entry.endsWith('\r'))
             entry.chop(1);
-        if (!entry.isEmpty())
-            skins << common::typed(QFile::decodeName(entry));
+        if (entry.isEmpty())
+            continue;
+        if (const auto shown = utf8 ? common::shownIfNotUtf8(entry) : std::nullopt)
+            skins.push_back({*shown, true});
+        else
+            skins.push_back({common::typed(QFile::decodeName(entry)), false});
     }
     return skins;
 }
@@ -47,13 +50,13 @@ std::optional<int> addListedSkins(Options &options)
             return cannotRead(QStringLiteral("line %1 holds a NUL byte; a list of names ended by "
                                              "NUL bytes, as find -print0 writes it, needs -0")
                                   .arg(bytes.first(nul).count('\n') + 1));
-        const QStringList listed = skinsListed(bytes, options.nulSeparated);
-        if (listed.isEmpty()) {
+        const std::vector<SkinArgument> listed = skinsListed(bytes, options.nulSeparated);
+        if (listed.empty()) {
             Terminal(false).say(QStringLiteral("trelvane-cli: no skins in %1").arg(common::shown(listFile)));
-            if (options.skins.isEmpty())
+            if (options.skins.empty())
                 return 0;
         }
-        options.skins << listed;
+        options.skins.insert(options.skins.end(), listed.begin(), listed.end());
     }
     if (options.named && options.skins.size() > 1)
         return usageError(QStringLiteral("--name works with one skin folder only"));

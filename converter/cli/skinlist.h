@@ -7,12 +7,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace cli {
 
 // The skins a list names, one a line (a Windows line end allowed) or, with
 // `nul`, separated by NUL bytes; empty entries are skipped.
-QStringList skinsListed(const QByteArray &list, bool nul);
+// A name that is no valid UTF-8, where names are read as UTF-8, is shown from
+// its bytes (SkinArgument::nameNotUtf8).
+std::vector<SkinArgument> skinsListed(const QByteArray &list, bool nul);
 
 // Adds the skins of the --skins-from list, when one is given, to those of the
 // command line, and checks that --name goes with what they come to. Gives the

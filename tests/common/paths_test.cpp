@@ -1,10 +1,13 @@
 #include "common/paths.h"
 #include "support/fixtures.h"
+#include "support/notafile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -277,7 +280,7 @@ TEST_F(FindFile, SeveralCaseMatchesTakeTheFirstInSortedOrder)
     EXPECT_TRUE(isFound(findFile(root, "main.bmp"), root + "/MAIN.bmp"));
 }
 
-TEST_F(FindFile, OnlyRegularFilesCountAndLinksAreFollowed)
+TEST_F(FindFile, FoldersDoNotCountAndLinksAreFollowed)
 {
     QDir(root).mkdir("main.bmp");
     EXPECT_EQ(findFile(root, "main.bmp"), std::nullopt);
@@ -291,6 +294,18 @@ TEST_F(FindFile, OnlyRegularFilesCountAndLinksAreFollowed)
     ASSERT_TRUE(QFile::link(root + "/gone.bmp", root + "/dangling.bmp"));
     EXPECT_EQ(findFile(root, "dangling.bmp"), std::nullopt);
 }
+
+#ifndef Q_OS_WIN
+// What is no folder is found, a FIFO or a device too, so that a reader tells
+// why it cannot read it rather than that the skin lacks it.
+TEST_F(FindFile, FifosAndDevicesCountAsFiles)
+{
+    ASSERT_TRUE(makeNotAFile(root + "/Main.bmp", NotAFile::Fifo));
+    ASSERT_TRUE(makeNotAFile(root + "/text.bmp", NotAFile::Device));
+    EXPECT_TRUE(isFound(findFile(root, "main.bmp"), root + "/Main.bmp"));
+    EXPECT_TRUE(isFound(findFile(root, "text.bmp"), root + "/text.bmp"));
+}
+#endif
 
 TEST_F(FindFile, NamesWithEitherSeparatorSearchEachComponent)
 {
@@ -385,3 +400,36 @@ TEST(ProgramFilesFolders, AreTheSystemsOwn)
 #endif
 
 } // namespace
+
+// Bytes that are no valid UTF-8 are shown with each bad byte escaped and every
+// valid sequence as it reads; valid UTF-8 of any length gives nothing, up to
+// the edges of what UTF-8 allows.
+TEST(ShownIfNotUtf8, EscapesTheBytesOfNoValidSequence)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QString> shown;
+    };
+    const Case cases[] = {
+        {"empty", "", std::nullopt},
+        {"ASCII", "skins/Chrome", std::nullopt},
+        {"two, three and four bytes", "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::nullopt},
+        {"the last code point", "\xF4\x8F\xBF\xBF", std::nullopt},
+        {"the first of three bytes", "\xE0\xA0\x80", std::nullopt},
+        {"around the surrogates", "\xED\x9F\xBF\xEE\x80\x80", std::nullopt},
+        {"Windows-1252", "skins/Caf\xE9", QString("skins/Caf\\xE9")},
+        {"a byte that never starts one", "\xFF", QString("\\xFF")},
+        {"a stray continuation", "a\x80" "b", QString("a\\x80b")},
+        {"cut short at the end", "ok\xE2\x82", QString("ok\\xE2\\x82")},
+        {"cut short by ASCII", "\xE2\x82x", QString("\\xE2\\x82x")},
+        {"overlong", "\xC0\xAF", QString("\\xC0\\xAF")},
+        {"overlong of three bytes", "\xE0\x9F\xBF", QString("\\xE0\\x9F\\xBF")},
+        {"a surrogate", "\xED\xA0\x80", QString("\\xED\\xA0\\x80")},
+        {"past the last code point", "\xF4\x90\x80\x80", QString("\\xF4\\x90\\x80\\x80")},
+        {"valid around a bad byte", "\xC3\xBC\xFE\xC3\xA9", QString::fromUtf8("\xC3\xBC\\xFE\xC3\xA9")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shownIfNotUtf8(c.bytes), c.shown) << c.name;
+}

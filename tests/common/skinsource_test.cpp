@@ -2,7 +2,9 @@
 #include "common/skinsource.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/notafile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -34,6 +36,14 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
     QFile huge(dir.path() + "/text.bmp");
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(256) << 20) + 1));
     huge.close();
+    // What stands in place of a file and is none is found, and refused at once
+    // with the reason; a folder is no file of the skin.
+    QDir().mkpath(dir.path() + "/eqmain.bmp");
+#ifndef Q_OS_WIN
+    const WatchedFifo fifo(dir.path() + "/pledit.bmp");
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(makeNotAFile(dir.path() + "/volume.bmp", NotAFile::Device));
+#endif
     const common::FolderSkinSource folder(dir.path());
     const common::FolderSkinSource missingFolder("/nonexistent/skin/folder");
     const common::MemorySkinSource memory(std::map<QString, QByteArray>{{"main.bmp", "in memory"}});
@@ -50,6 +60,11 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
         {"a folder that is not there", missingFolder, "main.bmp", Kind::Missing,
          "the skin holds no such file"},
         {"a file too large for a skin", folder, "text.bmp", Kind::NotRead, "it is larger than 256 MiB"},
+        {"a folder in its place", folder, "EQMAIN.BMP", Kind::Missing, "the skin holds no such file"},
+#ifndef Q_OS_WIN
+        {"a FIFO in its place", folder, "PLEDIT.BMP", Kind::NotAFile, "not a regular file"},
+        {"a device in its place", folder, "volume.bmp", Kind::NotAFile, "not a regular file"},
+#endif
         {"memory lacking it", memory, "text.bmp", Kind::Missing, "the skin holds no such file"},
     };
     for (const Case &c : cases) {
@@ -59,6 +74,11 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
         EXPECT_EQ(read.failure().kind, c.kind);
         EXPECT_EQ(read.error(), c.reason);
     }
+    EXPECT_FALSE(folder.contains("eqmain.bmp"));
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(folder.contains("pledit.bmp"));
+    EXPECT_FALSE(fifo.waitedOn());
+#endif
     EXPECT_FALSE(missingFolder.contains("main.bmp"));
     EXPECT_EQ(memory.read("MAIN.BMP"), QByteArray("in memory"));
     EXPECT_EQ(folder.read("main.bmp"), QByteArray("main bytes"));

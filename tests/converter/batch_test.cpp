@@ -104,6 +104,9 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
         {"TakenByTheFirstOfTheName",
          {{other, "Other"}, {folder, "Skin"}, {archive, "skin"}, {other, "SKIN"}},
          {{Step::Convert, -1}, {Step::Convert, -1}, {Step::NameTaken, 1}, {Step::NameTaken, 1}}},
+        // Whatever its shown path names: the name's bytes decide.
+        {"NameNotUtf8TakesNoName", {{folder, "Chrome", true}, {folder, "Chrome"}},
+         {{Step::NameNotUtf8, -1}, {Step::Convert, -1}}},
         {"MissingPathBetweenClashingNames",
          {{folder, "Chrome"}, {missing, "Chrome"}, {archive, "Chrome"}},
          {{Step::Convert, -1}, {Step::Missing, -1}, {Step::NameTaken, 0}}},

@@ -104,6 +104,12 @@ TEST(ReportLine, OneObjectOnOneLineWithEveryField)
     EXPECT_EQ(notSaved["saved"], QJsonValue(false));
     EXPECT_EQ(notSaved["dryRun"], QJsonValue(true));
     EXPECT_EQ(notSaved["reason"].toString(), "not a skin folder or archive");
+    EXPECT_FALSE(notSaved.contains("code"));
+
+    // A skin not tried for a reason of its own gives its stable word.
+    report.code = "name-not-utf8";
+    EXPECT_EQ(QJsonDocument::fromJson(converter::reportLine(report)).object()["code"].toString(),
+              "name-not-utf8");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "viewer/skinloader.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/notafile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,9 +51,24 @@ int pictureTag(char skin, int slot) { return (skin - 'A') * 16 + slot; }
 //   C: text.bmp truncated             D: main.bmp truncated
 //   U: names in upper and mixed case  F: main.bmp is a folder
 //   E: eqmain.bmp truncated, volume.bmp a text file
+//   Q: main.bmp a FIFO, text.bmp a link to a device (not on Windows)
 struct SkinFolders
 {
     QTemporaryDir root;
+#ifndef Q_OS_WIN
+    mutable std::vector<std::unique_ptr<WatchedFifo>> fifos;
+#endif
+
+    // Whether a reader waited on a FIFO of the skins rather than refuse it.
+    bool fifoWaitedOn() const
+    {
+#ifndef Q_OS_WIN
+        for (const auto &fifo : fifos)
+            if (fifo->waitedOn())
+                return true;
+#endif
+        return false;
+    }
 
     QString folder(char skin) const { return root.path() + QLatin1Char('/') + QLatin1Char(skin); }
 
@@ -70,6 +88,17 @@ struct SkinFolders
                 QDir().mkpath(path);
                 continue;
             }
+#ifndef Q_OS_WIN
+            if (skin == 'Q' && name == "main.bmp") {
+                fifos.push_back(std::make_unique<WatchedFifo>(path));
+                ASSERT_TRUE(fifos.back()->made());
+                continue;
+            }
+            if (skin == 'Q' && name == "text.bmp") {
+                ASSERT_TRUE(makeNotAFile(path, NotAFile::Device));
+                continue;
+            }
+#endif
             writePatternBmp(path, pictureSize(i).width(), pictureSize(i).height(),
                             pictureTag(skin, i));
             if (skin == 'E' && name == "volume.bmp")
@@ -89,7 +118,8 @@ struct LoaderCase
     const char *clicks;   // the skins clicked, in order
     const char *shown;    // per slot 0..15: the skin whose bitmap it shows, '-' for none
     // per slot: 'T' for its bitmap's name, '-' for none yet; for a file that could
-    // not be read, 'X' when it is cut short, 'P' when it is no picture
+    // not be read, 'X' when it is cut short, 'P' when it is no picture, 'R' when
+    // it is no regular file
     const char *toolTips;
     char label;           // the skin named as selected, '-' for never set
 };
@@ -110,6 +140,10 @@ const LoaderCase kLoaderCases[] = {
     {"TruncatedAndTextAfterASkin", "AE", "-EEEEEE-EEEEEE-E", "-TTTTTTPTTTTTTXT", 'E'},
     {"UpperCaseNames", "U", "-UUUUUUUUUUUUUUU", "-TTTTTTTTTTTTTTT", 'U'},
     {"SameFolderTwice", "AA", "-AAAAAAAAAAAAAAA", "-TTTTTTTTTTTTTTT", 'A'},
+#ifndef Q_OS_WIN
+    // Refused at once, with the reason, the slots of the previous skin cleared.
+    {"FifoAndDeviceAfterASkin", "AQ", "--QQQQ-QQQQQQQQQ", "-RTTTTRTTTTTTTTT", 'Q'},
+#endif
 };
 
 void PrintTo(const LoaderCase &c, std::ostream *out)
@@ -152,9 +186,11 @@ TEST_P(LoaderTest, SlotsToolTipsLabelAndSkinPath)
         const QString toolTip = c.toolTips[i] == 'T'   ? name
                                 : c.toolTips[i] == 'X' ? name + " could not be read: the picture is cut short or damaged"
                                 : c.toolTips[i] == 'P' ? name + " could not be read: it is not a picture"
+                                : c.toolTips[i] == 'R' ? name + " could not be read: not a regular file"
                                                        : QString();
         EXPECT_EQ(display.states[i].toolTip, toolTip);
     }
+    EXPECT_FALSE(skins.fifoWaitedOn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, LoaderTest, testing::ValuesIn(kLoaderCases),

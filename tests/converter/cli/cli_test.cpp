@@ -6,6 +6,7 @@
 #include "converter/skinwriter.h"
 #include "support/deadrun.h"
 #include "support/fixtures.h"
+#include "support/notafile.h"
 #include "support/privileges.h"
 #include "support/systemreasons.h"
 #include "support/stopping.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTemporaryDir>
 
@@ -30,6 +32,8 @@
 
 #ifndef Q_OS_WIN
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -68,10 +72,33 @@ protected:
     CliRun run(const QStringList &arguments, const QString &workingFolder = {},
                const QByteArray &input = {})
     {
+        return runProgram(TRELVANE_CLI, arguments, workingFolder, input);
+    }
+
+#ifndef Q_OS_WIN
+    // Runs the program with its arguments given byte for byte, which QProcess
+    // cannot pass when they are no valid UTF-8: a shell makes each from its
+    // octal escapes.
+    CliRun runBytes(const QByteArrayList &arguments, const QByteArray &input = {})
+    {
+        QString script = "exec \"$0\"";
+        for (const QByteArray &argument : arguments) {
+            QString octal;
+            for (const char c : argument)
+                octal += QString("\\%1").arg(uchar(c), 3, 8, QLatin1Char('0'));
+            script += QString(" \"$(printf '%1')\"").arg(octal);
+        }
+        return runProgram("sh", {"-c", script, TRELVANE_CLI}, {}, input);
+    }
+#endif
+
+    CliRun runProgram(const QString &program, const QStringList &arguments,
+                      const QString &workingFolder, const QByteArray &input)
+    {
         QProcess process;
         process.setWorkingDirectory(workingFolder.isEmpty() ? root + "/out" : workingFolder);
         startsWithoutConsole(process);
-        process.start(TRELVANE_CLI, arguments);
+        process.start(program, arguments);
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
@@ -267,6 +294,112 @@ TEST_F(CliTest, FailuresNameTheFileAndExitWithOne)
     EXPECT_EQ(outFiles(root + "/out").size(), 3);
 }
 
+// Each file the run reads is read only when it is a regular file. What stands
+// in its place and is none is refused at once with the reason, in the line that
+// reader's failures always have: a FIFO with no writer, which opened as a file
+// would wait for one forever, a device, a folder.
+TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason)
+{
+    enum class Thing { Folder, Fifo, Device };
+    const auto make = [](const QString &path, Thing thing) {
+        if (thing == Thing::Folder)
+            return QDir().mkpath(path);
+#ifndef Q_OS_WIN
+        return makeNotAFile(path, thing == Thing::Fifo ? NotAFile::Fifo : NotAFile::Device);
+#else
+        return false;
+#endif
+    };
+    const std::vector<std::pair<const char *, Thing>> things = {
+        {"folder", Thing::Folder},
+#ifndef Q_OS_WIN
+        {"FIFO", Thing::Fifo},
+        {"device", Thing::Device},
+#endif
+    };
+    const QString chrome = root + "/skins/Chrome";
+    for (const auto &[thingName, thing] : things) {
+        SCOPED_TRACE(thingName);
+        const QString reason = thing == Thing::Folder ? platform::folderReadAsFileReason()
+                                                      : platform::notRegularFileReason();
+        const QString at = root + "/" + thingName;
+        const QString importFile = at + "/import/x.imp";
+        ASSERT_TRUE(QDir().mkpath(at + "/import") && make(importFile, thing));
+        const QString templateFile = at + "/template/x.skin";
+        ASSERT_TRUE(QDir().mkpath(at + "/template")
+                    && QFile::copy(root + "/app/test.imp", at + "/template/x.imp")
+                    && make(templateFile, thing));
+        const QString skin = at + "/skin";
+        ASSERT_TRUE(QDir().mkpath(skin) && make(skin + "/main.bmp", thing));
+        writePatternBmp(skin + "/eqmain.bmp", 20, 10, 3);
+        // A folder is no file of the skin: the name stands for none.
+        const QString bitmapLine = thing == Thing::Folder
+                                       ? QString("main.bmp is not in the skin [file-missing]")
+                                       : "main.bmp cannot be read: " + reason + " [file-missing]";
+        struct Case
+        {
+            const char *reader;
+            QStringList arguments;
+            QString line;
+            int exitCode;
+        };
+        const QString shownImport = QDir::toNativeSeparators(importFile);
+        const Case cases[] = {
+            {"the import file", {"--import", importFile, chrome},
+             "trelvane-cli: cannot read the import file " + shownImport + ": " + reason + "\n", 1},
+            {"the import file checked", {"--check", importFile},
+             "trelvane-cli: cannot read the import file " + shownImport + ": " + reason + "\n", 1},
+            {"the template",
+             {"--import", at + "/template/x.imp", "--dest", at + "/out", chrome},
+             "trelvane-cli: " + QDir::toNativeSeparators(chrome)
+                 + ": not saved: template missing or unreadable: "
+                 + QDir::toNativeSeparators(templateFile) + ": " + reason + "\n",
+             1},
+            {"the template checked", {"--check", at + "/template/x.imp"},
+             "the template " + QDir::toNativeSeparators(templateFile) + " beside it cannot be read: "
+                 + reason + " [template-missing]\n",
+             1},
+            {"a bitmap of the skin",
+             {"--import", root + "/app/test.imp", "--dest", at + "/out", "--explain", skin},
+             "R2,main.bmp: " + bitmapLine + "\n", 0},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.reader);
+            const CliRun r = run(c.arguments);
+            EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(c.line) || r.out.contains(c.line))
+                << r.out.toStdString() << r.err.toStdString();
+        }
+    }
+#ifdef Q_OS_WIN
+    // Windows' devices are named in every folder; the null device reads as empty.
+    for (const QStringList &arguments :
+         {QStringList{"--import", "NUL", chrome}, QStringList{"--check", "NUL"}}) {
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err, "trelvane-cli: cannot read the import file NUL: "
+                             + platform::notRegularFileReason() + "\n");
+    }
+#endif
+}
+
+#ifndef Q_OS_WIN
+// The skin list is read as it comes, from a FIFO too, as a shell's <(find ...)
+// gives it.
+TEST_F(CliTest, ASkinListFromAFifoIsReadAsItComes)
+{
+    const QString fifo = root + "/list";
+    ASSERT_TRUE(makeNotAFile(fifo, NotAFile::Fifo));
+    QProcess writer;
+    writer.start("sh", {"-c", "printf '%s\\n' \"$1\" >\"$2\"", "sh", root + "/skins/Chrome", fifo});
+    const CliRun r = run({"--import", root + "/app/test.imp", "--skins-from", fifo});
+    EXPECT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Skin saved!\n")) << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/out").size(), 3);
+}
+#endif
+
 TEST_F(CliTest, EverySkinOfABatchStartsOnFreshBitmaps)
 {
     // Skin A paints bitmap 1; skin B has no readable main.bmp, so its bitmap 1 is
@@ -403,6 +536,107 @@ TEST_F(CliTest, SkinListsTakeAnyName)
     r = run({"--import", root + "/app/test.imp", "--skins-from", root + "/nolist.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("nolist.txt: no such file or folder\n")) << r.err.toStdString();
+}
+
+// A skin whose name's bytes are no valid UTF-8 (an old archive unpacked) cannot
+// be named to the system through Qt: it is told by its bytes, escaped, and not
+// tried, as a skin that names nothing; the others are converted. Where names
+// come as bytes: the command line on POSIX systems, and a list everywhere.
+TEST_F(CliTest, ASkinNameThatIsNoValidUtf8IsToldAndNotTried)
+{
+    const QString chrome = root + "/skins/Chrome";
+    const QByteArray skins = QFile::encodeName(root + "/skins/");
+    const QByteArrayList bad = {"Caf\xE9", "\xFF", "a\xC0\xAF"};
+    const QStringList shown = {"Caf\\xE9", "\\xFF", "a\\xC0\\xAF"};
+    const auto told = [&](const CliRun &r, const QString &name) {
+        return r.err.contains("trelvane-cli: " + QDir::toNativeSeparators(root + "/skins/") + name
+                              + ": its name is not valid UTF-8; rename it (for example with "
+                                "convmv)\n");
+    };
+#ifndef Q_OS_WIN
+    // Folders of those names, skins but for theirs: a run that found them would
+    // convert them. Qt cannot name them, to make them or to remove them.
+    const auto removeBad = qScopeGuard([&] {
+        for (const QByteArray &name : bad) {
+            ::unlink((skins + name + "/main.bmp").constData());
+            ::rmdir((skins + name).constData());
+        }
+    });
+    const QByteArray bitmap = readFile(chrome + "/MAIN.BMP");
+    for (const QByteArray &name : bad) {
+        ASSERT_EQ(::mkdir((skins + name).constData(), 0700), 0);
+        const int fd = ::open((skins + name + "/main.bmp").constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, bitmap.constData(), size_t(bitmap.size())), bitmap.size());
+        ::close(fd);
+    }
+    // On the command line, among options and valid names of any letters.
+    writePatternBmp(root + QString::fromUtf8("/skins/Caf\u00e9/main.bmp"), 20, 10, 5);
+    QByteArrayList arguments = {"--import", QFile::encodeName(root + "/app/test.imp"), "-j", "2",
+                                "--dest", QFile::encodeName(root + "/argv")};
+    for (const QByteArray &name : bad)
+        arguments << skins + name;
+    arguments << "--" << skins + "Caf\xC3\xA9" << QFile::encodeName(chrome);
+    const CliRun r = runBytes(arguments);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    for (const QString &name : shown)
+        EXPECT_TRUE(told(r, name)) << name.toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(r.err.count("Skin saved!"), 2) << r.err.toStdString();
+    EXPECT_TRUE(withoutTime(r.err).endsWith("trelvane-cli: 5 skins: 0 saved, 2 saved with warnings, "
+                                            "3 not saved, 0 not tried, T s\n"))
+        << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/argv"),
+              QStringList({"Café.skin", "Café_a.bmp", "Café_b.bmp", "Chrome.skin", "Chrome_a.bmp",
+                           "Chrome_b.bmp"}));
+#endif
+    // In a list, one a line or ended by NUL bytes.
+    QByteArray lines, nuls;
+    for (const QByteArray &name : bad) {
+        lines += skins + name + "\n";
+        nuls += skins + name + '\0';
+    }
+    writeFile(root + "/list.txt", lines + QFile::encodeName(chrome) + "\n");
+    const bool utf8 = platform::namesReadAsUtf8();
+    const struct
+    {
+        const char *how;
+        QStringList arguments;
+        QByteArray input;
+    } listed[] = {
+        {"a list file", {"--skins-from", root + "/list.txt", "--report", root + "/report.jsonl"}, {}},
+        {"NUL bytes from standard input", {"--skins-from", "-", "-0", chrome}, nuls},
+    };
+    for (const auto &l : listed) {
+        SCOPED_TRACE(l.how);
+        const CliRun r = run(QStringList{"--import", root + "/app/test.imp", "--dest", root + "/listed"}
+                                 + l.arguments,
+                             root, l.input);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_EQ(r.err.count("Skin saved!"), 1) << r.err.toStdString();
+        for (qsizetype i = 0; i < bad.size(); ++i) {
+            // Where the system reads names in another encoding, the list's
+            // bytes are names of it.
+            const QString decoded = QDir::toNativeSeparators(QFile::decodeName(skins + bad[i]));
+            EXPECT_TRUE(utf8 ? told(r, shown[i])
+                             : r.err.contains("trelvane-cli: " + decoded + ": "))
+                << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(outFiles(root + "/listed"), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}));
+    // The report gives each its stable word.
+    const QList<QByteArray> report = readFile(root + "/report.jsonl").split('\n');
+    ASSERT_EQ(report.size(), bad.size() + 2);
+    for (qsizetype i = 0; i < bad.size(); ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(report[i]).object();
+        EXPECT_EQ(line["saved"], QJsonValue(false));
+        if (!utf8)
+            continue;
+        EXPECT_EQ(line["skin"].toString(), root + "/skins/" + shown[i]);
+        EXPECT_EQ(line["code"].toString(), "name-not-utf8");
+        EXPECT_EQ(line["reason"].toString(),
+                  "its name is not valid UTF-8; rename it (for example with convmv)");
+    }
+    EXPECT_FALSE(QJsonDocument::fromJson(report[bad.size()]).object().contains("code"));
 }
 
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)

@@ -115,10 +115,12 @@ std::vector<SkinOutcome::Fillable> fillable(const QStringList &gaps, const commo
 }
 
 // The one place a batch converts a skin: the import file run on fresh bitmaps,
-// as a new converter window starts them, then saved into `output`.
+// as a new converter window starts them, their pixels held of the budget, then
+// saved into `output`.
 SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
                         const QString &destination, const BatchSkin &skin,
-                        const BatchOptions &options, StagedFiles &staged)
+                        const BatchOptions &options, StagedFiles &staged,
+                        picture::PixelBudget &budget)
 {
     SkinOutcome outcome;
     const RunSkin source = openSkinForRun(skin.path, options.filling);
@@ -128,7 +130,9 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
         return outcome;
     }
 
+    picture::PixelClaim pixels(budget);
     ConverterSession session;
+    session.setPixelClaim(&pixels);
     session.setImportFile(importFile);
     session.setNotify([&outcome](const QString &text) { outcome.messages << text; });
     // Every run is counted, so that a plain run can say how it went.
@@ -258,6 +262,8 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     // Room for two groups, so that the workers fill the next group while the last
     // one is synced and placed.
     SkinResults results(total, 2 * kGroup + 2 * jobs, mStop);
+    picture::PixelBudget ownBudget(kPixels);
+    picture::PixelBudget &budget = mBudget ? *mBudget : ownBudget;
     // Converts the next skin; false once none is left to take.
     const auto convertNext = [&] {
         const qsizetype i = results.take();
@@ -266,7 +272,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         auto skin = std::make_unique<ConvertedSkin>();
         if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
             skin->outcome = convertSkin(mImportText, mImportFile, mDestination, skins[size_t(i)],
-                                        mOptions, skin->files);
+                                        mOptions, skin->files, budget);
         else
             skin->outcome = notTried(plan[size_t(i)]);
         results.put(i, std::move(skin));

@@ -6,6 +6,7 @@
 #include "converter/notify.h"
 #include "converter/placement.h"
 #include "converter/skinwriter.h"
+#include "picture/pixelbudget.h"
 
 #include <QString>
 #include <QStringList>
@@ -124,7 +125,11 @@ QString clashKey(const QString &skinName);
 // of skins at a time and in the order the skins were given, their data is made
 // durable with one sync, each skin's files are moved into place as one set
 // (placeSets()) and the folder is synced, and only then is each skin reported.
-// The files and the reports are the same for any number of jobs.
+// The files and the reports are the same for any number of jobs. The skins'
+// bitmaps share one budget of pixels: a skin whose bitmaps would grow past what
+// is left waits for others to finish, unless it is the oldest one in work
+// (picture::PixelBudget), so that skins of huge bitmaps take about as much
+// memory at once as one of them does alone, while ordinary ones all go at once.
 class SkinBatch
 {
 public:
@@ -153,6 +158,14 @@ public:
     // started: the skins already started are finished, placed and reported as
     // usual, the others are not tried and leave nothing behind.
     void setStop(const std::atomic<bool> *stop) { mStop = stop; }
+
+    // The budget the skins' bitmaps share; without one the batch makes its own
+    // of kPixels for each run.
+    void setPixelBudget(picture::PixelBudget *budget) { mBudget = budget; }
+    // As many pixels as one bitmap may take (256 MiB): room for a great many
+    // ordinary skins at once, and what skins of huge bitmaps hold beside the
+    // oldest one.
+    static constexpr qint64 kPixels = picture::kMaxPixels;
 
     struct Summary
     {
@@ -183,6 +196,7 @@ private:
     std::function<void(qsizetype, const SkinOutcome &)> mOnSkin;
     std::function<void(qsizetype, qsizetype)> mOnProgress;
     const std::atomic<bool> *mStop = nullptr;
+    picture::PixelBudget *mBudget = nullptr;
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then

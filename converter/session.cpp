@@ -14,6 +14,12 @@ void ConverterSession::resetBitmaps(Bitmaps start)
     mImporter.forgetSource();
 }
 
+void ConverterSession::setPixelClaim(picture::PixelClaim *claim)
+{
+    for (picture::Canvas &bitmap : mBitmaps)
+        bitmap.setClaim(claim);
+}
+
 void ConverterSession::setImportFile(const QString &path)
 {
     mImporter.setImportFile(path);

@@ -30,6 +30,11 @@ public:
     // same objects, so references to them stay valid.
     void resetBitmaps(Bitmaps start);
 
+    // The bitmaps hold their pixels of this claim from now on (Canvas::setClaim()),
+    // and keep it through resetBitmaps(): growing one may wait for room in the
+    // claim's budget.
+    void setPixelClaim(picture::PixelClaim *claim);
+
     void setImportFile(const QString &path);
     QString importFile() const { return mImporter.importFile(); }
     void setNotify(Notify notify);

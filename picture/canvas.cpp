@@ -23,6 +23,11 @@ QImage filled(QSize size, const QColor &colour)
     return image;
 }
 
+qint64 area(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
 } // namespace
 
 SizeProblem sizeProblem(QSize size, qint64 maxPixels)
@@ -48,6 +53,18 @@ Canvas::Canvas(QSize size, const QColor &background)
                     background))
     , mBackground(background)
 {
+    mHold.set(pixelsTaken());
+}
+
+bool Canvas::showsPicture() const
+{
+    return !mPicture.isNull() && mPicture.image().constBits() == mImage.constBits();
+}
+
+qint64 Canvas::pixelsTaken() const
+{
+    const bool apart = !mPicture.isNull() && !showsPicture();
+    return area(mImage.size()) + (apart ? area(mPicture.size()) : 0);
 }
 
 bool Canvas::setWidth(double width)
@@ -68,14 +85,18 @@ bool Canvas::resize(QSize size)
         return false;
     if (size == mImage.size())
         return true;
+    mHold.set(mHold.pixels() + area(size));
     QImage next = filled(size, mBackground);
-    if (next.isNull())
+    if (next.isNull()) {
+        mHold.set(pixelsTaken());
         return false; // out of memory
+    }
     const int rows = std::min(size.height(), mImage.height());
     const auto bytes = static_cast<std::size_t>(std::min(size.width(), mImage.width())) * 4;
     for (int y = 0; y < rows; ++y)
         std::memcpy(next.scanLine(y), mImage.constScanLine(y), bytes);
     mImage = std::move(next);
+    mHold.set(pixelsTaken());
     return true;
 }
 
@@ -83,8 +104,11 @@ bool Canvas::setPicture(const Picture &picture)
 {
     if (picture.isNull() || sizeProblem(picture.size()) != SizeProblem::None)
         return false;
+    // The picture is made already; what the canvas held goes once it is assigned.
+    mHold.set(mHold.pixels() + area(picture.size()));
     mPicture = picture;
     mImage = picture.image(); // shared until painted on
+    mHold.set(pixelsTaken());
     return true;
 }
 
@@ -120,6 +144,10 @@ bool Canvas::paint(const Picture &source, double dx, double dy, double width, do
         plan->from = from;
     }
 
+    // Content still shared with the picture gets pixels of its own as it is
+    // painted on.
+    if (showsPicture())
+        mHold.set(mHold.pixels() + area(mImage.size()));
     const QImage &pixels = source.image();
     const auto bytes = static_cast<std::size_t>(dstClip.width()) * 4;
     for (int row = 0; row < dstClip.height(); ++row) {

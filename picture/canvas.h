@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/picture.h"
+#include "picture/pixelbudget.h"
 
 #include <QColor>
 #include <QImage>
@@ -53,6 +54,14 @@ public:
     void setMaxPixels(qint64 pixels) { mMaxPixels = pixels; }
     SizeProblem sizeProblem(QSize size) const { return picture::sizeProblem(size, mMaxPixels); }
 
+    // Holds the canvas's pixels of this claim from now on (none: only counts
+    // them): its content and its picture where they are apart, and while the
+    // canvas changes, both what it had and what it is about to make. Making more
+    // waits for room as PixelClaim::grow() does. The claim must outlive the
+    // canvas or be replaced first.
+    void setClaim(PixelClaim *claim) { mHold.setClaim(claim); }
+    qint64 pixelsHeld() const { return mHold.pixels(); }
+
     // A side outside 1..16384 pixels (after rounding), or a size whose pixels pass
     // the budget, fails and changes nothing.
     bool setWidth(double width);
@@ -75,11 +84,16 @@ public:
 
 private:
     bool resize(QSize size);
+    // Whether the content is the picture's own pixels, not yet painted on.
+    bool showsPicture() const;
+    // The pixels the content and the picture take now, each counted once.
+    qint64 pixelsTaken() const;
 
     QImage mImage;
     QColor mBackground;
     Picture mPicture;
     qint64 mMaxPixels = kMaxPixels;
+    PixelHold mHold;
 };
 
 } // namespace picture

@@ -1,11 +1,12 @@
 // The batch in process: which skins it tries and under which names, the order it
 // tells them in whatever the number of jobs, what a failed placement leaves, and
-// a stop between skins.
+// a stop between skins, and the budget of pixels its skins share.
 
 #include "converter/batch.h"
 #include "converter/batchplan.h"
 #include "converter/outputfiles.h"
 #include "support/archives.h"
+#include "support/budgetwatch.h"
 #include "support/fixtures.h"
 #include "support/systemreasons.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 namespace {
 
@@ -61,6 +63,7 @@ protected:
         batch.setJobs(jobs);
         batch.setOptions(options);
         batch.setStop(stop);
+        batch.setPixelBudget(budget);
         batch.setOnSkin([this](qsizetype index, const SkinOutcome &outcome) {
             told.push_back({index, outcome});
             if (onTold)
@@ -74,10 +77,20 @@ protected:
         return folderFiles(folder);
     }
 
+    // The files of a folder and their bytes.
+    std::map<QString, QByteArray> contentsOf(const QString &folder) const
+    {
+        std::map<QString, QByteArray> contents;
+        for (const QString &name : filesIn(folder))
+            contents[name] = readFile(folder + "/" + name);
+        return contents;
+    }
+
     QTemporaryDir dir;
     QString root, importFile, destination;
     std::vector<Told> told;
     std::function<void(qsizetype)> onTold;
+    picture::PixelBudget *budget = nullptr; // the batch's own when none
 };
 
 TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
@@ -229,6 +242,74 @@ TEST_F(BatchTest, AStopLetsTheSkinsStartedFinishAndTriesNoOther)
     expected.sort();
     EXPECT_EQ(filesIn(destination), expected);
     EXPECT_EQ(summary.notSaved, 0);
+}
+
+using Usage = picture::PixelBudget::Usage;
+
+// Skins whose bitmaps pass the budget wait for room while the oldest goes on:
+// what they hold at once stays within the budget and one skin's own, and they
+// come out byte for byte as with one job.
+TEST_F(BatchTest, SkinsOfHugeBitmapsWaitForRoomAndComeOutAsWithOneJob)
+{
+    writeFile(importFile,
+              "W0,300,300\r\nW1,300,300\r\nR2,main.bmp\r\nZ0,0,0,8,8,0,0\r\nZ1,0,0,8,8,292,292\r\n");
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 8; ++i)
+        skins.push_back({skinFolder("s" + QString::number(i), i), "s" + QString::number(i)});
+    // Less than any skin's bitmaps take, even as a new window starts them.
+    constexpr qint64 kBudget = 100000;
+
+    // With one job each skin is alone in the budget, and goes past it.
+    picture::PixelBudget alone(kBudget);
+    budget = &alone;
+    const auto one = run(skins, 1);
+    const qint64 oneSkin = alone.usage().peak;
+    ASSERT_GT(oneSkin, kBudget);
+    const std::vector<Told> toldByOne = std::move(told);
+    const auto filesByOne = contentsOf(destination);
+    ASSERT_EQ(filesByOne.size(), 3 * skins.size());
+    ASSERT_TRUE(QDir(destination).removeRecursively() && QDir().mkpath(destination));
+
+    picture::PixelBudget shared(kBudget);
+    BudgetWatch watch(shared);
+    // The first skin past the budget goes on only once another waits for room.
+    watch.holdUp([](const Usage &u) { return u.held > kBudget; },
+                 [](const Usage &u) { return u.waiting > 0; });
+    budget = &shared;
+    told.clear();
+    const auto four = run(skins, 4);
+    EXPECT_TRUE(watch.letGo());
+    EXPECT_LE(shared.usage().peak, kBudget + oneSkin);
+    EXPECT_EQ(shared.usage().held, 0);
+    EXPECT_EQ(four.threadsStarted, 4);
+    EXPECT_EQ(four.notSaved, one.notSaved);
+    EXPECT_EQ(contentsOf(destination), filesByOne);
+    ASSERT_EQ(told.size(), toldByOne.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].index, toldByOne[i].index);
+        EXPECT_EQ(told[i].outcome.kind, toldByOne[i].outcome.kind) << i;
+        EXPECT_EQ(told[i].outcome.files, toldByOne[i].outcome.files) << i;
+        EXPECT_EQ(told[i].outcome.messages, toldByOne[i].outcome.messages) << i;
+    }
+}
+
+// Ordinary skins fit the batch's budget many times over and are converted
+// together: the first one holds up until another holds pixels too.
+TEST_F(BatchTest, OrdinarySkinsAreConvertedTogether)
+{
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 8; ++i)
+        skins.push_back({skinFolder("s" + QString::number(i), i), "s" + QString::number(i)});
+    picture::PixelBudget shared(converter::SkinBatch::kPixels);
+    BudgetWatch watch(shared);
+    watch.holdUp([](const Usage &u) { return u.holding == 1; },
+                 [](const Usage &u) { return u.holding >= 2; });
+    budget = &shared;
+    const auto summary = run(skins, 4);
+    EXPECT_TRUE(watch.letGo());
+    EXPECT_EQ(summary.notSaved, 0);
+    EXPECT_EQ(filesIn(destination).size(), 3 * qsizetype(skins.size()));
+    EXPECT_EQ(shared.usage().held, 0);
 }
 
 } // namespace

@@ -55,18 +55,9 @@ QString storedName(const char *utf8, const char *local)
 
 } // namespace
 
-bool standsForAFile(bool regularFile, std::optional<qint64> size)
-{
-    return regularFile && (!size || *size <= kMaxArchiveEntryBytes);
-}
-
 std::optional<QString> fileEntryName(archive_entry *entry)
 {
-    const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-    const std::optional<qint64> size = archive_entry_size_is_set(entry)
-                                           ? std::optional<qint64>(archive_entry_size(entry))
-                                           : std::nullopt;
-    if (!standsForAFile(regular, size))
+    if (archive_entry_filetype(entry) != AE_IFREG)
         return std::nullopt;
     return storedName(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
 }

@@ -103,17 +103,36 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     return join(folder, *best);
 }
 
+// The components of a relative name, either separator between them. Split
+// without a regular expression: this runs on a batch's threads (see
+// picture::findPictureFormats()).
+QStringList components(const QString &relative)
+{
+    return QString(relative).replace(QLatin1Char('\\'), separator()).split(separator(), Qt::SkipEmptyParts);
+}
+
+// Whether a ".." of these components climbs above the folder they start in.
+bool climbsOut(const QStringList &parts)
+{
+    qsizetype depth = 0;
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            --depth;
+        else if (part != QLatin1String("."))
+            ++depth;
+        if (depth < 0)
+            return true;
+    }
+    return false;
+}
+
 std::optional<QString> find(const QString &base, const QString &relative, Kind last)
 {
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
         return std::nullopt;
-    // Split without a regular expression: this runs on a batch's threads (see
-    // picture::findPictureFormats()).
-    const QStringList parts = QString(relative)
-                                  .replace(QLatin1Char('\\'), separator())
-                                  .split(separator(), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
+    const QStringList parts = components(relative);
+    if (parts.isEmpty() || climbsOut(parts))
         return std::nullopt;
     QString at = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -126,6 +145,11 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
 }
 
 } // namespace
+
+bool leadsOutside(const QString &name)
+{
+    return climbsOut(components(name));
+}
 
 bool takenBefore(const QString &a, const QString &b, const QString &wanted)
 {

@@ -60,10 +60,16 @@ QString windowsNameProblem(const QString &name);
 // and ".." pass. Empty when Windows takes every folder of the path.
 QString windowsFolderProblem(const QString &path);
 
+// Whether a name taken below a folder leads out of it: a ".." component, after
+// either separator, that climbs above the folder ("../x.bmp", "sub/../../x.bmp",
+// "..\\x.bmp"; not "sub/../x.bmp"). By the text alone: links are not looked at.
+bool leadsOutside(const QString &name);
+
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).
 // Both '/' and '\' separate components of the name. Only regular files count
-// (links followed); the result is the full path of the file found.
+// (links followed); the result is the full path of the file found. A name that
+// leads out of the folder (leadsOutside()) finds nothing, nor does an empty one.
 std::optional<QString> findFile(const QString &folder, const QString &name);
 
 // The order in which names that match a wanted one ignoring case are taken:

@@ -75,8 +75,10 @@ bool isKind(const QFileInfo &info, Kind kind)
 }
 
 // One component inside one folder: the exact name, else the first
-// case-insensitive match in sorted order.
-std::optional<QString> findEntry(const QString &folder, const QString &name, Kind kind)
+// case-insensitive match in sorted order. A folder that cannot be listed gives
+// nothing, and the system's reason in `unlisted`.
+std::optional<QString> findEntry(const QString &folder, const QString &name, Kind kind,
+                                 QString &unlisted)
 {
     if (name.isEmpty())
         return std::nullopt;
@@ -85,10 +87,9 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
         return exact;
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
-    QDir dir(folder);
-    const QDir::Filters filters = (kind == Kind::File ? QDir::Files : QDir::Dirs)
-                                  | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList names = dir.entryList(filters, QDir::NoSort);
+    QStringList names;
+    if (!platform::listFolder(folder, names, unlisted))
+        return std::nullopt;
     std::optional<QString> best;
     for (const QString &candidate : names) {
         if (candidate.compare(name, Qt::CaseInsensitive) != 0)
@@ -126,7 +127,8 @@ bool climbsOut(const QStringList &parts)
     return false;
 }
 
-std::optional<QString> find(const QString &base, const QString &relative, Kind last)
+std::optional<QString> find(const QString &base, const QString &relative, Kind last,
+                            QString &unlisted)
 {
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
@@ -136,7 +138,7 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
         return std::nullopt;
     QString at = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const auto found = findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder);
+        const auto found = findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder, unlisted);
         if (!found)
             return std::nullopt;
         at = *found;
@@ -161,12 +163,19 @@ bool takenBefore(const QString &a, const QString &b, const QString &wanted)
 
 std::optional<QString> findFile(const QString &folder, const QString &name)
 {
-    return find(folder, name, Kind::File);
+    QString unlisted;
+    return find(folder, name, Kind::File, unlisted);
+}
+
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted)
+{
+    return find(folder, name, Kind::File, unlisted);
 }
 
 std::optional<QString> findFolder(const QString &base, const QString &relative)
 {
-    return find(base, relative, Kind::Folder);
+    QString unlisted;
+    return find(base, relative, Kind::Folder, unlisted);
 }
 
 namespace {

@@ -71,6 +71,9 @@ bool leadsOutside(const QString &name);
 // (links followed); the result is the full path of the file found. A name that
 // leads out of the folder (leadsOutside()) finds nothing, nor does an empty one.
 std::optional<QString> findFile(const QString &folder, const QString &name);
+// The same; when a folder on the way could not be listed, so that the file may
+// be there though nothing was found, the system's reason in `unlisted`.
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted);
 
 // The order in which names that match a wanted one ignoring case are taken:
 // the name spelt exactly as wanted first, then the others in code-point order

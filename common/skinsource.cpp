@@ -42,9 +42,11 @@ bool FolderSkinSource::contains(const QString &name) const
 FileRead FolderSkinSource::read(const QString &name) const
 {
     using Kind = ReadFailure::Kind;
-    const auto path = pathOf(name);
+    QString unlisted;
+    const auto path = findFile(mFolder, name, unlisted);
+    // A folder that could not be listed may hold it under another case.
     if (!path)
-        return missingFile();
+        return unlisted.isEmpty() ? missingFile() : ReadFailure{Kind::NotOpened, unlisted};
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         return ReadFailure{Kind::NotOpened, file.errorString()};

@@ -20,6 +20,14 @@ bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
     return true;
 }
 
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    QString reason;
+    listFolder(folder, names, reason);
+    return names;
+}
+
 bool pathMissing(const QString &path)
 {
     if (path.isEmpty())

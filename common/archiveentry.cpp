@@ -1,5 +1,7 @@
 #include "common/archiveentry.h"
 
+#include "common/paths.h"
+
 #include <archive_entry.h>
 
 #include <algorithm>
@@ -198,7 +200,10 @@ void EntryNames::findSkins()
 
 std::vector<qsizetype> EntryNames::allFor(const QString &name) const
 {
-    return ranked(entryName(name));
+    // Unpacked on Windows, "sub\\..\\main.bmp" names the skin's main.bmp; a name
+    // that leads out of the archive names none of its entries.
+    const std::optional<QString> below = resolvedBelow(name);
+    return below ? ranked(*below) : std::vector<qsizetype>();
 }
 
 qsizetype EntryNames::chosenFor(const QString &name) const

@@ -73,7 +73,9 @@ public:
 
     // The position of the entry that name stands for, or -1.
     qsizetype chosenFor(const QString &name) const;
-    // Every entry the name may stand for, in the order the rule takes them.
+    // Every entry the name may stand for, in the order the rule takes them; its
+    // "." and ".." are resolved first (resolvedBelow()), and a name that leads
+    // out of the archive stands for none.
     std::vector<qsizetype> allFor(const QString &name) const;
 
 private:

@@ -112,19 +112,22 @@ QStringList components(const QString &relative)
     return QString(relative).replace(QLatin1Char('\\'), separator()).split(separator(), Qt::SkipEmptyParts);
 }
 
-// Whether a ".." of these components climbs above the folder they start in.
-bool climbsOut(const QStringList &parts)
+// The components with each "." left out and each ".." taking the one before it
+// away; nothing when a ".." has none before it to take, climbing above the
+// folder they start in.
+std::optional<QStringList> resolved(const QStringList &parts)
 {
-    qsizetype depth = 0;
+    QStringList kept;
     for (const QString &part : parts) {
-        if (part == QLatin1String(".."))
-            --depth;
-        else if (part != QLatin1String("."))
-            ++depth;
-        if (depth < 0)
-            return true;
+        if (part == QLatin1String("..")) {
+            if (kept.isEmpty())
+                return std::nullopt;
+            kept.removeLast();
+        } else if (part != QLatin1String(".")) {
+            kept << part;
+        }
     }
-    return false;
+    return kept;
 }
 
 std::optional<QString> find(const QString &base, const QString &relative, Kind last,
@@ -134,7 +137,7 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
     if (relative.contains(QChar(0)))
         return std::nullopt;
     const QStringList parts = components(relative);
-    if (parts.isEmpty() || climbsOut(parts))
+    if (parts.isEmpty() || !resolved(parts))
         return std::nullopt;
     QString at = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -150,7 +153,15 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
 
 bool leadsOutside(const QString &name)
 {
-    return climbsOut(components(name));
+    return !resolved(components(name));
+}
+
+std::optional<QString> resolvedBelow(const QString &name)
+{
+    const std::optional<QStringList> parts = resolved(components(name));
+    if (!parts)
+        return std::nullopt;
+    return parts->join(separator());
 }
 
 bool takenBefore(const QString &a, const QString &b, const QString &wanted)

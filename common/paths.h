@@ -64,6 +64,10 @@ QString windowsFolderProblem(const QString &path);
 // either separator, that climbs above the folder ("../x.bmp", "sub/../../x.bmp",
 // "..\\x.bmp"; not "sub/../x.bmp"). By the text alone: links are not looked at.
 bool leadsOutside(const QString &name);
+// The name with its "." and ".." components resolved by the text alone, as
+// Windows resolves them, '/' between components ("sub/../main.bmp" gives
+// "main.bmp"); nothing when it leads out of the folder.
+std::optional<QString> resolvedBelow(const QString &name);
 
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).

@@ -47,7 +47,7 @@ protected:
         QString out, err;
     };
     Run convert(const QStringList &arguments,
-                const std::function<void()> &inChild = {}) const
+                [[maybe_unused]] const std::function<void()> &inChild = {}) const
     {
         QProcess cli;
         startsWithoutConsole(cli);

@@ -103,7 +103,7 @@ common::FileRead FillingSkinSource::read(const QString &name) const
         // A stand-in that is there but cannot be read leaves the gap open for
         // want of a read, not of a file: the run is told so, rather than
         // filled from a later candidate or left with the skin's lack.
-        if (!bytes && bytes.failure().kind != common::ReadFailure::Kind::Missing)
+        if (bytes.unreadable())
             return common::ReadFailure{bytes.failure().kind,
                                        QStringLiteral("%1 (in %2)").arg(bytes.error(), whereFrom(c, name))};
         if (!bytes || !picture::decodePicture(*bytes).picture)
@@ -118,7 +118,7 @@ std::optional<QString> FillingSkinSource::gapOf(const common::FileRead &own)
 {
     // A file the skin holds but that cannot be read is no gap: filled, the
     // skin would be saved with another's picture in place of its own.
-    if (!own && own.failure().kind != common::ReadFailure::Kind::Missing)
+    if (own.unreadable())
         return std::nullopt;
     if (!own)
         return QStringLiteral("the skin lacks it");

@@ -454,7 +454,7 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
         if (const auto choice = mSkin.ambiguity(file))
             say(Code::AmbiguousFile, ambiguityText(file, *choice));
     }
-    if (!bytes && bytes.failure().kind != common::ReadFailure::Kind::Missing) {
+    if (bytes.unreadable()) {
         // The file is there: what the run builds without it is not the skin.
         Failure failure{Code::FileUnreadable,
                         QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};

@@ -1,5 +1,7 @@
 #include "common/archiveentry.h"
 
+#include "common/paths.h"
+
 #include <archive_entry.h>
 
 #include <algorithm>
@@ -55,18 +57,9 @@ QString storedName(const char *utf8, const char *local)
 
 } // namespace
 
-bool standsForAFile(bool regularFile, std::optional<qint64> size)
-{
-    return regularFile && (!size || *size <= kMaxArchiveEntryBytes);
-}
-
 std::optional<QString> fileEntryName(archive_entry *entry)
 {
-    const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-    const std::optional<qint64> size = archive_entry_size_is_set(entry)
-                                           ? std::optional<qint64>(archive_entry_size(entry))
-                                           : std::nullopt;
-    if (!standsForAFile(regular, size))
+    if (archive_entry_filetype(entry) != AE_IFREG)
         return std::nullopt;
     return storedName(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
 }
@@ -207,7 +200,10 @@ void EntryNames::findSkins()
 
 std::vector<qsizetype> EntryNames::allFor(const QString &name) const
 {
-    return ranked(entryName(name));
+    // Unpacked on Windows, "sub\\..\\main.bmp" names the skin's main.bmp; a name
+    // that leads out of the archive names none of its entries.
+    const std::optional<QString> below = resolvedBelow(name);
+    return below ? ranked(*below) : std::vector<qsizetype>();
 }
 
 qsizetype EntryNames::chosenFor(const QString &name) const

@@ -11,7 +11,8 @@ struct archive_entry;
 
 namespace common {
 
-// The largest entry read from an archive, unpacked; a larger one counts as missing.
+// The largest entry read from an archive, unpacked; a larger one is there, but
+// cannot be read.
 inline constexpr qint64 kMaxArchiveEntryBytes = qint64(64) << 20;
 
 // How an archive's entries stand for a skin's files. The archive reader and the
@@ -22,12 +23,10 @@ inline constexpr qint64 kMaxArchiveEntryBytes = qint64(64) << 20;
 // components, none in front.
 QString entryName(const QString &stored);
 
-// Whether an entry of that kind and unpacked size (nothing when the archive
-// does not say) stands for a skin's file: only a regular file within the entry
-// limit does. A folder, a link or an oversized file is passed over as if absent.
-bool standsForAFile(bool regularFile, std::optional<qint64> size);
-
-// The name of an entry libarchive is at, when it stands for a skin's file.
+// The name of an entry libarchive is at, when it stands for a skin's file: only
+// a regular file does, whatever its size (one past kMaxArchiveEntryBytes is
+// there, and its read says it is too large). A folder or a link is passed over
+// as if absent.
 std::optional<QString> fileEntryName(archive_entry *entry);
 
 // A tar's hard link: an entry that stands for the file of another name, one the
@@ -74,7 +73,9 @@ public:
 
     // The position of the entry that name stands for, or -1.
     qsizetype chosenFor(const QString &name) const;
-    // Every entry the name may stand for, in the order the rule takes them.
+    // Every entry the name may stand for, in the order the rule takes them; its
+    // "." and ".." are resolved first (resolvedBelow()), and a name that leads
+    // out of the archive stands for none.
     std::vector<qsizetype> allFor(const QString &name) const;
 
 private:

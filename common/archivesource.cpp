@@ -132,8 +132,19 @@ private:
 };
 
 // The current entry's bytes; entries without a stated size stop at the limit.
-FileRead unpack(const Reader &reader)
+// An entry that is there but cannot be read says why in words of its own where
+// the unpacker's would not tell the user (it asks an encrypted one for a
+// passphrase), else in the unpacker's.
+FileRead unpack(const Reader &reader, archive_entry *entry)
 {
+    const auto tooLarge = [] {
+        return ReadFailure{ReadFailure::Kind::NotRead, QStringLiteral("it is larger than %1 MiB unpacked")
+                                                           .arg(kMaxArchiveEntryBytes >> 20)};
+    };
+    if (archive_entry_is_data_encrypted(entry) > 0)
+        return ReadFailure{ReadFailure::Kind::NotRead, QStringLiteral("it is encrypted")};
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > kMaxArchiveEntryBytes)
+        return tooLarge();
     QByteArray bytes;
     char buffer[kBlockBytes];
     for (;;) {
@@ -143,9 +154,7 @@ FileRead unpack(const Reader &reader)
         if (got < 0)
             return reader.failure();
         if (bytes.size() + got > kMaxArchiveEntryBytes)
-            return ReadFailure{ReadFailure::Kind::NotRead,
-                               QStringLiteral("it is larger than %1 MiB unpacked")
-                                   .arg(kMaxArchiveEntryBytes >> 20)};
+            return tooLarge();
         bytes.append(buffer, got);
     }
 }
@@ -215,7 +224,7 @@ void ArchiveSkinSource::forget()
 bool ArchiveSkinSource::listDirectory()
 {
     const ZipListing listing = listZipDirectory(mArchive, [this](const ZipRecord &record) {
-        if (standsForAFile(record.regularFile, record.size) && record.header)
+        if (record.regularFile && record.header)
             add(entryName(record.name), *record.header);
     });
     switch (listing.outcome) {
@@ -286,7 +295,7 @@ void ArchiveSkinSource::listInOrder()
             continue;
         add(*name, ordinal);
         keeping = keeping && mayKeep(reader, entry, mKept.size(), mKeptBytes)
-                  && keepUnpacked(unpack(reader));
+                  && keepUnpacked(unpack(reader, entry));
     }
     if (status != ARCHIVE_EOF) {
         mFailure = reader.failure();
@@ -400,7 +409,7 @@ FileRead ArchiveSkinSource::readAtHeader(qint64 header) const
     archive_entry *entry = nullptr;
     if (!reader.open(mArchive, Formats::OneZipEntry, header) || !reader.next(&entry))
         return reader.failure();
-    return unpack(reader);
+    return unpack(reader, entry);
 }
 
 FileRead ArchiveSkinSource::readByWalk(qint64 ordinal) const
@@ -417,7 +426,7 @@ FileRead ArchiveSkinSource::readByWalk(qint64 ordinal) const
             return ReadFailure{ReadFailure::Kind::NotRead, QStringLiteral("the archive is cut short")};
         return reader.failure();
     }
-    return unpack(reader);
+    return unpack(reader, entry);
 }
 
 } // namespace common

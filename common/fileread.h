@@ -50,6 +50,9 @@ public:
 
     // Why there are no bytes; meaningless when there are.
     const ReadFailure &failure() const { return mFailure; }
+    // Whether the file is there but its bytes could not be had: not read, and
+    // not for want of the file.
+    bool unreadable() const { return !mRead && mFailure.kind != ReadFailure::Kind::Missing; }
     // The reason alone; empty when the file was read.
     QString error() const { return mRead ? QString() : mFailure.reason; }
 

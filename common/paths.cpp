@@ -135,8 +135,10 @@ bool isKind(const QFileInfo &info, Kind kind)
 }
 
 // One component inside one folder: the exact name, else the first
-// case-insensitive match in sorted order.
-std::optional<QString> findEntry(const QString &folder, const QString &name, Kind kind)
+// case-insensitive match in sorted order. A folder that cannot be listed gives
+// nothing, and the system's reason in `unlisted`.
+std::optional<QString> findEntry(const QString &folder, const QString &name, Kind kind,
+                                 QString &unlisted)
 {
     if (name.isEmpty())
         return std::nullopt;
@@ -145,10 +147,9 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
         return exact;
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
-    QDir dir(folder);
-    const QDir::Filters filters = (kind == Kind::File ? QDir::Files : QDir::Dirs)
-                                  | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const QStringList names = dir.entryList(filters, QDir::NoSort);
+    QStringList names;
+    if (!platform::listFolder(folder, names, unlisted))
+        return std::nullopt;
     std::optional<QString> best;
     for (const QString &candidate : names) {
         if (candidate.compare(name, Qt::CaseInsensitive) != 0)
@@ -163,21 +164,44 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     return join(folder, *best);
 }
 
-std::optional<QString> find(const QString &base, const QString &relative, Kind last)
+// The components of a relative name, either separator between them. Split
+// without a regular expression: this runs on a batch's threads (see
+// picture::findPictureFormats()).
+QStringList components(const QString &relative)
+{
+    return QString(relative).replace(QLatin1Char('\\'), separator()).split(separator(), Qt::SkipEmptyParts);
+}
+
+// The components with each "." left out and each ".." taking the one before it
+// away; nothing when a ".." has none before it to take, climbing above the
+// folder they start in.
+std::optional<QStringList> resolved(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts) {
+        if (part == QLatin1String("..")) {
+            if (kept.isEmpty())
+                return std::nullopt;
+            kept.removeLast();
+        } else if (part != QLatin1String(".")) {
+            kept << part;
+        }
+    }
+    return kept;
+}
+
+std::optional<QString> find(const QString &base, const QString &relative, Kind last,
+                            QString &unlisted)
 {
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
         return std::nullopt;
-    // Split without a regular expression: this runs on a batch's threads (see
-    // picture::findPictureFormats()).
-    const QStringList parts = QString(relative)
-                                  .replace(QLatin1Char('\\'), separator())
-                                  .split(separator(), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
+    const QStringList parts = components(relative);
+    if (parts.isEmpty() || !resolved(parts))
         return std::nullopt;
     QString at = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const auto found = findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder);
+        const auto found = findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder, unlisted);
         if (!found)
             return std::nullopt;
         at = *found;
@@ -186,6 +210,19 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
 }
 
 } // namespace
+
+bool leadsOutside(const QString &name)
+{
+    return !resolved(components(name));
+}
+
+std::optional<QString> resolvedBelow(const QString &name)
+{
+    const std::optional<QStringList> parts = resolved(components(name));
+    if (!parts)
+        return std::nullopt;
+    return parts->join(separator());
+}
 
 bool takenBefore(const QString &a, const QString &b, const QString &wanted)
 {
@@ -197,12 +234,19 @@ bool takenBefore(const QString &a, const QString &b, const QString &wanted)
 
 std::optional<QString> findFile(const QString &folder, const QString &name)
 {
-    return find(folder, name, Kind::File);
+    QString unlisted;
+    return find(folder, name, Kind::File, unlisted);
+}
+
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted)
+{
+    return find(folder, name, Kind::File, unlisted);
 }
 
 std::optional<QString> findFolder(const QString &base, const QString &relative)
 {
-    return find(base, relative, Kind::Folder);
+    QString unlisted;
+    return find(base, relative, Kind::Folder, unlisted);
 }
 
 namespace {

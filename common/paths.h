@@ -67,12 +67,25 @@ QString windowsNameProblem(const QString &name);
 // and ".." pass. Empty when Windows takes every folder of the path.
 QString windowsFolderProblem(const QString &path);
 
+// Whether a name taken below a folder leads out of it: a ".." component, after
+// either separator, that climbs above the folder ("../x.bmp", "sub/../../x.bmp",
+// "..\\x.bmp"; not "sub/../x.bmp"). By the text alone: links are not looked at.
+bool leadsOutside(const QString &name);
+// The name with its "." and ".." components resolved by the text alone, as
+// Windows resolves them, '/' between components ("sub/../main.bmp" gives
+// "main.bmp"); nothing when it leads out of the folder.
+std::optional<QString> resolvedBelow(const QString &name);
+
 // Skins are made on Windows, where file names ignore case: a name is found by
 // exact match first, else by a case-insensitive match (the first in sorted order).
 // Both '/' and '\' separate components of the name. Anything but a folder
 // counts (links followed), FIFOs and devices too, which their readers refuse;
-// the result is the full path of the file found.
+// the result is the full path of the file found. A name that leads out of the
+// folder (leadsOutside()) finds nothing, nor does an empty one.
 std::optional<QString> findFile(const QString &folder, const QString &name);
+// The same; when a folder on the way could not be listed, so that the file may
+// be there though nothing was found, the system's reason in `unlisted`.
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted);
 
 // The order in which names that match a wanted one ignoring case are taken:
 // the name spelt exactly as wanted first, then the others in code-point order

@@ -41,9 +41,12 @@ bool FolderSkinSource::contains(const QString &name) const
 
 FileRead FolderSkinSource::read(const QString &name) const
 {
-    const auto path = pathOf(name);
+    QString unlisted;
+    const auto path = findFile(mFolder, name, unlisted);
+    // A folder that could not be listed may hold it under another case.
     if (!path)
-        return missingFile();
+        return unlisted.isEmpty() ? missingFile()
+                                  : ReadFailure{ReadFailure::Kind::NotOpened, unlisted};
     return readSkinFile(*path);
 }
 

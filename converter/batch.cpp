@@ -155,6 +155,12 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
             outcome.diagnostics.push_back(nothing);
     }
     outcome.fillable = fillable(loads.gaps, *source.own, options.filling);
+    // Saved, the skin's previous files would give way to wrong pixels; they stay.
+    if (!loads.unreadable.isEmpty()) {
+        outcome.kind = SkinOutcome::Kind::FileUnreadable;
+        outcome.unreadable = unreadableText(loads.unreadable);
+        return outcome;
+    }
     if (options.strict && outcome.counts.warnings > 0) {
         outcome.kind = SkinOutcome::Kind::HadWarnings;
         return outcome;

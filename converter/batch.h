@@ -44,11 +44,13 @@ struct SkinOutcome
         ArchiveUnreadable, // a skin archive that cannot be read: not run
         HadWarnings, // strict: run, but its warnings keep it from being saved
         NothingInSkin, // run, but on no skin (holdsNoSkin()): not saved
+        FileUnreadable, // run, but files the skin holds could not be read: not saved
     };
     Kind kind = Kind::Converted;
     SaveResult save;
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
     QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
+    QString unreadable;     // FileUnreadable: why, as unreadableText() says it
     QStringList messages;   // everything the converter told, in order
     // The run's diagnostics, when the batch keeps them; a run that loaded not one
     // of the files it looked for ends with a NothingLoaded warning.
@@ -69,6 +71,11 @@ struct SkinOutcome
     bool saved() const
     {
         return kind == Kind::Converted && save.saved();
+    }
+    // Whether the import file ran on the skin, so that its diagnostics tell of it.
+    bool ran() const
+    {
+        return kind == Kind::Converted || kind == Kind::HadWarnings || kind == Kind::FileUnreadable;
     }
 };
 

@@ -36,8 +36,11 @@ Severity severityOf(Code code)
     case Code::UnclosedQuote:
     case Code::AmbiguousFile:
     case Code::SeveralSkins:
+    case Code::OutsideSkin:
     case Code::Count:
         break;
+    case Code::FileUnreadable:
+        return Severity::Error;
     }
     return Severity::Warning;
 }
@@ -68,6 +71,8 @@ QString codeName(Code code)
     case Code::UnclosedQuote: return QStringLiteral("unclosed-quote");
     case Code::AmbiguousFile: return QStringLiteral("ambiguous-file");
     case Code::SeveralSkins: return QStringLiteral("several-skins");
+    case Code::FileUnreadable: return QStringLiteral("file-unreadable");
+    case Code::OutsideSkin: return QStringLiteral("outside-skin");
     case Code::Count: break;
     }
     return {};
@@ -79,6 +84,7 @@ QString severityName(Severity severity)
     case Severity::Done: return QStringLiteral("done");
     case Severity::Note: return QStringLiteral("note");
     case Severity::Warning: return QStringLiteral("warning");
+    case Severity::Error: return QStringLiteral("error");
     }
     return {};
 }
@@ -101,12 +107,17 @@ void DiagnosticCounts::add(const Diagnostic &diagnostic)
     case Severity::Warning:
         ++warnings;
         break;
+    case Severity::Error:
+        ++errors;
+        break;
     }
 }
 
 QString DiagnosticCounts::text() const
 {
     QStringList parts;
+    if (errors > 0)
+        parts << counted(errors, QLatin1StringView("error"));
     if (warnings > 0)
         parts << counted(warnings, QLatin1StringView("warning"));
     if (notes > 0)

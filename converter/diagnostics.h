@@ -35,19 +35,23 @@ enum class Code {
     UnclosedQuote,       // a double quote never closed: its field ran to the end of the file
     AmbiguousFile,       // R: the name stands for several files of the skin; one was used
     SeveralSkins,        // the archive holds more than one skin; one was used
+    FileUnreadable,      // R: the skin holds the file, but it cannot be read
+    OutsideSkin,         // R: the name leads out of the skin's folder; nothing is read
     // Not a code: how many there are, for whoever goes through them all. New
     // codes go above it.
     Count,
 };
 
-// Warnings are things that did not work; notes are things that worked in a way
-// the user may not expect; done is the plain outcome, listed only by a trace.
-enum class Severity { Done, Note, Warning };
+// Errors are things that keep what the run built from being saved (a file of the
+// skin that cannot be read would leave wrong pixels over good ones); warnings are
+// things that did not work; notes are things that worked in a way the user may
+// not expect; done is the plain outcome, listed only by a trace.
+enum class Severity { Done, Note, Warning, Error };
 
 Severity severityOf(Code code);
 // "done", "clipped", "file-missing", ...
 QString codeName(Code code);
-// "done", "note", "warning"
+// "done", "note", "warning", "error"
 QString severityName(Severity severity);
 
 struct Diagnostic
@@ -63,15 +67,16 @@ struct Diagnostic
 // Whether any of them is a warning.
 bool hasWarning(const std::vector<Diagnostic> &diagnostics);
 
-// How many warnings and notes a run had: what the window's indicator and the
-// command line's line after each skin say of it.
+// How many errors, warnings and notes a run had: what the window's indicator and
+// the command line's line after each skin say of it.
 struct DiagnosticCounts
 {
+    int errors = 0;
     int warnings = 0;
     int notes = 0;
     void add(const Diagnostic &diagnostic);
-    bool any() const { return warnings > 0 || notes > 0; }
-    // "3 warnings, 2 notes", "1 note"; empty for none of either.
+    bool any() const { return errors > 0 || warnings > 0 || notes > 0; }
+    // "1 error, 3 warnings, 2 notes", "1 note"; empty for none of any.
     QString text() const;
 };
 

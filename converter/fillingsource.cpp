@@ -100,6 +100,12 @@ common::FileRead FillingSkinSource::read(const QString &name) const
         return own;
     for (const Candidate &c : candidatesFor(name)) {
         auto bytes = c.source->read(c.file);
+        // A stand-in that is there but cannot be read leaves the gap open for
+        // want of a read, not of a file: the run is told so, rather than
+        // filled from a later candidate or left with the skin's lack.
+        if (bytes.unreadable())
+            return common::ReadFailure{bytes.failure().kind,
+                                       QStringLiteral("%1 (in %2)").arg(bytes.error(), whereFrom(c, name))};
         if (!bytes || !picture::decodePicture(*bytes).picture)
             continue;
         mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(takenFrom(c, name), *gap)};
@@ -110,6 +116,10 @@ common::FileRead FillingSkinSource::read(const QString &name) const
 
 std::optional<QString> FillingSkinSource::gapOf(const common::FileRead &own)
 {
+    // A file the skin holds but that cannot be read is no gap: filled, the
+    // skin would be saved with another's picture in place of its own.
+    if (own.unreadable())
+        return std::nullopt;
     if (!own)
         return QStringLiteral("the skin lacks it");
     const auto decoded = picture::decodePicture(*own);
@@ -133,13 +143,18 @@ std::vector<FillingSkinSource::Candidate> FillingSkinSource::candidatesFor(const
     return candidates;
 }
 
-QString FillingSkinSource::takenFrom(const Candidate &c, const QString &name)
+QString FillingSkinSource::whereFrom(const Candidate &c, const QString &name)
 {
     if (c.kind == common::FileOrigin::Kind::Substitute)
-        return QStringLiteral("%1 taken from the skin's %2").arg(name, c.file);
+        return QStringLiteral("the skin's %1").arg(c.file);
     if (c.file.compare(name, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("%1 taken from the fallback skin").arg(name);
-    return QStringLiteral("%1 taken from the fallback skin's %2").arg(name, c.file);
+        return QStringLiteral("the fallback skin");
+    return QStringLiteral("the fallback skin's %1").arg(c.file);
+}
+
+QString FillingSkinSource::takenFrom(const Candidate &c, const QString &name)
+{
+    return QStringLiteral("%1 taken from %2").arg(name, whereFrom(c, name));
 }
 
 common::FileOrigin FillingSkinSource::originOf(const QString &name) const

@@ -15,7 +15,9 @@ namespace converter {
 // readable picture, is taken from a stand-in of the same skin (numbers.bmp and
 // nums_ex.bmp for each other, volume.bmp for balance.bmp) when substitutes are on,
 // else from a fallback skin. Each file handed out says where it came from. With
-// neither option it hands out exactly what the skin holds.
+// neither option it hands out exactly what the skin holds. A file that is there
+// but cannot be read is no gap, and a stand-in that cannot be read fills none:
+// either read's failure is handed out.
 class FillingSkinSource final : public common::SkinSource
 {
 public:
@@ -50,10 +52,13 @@ private:
         QString file;
         common::FileOrigin::Kind kind;
     };
-    // Why the skin's own file will not do; nothing when it is a readable picture.
+    // Why the skin's own file will not do; nothing when it is a readable
+    // picture, or is there but cannot be read.
     static std::optional<QString> gapOf(const common::FileRead &own);
     // The stand-ins for that file, in the order they are tried.
     std::vector<Candidate> candidatesFor(const QString &name) const;
+    // Where a stand-in lies: "the fallback skin", "the skin's nums_ex.bmp".
+    static QString whereFrom(const Candidate &c, const QString &name);
     // Where a stand-in came from, for the note on the file's origin.
     static QString takenFrom(const Candidate &c, const QString &name);
 

@@ -39,6 +39,7 @@ public:
         case Code::NothingLoaded:
         case Code::AmbiguousFile:
         case Code::SeveralSkins:
+        case Code::FileUnreadable:
             return;
         case Code::InvalidBitmapNumber: {
             // No message box is shown by a check; a run would show it.
@@ -60,6 +61,7 @@ public:
         case Code::TemplateMissing:
         case Code::TemplateShort:
         case Code::UnclosedQuote:
+        case Code::OutsideSkin: // by the name alone: every skin would refuse it
         case Code::Count:
             break;
         }

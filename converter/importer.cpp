@@ -441,10 +441,25 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
 {
     ++mLoads.named;
     addOnce(mLoads.files, file);
+    // Nothing is read from beyond the skin, be it a folder, an archive or a
+    // fallback: the pixels end up in a skin the user may hand on. Links inside
+    // the skin are followed, as the lookup rule has it.
+    if (common::leadsOutside(file))
+        return Failure{Code::OutsideSkin,
+                       QStringLiteral("%1 leads out of the skin's folder: nothing is loaded from "
+                                      "outside it")
+                           .arg(file)};
     const auto bytes = mSkin.read(file);
     if (mWatching) {
         if (const auto choice = mSkin.ambiguity(file))
             say(Code::AmbiguousFile, ambiguityText(file, *choice));
+    }
+    if (bytes.unreadable()) {
+        // The file is there: what the run builds without it is not the skin.
+        Failure failure{Code::FileUnreadable,
+                        QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};
+        mLoads.unreadable << failure.text;
+        return failure;
     }
     if (!bytes) {
         addOnce(mLoads.gaps, file);
@@ -790,6 +805,7 @@ ImportOutcome SkinImporter::ImportSkin(const QString &path)
     run(file.text, *skin.source);
     ImportOutcome outcome;
     outcome.noSkin = holdsNoSkin(mLoads, *skin.own, mGapFilling);
+    outcome.unreadable = unreadableText(mLoads.unreadable);
     return outcome;
 }
 
@@ -822,6 +838,16 @@ bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own
                            [&](const QString &standIn) { return own.contains(standIn); });
     };
     return std::none_of(loads.files.begin(), loads.files.end(), held);
+}
+
+QString unreadableText(const QStringList &unreadable)
+{
+    if (unreadable.isEmpty())
+        return {};
+    QString text = unreadable.front();
+    if (const qsizetype more = unreadable.size() - 1; more > 0)
+        text += QStringLiteral(" (and %1)").arg(counted(more, QLatin1StringView("more error")));
+    return text;
 }
 
 QString noSkinText(qsizetype named, const QString &importFile, const QString &skin)

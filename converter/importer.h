@@ -32,8 +32,11 @@ struct ImportOutcome
     QString reason; // the system's or the unpacker's words, where they have any
     // Ran, but on what is no skin (see holdsNoSkin()): it converted nothing.
     bool noSkin = false;
+    // Ran, but files the skin holds could not be read (unreadableText()): what
+    // it built is not the skin, and is not saved. Empty when every file was read.
+    QString unreadable = {};
     bool ran() const { return result == ImportResult::Ran; }
-    bool converted() const { return ran() && !noSkin; }
+    bool converted() const { return ran() && !noSkin && unreadable.isEmpty(); }
 };
 
 // What an import file read for a run means for it: Ran for a file read whole,
@@ -85,6 +88,9 @@ public:
         int loaded = 0;
         QStringList files; // each file named, once (case ignored), in the order first named
         QStringList gaps;  // those of them missing or no readable picture, the way files is
+        // What is said of each R whose file the skin holds but that could not be
+        // read, in the order run: "main.bmp cannot be read: Too many open files".
+        QStringList unreadable;
     };
     Loads lastLoads() const { return mLoads; }
 
@@ -113,6 +119,11 @@ private:
 // files, without what fills its gaps.
 bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own,
                  const GapFilling &filling);
+
+// Why a run that could not read files its skin holds is not saved: the first
+// of them, and how many more there were ("main.bmp cannot be read: Too many
+// open files (and 2 more errors)"); empty when there were none.
+QString unreadableText(const QStringList &unreadable);
 
 // Why such a run is not saved: "none of the 14 files winamp.imp names is in
 // notskin" (the import file by its name alone, the skin as given).

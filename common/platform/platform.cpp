@@ -25,6 +25,14 @@ QString notRegularFileReason()
     return QStringLiteral("not a regular file");
 }
 
+QStringList namesInFolder(const QString &folder)
+{
+    QStringList names;
+    QString reason;
+    listFolder(folder, names, reason);
+    return names;
+}
+
 bool pathMissing(const QString &path)
 {
     if (path.isEmpty())

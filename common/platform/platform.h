@@ -144,6 +144,10 @@ QString notRegularFileReason();
 // The names in a folder (not "." and ".."), read in one pass without looking
 // at each entry; empty when the folder cannot be read.
 QStringList namesInFolder(const QString &folder);
+// The same, telling a folder that cannot be listed (no descriptor left, no
+// permission, a failing disk) from an empty one: false, and the system's reason,
+// when it cannot. A folder that is not there lists as empty.
+bool listFolder(const QString &folder, QStringList &names, QString &reason);
 
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);

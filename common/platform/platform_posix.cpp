@@ -211,19 +211,34 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     return refused;
 }
 
-QStringList namesInFolder(const QString &folder)
+bool listFolder(const QString &folder, QStringList &names, QString &reason)
 {
-    QStringList names;
+    names.clear();
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        reason = systemReason(errno);
+        return false;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             names << QFile::decodeName(name);
     }
     ::closedir(dir);
-    return names;
+    if (error != 0) {
+        reason = systemReason(error);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path filesystemPath(const QString &path)

@@ -321,22 +321,35 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     return FileOpen::Failed;
 }
 
-QStringList namesInFolder(const QString &folder)
+bool listFolder(const QString &folder, QStringList &names, QString &reason)
 {
-    QStringList names;
+    names.clear();
     WIN32_FIND_DATAW found;
     const std::wstring pattern = systemPath(folder) + L"\\*";
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // Nothing there (a drive's root may hold no entry at all), or no folder
+        // of that name.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+            || error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME)
+            return true;
+        reason = systemReason(error);
+        return false;
+    }
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
         if (name != QLatin1String(".") && name != QLatin1String(".."))
             names << name;
     } while (FindNextFileW(find, &found));
+    const DWORD error = GetLastError();
     FindClose(find);
-    return names;
+    if (error != ERROR_NO_MORE_FILES) {
+        reason = systemReason(error);
+        return false;
+    }
+    return true;
 }
 
 std::filesystem::path filesystemPath(const QString &path)

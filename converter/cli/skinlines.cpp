@@ -57,6 +57,8 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
         return converter::noSkinText(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
+    case Kind::FileUnreadable:
+        return outcome.unreadable;
     case Kind::Converted:
         break;
     }
@@ -269,9 +271,7 @@ QString SkinTeller::batchSummaryLine(const converter::SkinBatch::Summary &summar
 // none to tell.
 void SkinTeller::explainRun(qsizetype index, const converter::SkinOutcome &outcome)
 {
-    using Kind = converter::SkinOutcome::Kind;
-    const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
-    if (!mOptions.explaining || !ran)
+    if (!mOptions.explaining || !outcome.ran())
         return;
     const QByteArray text =
         explanation(mBatch[size_t(index)].path, mOptions.importFile, outcome.diagnostics);
@@ -321,9 +321,7 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
 // filling would fill; nothing for a run without either, or a skin not run.
 void SkinTeller::tellCounts(qsizetype index, const converter::SkinOutcome &outcome)
 {
-    using Kind = converter::SkinOutcome::Kind;
-    const bool ran = outcome.kind == Kind::Converted || outcome.kind == Kind::HadWarnings;
-    if (!ran || !outcome.counts.any())
+    if (!outcome.ran() || !outcome.counts.any())
         return;
     const QString hints = whereToLook(outcome, mOptions.explaining);
     mTerminal.say(QStringLiteral("trelvane-cli: %1: %2%3")

@@ -60,6 +60,8 @@ QString whyNotConverted(const ImportOutcome &outcome, const QString &importName,
         return archiveUnreadableText(common::shown(skin), outcome.reason);
     if (outcome.noSkin)
         return noSkinText(filesNamed, importName, common::shown(skin));
+    if (!outcome.unreadable.isEmpty())
+        return outcome.unreadable;
     return importFailureText(outcome, importName);
 }
 
@@ -479,7 +481,9 @@ void ConverterWindow::resetBitmaps()
 
 // An import file that cannot run is told in a box (in the indicator for a run
 // of the window's own); a skin that cannot be read, or that is no skin, is said
-// by the indicator, as the problems of a run are.
+// by the indicator, as the problems of a run are. A file of the skin that could
+// not be read is an error among the run's problems already; a save after it
+// says it too.
 void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &outcome)
 {
     mNotConverted = whyNotConverted(outcome, mImportFiles->fileName(), skin,
@@ -580,7 +584,8 @@ void ConverterWindow::showDiagnostics()
         mIndicator->setAccessibleName({});
         return;
     }
-    const bool failed = mDiagnostics.runFailed() || mDiagnostics.saveFailed();
+    const bool failed =
+        mDiagnostics.runFailed() || mDiagnostics.saveFailed() || mDiagnostics.errors() > 0;
     const QStyle::StandardPixmap icon = failed ? QStyle::SP_MessageBoxCritical
                                         : mDiagnostics.warnings() > 0
                                             ? QStyle::SP_MessageBoxWarning

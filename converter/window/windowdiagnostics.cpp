@@ -120,7 +120,7 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
         lines << mLeftovers;
     for (const QString &message : mMessages)
         lines << QStringLiteral("The run said: ") + message;
-    const int problems = mCounts.warnings + mCounts.notes;
+    const int problems = mCounts.errors + mCounts.warnings + mCounts.notes;
     if (problems > 0) {
         lines << QStringLiteral("Last run, %1: %2").arg(mRun, mCounts.text());
         const int shown = std::min({limit, problems, int(mKept.size())});

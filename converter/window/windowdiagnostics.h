@@ -54,6 +54,7 @@ public:
     }
     void resized(const ResizeRecord &record) override { mOrigins.resized(record); }
 
+    int errors() const { return mCounts.errors; }
     int warnings() const
     {
         return mCounts.warnings + int(mStanding.size() + mLeftovers.size() + mMessages.size());
@@ -64,10 +65,12 @@ public:
     bool waiting() const { return !mWaiting.isEmpty(); }
     bool isEmpty() const
     {
-        return !runFailed() && !saveFailed() && !waiting() && warnings() == 0 && notes() == 0;
+        return !runFailed() && !saveFailed() && !waiting() && errors() == 0 && warnings() == 0
+               && notes() == 0;
     }
 
-    // "Not saved, 3 warnings, 2 notes", "Not converted", "Waiting"; empty when
+    // "Not saved, 3 warnings, 2 notes", "1 error, 1 note", "Not converted",
+    // "Waiting"; empty when
     // there is nothing to say.
     QString summary() const;
     // Everything there is to say, at most `limit` problems of the run, and how

@@ -441,14 +441,60 @@ TEST_F(ArchiveSource, AnEntryFlaggedAsAFolderThatHoldsDataIsTheFile)
     }
 }
 
-TEST_F(ArchiveSource, OversizedEntryCountsAsMissing)
+// An entry that is there but cannot be read is no missing file: the skin holds
+// it, and its read says why, in words of the reader's own where the unpacker's
+// would not tell the user. The entries beside it read as ever.
+TEST_F(ArchiveSource, EntriesThereButUnreadableSayWhy)
 {
+    const QByteArray main = patternBmpBytes(16, 16, 5);
+    const QByteArray text = patternBmpBytes(9, 3, 2);
     const QByteArray huge(int(common::kMaxArchiveEntryBytes) + 1, '\0');
-    const QString path = zip("huge.wsz", {{"main.bmp", huge}, {"text.bmp", "small"}});
-    const ArchiveSkinSource skin(path);
-    EXPECT_FALSE(skin.contains("main.bmp"));
-    EXPECT_EQ(skin.read("main.bmp").failure().kind, Kind::Missing);
-    EXPECT_EQ(skin.read("text.bmp"), QByteArray("small"));
+    const QByteArray limit(int(common::kMaxArchiveEntryBytes), '\0');
+    // A deflate stream whose bytes after its first were turned over.
+    QByteArray corrupt = zipBytes({{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}});
+    const qsizetype data = corrupt.indexOf("main.bmp") + 8;
+    ASSERT_GT(data, 8);
+    for (qsizetype i = data + 1; i < data + 40; ++i)
+        corrupt[i] = char(corrupt[i] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QString archive;
+        QByteArray bytes; // of a zip; empty for the tar made above
+        const char *reason; // nothing for the unpacker's own words
+    };
+    const QString tar = dir.path() + "/huge.tar.gz";
+    writeTar(tar, {{"main.bmp", huge}, {"text.bmp", text}}, true);
+    const Case cases[] = {
+        {"encrypted", "locked.wsz",
+         zipBytes({{.name = "main.bmp", .data = main, .flags = 0x0001}, {.name = "text.bmp", .data = text}}),
+         "it is encrypted"},
+        {"one byte over the limit, in a zip", "huge.wsz",
+         zipBytes({{.name = "main.bmp", .data = huge}, {.name = "text.bmp", .data = text}}),
+         "it is larger than 64 MiB unpacked"},
+        {"one byte over the limit, in a packed tar", "huge.tar.gz", {}, "it is larger than 64 MiB unpacked"},
+        {"a corrupt deflate stream", "corrupt.wsz", corrupt, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/" + c.archive;
+        if (!c.bytes.isEmpty())
+            writeFile(path, c.bytes);
+        const ArchiveSkinSource skin(path);
+        ASSERT_TRUE(skin.readable()) << skin.error().toStdString();
+        EXPECT_TRUE(skin.contains("main.bmp"));
+        const common::FileRead read = skin.read("main.bmp");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.failure().kind, Kind::NotRead);
+        if (c.reason)
+            EXPECT_EQ(read.error(), QString::fromUtf8(c.reason));
+        else
+            EXPECT_FALSE(read.error().isEmpty());
+        EXPECT_EQ(skin.read("text.bmp"), text);
+    }
+    // The limit itself is read whole.
+    const QString atLimit = zip("limit.wsz", {{"main.bmp", limit}});
+    EXPECT_EQ(ArchiveSkinSource(atLimit).read("main.bmp"), limit);
 }
 
 TEST_F(ArchiveSource, NothingIsUnpackedOntoDisk)

@@ -66,8 +66,8 @@ TEST_F(ArchiveWriterTest, ReplacesOneEntryAndCopiesEveryOtherUnchangedInOrder)
 }
 
 // Of several entries that stand for one file, the one replaced is the one the
-// reader reads (of one name stored twice, in any case, the last), leaving out
-// any the reader passes over.
+// reader reads (of one name stored twice, in any case, the last, even one too
+// large to read), leaving out any the reader passes over.
 TEST_F(ArchiveWriterTest, ReplacesTheEntryTheReaderReads)
 {
     const QByteArray small = patternBmpBytes(160, 200, 1); // about 96 KB
@@ -81,7 +81,7 @@ TEST_F(ArchiveWriterTest, ReplacesTheEntryTheReaderReads)
     };
     const Case cases[] = {
         {"one name twice", {{"main.bmp", small}, {"text.bmp", other}, {"main.bmp", other}}, 2},
-        {"the last too large to read", {{"main.bmp", small}, {"main.bmp", oversized}}, 0},
+        {"the last too large to read", {{"main.bmp", small}, {"main.bmp", oversized}}, 1},
         {"a folder of that name last", {{"Skin/main.bmp", small}, {"main.bmp/", {}}}, 0},
     };
     for (const Case &c : cases) {

@@ -317,6 +317,53 @@ TEST_F(FindFile, NamesWithEitherSeparatorSearchEachComponent)
     EXPECT_EQ(findFile(root, QString("sub/deeper/main.bmp") + QChar(0) + "x"), std::nullopt);
 }
 
+// A name whose ".." climbs above the folder, by the text alone and after either
+// separator, finds nothing there, though a file lies where it leads; one that
+// climbs and comes back down stays inside. The lookup's rule for names within
+// the folder is unchanged.
+TEST_F(FindFile, NamesThatLeadOutOfTheFolderFindNothing)
+{
+    touch("outside.bmp");
+    touch("Skin/main.bmp");
+    touch("Skin/Sub/x.bmp");
+    const QString skin = root + "/Skin";
+    struct Case
+    {
+        const char *name;
+        const char *resolved; // nothing for a name that leads out
+        const char *found;    // below the skin's folder; nothing for none
+    };
+    const Case cases[] = {
+        {"../outside.bmp", nullptr, nullptr},
+        {"..\\outside.bmp", nullptr, nullptr},
+        {"sub/../../outside.bmp", nullptr, nullptr},
+        {"Sub\\..\\..\\outside.bmp", nullptr, nullptr},
+        {"./../outside.bmp", nullptr, nullptr},
+        {"/../outside.bmp", nullptr, nullptr},
+        {"..", nullptr, nullptr},
+        {"Sub/../main.bmp", "main.bmp", "main.bmp"},
+        {"./main.bmp", "main.bmp", "main.bmp"},
+        {"Sub/./x.bmp", "Sub/x.bmp", "Sub/x.bmp"},
+        {"Sub\\..\\Sub\\x.bmp", "Sub/x.bmp", "Sub/x.bmp"},
+        {"..main.bmp", "..main.bmp", nullptr},
+        {"main.bmp", "main.bmp", "main.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(leadsOutside(name), c.resolved == nullptr);
+        EXPECT_EQ(resolvedBelow(name), c.resolved ? std::optional<QString>(QString::fromUtf8(c.resolved))
+                                                  : std::nullopt);
+        const std::optional<QString> found = findFile(skin, name);
+        if (c.found) {
+            ASSERT_TRUE(found.has_value());
+            EXPECT_EQ(QFileInfo(*found).canonicalFilePath(),
+                      QFileInfo(skin + "/" + c.found).canonicalFilePath());
+        } else
+            EXPECT_EQ(found, std::nullopt);
+    }
+}
+
 class DefaultSkinsFolder : public ::testing::Test
 {
 protected:

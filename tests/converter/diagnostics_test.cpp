@@ -267,11 +267,13 @@ TEST(Diagnostics, DoneRecordsSayWhatTheCommandDid)
 }
 
 // Every code, up to the last, has a name of its own that scripts can match, and
-// a severity: notes for what worked in a way the user may not expect.
+// a severity: notes for what worked in a way the user may not expect, errors for
+// what keeps a run from being saved.
 TEST(Diagnostics, SeveritiesAndStableNames)
 {
     const std::set<Code> notes = {Code::Clipped, Code::StaleSource, Code::FallbackUsed,
                                   Code::SubstituteUsed, Code::Utf8Bom};
+    const std::set<Code> errors = {Code::FileUnreadable};
     const QRegularExpression stable("^[a-z0-9]+(-[a-z0-9]+)*$");
     std::set<QString> names;
     for (int c = 0; c < int(Code::Count); ++c) {
@@ -279,9 +281,10 @@ TEST(Diagnostics, SeveritiesAndStableNames)
         const QString name = converter::codeName(code);
         EXPECT_TRUE(stable.match(name).hasMatch()) << c << " is named \"" << name.toStdString() << '"';
         names.insert(name);
-        const converter::Severity expected = code == Code::Done      ? converter::Severity::Done
-                                             : notes.count(code) > 0 ? converter::Severity::Note
-                                                                     : converter::Severity::Warning;
+        const converter::Severity expected = code == Code::Done       ? converter::Severity::Done
+                                             : notes.count(code) > 0  ? converter::Severity::Note
+                                             : errors.count(code) > 0 ? converter::Severity::Error
+                                                                      : converter::Severity::Warning;
         EXPECT_EQ(converter::severityOf(code), expected) << name.toStdString();
     }
     EXPECT_EQ(names.size(), std::size_t(Code::Count));

@@ -332,10 +332,12 @@ TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason)
         const QString skin = at + "/skin";
         ASSERT_TRUE(QDir().mkpath(skin) && make(skin + "/main.bmp", thing));
         writePatternBmp(skin + "/eqmain.bmp", 20, 10, 3);
-        // A folder is no file of the skin: the name stands for none.
-        const QString bitmapLine = thing == Thing::Folder
+        // A folder is no file of the skin: the name stands for none. A FIFO or a
+        // device is there but cannot be read, which keeps the skin from being saved.
+        const bool missing = thing == Thing::Folder;
+        const QString bitmapLine = missing
                                        ? QString("main.bmp is not in the skin [file-missing]")
-                                       : "main.bmp cannot be read: " + reason + " [file-missing]";
+                                       : "main.bmp cannot be read: " + reason + " [file-unreadable]";
         struct Case
         {
             const char *reader;
@@ -361,7 +363,7 @@ TEST_F(CliTest, WhatIsNoRegularFileIsRefusedAtOnceWithTheReason)
              1},
             {"a bitmap of the skin",
              {"--import", root + "/app/test.imp", "--dest", at + "/out", "--explain", skin},
-             "R2,main.bmp: " + bitmapLine + "\n", 0},
+             "R2,main.bmp: " + bitmapLine + "\n", missing ? 0 : 1},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(c.reader);

@@ -899,15 +899,37 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
     }
 }
 
+// A file of the skin that is there but cannot be read is an error of the run,
+// listed with its line, and not a file the skin lacks; the next run that reads
+// its files clears it.
+TEST_F(ConverterWindowTest, AFileThatCannotBeReadIsAnErrorOfTheRun)
+{
+    writeFile(skins + "/Locked.wsz",
+              zipBytes({{.name = "main.bmp", .data = readFile(skins + "/Alpha/main.bmp"), .flags = 0x0001}}));
+    convert("a.imp", "Locked.wsz");
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_TRUE(indicator()->text().startsWith("1 error, ")) << indicator()->text().toStdString();
+    EXPECT_TRUE(indicator()->toolTip().contains("line 2: R2,main.bmp: main.bmp cannot be read: it is encrypted\n"))
+        << indicator()->toolTip().toStdString();
+    EXPECT_FALSE(indicator()->toolTip().contains("is not in the skin")) << indicator()->toolTip().toStdString();
+
+    convert("c.imp", "Alpha");
+    EXPECT_TRUE(indicator() == nullptr || !indicator()->text().contains("error"))
+        << indicator()->text().toStdString();
+}
+
 // A save after a click that converted nothing (an archive that cannot be read,
-// a folder that is no skin, an import file that cannot be read) writes nothing
-// under the new name: the bitmaps hold only what the skin before left. The
-// indicator says why, as the command line does. A click that converts saves
+// a folder that is no skin, an import file that cannot be read, a skin with a
+// file that cannot be read) writes nothing under the new name: the bitmaps hold
+// only what the skin before left, or wrong pixels where that file's should be.
+// The indicator says why, as the command line does. A click that converts saves
 // again, the bitmaps carried over as ever.
 TEST_F(ConverterWindowTest, ASaveAfterAClickThatConvertedNothingIsRefused)
 {
     const QString broken = skins + "/Broken.wsz";
     writeFile(broken, randomBytes(4096, 11));
+    writeFile(skins + "/Locked.wsz",
+              zipBytes({{.name = "main.bmp", .data = readFile(skins + "/Alpha/main.bmp"), .flags = 0x0001}}));
     writeFile(skins + "/Notes/readme.txt", "no bitmaps here");
     writeFile(program + "/gone.imp", "R2,main.bmp\r\n");
     writeFile(program + "/gone.skin", "G1\r\nG2\r\nG3\r\nG4\r\n");
@@ -925,6 +947,8 @@ TEST_F(ConverterWindowTest, ASaveAfterAClickThatConvertedNothingIsRefused)
          "the one file a.imp names is not in " + QDir::toNativeSeparators(skins + "/Notes")},
         {"an import file gone since it was listed", "gone.imp", "Alpha",
          "cannot read the import file gone.imp: " + common::noSuchPath()},
+        {"a skin with a file that cannot be read", "a.imp", "Locked.wsz",
+         "main.bmp cannot be read: it is encrypted"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,252 @@
+// The command line on skins whose files are there but cannot be read: such a
+// skin is not saved, its line says which file and why, its previous files stay
+// as they were, the batch goes on with the others and exits 1. The failures are
+// real: archive entries no reader can unpack, on Linux a file whose every read
+// fails, and on POSIX systems a process held to a few descriptors.
+
+#include "support/archives.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using Files = std::map<QString, QByteArray>;
+
+class CliReadFailures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path();
+        importFile = root + "/app/test.imp";
+        writeFile(importFile, "R2,main.bmp\r\nW0,20,10\r\nZ0,0,0,20,10,0,0\r\nR2,text.bmp\r\n"
+                              "Z1,0,0,9,3,0,0\r\n");
+        writeFile(root + "/app/test.skin", "[skin]\r\n2\r\n3\r\nold\r\n5\r\n");
+    }
+
+    struct Run
+    {
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int exitCode = -1;
+        QString out, err;
+    };
+    Run convert(const QStringList &arguments,
+                [[maybe_unused]] const std::function<void()> &inChild = {},
+                const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const
+    {
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        startsWithoutConsole(cli);
+#ifndef Q_OS_WIN
+        if (inChild)
+            cli.setChildProcessModifier(inChild);
+#endif
+        cli.start(TRELVANE_CLI, arguments);
+        EXPECT_TRUE(cli.waitForFinished(60000));
+        return {cli.exitStatus(), cli.exitCode(), printedText(cli.readAllStandardOutput()),
+                printedText(cli.readAllStandardError())};
+    }
+
+    // The files of one skin in the destination, with their bytes.
+    static Files skinFiles(const QString &dest, const QString &name)
+    {
+        Files files;
+        for (const QString &suffix : {QStringLiteral(".skin"), QStringLiteral("_a.bmp"), QStringLiteral("_b.bmp")}) {
+            const QString path = dest + "/" + name + suffix;
+            if (QFileInfo::exists(path))
+                files[name + suffix] = readFile(path);
+        }
+        return files;
+    }
+
+    // What an earlier run left for that skin: bytes no run of this test writes.
+    static Files leavePrevious(const QString &dest, const QString &name)
+    {
+        Files files;
+        for (const QString &suffix : {QStringLiteral(".skin"), QStringLiteral("_a.bmp"), QStringLiteral("_b.bmp")}) {
+            const QByteArray bytes = "previous " + (name + suffix).toUtf8();
+            writeFile(dest + "/" + name + suffix, bytes);
+            files[name + suffix] = bytes;
+        }
+        return files;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    QString importFile;
+};
+
+// Each skin's main.bmp is there and cannot be read; text.bmp beside it can. The
+// good skin given after it is saved all the same.
+TEST_F(CliReadFailures, ASkinWithAFileThatCannotBeReadIsNotSaved)
+{
+    const QByteArray main = patternBmpBytes(20, 10, 1);
+    const QByteArray text = patternBmpBytes(9, 3, 2);
+    QByteArray corrupt = zipBytes({{.name = "main.bmp", .data = main}, {.name = "text.bmp", .data = text}});
+    const qsizetype data = corrupt.indexOf("main.bmp") + 8;
+    ASSERT_GT(data, 8);
+    for (qsizetype i = data + 1; i < data + 40; ++i)
+        corrupt[i] = char(corrupt[i] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QString skin;       // below the root
+        QByteArray archive; // its bytes, for a skin archive
+        const char *reason; // nothing for the unpacker's own words
+    };
+    std::vector<Case> cases = {
+        {"an encrypted entry", "Locked.wsz",
+         zipBytes({{.name = "main.bmp", .data = main, .flags = 0x0001}, {.name = "text.bmp", .data = text}}),
+         "it is encrypted"},
+        {"an entry one byte over the limit", "Huge.wsz",
+         zipBytes({{.name = "main.bmp", .data = QByteArray((64 << 20) + 1, '\0')},
+                   {.name = "text.bmp", .data = text}}),
+         "it is larger than 64 MiB unpacked"},
+        {"a corrupt deflate stream", "Corrupt.wsz", corrupt, nullptr},
+    };
+#ifdef Q_OS_LINUX
+    // Every read of the process's own memory at its first address fails.
+    const QString failing = root + "/skins/Failing";
+    writeFile(failing + "/text.bmp", text);
+    ASSERT_TRUE(QFile::link("/proc/self/mem", failing + "/main.bmp"));
+    cases.push_back({"a file whose reads fail", "skins/Failing", {}, "Input/output error"});
+#endif
+    const QString good = root + "/skins/Good";
+    writeFile(good + "/main.bmp", main);
+    writeFile(good + "/text.bmp", text);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString skin = root + "/" + c.skin;
+        if (!c.archive.isEmpty())
+            writeFile(skin, c.archive);
+        const QString name = QFileInfo(c.skin).completeBaseName();
+        const QString dest = root + "/out/" + name;
+        const Files previous = leavePrevious(dest, name);
+        const QString report = root + "/report-" + name + ".jsonl";
+        const Run r = convert({"--import", importFile, "--dest", dest, "--explain", "--report", report,
+                               skin, good});
+        ASSERT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+
+        const QString shownSkin = QDir::toNativeSeparators(skin);
+        const QString lead = "trelvane-cli: " + shownSkin + ": not saved: main.bmp cannot be read: ";
+        const qsizetype at = r.err.indexOf(lead);
+        ASSERT_GE(at, 0) << r.err.toStdString();
+        const QString reason = r.err.mid(at + lead.size()).section('\n', 0, 0);
+        if (c.reason)
+            EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+        else
+            EXPECT_FALSE(reason.isEmpty());
+        // Counted as an error of the run, listed as one, and never as a file
+        // the skin lacks.
+        EXPECT_TRUE(r.err.contains("trelvane-cli: " + shownSkin + ": 1 error, 1 warning")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(": error: R2,main.bmp: main.bmp cannot be read: " + reason + " [file-unreadable]\n"))
+            << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("[file-missing]")) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(good) + ": Skin saved!")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("1 saved, 0 saved with warnings, 1 not saved")) << r.err.toStdString();
+
+        EXPECT_EQ(skinFiles(dest, name), previous);
+        QStringList expected = {"Good.skin", "Good_a.bmp", "Good_b.bmp", name + ".skin", name + "_a.bmp",
+                                name + "_b.bmp"};
+        expected.sort();
+        EXPECT_EQ(folderFiles(dest), expected);
+
+        const QList<QByteArray> lines = readFile(report).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        const QJsonObject entry = QJsonDocument::fromJson(lines[0]).object();
+        EXPECT_EQ(entry["saved"].toBool(true), false);
+        EXPECT_EQ(entry["reason"].toString(), "main.bmp cannot be read: " + reason);
+        const QJsonObject first = entry["diagnostics"].toArray().at(0).toObject();
+        EXPECT_EQ(first["code"].toString(), "file-unreadable");
+        EXPECT_EQ(first["severity"].toString(), "error");
+        EXPECT_EQ(first["line"].toInt(), 1);
+        EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()["saved"].toBool(false), true);
+    }
+}
+
+#ifndef Q_OS_WIN
+// Held to a few descriptors (`ulimit -n`), a batch may fail to open any file at
+// any point; at every such limit, from too few to start with to enough, each
+// skin is either saved as a run with every descriptor would save it, or not
+// saved with its reason and its previous files left; never saved from a read
+// that failed. Which open fails first depends on what the other threads hold
+// open at that moment: on several threads, at the lower limits, reads of the
+// skins' files do (a file whose every read fails shows the same
+// deterministically, above).
+TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // UndefinedBehaviorSanitizer checks an object's type through descriptors of
+    // its own (a pipe to look at memory, the system's list of the process's
+    // mappings); without them it reports objects of the right type as wrong.
+    GTEST_SKIP() << "the sanitizers' own checks need the descriptors the limit takes away";
+#endif
+    const QString bin = TRELVANE_BIN_DIR;
+    const QString winamp = bin + "/winamp.imp";
+    const QStringList names = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth"};
+    QStringList skins;
+    for (const QString &name : names) {
+        skins << root + "/skins/" + name;
+        ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", skins.last()));
+    }
+    const QString freeDest = root + "/free";
+    const Run free = convert(QStringList{"--import", winamp, "--dest", freeDest} + skins);
+    ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
+
+    bool allSaved = false;
+    for (int limit = 4; limit <= 64 && !allSaved; ++limit) {
+        SCOPED_TRACE(limit);
+        const QString dest = root + "/held/" + QString::number(limit);
+        std::map<QString, Files> previous;
+        for (const QString &name : names)
+            previous[name] = leavePrevious(dest, name);
+        const Run r = convert(QStringList{"--import", winamp, "--dest", dest, "--explain", "-j", "4"} + skins, [limit] {
+            const rlimit few = {rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        });
+        ASSERT_EQ(r.status, QProcess::NormalExit) << r.err.toStdString();
+        // Too few for the system's loader to open the program's libraries: 127
+        // is its status, never the program's.
+        if (r.exitCode == 127) {
+            for (const QString &name : names)
+                EXPECT_EQ(skinFiles(dest, name), previous[name]) << name.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(r.out.contains("[file-missing]")) << r.out.toStdString();
+        allSaved = true;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString shown = QDir::toNativeSeparators(skins[i]);
+            if (r.err.contains(shown + ": Skin saved!\n")) {
+                EXPECT_EQ(skinFiles(dest, names[i]), skinFiles(freeDest, names[i])) << names[i].toStdString();
+                continue;
+            }
+            allSaved = false;
+            EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown + ": not saved: ")
+                        || r.err.startsWith("trelvane-cli: cannot read the import file"))
+                << r.err.toStdString();
+            EXPECT_EQ(skinFiles(dest, names[i]), previous[names[i]]) << names[i].toStdString();
+        }
+        EXPECT_EQ(r.exitCode, allSaved ? 0 : 1) << r.err.toStdString();
+    }
+    EXPECT_TRUE(allSaved) << "no limit up to 64 descriptors let the batch save every skin";
+}
+#endif
+
+} // namespace

@@ -212,9 +212,9 @@ QString os::pathOf(int descriptor)
             // Given with the prefix that lifts the limit on lengths (see
             // systemPath()), which Qt's paths go without.
             QString name = QString::fromWCharArray(path.data(), int(length));
-            if (name.startsWith(QLatin1String("\\?\UNC\")))
-                name = QLatin1String("\\") + name.mid(8);
-            else if (name.startsWith(QLatin1String("\\?\")))
+            if (name.startsWith(QLatin1String("\\\\?\\UNC\\")))
+                name = QLatin1String("\\\\") + name.mid(8);
+            else if (name.startsWith(QLatin1String("\\\\?\\")))
                 name = name.mid(4);
             return QDir::fromNativeSeparators(name);
         }

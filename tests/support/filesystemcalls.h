@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The calls that make data durable and replace files, as the platform module

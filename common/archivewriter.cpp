@@ -418,8 +418,13 @@ ArchiveWrite ArchiveRewrite::replaceOriginal()
         why = QStringLiteral("it was removed or moved while the edit was being written: %1").arg(why);
     else if (!(now == mRead))
         why = QStringLiteral("another program changed it while the edit was being written");
-    else if (platform::replaceFile(mStaged->fileName(), mArchive, why))
+    else if (platform::replaceFile(mStaged->fileName(), mArchive, why)) {
         mStaged.reset(); // in place: nothing left to remove
+        // So that the rename lasts across a power cut. Failing, it leaves the
+        // edit written all the same: the archive is replaced already.
+        QString unsynced;
+        platform::syncFolder(QFileInfo(mArchive).path(), unsynced);
+    }
     dropStaged();
     return {why.isEmpty(), why};
 }

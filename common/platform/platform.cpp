@@ -1,9 +1,80 @@
 #include "common/platform/platform.h"
+#include "common/platform/platform_os.h"
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 
 namespace platform {
+
+namespace {
+
+std::atomic<FileSystemProbe *> gProbe{nullptr};
+
+// The probe set, if one is. Relaxed, as no program sets one; the fence, taken
+// only when one is set, makes what its setter wrote before seen here.
+FileSystemProbe *probe()
+{
+    FileSystemProbe *const set = gProbe.load(std::memory_order_relaxed);
+    if (set)
+        std::atomic_thread_fence(std::memory_order_acquire);
+    return set;
+}
+
+// Whether the probe lets the call be made: false, and its reason, when it
+// fails it.
+bool letThrough(const std::optional<QString> &refusal, QString &reason)
+{
+    if (!refusal)
+        return true;
+    reason = *refusal;
+    return false;
+}
+
+} // namespace
+
+FileSystemProbe *setFileSystemProbe(FileSystemProbe *probe)
+{
+    return gProbe.exchange(probe, std::memory_order_acq_rel);
+}
+
+bool startWriteBack(int descriptor, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe();
+        watch && !letThrough(watch->startingWriteBack(os::pathOf(descriptor)), reason))
+        return false;
+    return os::startWriteBack(descriptor, reason);
+}
+
+bool syncFile(int descriptor, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe();
+        watch && !letThrough(watch->syncingFile(os::pathOf(descriptor)), reason))
+        return false;
+    return os::syncFile(descriptor, reason);
+}
+
+bool syncFileSystem(const QString &folder, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe();
+        watch && !letThrough(watch->syncingFileSystem(folder), reason))
+        return false;
+    return os::syncFileSystem(folder, reason);
+}
+
+bool syncFolder(const QString &folder, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe(); watch && !letThrough(watch->syncingFolder(folder), reason))
+        return false;
+    return os::syncFolder(folder, reason);
+}
+
+bool replaceFile(const QString &from, const QString &to, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe(); watch && !letThrough(watch->replacing(from, to), reason))
+        return false;
+    return os::replaceFile(from, to, reason);
+}
 
 bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
 {

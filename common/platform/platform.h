@@ -73,6 +73,29 @@ bool syncFolder(const QString &folder, QString &reason);
 // the rename cannot be made.
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
+// A watch on the calls above that make data durable and replace files
+// (startWriteBack, syncFile, syncFileSystem, syncFolder, replaceFile), for tests
+// that check their order or make one fail. Each call tells the probe first, in
+// the thread that makes it, naming the file by its path (an open file's as the
+// system names it now); a reason the probe gives back fails the call with it,
+// and the system is not asked. Unset, which is all a program ever has, a call
+// costs one atomic load more.
+class FileSystemProbe
+{
+public:
+    virtual ~FileSystemProbe() = default;
+    virtual std::optional<QString> startingWriteBack(const QString &) { return std::nullopt; }
+    virtual std::optional<QString> syncingFile(const QString &) { return std::nullopt; }
+    virtual std::optional<QString> syncingFileSystem(const QString &) { return std::nullopt; }
+    virtual std::optional<QString> syncingFolder(const QString &) { return std::nullopt; }
+    virtual std::optional<QString> replacing(const QString &, const QString &) { return std::nullopt; }
+};
+
+// Sets the probe for the whole process (none: nullptr), giving back the one set
+// before. A probe must outlive every call that may have seen it: it is set and
+// unset while no other thread makes such calls.
+FileSystemProbe *setFileSystemProbe(FileSystemProbe *probe);
+
 // Locks on files, which processes take to tell each other that a file is in
 // use. A lock belongs to the open file it was taken through, not to the
 // process: two opens of one file exclude each other in one process too. It goes

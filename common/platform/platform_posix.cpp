@@ -1,9 +1,11 @@
 #include "common/platform/platform.h"
+#include "common/platform/platform_os.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,24 +68,24 @@ qint64 writeSome(int descriptor, const char *data, qint64 length)
     }
 }
 
-bool startWriteBack(int descriptor, QString &)
+bool os::startWriteBack(int descriptor, QString &)
 {
     // Only a start: whether it took is learnt from the sync that follows.
     ::sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 
-bool syncFileSystem(const QString &folder, QString &reason)
+bool os::syncFileSystem(const QString &folder, QString &reason)
 {
     return syncThrough(folder, ::syncfs, reason);
 }
 
-bool syncFolder(const QString &folder, QString &reason)
+bool os::syncFolder(const QString &folder, QString &reason)
 {
     return syncThrough(folder, ::fsync, reason);
 }
 
-bool replaceFile(const QString &from, const QString &to, QString &reason)
+bool os::replaceFile(const QString &from, const QString &to, QString &reason)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -91,12 +93,22 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
-bool syncFile(int descriptor, QString &reason)
+bool os::syncFile(int descriptor, QString &reason)
 {
     if (::fdatasync(descriptor) == 0)
         return true;
     reason = systemReason(errno);
     return false;
+}
+
+QString os::pathOf(int descriptor)
+{
+    // Linux names each open file under /proc/self/fd.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor);
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), path, sizeof path);
+    return length > 0 && size_t(length) < sizeof path ? QFile::decodeName(QByteArray(path, length))
+                                                      : QString();
 }
 
 NewFileLock lockNewFile(int descriptor, QString &reason)

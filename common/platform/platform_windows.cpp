@@ -1,4 +1,5 @@
 #include "common/platform/platform.h"
+#include "common/platform/platform_os.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,7 +158,7 @@ qint64 writeSome(int descriptor, const char *data, qint64 length)
     return ::_write(descriptor, data, unsigned(std::min<qint64>(length, INT_MAX)));
 }
 
-bool startWriteBack(int descriptor, QString &reason)
+bool os::startWriteBack(int descriptor, QString &reason)
 {
     // Windows has no call that only starts the writing: the data is made
     // durable here, and the sync of the file system has nothing left to do.
@@ -168,21 +169,21 @@ bool startWriteBack(int descriptor, QString &reason)
     return false;
 }
 
-bool syncFileSystem(const QString &, QString &)
+bool os::syncFileSystem(const QString &, QString &)
 {
     // Each file's data was flushed by startWriteBack; flushing a whole volume
     // takes an administrator.
     return true;
 }
 
-bool syncFolder(const QString &, QString &)
+bool os::syncFolder(const QString &, QString &)
 {
     // Renames are made with MOVEFILE_WRITE_THROUGH: each is on disk when it
     // returns.
     return true;
 }
 
-bool replaceFile(const QString &from, const QString &to, QString &reason)
+bool os::replaceFile(const QString &from, const QString &to, QString &reason)
 {
     if (MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -191,12 +192,34 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
-bool syncFile(int descriptor, QString &reason)
+bool os::syncFile(int descriptor, QString &reason)
 {
     if (FlushFileBuffers(handleOf(descriptor)))
         return true;
     reason = systemReason(GetLastError());
     return false;
+}
+
+QString os::pathOf(int descriptor)
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetFinalPathNameByHandleW(handleOf(descriptor), path.data(),
+                                                       DWORD(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            // Given with the prefix that lifts the limit on lengths (see
+            // systemPath()), which Qt's paths go without.
+            QString name = QString::fromWCharArray(path.data(), int(length));
+            if (name.startsWith(QLatin1String("\\\\?\\UNC\\")))
+                name = QLatin1String("\\\\") + name.mid(8);
+            else if (name.startsWith(QLatin1String("\\\\?\\")))
+                name = name.mid(4);
+            return QDir::fromNativeSeparators(name);
+        }
+        path.resize(length);
+    }
 }
 
 NewFileLock lockNewFile(int descriptor, QString &reason)

@@ -1,4 +1,5 @@
 #include "common/platform/platform.h"
+#include "support/filesystemcalls.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
 #include "support/systemreasons.h"
@@ -221,4 +222,50 @@ TEST(OpenRegularFile, OpensRegularFilesAndRefusesTheRestWithoutWaiting)
 #ifndef Q_OS_WIN
     EXPECT_FALSE(fifo.waitedOn());
 #endif
+}
+
+// The probe sees each call with the file named by its path, an open file's too
+// (the system's name for it), and a call it fails is not made; unset, the calls
+// go to the system again.
+TEST(FileSystemProbe, SeesEachCallByItsFileAndFailsItUnmade)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("from.txt"));
+    const QString to = dir.filePath(QStringLiteral("to.txt"));
+    writeFile(from, "new");
+    writeFile(to, "old");
+    QString reason;
+    {
+        FileSystemCalls calls;
+        QFile file(from);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(platform::startWriteBack(file.handle(), reason)) << reason.toStdString();
+        EXPECT_TRUE(platform::syncFile(file.handle(), reason)) << reason.toStdString();
+        file.close();
+        EXPECT_TRUE(platform::syncFileSystem(dir.path(), reason)) << reason.toStdString();
+        calls.fail(FileSystemCalls::Kind::Replace, QStringLiteral("to.txt"), QStringLiteral("refused here"));
+        EXPECT_FALSE(platform::replaceFile(from, to, reason));
+        EXPECT_EQ(reason, QStringLiteral("refused here"));
+        EXPECT_TRUE(platform::syncFolder(dir.path(), reason)) << reason.toStdString();
+
+        using Kind = FileSystemCalls::Kind;
+        const QString named = FileSystemCalls::normal(from);
+        const QString folder = FileSystemCalls::normal(dir.path());
+        const std::vector<FileSystemCalls::Call> made = calls.calls();
+        ASSERT_EQ(made.size(), 5u) << FileSystemCalls::shown(made);
+        const std::pair<Kind, QString> expected[] = {{Kind::StartWriteBack, named},
+                                                     {Kind::SyncFile, named},
+                                                     {Kind::SyncFileSystem, folder},
+                                                     {Kind::Replace, named},
+                                                     {Kind::SyncFolder, folder}};
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i].kind, expected[i].first) << i;
+            EXPECT_EQ(made[i].path, expected[i].second) << i;
+        }
+        EXPECT_EQ(made[3].to, FileSystemCalls::normal(to));
+        EXPECT_EQ(readFile(to), "old");
+        EXPECT_EQ(readFile(from), "new");
+    }
+    EXPECT_TRUE(platform::replaceFile(from, to, reason)) << reason.toStdString();
+    EXPECT_EQ(readFile(to), "new");
 }

@@ -216,6 +216,8 @@ QString outOfRange()
 ArchiveRewrite::ArchiveRewrite(const QString &archive, const QString &entry, const QByteArray &contents)
     : mArchive(withoutTrailingSeparators(archive))
 {
+    if (const QString target = QFileInfo(mArchive).canonicalFilePath(); !target.isEmpty())
+        mArchive = target;
     mError = stage(entry, contents);
     if (!mError.isEmpty())
         dropStaged();
@@ -418,8 +420,14 @@ ArchiveWrite ArchiveRewrite::replaceOriginal()
         why = QStringLiteral("it was removed or moved while the edit was being written: %1").arg(why);
     else if (!(now == mRead))
         why = QStringLiteral("another program changed it while the edit was being written");
-    else if (platform::replaceFile(mStaged->fileName(), mArchive, why))
+    else if (platform::replaceFile(mStaged->fileName(), mArchive, why)) {
         mStaged.reset(); // in place: nothing left to remove
+        // Made durable, the rename is what a caller may count on, and so remove
+        // what it kept until now. A folder that cannot be synced leaves the
+        // rename made.
+        QString unsynced;
+        platform::syncFolder(QFileInfo(mArchive).path(), unsynced);
+    }
     dropStaged();
     return {why.isEmpty(), why};
 }

@@ -67,10 +67,25 @@ private:
     const QString &mFailure;
 };
 
+// Where the viewer keeps the copies it hands out, named by the environment:
+// a folder of the test's own.
+void keepEditsIn(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(folder).toLocal8Bit());
+#else
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder));
+#endif
+}
+
 class ViewerWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override { openWindow(); }
+    void SetUp() override
+    {
+        keepEditsIn(state.path());
+        openWindow();
+    }
 
     // A new window in place of the one before.
     void openWindow()
@@ -126,6 +141,7 @@ protected:
     }
 
     QTemporaryDir root;
+    QTemporaryDir state; // the user's folder of lasting state
     std::vector<viewer::EditRequest> started;
     QString launchFailure;
     QStringList asked, told;
@@ -721,9 +737,9 @@ QStringList everythingBelow(const QString &folder)
     return found;
 }
 
-// The copies handed to the editor go with the window: every one when each
-// change went back into its archive; all but the changed one when it did not.
-TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
+// The copies handed to the editor outlast the window, for an editor that may
+// still have them open; those changed and not written back are named first.
+TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     const QByteArray edited = patternBmpBytes(21, 11, 3);
@@ -754,17 +770,20 @@ TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
         told.clear();
         window->close();
         window.reset();
-        if (declined) {
-            EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
-                                        + QDir::toNativeSeparators(changed)));
-            const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
-            EXPECT_EQ(everythingBelow(unpacked), QStringList({folder, folder + "/main.bmp"}));
-            EXPECT_EQ(readFile(changed), edited);
-            EXPECT_TRUE(QDir(unpacked).removeRecursively());
-        } else {
-            EXPECT_EQ(told, QStringList());
-            EXPECT_FALSE(QFileInfo::exists(unpacked));
-        }
+        // The editor may still have any of them open: all stay.
+        QStringList others = {untouched, writtenBack};
+        if (!declined)
+            others << changed;
+        others.sort();
+        for (QString &copy : others)
+            copy = QDir::toNativeSeparators(copy);
+        const QString open = "Copies the editor may still have open are kept in:\n" + others.join('\n');
+        EXPECT_EQ(told, QStringList(declined ? "Changed bitmaps not written back into their archives are kept in:\n"
+                                                   + QDir::toNativeSeparators(changed) + "\n\n" + open
+                                             : open));
+        EXPECT_EQ(everythingBelow(unpacked).size(), 6);
+        EXPECT_EQ(readFile(changed), edited);
+        EXPECT_TRUE(QDir(unpacked).removeRecursively());
     }
 }
 
@@ -812,23 +831,41 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
         int slot;
         QString commandLine;
         QString file;
+        // What the label says instead where the desktop's editor, which opens
+        // no file that is not there, is not started; empty where it is.
+        QString missing;
     };
+    // Paint is given a file that is not there, and says so itself.
+#ifdef Q_OS_WIN
+    const auto unlessPaint = [](const char *) { return QString(); };
+#else
+    const auto unlessPaint = [](const char *why) { return QString(why); };
+#endif
+    const bool inWorkingFolder = QFileInfo::exists(QDir::currentPath() + "/main.bmp");
     const Step steps[] = {
         {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
-         QDir::currentPath() + "/main.bmp"},
-        {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP"},
-        {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP"},
-        {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp"},
-        {"slot 0", skin, 0, "", ""},
+         QDir::currentPath() + "/main.bmp", inWorkingFolder ? "" : unlessPaint("this skin has no main.bmp")},
+        {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP", ""},
+        {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP", ""},
+        {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp",
+         unlessPaint("this skin has no pltext.bmp")},
+        {"slot 0", skin, 0, "", "", ""},
         {"a folder without main.bmp", notASkin, 1, paintOn(notASkin + "/main.bmp"),
-         notASkin + "/main.bmp"},
+         notASkin + "/main.bmp", unlessPaint("this skin has no main.bmp")},
     };
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (!step.clicked.isEmpty())
             window->showSkin(step.clicked);
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
+        if (!step.missing.isEmpty()) {
+            EXPECT_TRUE(started.empty());
+            EXPECT_EQ(label2->text(), step.missing);
+            continue;
+        }
         ASSERT_EQ(started.size(), 1u);
         // Windows' file names ignore case: there the file is found as it is asked for.
 #ifdef Q_OS_WIN
@@ -842,7 +879,8 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     }
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    window->showSkin(skin);
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
     EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
 }
 

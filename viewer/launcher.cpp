@@ -65,14 +65,13 @@ void unpack(const QString &archive, const QString &name, const QString &unpackFo
 {
     PackedOrigin origin;
     QString unknown;
-    platform::fileState(archive, origin.archive, unknown);
+    platform::fileState(common::withoutTrailingSeparators(archive), origin.archive, unknown);
     const common::ArchiveSkinSource source(archive);
     const auto bytes = source.read(name);
     if (!bytes) {
         request.why = source.readable()
                           ? QStringLiteral("this skin has no %1").arg(name)
-                          : QStringLiteral("%1 cannot be read")
-                                .arg(common::lastComponent(common::withoutTrailingSeparators(archive)));
+                          : QStringLiteral("%1 cannot be read").arg(common::lastComponent(common::withoutTrailingSeparators(archive)));
         return;
     }
     if (unpackFolder.isEmpty())

@@ -900,3 +900,105 @@ TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
 }
 
 } // namespace
+
+namespace {
+
+// Two stored entries: archives of entries of equal sizes are of equal size.
+QByteArray storedSkin(const QByteArray &main, const QByteArray &readme)
+{
+    return zipBytes({{.name = "main.bmp", .data = main, .deflated = false},
+                     {.name = "readme.txt", .data = readme, .deflated = false}});
+}
+
+// Writes the bytes into the file where it is, as a sync client may, and puts
+// its modification time back.
+void writeInPlaceKeepingTime(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+} // namespace
+
+// The archive is read when the user says yes. One changed since the copy was
+// handed out (before the editor saved, or after) gets the edit only when the
+// entry the copy came from is still byte for byte the one unpacked, and then as
+// the archive now is; otherwise it stays as it now is, and the copy is kept.
+TEST_F(ViewerEditTest, AnArchiveChangedSinceTheHandOverGetsTheEditOnlyWhileItsEntryIsTheSame)
+{
+    const QString packed = root.path() + "/Chrome.wsz";
+    const QByteArray main = patternBmpBytes(20, 10, 1);
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    const QByteArray first = storedSkin(main, "version 1");
+    enum class Change { None, Replaced, InPlaceTimePutBack };
+    struct Case
+    {
+        const char *name;
+        Change change;
+        QByteArray now; // what the archive holds after the change
+        bool beforeSave;
+        bool written;
+    };
+    const QByteArray sameEntry = storedSkin(main, "version 2");
+    const QByteArray otherEntry = storedSkin(patternBmpBytes(20, 10, 2), "version 1");
+    ASSERT_EQ(otherEntry.size(), first.size());
+    const Case cases[] = {
+        {"unchanged", Change::None, first, false, true},
+        {"replaced before the save, the entry the same", Change::Replaced, sameEntry, true, true},
+        {"replaced after the save, the entry the same", Change::Replaced, sameEntry, false, true},
+        {"replaced before the save, the entry changed", Change::Replaced, otherEntry, true, false},
+        {"replaced after the save, the entry changed", Change::Replaced, otherEntry, false, false},
+        {"changed in place with its time put back", Change::InPlaceTimePutBack, otherEntry, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        asked.clear();
+        told.clear();
+        writeFile(packed, first);
+        // A whole second, which a time put back keeps exactly.
+        {
+            QFile file(packed);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 60), QFileDevice::FileModificationTime));
+        }
+        window->showSkin(packed);
+        const QString copy = editSlot(1);
+        ASSERT_FALSE(copy.isEmpty());
+        const auto change = [&] {
+            if (c.change == Change::Replaced)
+                saveAsEditor(packed, c.now);
+            else if (c.change == Change::InPlaceTimePutBack)
+                writeInPlaceKeepingTime(packed, c.now);
+        };
+        window->setAsk([&](const QString &question) {
+            asked << question;
+            if (!c.beforeSave)
+                change();
+            return true;
+        });
+        if (c.beforeSave)
+            change();
+        saveAsEditor(copy, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+        EXPECT_EQ(asked, QStringList("Chrome.wsz: write the changed main.bmp back into the archive?"));
+        const common::ArchiveSkinSource source(packed);
+        // The archive's other entries are those it holds now.
+        EXPECT_EQ(source.read("readme.txt"), QByteArray(c.now == sameEntry ? "version 2" : "version 1"));
+        if (c.written) {
+            EXPECT_EQ(source.read("main.bmp"), edited);
+            EXPECT_EQ(told, QStringList());
+        } else {
+            EXPECT_EQ(readFile(packed), c.now);
+            EXPECT_EQ(told, QStringList("Chrome.wsz changed since main.bmp was opened: your edit is kept in "
+                                        + QDir::toNativeSeparators(copy)));
+        }
+        EXPECT_EQ(readFile(copy), edited);
+    }
+}

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -1000,5 +1001,124 @@ TEST_F(ViewerEditTest, AnArchiveChangedSinceTheHandOverGetsTheEditOnlyWhileItsEn
                                         + QDir::toNativeSeparators(copy)));
         }
         EXPECT_EQ(readFile(copy), edited);
+    }
+}
+
+// A second double click on a bitmap whose copy is out hands the same copy over
+// again; each save asks once, and a second Yes goes into the archive the first
+// one wrote.
+TEST_F(ViewerEditTest, ABitmapHasOneCopyAtATime)
+{
+    const QString packed = root.path() + "/Chrome.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}, {"text.bmp", patternBmpBytes(10, 5, 2)}});
+    answer = true;
+    window->showSkin(packed);
+    const QString copy = editSlot(1);
+    ASSERT_FALSE(copy.isEmpty());
+    const QString unpacked = QFileInfo(QFileInfo(copy).path()).path();
+    EXPECT_EQ(editSlot(1), copy);
+    EXPECT_EQ(started[0].commandLine, paintOn(copy));
+    // Another bitmap has a copy of its own.
+    EXPECT_NE(editSlot(6), copy);
+    EXPECT_EQ(everythingBelow(unpacked).size(), 4);
+
+    const QString question = "Chrome.wsz: write the changed main.bmp back into the archive?";
+    for (const int tag : {3, 4}) {
+        SCOPED_TRACE(tag);
+        saveAsEditor(copy, patternBmpBytes(21, 11, tag));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == tag - 2; }));
+        EXPECT_EQ(asked.last(), question);
+        EXPECT_EQ(common::ArchiveSkinSource(packed).read("main.bmp"), patternBmpBytes(21, 11, tag));
+        EXPECT_EQ(told, QStringList());
+        EXPECT_EQ(editSlot(1), copy);
+    }
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(common::ArchiveSkinSource(packed).read("text.bmp"), patternBmpBytes(10, 5, 2));
+}
+
+// A skin reached through a symbolic link is written where the link leads, and
+// the link stays; the archive keeps its permissions. A hard-linked archive is
+// written only under the name it was opened by, and the question says so. A
+// read-only archive, or one of a kind that is not written into, is not offered
+// the edit: it is left as it is, and the copy kept.
+TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlone)
+{
+    const QByteArray old = patternBmpBytes(20, 10, 1);
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    enum class Kind { Plain, SymbolicLink, HardLink, ReadOnly, Tar };
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        QString opened; // the skin clicked, below the test's folder
+        QString question; // empty for none
+        QString told;     // before the copy's path
+    };
+    const Case cases[] = {
+        {"a plain archive", Kind::Plain, "Chrome.wsz", "Chrome.wsz: write the changed main.bmp back into the archive?", ""},
+#ifndef Q_OS_WIN
+        {"a symbolic link", Kind::SymbolicLink, "Linked.wsz", "Linked.wsz: write the changed main.bmp back into the archive?", ""},
+#endif
+        {"a hard link", Kind::HardLink, "Chrome.wsz",
+         "Chrome.wsz: write the changed main.bmp back into the archive?\n"
+         "Chrome.wsz has another name (a hard link), which keeps the skin as it was.",
+         ""},
+        {"a read-only archive", Kind::ReadOnly, "Chrome.wsz", "",
+         "Chrome.wsz cannot take the changed main.bmp: it is read-only. Your edit is kept in "},
+        {"a tar archive", Kind::Tar, "Chrome.tgz", "",
+         "Chrome.tgz cannot take the changed main.bmp: edits are not written into an archive of its kind."
+         " Your edit is kept in "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder(root.path() + "/XXXXXX");
+        const QString real = folder.path() + (c.kind == Kind::Tar ? "/Chrome.tgz" : "/Chrome.wsz");
+        const QString other = folder.path() + "/Other.wsz";
+        const QString opened = folder.path() + "/" + c.opened;
+        openWindow();
+        asked.clear();
+        told.clear();
+        answer = true;
+        if (c.kind == Kind::Tar)
+            writeTar(real, {{"main.bmp", old}}, true);
+        else
+            writeZip(real, {{"main.bmp", old}});
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(real, permissions));
+        if (c.kind == Kind::SymbolicLink) {
+            ASSERT_TRUE(QFile::link(real, opened));
+        }
+        if (c.kind == Kind::HardLink) {
+            std::error_code failed;
+            std::filesystem::create_hard_link(real.toStdWString(), other.toStdWString(), failed);
+            ASSERT_FALSE(failed) << failed.message();
+        }
+        if (c.kind == Kind::ReadOnly) {
+            ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QByteArray before = readFile(real);
+
+        window->showSkin(opened);
+        const QString copy = editSlot(1);
+        ASSERT_FALSE(copy.isEmpty());
+        saveAsEditor(copy, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() || !told.isEmpty(); }));
+        EXPECT_EQ(asked, c.question.isEmpty() ? QStringList() : QStringList(c.question));
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList(c.told + QDir::toNativeSeparators(copy)));
+        if (c.question.isEmpty()) {
+            EXPECT_EQ(readFile(real), before);
+            EXPECT_EQ(readFile(copy), edited);
+        } else {
+            EXPECT_EQ(common::ArchiveSkinSource(real).read("main.bmp"), edited);
+            EXPECT_EQ(QFileInfo(real).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+                      permissions);
+        }
+        if (c.kind == Kind::SymbolicLink) {
+            EXPECT_EQ(QFileInfo(opened).symLinkTarget(), real);
+        }
+        if (c.kind == Kind::HardLink) {
+            EXPECT_EQ(readFile(other), before);
+        }
+        QFile::setPermissions(real, permissions);
     }
 }

@@ -4,6 +4,7 @@
 #include "viewer/writeback.h"
 
 #include "common/archivesource.h"
+#include "common/platform/platform.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
@@ -15,15 +16,18 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace viewer {
@@ -511,6 +515,38 @@ void ViewerWindow::showNotice(const QString &text)
 {
     showLine(text);
     mNoticeEnd->start();
+}
+
+namespace {
+
+// Set by the stop request, which may come in a signal handler.
+std::atomic<int> gStopRequest{0};
+
+void requestStop(int signal)
+{
+    gStopRequest.store(signal);
+}
+
+// How often the window looks for a stop request.
+constexpr int kStopLookMs = 100;
+
+} // namespace
+
+void endOnStopRequests(ViewerWindow &window)
+{
+    platform::onStopRequest(requestStop);
+    auto *look = new QTimer(&window);
+    QObject::connect(look, &QTimer::timeout, &window, [&window] {
+        if (const int signal = gStopRequest.load()) {
+            window.endQuietly();
+            platform::endByStop(signal);
+        }
+    });
+    look->start(kStopLookMs);
+    // The system asks before it ends the session (WM_QUERYENDSESSION on
+    // Windows), and may end the process without another word.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.endQuietly(); });
 }
 
 } // namespace viewer

@@ -133,4 +133,10 @@ private:
     std::array<ImageSlot *, kSlotCount> mSlots;
 };
 
+// Ends the window as a stop request (SIGTERM, SIGHUP, Ctrl-C) or the end of the
+// desktop session asks: the copies handed out are kept as a close keeps them
+// (ViewerWindow::endQuietly()), and a stop request then ends the process as it
+// ends a program left to it.
+void endOnStopRequests(ViewerWindow &window);
+
 } // namespace viewer

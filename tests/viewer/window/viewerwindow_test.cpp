@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1122,3 +1126,36 @@ TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlon
         QFile::setPermissions(real, permissions);
     }
 }
+
+#ifndef Q_OS_WIN
+// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer as a
+// close does: the copy out stays in the folder of kept edits, nothing is left
+// in the temporary folder, and the viewer ends by the signal.
+TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir root, state, temporary;
+        const QString packed = root.path() + "/Chrome.wsz";
+        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
+        QProcess viewer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_STATE_HOME", state.path());
+        environment.insert("TMPDIR", temporary.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        viewer.setProcessEnvironment(environment);
+        viewer.start(ORLENDA_STOP_CHILD, {packed});
+        ASSERT_TRUE(viewer.waitForStarted(20000));
+        QByteArray line;
+        while (!line.endsWith('\n') && viewer.waitForReadyRead(20000))
+            line += viewer.readAllStandardOutput();
+        const QString copy = QString::fromLocal8Bit(line.trimmed());
+        ASSERT_TRUE(copy.startsWith(state.path() + "/orlenda/edits/")) << copy.toStdString();
+        ASSERT_EQ(::kill(pid_t(viewer.processId()), signal), 0);
+        ASSERT_TRUE(viewer.waitForFinished(20000));
+        EXPECT_EQ(viewer.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(readFile(copy), patternBmpBytes(20, 10, 1));
+        EXPECT_EQ(everythingBelow(temporary.path()), QStringList());
+    }
+}
+#endif

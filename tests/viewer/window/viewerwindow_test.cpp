@@ -788,7 +788,13 @@ TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
                                              : open));
         EXPECT_EQ(everythingBelow(unpacked).size(), 6);
         EXPECT_EQ(readFile(changed), edited);
+        // The next start says they wait, and where.
+        openWindow();
+        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path());
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), waiting);
         EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        openWindow();
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), "NONE");
     }
 }
 

@@ -1107,6 +1107,7 @@ TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlon
             ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         }
         const QByteArray before = readFile(real);
+        const QFile::Permissions had = QFileInfo(real).permissions();
 
         window->showSkin(opened);
         const QString copy = editSlot(1);
@@ -1120,8 +1121,7 @@ TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlon
             EXPECT_EQ(readFile(copy), edited);
         } else {
             EXPECT_EQ(common::ArchiveSkinSource(real).read("main.bmp"), edited);
-            EXPECT_EQ(QFileInfo(real).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
-                      permissions);
+            EXPECT_EQ(QFileInfo(real).permissions(), had);
         }
         if (c.kind == Kind::SymbolicLink) {
             EXPECT_EQ(QFileInfo(opened).symLinkTarget(), real);

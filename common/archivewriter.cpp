@@ -216,6 +216,8 @@ QString outOfRange()
 ArchiveRewrite::ArchiveRewrite(const QString &archive, const QString &entry, const QByteArray &contents)
     : mArchive(withoutTrailingSeparators(archive))
 {
+    if (const QString target = QFileInfo(mArchive).canonicalFilePath(); !target.isEmpty())
+        mArchive = target;
     mError = stage(entry, contents);
     if (!mError.isEmpty())
         dropStaged();
@@ -420,8 +422,9 @@ ArchiveWrite ArchiveRewrite::replaceOriginal()
         why = QStringLiteral("another program changed it while the edit was being written");
     else if (platform::replaceFile(mStaged->fileName(), mArchive, why)) {
         mStaged.reset(); // in place: nothing left to remove
-        // So that the rename lasts across a power cut. Failing, it leaves the
-        // edit written all the same: the archive is replaced already.
+        // Made durable, the rename lasts across a power cut, and is what a caller
+        // may count on to remove what it kept until now. A folder that cannot be
+        // synced leaves the edit written all the same: the archive is replaced.
         QString unsynced;
         platform::syncFolder(QFileInfo(mArchive).path(), unsynced);
     }

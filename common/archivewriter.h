@@ -21,6 +21,10 @@ struct ArchiveWrite
 // archive and put in its place only when complete and only while the path still
 // names the file that was read: a failure, or an archive that another program
 // replaced, changed or removed meanwhile, leaves what is at the path as it is.
+// A path through a symbolic link names the file the link leads to: that file
+// is replaced, beside itself, and the link stays. The new archive takes the
+// old one's permissions, and the folder is synced after the rename, so that
+// the new archive is what the path names after a power cut too.
 //
 // The entry replaced is the one ArchiveSkinSource reads for `entry` (named as
 // its entries() names it), found by the same rules, so that the last of several
@@ -44,6 +48,8 @@ public:
     // it is not.
     bool staged() const { return mError.isEmpty(); }
     const QString &error() const { return mError; }
+    // The identity of the archive as it was read.
+    const platform::FileIdentity &readIdentity() const { return mRead; }
 
     // Puts the new archive in place of the old, if the path still names the file
     // that was read and it was not written to since; else writes nothing. Once.

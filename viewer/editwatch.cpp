@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -80,9 +81,29 @@ QStringList EditWatch::unsavedCopies() const
     return files;
 }
 
-void EditWatch::setWrittenBack(const QString &file)
+QStringList EditWatch::handedCopies() const
+{
+    QStringList files;
+    for (auto it = mEdits.cbegin(); it != mEdits.cend(); ++it)
+        if (it->packed)
+            files << it.key();
+    files.sort();
+    return files;
+}
+
+QString EditWatch::copyOf(const QString &skin, const QString &name) const
+{
+    for (auto it = mEdits.cbegin(); it != mEdits.cend(); ++it)
+        if (it->packed && it->skin == skin && it->name == name && QFileInfo(it.key()).isFile())
+            return it.key();
+    return {};
+}
+
+void EditWatch::setWrittenBack(const QString &file, const PackedOrigin &origin)
 {
     mUnsaved.remove(file);
+    if (const auto edit = mEdits.find(file); edit != mEdits.end())
+        edit->origin = origin;
 }
 
 namespace {
@@ -128,6 +149,22 @@ QStringList removeCopies(const QString &unpackFolder, const QStringList &kept)
     if (keptFiles.isEmpty() && stayed.isEmpty() && !QDir().rmdir(folder))
         stayed << folder;
     return stayed;
+}
+
+QString keptEditsFolder()
+{
+#ifdef Q_OS_WIN
+    QString base = qEnvironmentVariable("LOCALAPPDATA");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return common::join(QDir::fromNativeSeparators(base), QStringLiteral("Orlenda/edits"));
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative path is not valid there, and counts as none.
+    if (!QDir::isAbsolutePath(base))
+        base = common::join(QDir::homePath(), QStringLiteral(".local/state"));
+    return common::join(base, QStringLiteral("orlenda/edits"));
+#endif
 }
 
 } // namespace viewer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/launcher.h"
+
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -19,6 +21,9 @@ struct HandedOver
     QString name;  // its name in the bitmap table
     QString file;  // the file the editor opened (a packed skin's: the unpacked copy)
     bool packed = false;
+    // A packed skin's copy: what it came from, or what was last written back
+    // from it.
+    std::optional<PackedOrigin> origin;
 };
 
 // Follows the files handed to the editor until the viewer closes, and tells once
@@ -40,9 +45,16 @@ public:
     // Windows a watched file or folder is held open, and stays.
     void stopFollowingIn(const QString &folder);
 
+    // The unpacked copy of the skin's bitmap still followed, while it is there:
+    // a bitmap has one copy at a time. Empty when there is none.
+    QString copyOf(const QString &skin, const QString &name) const;
+
     // Unpacked copies changed since they were last written back, by file.
     QStringList unsavedCopies() const;
-    void setWrittenBack(const QString &file);
+    // Every unpacked copy handed to the editor, by file.
+    QStringList handedCopies() const;
+    // The copy went back into its archive, which now holds what `origin` says.
+    void setWrittenBack(const QString &file, const PackedOrigin &origin);
 
 signals:
     void changed(const viewer::HandedOver &edit);
@@ -71,5 +83,11 @@ private:
 // folder itself goes too when nothing in it is kept. Whatever cannot be removed
 // stays, and is returned.
 QStringList removeCopies(const QString &unpackFolder, const QStringList &kept);
+
+// Where the copies of packed skins' bitmaps are unpacked for the editor, and
+// kept after the viewer for an editor that still has them open: a per-user
+// folder that lasts, $XDG_STATE_HOME/orlenda/edits (~/.local/state by default),
+// on Windows %LOCALAPPDATA%\Orlenda\edits.
+QString keptEditsFolder();
 
 } // namespace viewer

@@ -57,21 +57,36 @@ QString paintCommandLine(const QString &paint, const QString &file)
 
 namespace {
 
-// Each double click gets a folder of its own, so that a copy still open in an
-// editor is never overwritten.
-QString unpack(const QString &archive, const QString &name, const QString &unpackFolder)
+// Each bitmap unpacked gets a folder of its own, so that a copy still open in
+// an editor is never overwritten. The archive's state is taken before it is
+// read: one changed while it is read then differs from it later, and the entry
+// is compared instead.
+void unpack(const QString &archive, const QString &name, const QString &unpackFolder, EditRequest &request)
 {
-    const auto bytes = common::ArchiveSkinSource(archive).read(name);
-    if (!bytes || unpackFolder.isEmpty())
-        return {};
+    PackedOrigin origin;
+    QString unknown;
+    platform::fileState(common::withoutTrailingSeparators(archive), origin.archive, unknown);
+    const common::ArchiveSkinSource source(archive);
+    const auto bytes = source.read(name);
+    if (!bytes) {
+        request.why = source.readable()
+                          ? QStringLiteral("this skin has no %1").arg(name)
+                          : QStringLiteral("%1 cannot be read").arg(common::lastComponent(common::withoutTrailingSeparators(archive)));
+        return;
+    }
+    if (unpackFolder.isEmpty())
+        return;
     QTemporaryDir folder(common::join(unpackFolder, QStringLiteral("XXXXXX")));
     if (!folder.isValid())
-        return {};
+        return;
     folder.setAutoRemove(false);
     QSaveFile file(common::join(folder.path(), name));
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return {};
-    return file.fileName();
+        return;
+    origin.entry = source.entryNamed(name).value_or(name);
+    origin.bytes = *bytes;
+    request.file = file.fileName();
+    request.origin = std::move(origin);
 }
 
 } // namespace
@@ -81,13 +96,28 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
 {
     EditRequest request;
     if (!name.isEmpty() && common::isSkinArchive(SkinPath)) {
-        request.file = unpack(SkinPath, name, unpackFolder);
+        unpack(SkinPath, name, unpackFolder, request);
     } else if (!name.isEmpty()) {
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
-        request.file = common::findFile(folder, name).value_or(common::join(folder, name));
+        const std::optional<QString> found = common::findFile(folder, name);
+        request.file = found.value_or(common::join(folder, name));
+#ifndef Q_OS_WIN
+        if (!found)
+            request.why = QStringLiteral("this skin has no %1").arg(name);
+#endif
     }
 #ifdef Q_OS_WIN
     request.commandLine = paintCommandLine(paintProgram(), request.file);
+#endif
+    return request;
+}
+
+EditRequest requestFor(const QString &file)
+{
+    EditRequest request;
+    request.file = file;
+#ifdef Q_OS_WIN
+    request.commandLine = paintCommandLine(paintProgram(), file);
 #endif
     return request;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "common/platform/platform.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace viewer {
 
@@ -16,6 +21,16 @@ QString paintProgram();
 // when there is no file.
 QString paintCommandLine(const QString &paint, const QString &file);
 
+// Where an unpacked copy came from, as it was when it was unpacked: a
+// write-back goes by it, so that an edit never goes into an archive that holds
+// another version of the bitmap than the one the editor was given.
+struct PackedOrigin
+{
+    platform::FileState archive; // taken before the archive was read
+    QString entry;               // as the archive's entries() names it
+    QByteArray bytes;            // the entry's contents, as unpacked
+};
+
 // What a double click on a slot asks the editor to open.
 struct EditRequest
 {
@@ -27,6 +42,12 @@ struct EditRequest
     // clicked, the name is taken in the working folder, where Paint would look.
     // Empty when there is no name (a slot that belongs to no bitmap).
     QString file;
+    // A packed skin's copy: what it was unpacked from.
+    std::optional<PackedOrigin> origin;
+    // Why nothing can be handed to the editor, for the user; empty when
+    // something can. The desktop's editor is given no file that is not there;
+    // Paint is, and says so itself.
+    QString why;
 };
 
 // For a packed skin, the bitmap is unpacked into a new folder of its own below
@@ -34,6 +55,9 @@ struct EditRequest
 // a name taken from the archive; the file is empty when the archive lacks it.
 EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder = {});
+
+// The request that hands a file given to the editor before to it again.
+EditRequest requestFor(const QString &file);
 
 // Starts the image editor on a skin's bitmap without waiting for it. Gives why
 // the editor could not be started, for the user; empty when it was, or when

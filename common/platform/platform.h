@@ -49,6 +49,25 @@ bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason);
 // system's reason when there is none ("No such file or directory").
 bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason);
 
+// What the system tells of a file beside its identity: when its contents or its
+// attributes last changed (the status change time; on Windows the change time
+// of its basic information), which a change in place sets even when the time
+// it was last written is put back; how many names (hard links) it has; and
+// whether it is marked read-only (no write permission for its owner; on Windows
+// the read-only attribute), which binds root and administrators too here.
+struct FileState
+{
+    FileIdentity identity;
+    qint64 changed = 0;
+    quint64 names = 0;
+    bool readOnly = false;
+    bool operator==(const FileState &) const = default;
+};
+
+// The state of the file the path names now, links followed. False and the
+// system's reason when there is none.
+bool fileState(const QString &path, FileState &state, QString &reason);
+
 // Whether the two identities are of one file (or folder), whatever was written
 // to it between them.
 inline bool sameFile(const FileIdentity &a, const FileIdentity &b)

@@ -318,6 +318,18 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return true;
 }
 
+bool fileState(const QString &path, FileState &state, QString &reason)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    state = {identityOf(status), qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+             quint64(status.st_nlink), (status.st_mode & S_IWUSR) == 0};
+    return true;
+}
+
 void useParentConsole()
 {
     // A window program inherits its parent's standard streams like any other.

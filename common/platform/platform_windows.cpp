@@ -431,20 +431,50 @@ bool fileIdentity(int descriptor, FileIdentity &identity, QString &reason)
     return identityThrough(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)), identity, reason);
 }
 
-bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
+namespace {
+
+// The file the path names, opened for its attributes alone, sharing everything,
+// so that no program using the file is disturbed.
+HANDLE openForAttributes(const QString &path, QString &reason)
 {
-    // Opened for its attributes alone, sharing everything, so that no program
-    // using the file is disturbed.
     const HANDLE file = CreateFileW(systemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE)
         reason = systemReason(GetLastError());
+    return file;
+}
+
+} // namespace
+
+bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
+{
+    const HANDLE file = openForAttributes(path, reason);
+    if (file == INVALID_HANDLE_VALUE)
         return false;
-    }
     const bool known = identityThrough(file, identity, reason);
     CloseHandle(file);
     return known;
+}
+
+bool fileState(const QString &path, FileState &state, QString &reason)
+{
+    const HANDLE file = openForAttributes(path, reason);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    const bool known = identityThrough(file, state.identity, reason) && GetFileInformationByHandle(file, &info)
+                       && GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+    if (!known && reason.isEmpty())
+        reason = systemReason(GetLastError());
+    CloseHandle(file);
+    if (!known)
+        return false;
+    state.changed = basic.ChangeTime.QuadPart;
+    state.names = info.nNumberOfLinks;
+    state.readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return true;
 }
 
 void useParentConsole()

@@ -46,8 +46,8 @@ TEST(EditWatch, TellsEachSaveOnceAndNothingForOtherActivity)
     viewer::EditWatch watch;
     qRegisterMetaType<viewer::HandedOver>();
     QSignalSpy told(&watch, &viewer::EditWatch::changed);
-    watch.follow({"skin/", 1, "main.bmp", a, true});
-    watch.follow({"skin/", 6, "text.bmp", b, false});
+    watch.follow({"skin/", 1, "main.bmp", a, true, {}});
+    watch.follow({"skin/", 6, "text.bmp", b, false, {}});
 
     saveAsEditor(a, "a, edited");
     ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 1; }));
@@ -60,7 +60,7 @@ TEST(EditWatch, TellsEachSaveOnceAndNothingForOtherActivity)
 
     EXPECT_EQ(toldFiles(told), QStringList({a, b}));
     EXPECT_EQ(watch.unsavedCopies(), QStringList(a)); // only the packed skin's copy
-    watch.setWrittenBack(a);
+    watch.setWrittenBack(a, {});
     EXPECT_TRUE(watch.unsavedCopies().isEmpty());
 }
 

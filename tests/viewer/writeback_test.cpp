@@ -12,6 +12,16 @@
 
 namespace {
 
+// The archive's copy of main.bmp handed over as the archive is now, holding
+// `bytes`.
+viewer::HandedOver handedOver(const QString &archive, const QString &copy, const QByteArray &bytes)
+{
+    viewer::PackedOrigin origin{{}, "main.bmp", bytes};
+    QString unknown;
+    EXPECT_TRUE(platform::fileState(archive, origin.archive, unknown)) << unknown.toStdString();
+    return {archive + "/", 1, "main.bmp", copy, true, origin};
+}
+
 // A copy goes back into the entry its bitmap was read from, or the archive is
 // left as it was and the result says why.
 TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
@@ -40,7 +50,7 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
         if (c.copyThere)
             writeFile(copy, edited);
         const QByteArray before = readFile(archive);
-        const viewer::WriteBack result = viewer::writeBack({archive + "/", 1, "main.bmp", copy, true});
+        const viewer::WriteBack result = viewer::writeBack(handedOver(archive, copy, "old"));
         EXPECT_EQ(result.written, c.written);
         EXPECT_EQ(result.archive, archive);
         EXPECT_EQ(result.error, c.error);
@@ -78,7 +88,8 @@ TEST(WriteBack, ACaseTwinIsEditedInTheLaterEntry)
         const viewer::EditRequest request = viewer::editRequest(archive + "/", "main.bmp", unpackFolder.path());
         EXPECT_EQ(readFile(request.file), late);
         writeFile(request.file, edited);
-        const viewer::WriteBack result = viewer::writeBack({archive + "/", 1, "main.bmp", request.file, true});
+        const viewer::WriteBack result =
+            viewer::writeBack({archive + "/", 1, "main.bmp", request.file, true, request.origin});
         ASSERT_TRUE(result.written) << result.error.toStdString();
         ArchiveEntries expected = c.entries;
         expected.back().second = edited;

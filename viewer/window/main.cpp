@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
         window.openSkin(launch.skin);
     else if (!launch.refusedSkin.isEmpty())
         window.refuseSkin(launch.refusedSkin, launch.refusal);
+    viewer::endOnStopRequests(window);
     window.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "viewer/writeback.h"
 
 #include "common/archivesource.h"
+#include "common/platform/platform.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
@@ -11,18 +12,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace viewer {
@@ -151,7 +156,21 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     setUpNotices();
     setUpEditing();
     openSkinsFolder();
+    tellWaitingEdits();
     mSkinTree->setFocus();
+}
+
+// Copies kept by an earlier run, for an editor that had them open or with edits
+// not written back, are named at the start: for a while in the label, and in
+// its tooltip for as long as the window stays.
+void ViewerWindow::tellWaitingEdits()
+{
+    const QString folder = keptEditsFolder();
+    QDirIterator kept(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    if (!kept.hasNext())
+        return;
+    mWaitingEdits = QStringLiteral("Kept edits are waiting in %1").arg(common::shown(folder));
+    showNotice(mWaitingEdits);
 }
 
 void ViewerWindow::setUpFace()
@@ -272,7 +291,7 @@ void ViewerWindow::showEditor(const QString &editor)
     mSkinFrame->setTitle(caption);
 }
 
-// A window that goes without being closed keeps the changed copies too.
+// A window that goes without being closed keeps the copies handed out too.
 ViewerWindow::~ViewerWindow()
 {
     removeUnpackedCopies();
@@ -316,15 +335,32 @@ void ViewerWindow::editSlot(int index)
         mTell(noEditorAdvice());
         return;
     }
+    const QString skin = mLoader.SkinPath();
+    const QString name = mLoader.BmpFile(index);
+    // A second copy of one bitmap would take edits the first never sees, and
+    // writing both back would lose one: the copy out goes to the editor again.
+    if (const QString copy = mEdits.copyOf(skin, name); !copy.isEmpty()) {
+        startEditor(requestFor(copy));
+        return;
+    }
     if (!mUnpacked) {
-        mUnpacked = std::make_unique<QTemporaryDir>();
+        const QString kept = keptEditsFolder();
+        QDir().mkpath(kept);
+        mUnpacked = std::make_unique<QTemporaryDir>(common::join(kept, QStringLiteral("XXXXXX")));
         // Emptied by hand when the window goes, but for the copies it keeps.
         mUnpacked->setAutoRemove(false);
     }
-    const EditRequest request = editRequest(mLoader.SkinPath(), mLoader.BmpFile(index),
-                                            mUnpacked->isValid() ? mUnpacked->path() : QString());
-    mEdits.follow({mLoader.SkinPath(), index, mLoader.BmpFile(index), request.file,
-                   common::isSkinArchive(mLoader.SkinPath())});
+    const EditRequest request = editRequest(skin, name, mUnpacked->isValid() ? mUnpacked->path() : QString());
+    if (!request.why.isEmpty()) {
+        showNotice(request.why);
+        return;
+    }
+    mEdits.follow({skin, index, name, request.file, common::isSkinArchive(skin), request.origin});
+    startEditor(request);
+}
+
+void ViewerWindow::startEditor(const EditRequest &request)
+{
     if (const QString failed = mLauncher->start(request); !failed.isEmpty())
         mTell(failed);
 }
@@ -338,7 +374,20 @@ void ViewerWindow::slotEdited(const HandedOver &edit)
     if (!edit.packed)
         return;
     const QString archive = common::lastComponent(common::withoutTrailingSeparators(edit.skin));
-    if (mAsk(QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name)))
+    const WriteBackOffer offer = writeBackOffer(edit);
+    if (!offer.refusal.isEmpty()) {
+        mTell(QStringLiteral("%1 cannot take the changed %2: %3. Your edit is kept in %4")
+                  .arg(archive, edit.name, offer.refusal, common::shown(edit.file)));
+        return;
+    }
+    QString question = QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name);
+    if (offer.otherNames == 1)
+        question += QStringLiteral("\n%1 has another name (a hard link), which keeps the skin as it was.").arg(archive);
+    else if (offer.otherNames > 1)
+        question += QStringLiteral("\n%1 has %2 other names (hard links), which keep the skin as it was.")
+                        .arg(archive)
+                        .arg(offer.otherNames);
+    if (mAsk(question))
         writeEditBack(edit);
     else
         mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, common::shown(edit.file)));
@@ -348,7 +397,12 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
 {
     const WriteBack result = viewer::writeBack(edit);
     if (result.written) {
-        mEdits.setWrittenBack(edit.file);
+        mEdits.setWrittenBack(edit.file, *result.origin);
+        return;
+    }
+    if (result.changedSince) {
+        mTell(QStringLiteral("%1 changed since %2 was opened: your edit is kept in %3")
+                  .arg(common::lastComponent(result.archive), edit.name, common::shown(edit.file)));
         return;
     }
     mTell(QStringLiteral("%1 was not changed: %2. The changed %3 is kept in %4")
@@ -356,30 +410,37 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
                    common::shown(edit.file)));
 }
 
-// The copies handed to the editor go with the window, but for those changed in
-// the editor and not written back: they stay where they are, and the user
-// learns where.
+// The copies handed to the editor stay where they are: the editor may still
+// have one open, and save it after the window is gone. Those changed and not
+// written back are named first.
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
     const QStringList unsaved = mEdits.unsavedCopies();
+    QStringList others = mEdits.handedCopies();
+    for (const QString &file : unsaved)
+        others.removeAll(file);
     const QStringList stayed = removeUnpackedCopies();
+    const auto listed = [](const QString &heading, const QStringList &paths) {
+        QStringList shown;
+        for (const QString &path : paths)
+            shown << common::shown(path);
+        return heading + shown.join(QLatin1Char('\n'));
+    };
     QStringList words;
-    if (!unsaved.isEmpty()) {
-        QStringList kept;
-        for (const QString &file : unsaved)
-            kept << common::shown(file);
-        words << QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n")
-                     + kept.join(QLatin1Char('\n'));
-    }
-    if (!stayed.isEmpty()) {
-        QStringList left;
-        for (const QString &path : stayed)
-            left << common::shown(path);
-        words << QStringLiteral("These copies of bitmaps could not be removed:\n") + left.join(QLatin1Char('\n'));
-    }
+    if (!unsaved.isEmpty())
+        words << listed(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n"), unsaved);
+    if (!others.isEmpty())
+        words << listed(QStringLiteral("Copies the editor may still have open are kept in:\n"), others);
+    if (!stayed.isEmpty())
+        words << listed(QStringLiteral("These copies of bitmaps could not be removed:\n"), stayed);
     if (!words.isEmpty())
         mTell(words.join(QStringLiteral("\n\n")));
     QWidget::closeEvent(event);
+}
+
+void ViewerWindow::endQuietly()
+{
+    removeUnpackedCopies();
 }
 
 QStringList ViewerWindow::removeUnpackedCopies()
@@ -389,7 +450,7 @@ QStringList ViewerWindow::removeUnpackedCopies()
     if (mUnpacked->isValid())
         mEdits.stopFollowingIn(mUnpacked->path());
     const QStringList stayed =
-        mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.unsavedCopies()) : QStringList();
+        mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.handedCopies()) : QStringList();
     mUnpacked.reset();
     return stayed;
 }
@@ -446,13 +507,46 @@ void ViewerWindow::showLine(const QString &text)
     mSkinLabel->setWordWrap(false);
     mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setText(elidedPath(text, mSkinLabel->fontMetrics(), kSkinLabelPlace.width()));
-    mSkinLabel->setToolTip(text);
+    mSkinLabel->setToolTip(mWaitingEdits.isEmpty() || text == mWaitingEdits ? text
+                                                                             : text + QLatin1Char('\n') + mWaitingEdits);
 }
 
 void ViewerWindow::showNotice(const QString &text)
 {
     showLine(text);
     mNoticeEnd->start();
+}
+
+namespace {
+
+// Set by the stop request, which may come in a signal handler.
+std::atomic<int> gStopRequest{0};
+
+void requestStop(int signal)
+{
+    gStopRequest.store(signal);
+}
+
+// How often the window looks for a stop request.
+constexpr int kStopLookMs = 100;
+
+} // namespace
+
+void endOnStopRequests(ViewerWindow &window)
+{
+    platform::onStopRequest(requestStop);
+    auto *look = new QTimer(&window);
+    QObject::connect(look, &QTimer::timeout, &window, [&window] {
+        if (const int signal = gStopRequest.load()) {
+            window.endQuietly();
+            platform::endByStop(signal);
+        }
+    });
+    look->start(kStopLookMs);
+    // The system asks before it ends the session (WM_QUERYENDSESSION on
+    // Windows), and may end the process without another word.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager &) { window.endQuietly(); });
 }
 
 } // namespace viewer

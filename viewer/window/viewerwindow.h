@@ -74,8 +74,14 @@ public:
     // A click on a folder or a packed skin in the tree, or a move onto it with
     // the keyboard: its bitmaps are shown.
     void showSkin(const QString &path);
-    // A double click on a slot: its bitmap goes to the image editor.
+    // A double click on a slot: its bitmap goes to the image editor; a packed
+    // skin's copy still out goes again, as it is.
     void editSlot(int index);
+
+    // The end of the session, or a stop request (SIGTERM, SIGHUP): the copies
+    // handed out are kept as a close keeps them, without a word, for the user
+    // learns of them at the next start.
+    void endQuietly();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,9 +97,11 @@ private:
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
     void writeEditBack(const HandedOver &edit);
-    // Removes the unpacked copies but those not written back; returns what
-    // could not be removed.
+    void startEditor(const EditRequest &request);
+    // Removes what the unpack folder holds but the copies handed out; returns
+    // what could not be removed.
     QStringList removeUnpackedCopies();
+    void tellWaitingEdits();
 
     void showPicture(int slot, const picture::Picture &picture) override;
     void clearSlot(int slot) override;
@@ -105,9 +113,9 @@ private:
     void showLine(const QString &text);
 
     std::unique_ptr<Launcher> mLauncher;
-    // Bitmaps of packed skins are unpacked here for the editor; made on the
-    // first double click, it goes with the window but for the changed copies
-    // not written back.
+    // Bitmaps of packed skins are unpacked here for the editor, in the folder
+    // of kept edits; made on the first double click, it goes with the window
+    // but for the copies handed out.
     std::unique_ptr<QTemporaryDir> mUnpacked;
     SkinLoader mLoader;
     EditWatch mEdits;
@@ -117,11 +125,18 @@ private:
     QString mEditor; // the one the caption names
     QString mLabelText;   // the selected skin, or the refused one, as the label names it
     QString mLabelReason; // why the skin named is refused; empty for a selected skin
+    QString mWaitingEdits; // that edits kept by an earlier run wait, for the label's tooltip
     QTimer *mNoticeEnd;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label
     QLabel *mSkinLabel;
     std::array<ImageSlot *, kSlotCount> mSlots;
 };
+
+// Ends the window as a stop request (SIGTERM, SIGHUP, Ctrl-C) or the end of the
+// desktop session asks: the copies handed out are kept as a close keeps them
+// (ViewerWindow::endQuietly()), and a stop request then ends the process as it
+// ends a program left to it.
+void endOnStopRequests(ViewerWindow &window);
 
 } // namespace viewer

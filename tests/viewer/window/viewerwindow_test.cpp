@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,10 +72,25 @@ private:
     const QString &mFailure;
 };
 
+// Where the viewer keeps the copies it hands out, named by the environment:
+// a folder of the test's own.
+void keepEditsIn(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(folder).toLocal8Bit());
+#else
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder));
+#endif
+}
+
 class ViewerWindowTest : public testing::Test
 {
 protected:
-    void SetUp() override { openWindow(); }
+    void SetUp() override
+    {
+        keepEditsIn(state.path());
+        openWindow();
+    }
 
     // A new window in place of the one before.
     void openWindow()
@@ -126,6 +146,7 @@ protected:
     }
 
     QTemporaryDir root;
+    QTemporaryDir state; // the user's folder of lasting state
     std::vector<viewer::EditRequest> started;
     QString launchFailure;
     QStringList asked, told;
@@ -721,9 +742,9 @@ QStringList everythingBelow(const QString &folder)
     return found;
 }
 
-// The copies handed to the editor go with the window: every one when each
-// change went back into its archive; all but the changed one when it did not.
-TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
+// The copies handed to the editor outlast the window, for an editor that may
+// still have them open; those changed and not written back are named first.
+TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     const QByteArray edited = patternBmpBytes(21, 11, 3);
@@ -754,17 +775,26 @@ TEST_F(ViewerEditTest, TheCopiesGoWithTheWindowButAChangeNotWrittenBack)
         told.clear();
         window->close();
         window.reset();
-        if (declined) {
-            EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
-                                        + QDir::toNativeSeparators(changed)));
-            const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
-            EXPECT_EQ(everythingBelow(unpacked), QStringList({folder, folder + "/main.bmp"}));
-            EXPECT_EQ(readFile(changed), edited);
-            EXPECT_TRUE(QDir(unpacked).removeRecursively());
-        } else {
-            EXPECT_EQ(told, QStringList());
-            EXPECT_FALSE(QFileInfo::exists(unpacked));
-        }
+        // The editor may still have any of them open: all stay.
+        QStringList others = {untouched, writtenBack};
+        if (!declined)
+            others << changed;
+        others.sort();
+        for (QString &copy : others)
+            copy = QDir::toNativeSeparators(copy);
+        const QString open = "Copies the editor may still have open are kept in:\n" + others.join('\n');
+        EXPECT_EQ(told, QStringList(declined ? "Changed bitmaps not written back into their archives are kept in:\n"
+                                                   + QDir::toNativeSeparators(changed) + "\n\n" + open
+                                             : open));
+        EXPECT_EQ(everythingBelow(unpacked).size(), 6);
+        EXPECT_EQ(readFile(changed), edited);
+        // The next start says they wait, and where.
+        openWindow();
+        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path());
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), waiting);
+        EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        openWindow();
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), "NONE");
     }
 }
 
@@ -812,23 +842,41 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
         int slot;
         QString commandLine;
         QString file;
+        // What the label says instead where the desktop's editor, which opens
+        // no file that is not there, is not started; empty where it is.
+        QString missing;
     };
+    // Paint is given a file that is not there, and says so itself.
+#ifdef Q_OS_WIN
+    const auto unlessPaint = [](const char *) { return QString(); };
+#else
+    const auto unlessPaint = [](const char *why) { return QString(why); };
+#endif
+    const bool inWorkingFolder = QFileInfo::exists(QDir::currentPath() + "/main.bmp");
     const Step steps[] = {
         {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
-         QDir::currentPath() + "/main.bmp"},
-        {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP"},
-        {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP"},
-        {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp"},
-        {"slot 0", skin, 0, "", ""},
+         QDir::currentPath() + "/main.bmp", inWorkingFolder ? "" : unlessPaint("this skin has no main.bmp")},
+        {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP", ""},
+        {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP", ""},
+        {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp",
+         unlessPaint("this skin has no pltext.bmp")},
+        {"slot 0", skin, 0, "", "", ""},
         {"a folder without main.bmp", notASkin, 1, paintOn(notASkin + "/main.bmp"),
-         notASkin + "/main.bmp"},
+         notASkin + "/main.bmp", unlessPaint("this skin has no main.bmp")},
     };
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
         if (!step.clicked.isEmpty())
             window->showSkin(step.clicked);
         started.clear();
         QTest::mouseDClick(img(step.slot), Qt::LeftButton, {}, QPoint(2, 2));
+        if (!step.missing.isEmpty()) {
+            EXPECT_TRUE(started.empty());
+            EXPECT_EQ(label2->text(), step.missing);
+            continue;
+        }
         ASSERT_EQ(started.size(), 1u);
         // Windows' file names ignore case: there the file is found as it is asked for.
 #ifdef Q_OS_WIN
@@ -842,7 +890,8 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     }
     // The folder without main.bmp left the skin on show.
     EXPECT_FALSE(img(1)->pixmap().isNull());
-    EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    window->showSkin(skin);
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
     EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
 }
 
@@ -862,3 +911,257 @@ TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
 }
 
 } // namespace
+
+namespace {
+
+// Two stored entries: archives of entries of equal sizes are of equal size.
+QByteArray storedSkin(const QByteArray &main, const QByteArray &readme)
+{
+    return zipBytes({{.name = "main.bmp", .data = main, .deflated = false},
+                     {.name = "readme.txt", .data = readme, .deflated = false}});
+}
+
+// Writes the bytes into the file where it is, as a sync client may, and puts
+// its modification time back.
+void writeInPlaceKeepingTime(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+}
+
+} // namespace
+
+// The archive is read when the user says yes. One changed since the copy was
+// handed out (before the editor saved, or after) gets the edit only when the
+// entry the copy came from is still byte for byte the one unpacked, and then as
+// the archive now is; otherwise it stays as it now is, and the copy is kept.
+TEST_F(ViewerEditTest, AnArchiveChangedSinceTheHandOverGetsTheEditOnlyWhileItsEntryIsTheSame)
+{
+    const QString packed = root.path() + "/Chrome.wsz";
+    const QByteArray main = patternBmpBytes(20, 10, 1);
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    const QByteArray first = storedSkin(main, "version 1");
+    enum class Change { None, Replaced, InPlaceTimePutBack };
+    struct Case
+    {
+        const char *name;
+        Change change;
+        QByteArray now; // what the archive holds after the change
+        bool beforeSave;
+        bool written;
+    };
+    const QByteArray sameEntry = storedSkin(main, "version 2");
+    const QByteArray otherEntry = storedSkin(patternBmpBytes(20, 10, 2), "version 1");
+    ASSERT_EQ(otherEntry.size(), first.size());
+    const Case cases[] = {
+        {"unchanged", Change::None, first, false, true},
+        {"replaced before the save, the entry the same", Change::Replaced, sameEntry, true, true},
+        {"replaced after the save, the entry the same", Change::Replaced, sameEntry, false, true},
+        {"replaced before the save, the entry changed", Change::Replaced, otherEntry, true, false},
+        {"replaced after the save, the entry changed", Change::Replaced, otherEntry, false, false},
+        {"changed in place with its time put back", Change::InPlaceTimePutBack, otherEntry, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        asked.clear();
+        told.clear();
+        writeFile(packed, first);
+        // A whole second, which a time put back keeps exactly.
+        {
+            QFile file(packed);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 60), QFileDevice::FileModificationTime));
+        }
+        window->showSkin(packed);
+        const QString copy = editSlot(1);
+        ASSERT_FALSE(copy.isEmpty());
+        const auto change = [&] {
+            if (c.change == Change::Replaced)
+                saveAsEditor(packed, c.now);
+            else if (c.change == Change::InPlaceTimePutBack)
+                writeInPlaceKeepingTime(packed, c.now);
+        };
+        window->setAsk([&](const QString &question) {
+            asked << question;
+            if (!c.beforeSave)
+                change();
+            return true;
+        });
+        if (c.beforeSave)
+            change();
+        saveAsEditor(copy, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+        EXPECT_EQ(asked, QStringList("Chrome.wsz: write the changed main.bmp back into the archive?"));
+        const common::ArchiveSkinSource source(packed);
+        // The archive's other entries are those it holds now.
+        EXPECT_EQ(source.read("readme.txt"), QByteArray(c.now == sameEntry ? "version 2" : "version 1"));
+        if (c.written) {
+            EXPECT_EQ(source.read("main.bmp"), edited);
+            EXPECT_EQ(told, QStringList());
+        } else {
+            EXPECT_EQ(readFile(packed), c.now);
+            EXPECT_EQ(told, QStringList("Chrome.wsz changed since main.bmp was opened: your edit is kept in "
+                                        + QDir::toNativeSeparators(copy)));
+        }
+        EXPECT_EQ(readFile(copy), edited);
+    }
+}
+
+// A second double click on a bitmap whose copy is out hands the same copy over
+// again; each save asks once, and a second Yes goes into the archive the first
+// one wrote.
+TEST_F(ViewerEditTest, ABitmapHasOneCopyAtATime)
+{
+    const QString packed = root.path() + "/Chrome.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}, {"text.bmp", patternBmpBytes(10, 5, 2)}});
+    answer = true;
+    window->showSkin(packed);
+    const QString copy = editSlot(1);
+    ASSERT_FALSE(copy.isEmpty());
+    const QString unpacked = QFileInfo(QFileInfo(copy).path()).path();
+    EXPECT_EQ(editSlot(1), copy);
+    EXPECT_EQ(started[0].commandLine, paintOn(copy));
+    // Another bitmap has a copy of its own.
+    EXPECT_NE(editSlot(6), copy);
+    EXPECT_EQ(everythingBelow(unpacked).size(), 4);
+
+    const QString question = "Chrome.wsz: write the changed main.bmp back into the archive?";
+    for (const int tag : {3, 4}) {
+        SCOPED_TRACE(tag);
+        saveAsEditor(copy, patternBmpBytes(21, 11, tag));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == tag - 2; }));
+        EXPECT_EQ(asked.last(), question);
+        EXPECT_EQ(common::ArchiveSkinSource(packed).read("main.bmp"), patternBmpBytes(21, 11, tag));
+        EXPECT_EQ(told, QStringList());
+        EXPECT_EQ(editSlot(1), copy);
+    }
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(common::ArchiveSkinSource(packed).read("text.bmp"), patternBmpBytes(10, 5, 2));
+}
+
+// A skin reached through a symbolic link is written where the link leads, and
+// the link stays; the archive keeps its permissions. A hard-linked archive is
+// written only under the name it was opened by, and the question says so. A
+// read-only archive, or one of a kind that is not written into, is not offered
+// the edit: it is left as it is, and the copy kept.
+TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlone)
+{
+    const QByteArray old = patternBmpBytes(20, 10, 1);
+    const QByteArray edited = patternBmpBytes(21, 11, 3);
+    enum class Kind { Plain, SymbolicLink, HardLink, ReadOnly, Tar };
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        QString opened; // the skin clicked, below the test's folder
+        QString question; // empty for none
+        QString told;     // before the copy's path
+    };
+    const Case cases[] = {
+        {"a plain archive", Kind::Plain, "Chrome.wsz", "Chrome.wsz: write the changed main.bmp back into the archive?", ""},
+#ifndef Q_OS_WIN
+        {"a symbolic link", Kind::SymbolicLink, "Linked.wsz", "Linked.wsz: write the changed main.bmp back into the archive?", ""},
+#endif
+        {"a hard link", Kind::HardLink, "Chrome.wsz",
+         "Chrome.wsz: write the changed main.bmp back into the archive?\n"
+         "Chrome.wsz has another name (a hard link), which keeps the skin as it was.",
+         ""},
+        {"a read-only archive", Kind::ReadOnly, "Chrome.wsz", "",
+         "Chrome.wsz cannot take the changed main.bmp: it is read-only. Your edit is kept in "},
+        {"a tar archive", Kind::Tar, "Chrome.tgz", "",
+         "Chrome.tgz cannot take the changed main.bmp: edits are not written into an archive of its kind."
+         " Your edit is kept in "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder(root.path() + "/XXXXXX");
+        const QString real = folder.path() + (c.kind == Kind::Tar ? "/Chrome.tgz" : "/Chrome.wsz");
+        const QString other = folder.path() + "/Other.wsz";
+        const QString opened = folder.path() + "/" + c.opened;
+        openWindow();
+        asked.clear();
+        told.clear();
+        answer = true;
+        if (c.kind == Kind::Tar)
+            writeTar(real, {{"main.bmp", old}}, true);
+        else
+            writeZip(real, {{"main.bmp", old}});
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(real, permissions));
+        if (c.kind == Kind::SymbolicLink) {
+            ASSERT_TRUE(QFile::link(real, opened));
+        }
+        if (c.kind == Kind::HardLink) {
+            std::error_code failed;
+            std::filesystem::create_hard_link(real.toStdWString(), other.toStdWString(), failed);
+            ASSERT_FALSE(failed) << failed.message();
+        }
+        if (c.kind == Kind::ReadOnly) {
+            ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        const QByteArray before = readFile(real);
+        const QFile::Permissions had = QFileInfo(real).permissions();
+
+        window->showSkin(opened);
+        const QString copy = editSlot(1);
+        ASSERT_FALSE(copy.isEmpty());
+        saveAsEditor(copy, edited);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty() || !told.isEmpty(); }));
+        EXPECT_EQ(asked, c.question.isEmpty() ? QStringList() : QStringList(c.question));
+        EXPECT_EQ(told, c.told.isEmpty() ? QStringList() : QStringList(c.told + QDir::toNativeSeparators(copy)));
+        if (c.question.isEmpty()) {
+            EXPECT_EQ(readFile(real), before);
+            EXPECT_EQ(readFile(copy), edited);
+        } else {
+            EXPECT_EQ(common::ArchiveSkinSource(real).read("main.bmp"), edited);
+            EXPECT_EQ(QFileInfo(real).permissions(), had);
+        }
+        if (c.kind == Kind::SymbolicLink) {
+            EXPECT_EQ(QFileInfo(opened).symLinkTarget(), real);
+        }
+        if (c.kind == Kind::HardLink) {
+            EXPECT_EQ(readFile(other), before);
+        }
+        QFile::setPermissions(real, permissions);
+    }
+}
+
+#ifndef Q_OS_WIN
+// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer as a
+// close does: the copy out stays in the folder of kept edits, nothing is left
+// in the temporary folder, and the viewer ends by the signal.
+TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir root, state, temporary;
+        const QString packed = root.path() + "/Chrome.wsz";
+        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
+        QProcess viewer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_STATE_HOME", state.path());
+        environment.insert("TMPDIR", temporary.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        viewer.setProcessEnvironment(environment);
+        viewer.start(ORLENDA_STOP_CHILD, {packed});
+        ASSERT_TRUE(viewer.waitForStarted(20000));
+        QByteArray line;
+        while (!line.endsWith('\n') && viewer.waitForReadyRead(20000))
+            line += viewer.readAllStandardOutput();
+        const QString copy = QString::fromLocal8Bit(line.trimmed());
+        ASSERT_TRUE(copy.startsWith(state.path() + "/orlenda/edits/")) << copy.toStdString();
+        ASSERT_EQ(::kill(pid_t(viewer.processId()), signal), 0);
+        ASSERT_TRUE(viewer.waitForFinished(20000));
+        EXPECT_EQ(viewer.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(readFile(copy), patternBmpBytes(20, 10, 1));
+        EXPECT_EQ(everythingBelow(temporary.path()), QStringList());
+    }
+}
+#endif

@@ -181,7 +181,7 @@ TEST_F(CliReadFailures, ASkinWithAFileThatCannotBeReadIsNotSaved)
     }
 }
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)
 // Held to a few descriptors (`ulimit -n`), a batch may fail to open any file at
 // any point; at every such limit, from too few to start with to enough, each
 // skin is either saved as a run with every descriptor would save it, or not
@@ -190,14 +190,13 @@ TEST_F(CliReadFailures, ASkinWithAFileThatCannotBeReadIsNotSaved)
 // open at that moment: on several threads, at the lower limits, reads of the
 // skins' files do (a file whose every read fails shows the same
 // deterministically, above).
+//
+// Not built under the sanitizers: UndefinedBehaviorSanitizer checks an object's
+// type through descriptors of its own (a pipe to look at memory, the system's
+// list of the process's mappings); without them it reports objects of the right
+// type as wrong. The plain build runs it.
 TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // UndefinedBehaviorSanitizer checks an object's type through descriptors of
-    // its own (a pipe to look at memory, the system's list of the process's
-    // mappings); without them it reports objects of the right type as wrong.
-    GTEST_SKIP() << "the sanitizers' own checks need the descriptors the limit takes away";
-#endif
     const QString bin = TRELVANE_BIN_DIR;
     const QString winamp = bin + "/winamp.imp";
     const QStringList names = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth"};

@@ -2,6 +2,7 @@
 // put back by whoever takes the folder's lock next, whatever step it died at, and
 // placements made at the same time each leave whole sets.
 
+#include "common/platform/platform.h"
 #include "converter/outputfiles.h"
 #include "converter/placement.h"
 #include "support/deadrun.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 #include <vector>
@@ -208,6 +210,46 @@ TEST(Placement, LeavesOnlyTheSets)
               QStringList({"completed 3 skins left by an interrupted run in /out",
                            "put back the previous files of 1 skin left by an interrupted run in "
                            "/out"}));
+}
+
+// A placement or a setting right that waits for the folder's lock, which
+// another holds, tells the wait, and its stop ends it: nothing is placed, the
+// staged files go, and what a dead run left stays as it was.
+TEST(Placement, AStoppedWaitForTheLockTouchesNothing)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    leaveDeadPlacement(folder, {});
+    const auto before = contents(folder);
+    platform::LockFile holder;
+    QString reason;
+    ASSERT_TRUE(holder.lock(folder + "/" + converter::lockFileName(), reason)) << reason.toStdString();
+    std::atomic<bool> stop{false};
+    int told = 0;
+    const platform::LockWait wait{[&] {
+                                      ++told;
+                                      stop = true;
+                                  },
+                                  &stop};
+
+    const converter::Settled settled = converter::settleFolder(folder, wait);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(settled.recovered.isEmpty());
+    EXPECT_EQ(settled.removed, 0);
+
+    StagedFiles steel;
+    stage(steel, folder, "Steel", "new");
+    stop = false;
+    const auto placed = converter::placeSets(folder, {&steel}, wait);
+    EXPECT_EQ(told, 2);
+    ASSERT_TRUE(placed.failures.front());
+    EXPECT_EQ(placed.failures.front()->index, -1);
+    EXPECT_EQ(placed.failures.front()->reason, "stopped while waiting for its lock file .trelvane.lock");
+    EXPECT_TRUE(placed.recovered.isEmpty());
+    auto expected = before;
+    expected[converter::lockFileName()] = "";
+    EXPECT_TRUE(contents(folder) == expected) << folderFiles(folder).join(' ').toStdString();
+    holder.removeAndUnlock();
 }
 
 // Two placers at once, each placing the same skins over and over: each set

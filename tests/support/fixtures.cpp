@@ -80,6 +80,17 @@ bool linkFolder(const QString &folder, const QString &copy)
 #endif
 }
 
+bool linkFile(const QString &target, const QString &link)
+{
+#ifdef Q_OS_WIN
+    return CreateSymbolicLinkW(QDir::toNativeSeparators(link).toStdWString().c_str(),
+                               QDir::toNativeSeparators(target).toStdWString().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+#else
+    return QFile::link(target, link);
+#endif
+}
+
 bool copyFolder(const QString &folder, const QString &copy)
 {
     if (!QDir().mkpath(copy))

@@ -199,7 +199,7 @@ JournalReading readJournal(const QByteArray &text)
         return notUsed(JournalReading::State::Damaged, problem);
     };
     const auto notALine = [&damaged](qsizetype index) {
-        return damaged(QStringLiteral("its line %1 is none a journal has").arg(index + 1));
+        return damaged(QStringLiteral("its line %1 is not one of a journal").arg(index + 1));
     };
 
     QList<QByteArray> lines = text.split('\n');

@@ -345,6 +345,12 @@ protected:
     void expectUntouched(const QByteArray &journal, const QString &failure)
     {
         writeFile(journalPath(), journal);
+        expectUntouched(failure);
+    }
+
+    // The same, with the journal as it stands.
+    void expectUntouched(const QString &failure)
+    {
         const auto before = contents(dest);
         const auto outsideBefore = contents(outside);
         const auto expectAsBefore = [&](const char *after) {
@@ -471,22 +477,22 @@ TEST_F(HostileJournal, ADamagedOrNewerJournalIsNotUsedAndKeepsEveryFile)
          damaged.arg("its first line is not that of a journal")},
         {"as written by hand, with no checksum",
          "trelvane journal 1\nset\nnothere\tx.skin\t../outside/victim.txt\nend\n",
-         damaged.arg("its line 4 is none a journal has")},
+         damaged.arg("its line 4 is not one of a journal")},
         {"a line of two names",
          withChecksum(journalStart() + "set\n" + setLines().mid(4).replace("\tChrome_a.bmp", "")),
-         damaged.arg("its line 4 is none a journal has")},
+         damaged.arg("its line 4 is not one of a journal")},
         {"a set of two files",
          withChecksum(journalStart() + setLines().left(setLines().lastIndexOf('\n', -2) + 1)),
-         damaged.arg("its line 5 is none a journal has")},
+         damaged.arg("its line 5 is not one of a journal")},
         {"a mark of putting back with a wrong checksum",
          whole + rollbackMark(0).replace("rollback 0", "rollback 1"),
-         damaged.arg("its line 7 is none a journal has")},
+         damaged.arg("its line 7 is not one of a journal")},
         {"a mark of putting back a set it does not name", whole + rollbackMark(1),
-         damaged.arg("its line 7 is none a journal has")},
+         damaged.arg("its line 7 is not one of a journal")},
         {"a mark cut short", whole + rollbackMark(0).left(20),
          damaged.arg("its last line is cut short")},
         {"zeros where a power cut lost its end", journalStart() + setLines() + QByteArray(16, '\0'),
-         damaged.arg("its line 6 is none a journal has")},
+         damaged.arg("its line 6 is not one of a journal")},
         // Cut short, as a crash while it was written leaves it, yet its
         // renames were made: not what a crash leaves.
         {"cut short after its renames", journalStart() + setLines(),
@@ -496,10 +502,23 @@ TEST_F(HostileJournal, ADamagedOrNewerJournalIsNotUsedAndKeepsEveryFile)
         SCOPED_TRACE(c.name);
         expectUntouched(c.journal, notUsed(c.what));
     }
-    SCOPED_TRACE("a later version");
-    expectUntouched("trelvane journal 2\nwhatever it holds\n",
-                    notUsed("was written by a newer trelvane (journal version 2)",
-                            "save into the folder with that trelvane, or "));
+    {
+        SCOPED_TRACE("a later version");
+        expectUntouched("trelvane journal 2\nwhatever it holds\n",
+                        notUsed("was written by a newer trelvane (journal version 2)",
+                                "save into the folder with that trelvane, or "));
+    }
+}
+
+// A journal that is a symbolic link is not followed, though it leads to a whole
+// journal of the set.
+TEST_F(HostileJournal, AJournalThatIsALinkIsNotFollowed)
+{
+    writeFile(outside + "/journal", withChecksum(journalStart() + setLines()));
+    ASSERT_TRUE(QFile::remove(journalPath()));
+    if (!linkFile(outside + "/journal", journalPath()))
+        GTEST_SKIP() << "the system makes no symbolic link here";
+    expectUntouched(notUsed("is a symbolic link, which is not followed"));
 }
 
 // Whatever byte of a journal is damaged, the journal is not used: every change

@@ -289,12 +289,16 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
         break;
     }
     QString check = QStringLiteral("check the files it names");
-    if (const QString kept = temporaryFilesKept(folder); !kept.isEmpty())
+    QString after;
+    if (const QString kept = temporaryFilesKept(folder); !kept.isEmpty()) {
         check += QStringLiteral(" and the temporary files kept beside it (%1)").arg(kept);
+        // They may hold the previous files of skins.
+        after = QStringLiteral(": the next run removes the temporary files left");
+    }
     if (reading.state == JournalReading::State::Newer)
         check = QStringLiteral("save into the folder with that trelvane, or ") + check;
-    return QStringLiteral("the journal %1 %2: nothing was renamed or removed; %3, then remove it")
-        .arg(common::shown(folder + kJournalName), what, check);
+    return QStringLiteral("the journal %1 %2: nothing was renamed or removed; %3, then remove it%4")
+        .arg(common::shown(folder + kJournalName), what, check, after);
 }
 
 // Completes or puts back what the journal of a dead run describes. Called with

@@ -336,7 +336,7 @@ protected:
                + "check the files it names and the temporary "
                  "files kept beside it (.trelvane-77-0000000000000001.tmp, "
                  ".trelvane-77-0000000000000002.tmp, .trelvane-77-a000000000000000.tmp), then "
-                 "remove it";
+                 "remove it: the next run removes the temporary files left";
     }
 
     // Sets the folder right with the journal there, as a batch does before it

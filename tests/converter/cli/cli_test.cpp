@@ -1421,6 +1421,39 @@ TEST(CliLockWait, ALockFileThatIsALinkIsNotFollowed)
               QStringList({".trelvane.lock"}));
 }
 
+// A journal written by hand to name a file outside the destination is not used:
+// the file outside is kept byte for byte, nothing is placed, and the run says
+// why, naming the journal, before each skin says it was not saved.
+TEST(CliRecovery, AJournalNamingAFileOutsideItsFolderIsNotUsed)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    const QString ironbark = bin + "/skins/Ironbark";
+    writeFile(dir.path() + "/outside/victim.txt", "the victim's bytes");
+    const QByteArray journal = withChecksum(journalStart()
+                                            + "set\nnothere\tx.skin\t../outside/victim.txt\n"
+                                              "nothere\tx_a.bmp\t\nnothere\tx_b.bmp\t\n");
+    writeFile(dest + "/.trelvane.journal", journal);
+    QProcess p;
+    startsWithoutConsole(p);
+    p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString shownDest = QDir::toNativeSeparators(dest);
+    const QString why = "the journal " + QDir::toNativeSeparators(dest + "/.trelvane.journal")
+                        + " names \"../outside/victim.txt\", which is no file of its own folder: "
+                          "nothing was renamed or removed; check the files it names, then remove it";
+    EXPECT_EQ(printedText(p.readAllStandardError()),
+              "trelvane-cli: cannot set right what an interrupted run left in " + shownDest + ": " + why
+                  + "\ntrelvane-cli: " + QDir::toNativeSeparators(ironbark)
+                  + ": not saved: cannot place the files in " + shownDest
+                  + ": what an interrupted run left there cannot be set right: " + why + "\n");
+    EXPECT_EQ(readFile(dir.path() + "/outside/victim.txt"), QByteArray("the victim's bytes"));
+    EXPECT_EQ(folderFiles(dest), QStringList({".trelvane.journal"}));
+    EXPECT_EQ(readFile(dest + "/.trelvane.journal"), journal);
+}
+
 // A batch of 600 skins for the stop tests: far more than a run can finish
 // before the test stops it, each a link to the test's own copy of a skin
 // (support/fixtures.h), listed in a file since their paths are more than a

@@ -219,7 +219,7 @@ SkinOutcome notTried(const PlannedSkin &plan)
 } // namespace
 
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
-                        bool makeDestination)
+                        bool makeDestination, const platform::LockWait &wait)
 {
     FieldReader::FileText file = FieldReader::readFile(importFile);
     if (const ImportOutcome opened = importOutcomeOf(file); !opened.ran())
@@ -242,7 +242,7 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
             return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable,
                                   QString::fromStdString(error.message()));
     }
-    const Settled settled = settleFolder(destination);
+    const Settled settled = settleFolder(destination, wait);
     check.recovered = settled.recovered;
     check.folderUnsynced = settled.folderUnsynced;
     return check;
@@ -332,7 +332,8 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
             mOnProgress(group.done, total);
         if (group.results.empty())
             continue;
-        const Placement placed = placeGroup(group.results, mDestination, mOptions.dryRun);
+        const Placement placed =
+            placeGroup(group.results, mDestination, mOptions.dryRun, {mOnLockWait, mStop});
         if (summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = placed.folderUnsynced;
         summary.recovered.add(placed.recovered);

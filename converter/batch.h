@@ -105,9 +105,10 @@ struct BatchCheck
 // writes nothing, but checks that a save could make its files there, or make the
 // folder where it is missing. The destination is then set right
 // (settleFolder()): what an interrupted run left is completed or put back, and
-// left-over temporary files are removed.
+// left-over temporary files are removed; its lock is waited for as `wait`
+// says, and a stopped wait leaves the folder as it is.
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
-                        bool makeDestination = true);
+                        bool makeDestination = true, const platform::LockWait &wait = {});
 
 // The text of a NothingLoaded warning.
 QString nothingLoadedText(int named);
@@ -165,6 +166,10 @@ public:
     // started: the skins already started are finished, placed and reported as
     // usual, the others are not tried and leave nothing behind.
     void setStop(const std::atomic<bool> *stop) { mStop = stop; }
+    // Called on the thread that runs the batch when a group has waited about a
+    // second for the destination's lock, which another run holds; the stop
+    // ends that wait too, and the group is not placed.
+    void setOnLockWait(std::function<void()> onLockWait) { mOnLockWait = std::move(onLockWait); }
 
     // The budget the skins' bitmaps share; without one the batch makes its own
     // of kPixels for each run.
@@ -204,6 +209,7 @@ private:
     std::function<void(qsizetype, qsizetype)> mOnProgress;
     const std::atomic<bool> *mStop = nullptr;
     picture::PixelBudget *mBudget = nullptr;
+    std::function<void()> mOnLockWait;
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then

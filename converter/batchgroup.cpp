@@ -4,7 +4,8 @@
 
 namespace converter {
 
-Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun)
+Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun,
+                     const platform::LockWait &wait)
 {
     std::vector<StagedFiles *> sets;
     std::vector<ConvertedSkin *> placing;
@@ -21,7 +22,7 @@ Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dry
     }
     if (dryRun)
         return {};
-    Placement placement = placeSets(destination, sets);
+    Placement placement = placeSets(destination, sets, wait);
     for (size_t i = 0; i < placing.size(); ++i) {
         SkinOutcome &outcome = placing[i]->outcome;
         if (const auto &failure = placement.failures[i]) {

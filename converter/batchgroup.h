@@ -25,7 +25,9 @@ using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
 // does one whose files cannot all be placed, and neither replaces any of its
 // previous files; the other skins go on. Each outcome lists the files in place
 // after it. Gives what the placement found and did beyond the skins (nothing in
-// a dry run, which places nothing).
-Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun);
+// a dry run, which places nothing). The destination's lock is waited for as
+// `wait` says.
+Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun,
+                     const platform::LockWait &wait);
 
 } // namespace converter

@@ -272,11 +272,23 @@ bool isClaimName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-int removeLeftovers(const QString &folder)
+namespace {
+
+// What runs that died left in a folder, each locked: their temporary files
+// (only names of our own making, only those whose lock it can take without
+// waiting, none that a live claim names), and their claims.
+struct Leftovers
+{
+    std::vector<std::pair<QString, platform::LockFile>> temporaries;
+    std::vector<platform::LockFile> deadClaims;
+};
+
+Leftovers leftoversIn(const QString &folder)
 {
     const QDir dir(folder);
     // Each temporary file's lock is taken first, then the claims are read: a
     // file committed meanwhile was named by its claim before its writer let it go.
+    Leftovers found;
     std::vector<std::pair<QString, platform::LockFile>> taken;
     QStringList claims;
     for (const QString &name : platform::namesInFolder(folder)) {
@@ -289,11 +301,10 @@ int removeLeftovers(const QString &folder)
         }
     }
     QSet<QString> claimed;
-    std::vector<platform::LockFile> deadClaims;
     for (const QString &name : claims) {
         platform::LockFile lock;
         if (lock.tryLock(dir.filePath(name))) {
-            deadClaims.push_back(std::move(lock));
+            found.deadClaims.push_back(std::move(lock));
             continue;
         }
         QFile claim(dir.filePath(name));
@@ -301,16 +312,30 @@ int removeLeftovers(const QString &folder)
             for (const QByteArray &line : claim.readAll().split('\n'))
                 claimed.insert(QFile::decodeName(line));
     }
-    int removed = 0;
-    for (auto &[name, lock] : taken) {
-        if (claimed.contains(name))
-            continue;
+    for (auto &file : taken)
+        if (!claimed.contains(file.first))
+            found.temporaries.push_back(std::move(file));
+    return found;
+}
+
+} // namespace
+
+int removeLeftovers(const QString &folder)
+{
+    Leftovers found = leftoversIn(folder);
+    for (auto &[name, lock] : found.temporaries)
         lock.removeAndUnlock();
-        ++removed;
-    }
-    for (platform::LockFile &lock : deadClaims)
+    for (platform::LockFile &lock : found.deadClaims)
         lock.removeAndUnlock();
-    return removed;
+    return int(found.temporaries.size());
+}
+
+QStringList leftoverTemporaryFiles(const QString &folder)
+{
+    QStringList names;
+    for (const auto &file : leftoversIn(folder).temporaries)
+        names << file.first;
+    return names;
 }
 
 QString temporaryName(const QString &folder)

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -100,6 +101,9 @@ bool isClaimName(const QString &name);
 // with the folder's lock held (see placement.h), so that no file is moved aside
 // meanwhile. Gives the number of temporary files removed.
 int removeLeftovers(const QString &folder);
+
+// The names of the temporary files that removeLeftovers() would remove.
+QStringList leftoverTemporaryFiles(const QString &folder);
 
 // A new temporary name in the folder (which ends with a separator), for a file
 // moved aside.

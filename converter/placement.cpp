@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/counted.h"
+#include "converter/journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,12 @@ using Failure = StagedFiles::Failure;
 
 const QString kLockName = QStringLiteral(".trelvane.lock");
 const QString kJournalName = QStringLiteral(".trelvane.journal");
-const QByteArray kJournalHeader = "trelvane journal 1";
 
-// One file of a set, by its names in the destination folder. The names are
-// relative, so that a run on another machine, which may reach the folder by
-// another path, can set them right.
-struct SetFile
-{
-    QString temporary, final;
-    QString aside; // where the previous file is moved; empty when there was none
-};
-using SetFiles = std::vector<SetFile>;
+// One file of a set, by its names in the destination folder (see journal.h).
+// The names are relative, so that a run on another machine, which may reach the
+// folder by another path, can set them right.
+using SetFile = JournalFile;
+using SetFiles = JournalSet;
 
 // Whether something stands under the name, a dangling link too.
 bool present(const QString &path)
@@ -145,67 +141,6 @@ void removeAsides(const QString &folder, const SetFiles &set)
             QFile::remove(folder + file.aside);
 }
 
-QByteArray field(const QString &name)
-{
-    return name.toUtf8().toPercentEncoding();
-}
-
-QString nameOf(const QByteArray &field)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
-}
-
-// The journal's text: a header, then each set as a line "set" followed by a
-// line for each file (its temporary name, final name and aside name, percent
-// encoded, between tabs), then "end"; after that a line "rollback N" for each
-// set that is being put back, counted from 0. A journal without its end was
-// being written when its run died, before any rename.
-struct JournalText
-{
-    bool complete = false;
-    std::vector<SetFiles> sets;
-    std::set<qsizetype> puttingBack;
-};
-
-QByteArray journalText(const std::vector<SetFiles> &sets)
-{
-    QByteArray text = kJournalHeader + '\n';
-    for (const SetFiles &set : sets) {
-        text += "set\n";
-        for (const SetFile &file : set)
-            text += field(file.temporary) + '\t' + field(file.final) + '\t' + field(file.aside) + '\n';
-    }
-    return text + "end\n";
-}
-
-JournalText readJournal(const QByteArray &text)
-{
-    JournalText journal;
-    // What follows the last line end is empty, or a line that a crash cut short.
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.front() != kJournalHeader)
-        return journal;
-    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        if (journal.complete) {
-            bool number = false;
-            const qsizetype set = line.startsWith("rollback ") ? line.mid(9).toLongLong(&number) : -1;
-            if (number && set >= 0 && set < qsizetype(journal.sets.size()))
-                journal.puttingBack.insert(set);
-        } else if (line == "set") {
-            journal.sets.emplace_back();
-        } else if (line == "end") {
-            journal.complete = true;
-        } else {
-            const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() != 3 || journal.sets.empty())
-                return {};
-            journal.sets.back().push_back({nameOf(fields[0]), nameOf(fields[1]), nameOf(fields[2])});
-        }
-    }
-    return journal;
-}
-
 // The folder's journal, open while its sets are placed.
 class Journal
 {
@@ -215,15 +150,19 @@ public:
     {
     }
 
-    // Opens the journal a dead run left, to set it right.
-    bool open(QString &reason)
+    // Reads the journal a dead run left, to set it right: only a regular file,
+    // so that a FIFO or a device in its place is not waited on.
+    bool read(QByteArray &text, QString &reason)
     {
-        if (mFile->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        QFile file;
+        if (platform::openRegularFile(file, mFile->fileName(), reason) != platform::FileOpen::Opened)
+            return false;
+        text = file.readAll();
+        if (file.error() == QFileDevice::NoError)
             return true;
-        reason = mFile->errorString();
+        reason = file.errorString();
         return false;
     }
-    QByteArray readAll() { return mFile->readAll(); }
 
     // Writes the sets about to be placed, and starts its writing to disk: the
     // group's sync makes it durable with the sets' data.
@@ -247,7 +186,9 @@ public:
     // be, which makes it whole as well.
     void markPuttingBack(qsizetype set)
     {
-        const QByteArray line = "rollback " + QByteArray::number(set) + '\n';
+        if (!mFile->isOpen() && !mFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return;
+        const QByteArray line = rollbackLine(set);
         QString reason;
         if (mFile->write(line) == line.size())
             platform::syncFile(mFile->handle(), reason);
@@ -273,7 +214,11 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
     ~FolderLock() { mLock.removeAndUnlock(); }
 
-    bool take(const QString &folder, QString &reason) { return mLock.lock(folder + kLockName, reason); }
+    // False and no reason when the wait's stop ended it.
+    bool take(const QString &folder, QString &reason, const platform::LockWait &wait)
+    {
+        return mLock.lock(folder + kLockName, reason, wait);
+    }
 
 private:
     platform::LockFile mLock;
@@ -298,24 +243,107 @@ bool anyTemporaryLeft(const QString &folder, const SetFiles &set)
     });
 }
 
+// Whether any of the renames a journal names was made: a temporary file it
+// names is gone, or a file stands under an aside name.
+bool renamesMade(const QString &folder, const std::vector<SetFiles> &sets)
+{
+    return std::any_of(sets.begin(), sets.end(), [&folder](const SetFiles &set) {
+        return std::any_of(set.begin(), set.end(), [&folder](const SetFile &file) {
+            return !present(folder + file.temporary)
+                   || (!file.aside.isEmpty() && present(folder + file.aside));
+        });
+    });
+}
+
+// The temporary files that dead runs left in the folder (new files, and
+// previous files moved aside), a few of them named, the rest counted; empty
+// when there are none.
+QString temporaryFilesKept(const QString &folder)
+{
+    constexpr qsizetype kNamed = 3;
+    QStringList names = leftoverTemporaryFiles(folder);
+    if (names.isEmpty())
+        return {};
+    names.sort();
+    QString text = names.first(std::min(kNamed, names.size())).join(QStringLiteral(", "));
+    if (names.size() > kNamed)
+        text += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+    return text;
+}
+
+// Why the folder's journal is not used, said with its path, and what the user
+// can do: nothing it names was touched.
+QString journalNotUsed(const QString &folder, const JournalReading &reading)
+{
+    QString what;
+    switch (reading.state) {
+    case JournalReading::State::Damaged:
+        what = QStringLiteral("is damaged (%1)").arg(reading.problem);
+        break;
+    case JournalReading::State::Newer:
+        what = QStringLiteral("was written by a newer trelvane (journal version %1)")
+                   .arg(reading.problem);
+        break;
+    default:
+        what = reading.problem;
+        break;
+    }
+    QString check = QStringLiteral("check the files it names");
+    QString after;
+    if (const QString kept = temporaryFilesKept(folder); !kept.isEmpty()) {
+        check += QStringLiteral(" and the temporary files kept beside it (%1)").arg(kept);
+        // They may hold the previous files of skins.
+        after = QStringLiteral(": the next run removes the temporary files left");
+    }
+    if (reading.state == JournalReading::State::Newer)
+        check = QStringLiteral("save into the folder with that trelvane, or ") + check;
+    return QStringLiteral("the journal %1 %2: nothing was renamed or removed; %3, then remove it%4")
+        .arg(common::shown(folder + kJournalName), what, check, after);
+}
+
 // Completes or puts back what the journal of a dead run describes. Called with
 // the folder's lock held: only a holder of the lock writes a journal, and
 // removes it before giving the lock up, so a journal found now is a dead run's.
+// A journal that is not what a placement writes is not used: nothing it names
+// is touched, and its failure says why.
 Recovery recoverJournal(const QString &folder, QString &unsynced)
 {
     Recovery recovery;
-    if (!QFileInfo::exists(folder + kJournalName))
+    const QString path = folder + kJournalName;
+    if (!present(path))
         return recovery;
+    JournalReading text;
     Journal journal(folder);
     QString reason;
-    if (!journal.open(reason)) {
-        recovery.failure = kJournalName + QStringLiteral(": ") + reason;
+    if (QFileInfo(path).isSymLink()) {
+        // Not followed: what it leads to is no journal of this folder's.
+        text.state = JournalReading::State::Refused;
+        text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
+    } else {
+        QByteArray bytes;
+        if (!journal.read(bytes, reason)) {
+            recovery.failure = kJournalName + QStringLiteral(": ") + reason;
+            return recovery;
+        }
+        text = readJournal(bytes);
+    }
+    if (text.state == JournalReading::State::CutShort) {
+        // Its run died writing it, before the sync that comes before any rename:
+        // the user's files are all under their names, the temporary files it
+        // names are new files never placed, left to the removal of left-over
+        // files. Unless a rename shows that its run did go on: then it is not
+        // what a crash leaves.
+        if (!renamesMade(folder, text.sets)) {
+            journal.remove();
+            return recovery;
+        }
+        text.state = JournalReading::State::Damaged;
+        text.problem = QStringLiteral("it ends before its checksum, yet files it names were renamed");
+    }
+    if (text.state != JournalReading::State::Whole) {
+        recovery.failure = journalNotUsed(folder, text);
         return recovery;
     }
-    JournalText text = readJournal(journal.readAll());
-    // A journal its run did not end made no rename: its files are left over.
-    if (!text.complete)
-        text.sets.clear();
     std::vector<bool> placed(text.sets.size());
     for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
         const SetFiles &set = text.sets[size_t(s)];
@@ -381,7 +409,8 @@ QString journalName()
     return kJournalName;
 }
 
-Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets)
+Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets,
+                     const platform::LockWait &wait)
 {
     Placement placement;
     placement.failures.resize(sets.size());
@@ -399,8 +428,10 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
 
     FolderLock lock;
     QString reason;
-    if (!lock.take(folder, reason)) {
-        refuse(QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
+    if (!lock.take(folder, reason, wait)) {
+        refuse(reason.isEmpty()
+                   ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
+                   : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
         return placement;
     }
     placement.recovered = recoverJournal(folder, placement.folderUnsynced);
@@ -461,7 +492,7 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     return placement;
 }
 
-Settled settleFolder(const QString &folder)
+Settled settleFolder(const QString &folder, const platform::LockWait &wait)
 {
     Settled settled;
     const QString dir = common::ensureTrailingSeparator(folder);
@@ -471,8 +502,8 @@ Settled settleFolder(const QString &folder)
     FolderLock lock;
     QString reason;
     // A folder that cannot be locked cannot be placed into either: each skin's
-    // save says why.
-    if (!lock.take(dir, reason))
+    // save says why. A stopped wait stops the run.
+    if (!lock.take(dir, reason, wait))
         return settled;
     settled.recovered = recoverJournal(dir, settled.folderUnsynced);
     // The files that a journal kept still names are its own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/platform.h"
 #include "converter/outputfiles.h"
 
 #include <QString>
@@ -12,7 +13,10 @@ namespace converter {
 
 // A skin's three files are one set: on disk there is the old set or the new one,
 // never a mix, whatever stops a run (a failed rename, a full disk, a kill, a
-// power cut) and whoever else places files in the folder at the same time.
+// power cut) and whoever else places files in the folder at the same time;
+// only right after a run died placing a set, the folder shows that set half
+// placed, until the next placement there (or settleFolder()) completes it or
+// puts it back.
 //
 // How: the sets of a group are placed under the folder's lock (.trelvane.lock),
 // taken only for that; its file is removed when the placing ends, so that it
@@ -25,7 +29,12 @@ namespace converter {
 // synced), the previous files and the journal are removed. Whoever takes the
 // lock next and finds a journal knows its run died: it completes each set the
 // journal names, or puts it back when it was being put back or cannot be
-// completed.
+// completed. A journal is used only when it is whole and names what a
+// placement writes (journal.h); else nothing it names is touched, and the
+// folder takes no files until the user has removed it.
+//
+// Taking the lock waits while another holds it; the wait is told and may be
+// stopped (platform::LockWait).
 
 // What was found left by an interrupted run, and done with it.
 struct Recovery
@@ -58,7 +67,9 @@ struct Placement
 
 // Places the sets, each the committed files of one skin, into the destination
 // folder, in order. Every set's files are released or removed when it returns.
-Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets);
+// A wait for the lock that its stop ends places none.
+Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets,
+                    const platform::LockWait &wait = {});
 
 // Sets a folder right before a batch writes into it: what an interrupted run
 // left is completed or put back, and the temporary files that no live writer
@@ -70,6 +81,7 @@ struct Settled
     int removed = 0;        // temporary files removed
     QString folderUnsynced; // why the folder could not be synced after setting it right
 };
-Settled settleFolder(const QString &folder);
+// A wait for the lock that its stop ends leaves the folder as it is.
+Settled settleFolder(const QString &folder, const platform::LockWait &wait = {});
 
 } // namespace converter

@@ -63,6 +63,7 @@ SaveResult ConverterSession::save(const QString &destination, const QString &ski
     writer.setSkinName(skinName);
     writer.setImportFile(mImporter.importFile());
     writer.setNotify(mNotify);
+    writer.setLockWait(mLockWait);
     if (output)
         writer.setOutput(output);
     return writer.save(mBitmaps[0], mBitmaps[1]);

@@ -38,6 +38,8 @@ public:
     void setImportFile(const QString &path);
     QString importFile() const { return mImporter.importFile(); }
     void setNotify(Notify notify);
+    // How a save waits for the destination's lock, which another run may hold.
+    void setLockWait(platform::LockWait wait) { mLockWait = std::move(wait); }
     void setObserver(ImportObserver *observer)
     {
         mObserver = observer;
@@ -65,6 +67,7 @@ private:
     Bitmaps mBitmaps;
     SkinImporter mImporter;
     Notify mNotify;
+    platform::LockWait mLockWait;
     ImportObserver *mObserver = nullptr;
 };
 

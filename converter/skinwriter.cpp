@@ -289,7 +289,7 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     if (mOutput)
         return {SaveStatus::Saved, files.skinFile, {}};
 
-    const Placement placement = placeSets(mDestination, {&staged});
+    const Placement placement = placeSets(mDestination, {&staged}, mLockWait);
     SaveResult result{SaveStatus::Saved, files.skinFile, {}};
     if (const auto &failure = placement.failures.front())
         result = {unwritableStatus(failure->index), failure->file, failure->reason};

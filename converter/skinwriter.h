@@ -121,6 +121,9 @@ public:
     void setImportFile(const QString &path) { mImportFile = path; }
     void setNotify(Notify notify) { mNotify = std::move(notify); }
     void setOutput(OutputFiles *output) { mOutput = output; }
+    // How the placement waits for the destination's lock, which another run may
+    // hold.
+    void setLockWait(platform::LockWait wait) { mLockWait = std::move(wait); }
     // Whether names are held to Windows' rules (see skinNameProblem()).
     void setWindowsNames(bool windows) { mWindowsNames = windows; }
 
@@ -132,6 +135,7 @@ private:
     QString mImportFile;
     Notify mNotify;
     OutputFiles *mOutput = nullptr;
+    platform::LockWait mLockWait;
     bool mWindowsNames = common::kWindowsNames;
 };
 

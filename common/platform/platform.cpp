@@ -1,9 +1,12 @@
 #include "common/platform/platform.h"
+#include "common/platform/lockwaiter.h"
 #include "common/platform/platform_os.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -89,6 +92,26 @@ bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
         written += n;
     }
     return true;
+}
+
+bool LockWaiter::pause()
+{
+    using namespace std::chrono_literals;
+    if (stopped())
+        return false;
+    if (!mTold && std::chrono::steady_clock::now() - mStart >= 1s) {
+        mTold = true;
+        if (mWait.onLongWait)
+            mWait.onLongWait();
+    }
+    std::this_thread::sleep_for(mPause);
+    mPause = std::min<std::chrono::milliseconds>(2 * mPause, 50ms);
+    return !stopped();
+}
+
+QString linkNotFollowedReason()
+{
+    return QStringLiteral("a symbolic link, which is not followed");
 }
 
 QString notRegularFileReason()

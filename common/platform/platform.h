@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -129,6 +131,21 @@ enum class NewFileLock {
 };
 NewFileLock lockNewFile(int descriptor, QString &reason);
 
+// How LockFile::lock() waits while another holds the lock: it tries again and
+// again, a few milliseconds apart, so that a long wait can be told and ended.
+struct LockWait
+{
+    // Called once, on the waiting thread, when the lock has been waited for
+    // about a second.
+    std::function<void()> onLongWait;
+    // Once set (a signal handler may set it), the wait ends without the lock.
+    const std::atomic<bool> *stop = nullptr;
+};
+
+// Why a lock file that is a symbolic link (on Windows any reparse point) is
+// not used: a link is not followed, so that no file is made at its target.
+QString linkNotFollowedReason();
+
 // A lock file: opened, then locked. The lock goes with the object.
 class LockFile
 {
@@ -150,8 +167,9 @@ public:
     // made again, meanwhile) is given up and taken again on the file that
     // stands there now. So processes on any machine that shares the folder
     // meet on one file. False and the system's reason when the file cannot be
-    // opened or locked.
-    bool lock(const QString &path, QString &reason);
+    // opened or locked, or linkNotFollowedReason() when the name is a link;
+    // false and no reason when the wait's stop ended it.
+    bool lock(const QString &path, QString &reason, const LockWait &wait = {});
     // An existing file's lock, taken without waiting: false when another holds
     // it (see lockNewFile) or the file cannot be opened.
     bool tryLock(const QString &path);

@@ -1,6 +1,8 @@
 #include "common/platform/platform.h"
 #include "common/platform/platform_os.h"
 
+#include "common/platform/lockwaiter.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -127,22 +129,30 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return NewFileLock::Locked;
 }
 
-bool LockFile::lock(const QString &path, QString &reason)
+bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
 {
     unlock();
     const QByteArray name = QFile::encodeName(path);
+    LockWaiter waiter(wait);
+    // A link is not followed: a dangling one would have the file made at its
+    // target.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
     for (;;) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0666);
         // A lock file that another user made may be theirs to write only; a lock
         // needs no writing.
         if (fd < 0 && errno == EACCES)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            fd = ::open(name.constData(), O_RDONLY | kFlags);
         if (fd < 0) {
-            reason = systemReason(errno);
+            reason = errno == ELOOP ? linkNotFollowedReason() : systemReason(errno);
             return false;
         }
-        if (lockOpen(fd, LOCK_EX) != 0) {
-            reason = systemReason(errno);
+        // Tried without blocking, so that the wait can be told and stopped.
+        while (lockOpen(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EWOULDBLOCK && waiter.pause())
+                continue;
+            reason = error == EWOULDBLOCK ? QString() : systemReason(error);
             ::close(fd);
             return false;
         }

@@ -1,6 +1,8 @@
 #include "common/platform/platform.h"
 #include "common/platform/platform_os.h"
 
+#include "common/platform/lockwaiter.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -105,21 +107,31 @@ bool deletePending(HANDLE file)
            && standard.DeletePending;
 }
 
+// Whether the open file is a link, or another reparse point.
+bool isReparsePoint(HANDLE file)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    return GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag)
+           && (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 // The status that RtlGetLastNtStatus() gives for a file marked for deletion.
 constexpr LONG kStatusDeletePending = LONG(0xC0000056);
 
 // Opens the lock file, made when missing (hidden: it is none of the user's
 // files), with the right to remove it; a lock file that another user made may be
-// theirs to remove only, and a lock needs no more than reading. Nothing and
-// GetLastError()'s code when it cannot be opened; `pending` tells whether it was
-// refused because it is about to go.
+// theirs to remove only, and a lock needs no more than reading. A link (any
+// reparse point) is opened itself, not followed, so that no file is made at its
+// target. Nothing and GetLastError()'s code when it cannot be opened; `pending`
+// tells whether it was refused because it is about to go.
 HANDLE openLockFile(const std::wstring &path, DWORD &error, bool &pending)
 {
     pending = false;
     for (const DWORD access : {DWORD(GENERIC_READ | DELETE), DWORD(GENERIC_READ)}) {
         const HANDLE file = CreateFileW(path.c_str(), access,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                                        nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return file;
         error = GetLastError();
@@ -237,10 +249,11 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return deletePending(file) ? NewFileLock::Taken : NewFileLock::Locked;
 }
 
-bool LockFile::lock(const QString &path, QString &reason)
+bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
 {
     unlock();
     const std::wstring name = systemPath(path);
+    LockWaiter waiter(wait);
     for (;;) {
         DWORD error = 0;
         bool pending = false;
@@ -255,8 +268,18 @@ bool LockFile::lock(const QString &path, QString &reason)
             reason = systemReason(error);
             return false;
         }
-        if (!lockRange(file, 0)) {
-            reason = systemReason(GetLastError());
+        if (isReparsePoint(file)) {
+            CloseHandle(file);
+            reason = linkNotFollowedReason();
+            return false;
+        }
+        // Tried without blocking, so that the wait can be told and stopped.
+        while (!lockRange(file, LOCKFILE_FAIL_IMMEDIATELY)) {
+            const DWORD failure = GetLastError();
+            const bool held = failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING;
+            if (held && waiter.pause())
+                continue;
+            reason = held ? QString() : systemReason(failure);
             CloseHandle(file);
             return false;
         }

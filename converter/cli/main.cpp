@@ -81,11 +81,12 @@ std::vector<converter::BatchSkin> batchOf(const cli::Options &options)
 }
 
 // Runs the batch, its progress on the terminal and each skin told as it is done;
-// a stop signal ends it between skins.
+// a stop signal ends it between skins, or ends a wait for the destination's lock.
 converter::SkinBatch::Summary runBatch(const cli::Options &options,
                                        const converter::BatchCheck &check,
                                        const std::vector<converter::BatchSkin> &batch,
-                                       cli::Terminal &terminal, cli::SkinTeller &teller)
+                                       cli::Terminal &terminal, cli::SkinTeller &teller,
+                                       const platform::LockWait &lockWait)
 {
     converter::SkinBatch run;
     run.setImportFile(options.importFile, check.importText);
@@ -96,8 +97,8 @@ converter::SkinBatch::Summary runBatch(const cli::Options &options,
     run.setOnSkin([&](qsizetype index, const converter::SkinOutcome &outcome) {
         teller.tell(index, outcome);
     });
-    run.setStop(&cli::stopRequested());
-    cli::stopOnSignals();
+    run.setStop(lockWait.stop);
+    run.setOnLockWait(lockWait.onLongWait);
     const auto summary = run.run(batch);
     terminal.clearProgress();
     return summary;
@@ -113,8 +114,13 @@ int exitStatus(const converter::SkinBatch::Summary &summary, const cli::SkinTell
 int convert(const cli::Options &options)
 {
     cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
-    const converter::BatchCheck check =
-        converter::prepareBatch(options.importFile, options.destination, !options.batch.dryRun);
+    // From here on a stop signal is the run's own to handle: one that comes while
+    // the destination's lock is waited for ends the wait, and no skin is tried.
+    cli::stopOnSignals();
+    const platform::LockWait lockWait{
+        [&] { terminal.say(cli::lockWaitLine(options.destination)); }, &cli::stopRequested()};
+    const converter::BatchCheck check = converter::prepareBatch(
+        options.importFile, options.destination, !options.batch.dryRun, lockWait);
     cli::tellRecovery(terminal, check.recovered, options.destination);
     Report report;
     if (const QString stop = whatStopsAll(options, check, report); !stop.isEmpty()) {
@@ -129,7 +135,7 @@ int convert(const cli::Options &options)
                      + converter::diagnosticLine(common::shown(options.importFile), *warning));
     const std::vector<converter::BatchSkin> batch = batchOf(options);
     cli::SkinTeller teller(terminal, options, batch, report.output);
-    auto summary = runBatch(options, check, batch, terminal, teller);
+    auto summary = runBatch(options, check, batch, terminal, teller, lockWait);
     if (summary.folderUnsynced.isEmpty())
         summary.folderUnsynced = check.folderUnsynced;
     teller.tellEnd(summary);

@@ -168,6 +168,12 @@ QString outputUnwritableLine(const QString &reason)
     return QStringLiteral("trelvane-cli: cannot write to standard output: %1").arg(reason);
 }
 
+QString lockWaitLine(const QString &destination)
+{
+    return QStringLiteral("trelvane-cli: waiting for the lock of %1, held by another run")
+        .arg(shown(destination));
+}
+
 void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
                   const QString &destination)
 {

@@ -25,6 +25,8 @@ QString reportUnwritableLine(const QString &reportFile, const QString &reason);
 QString threadsShortLine(const converter::SkinBatch::Summary &summary);
 // The line that tells that what was for standard output was lost.
 QString outputUnwritableLine(const QString &reason);
+// The line that tells that the run waits for the destination's lock.
+QString lockWaitLine(const QString &destination);
 
 // Tells what was found left by an interrupted run in the destination and set
 // right, a line for each kind; and why it could not be, when it could not.

@@ -143,6 +143,7 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     if (!mUser.settingsFile.isEmpty())
         mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
     mSession.setNotify([this](const QString &text) { tell(text); });
+    mSession.setLockWait({[this] { showLockWait(); }, nullptr});
     mSession.setObserver(&mDiagnostics);
     mChooseImportFile = [this](const QString &startFolder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
@@ -512,9 +513,21 @@ void ConverterWindow::saveSkin()
     mSession.setImportFile(importFile());
     const QString destination = common::typed(mSavePath->text());
     const SaveResult result = mSession.save(destination, mSkinName->text());
+    mDiagnostics.setSaveWaiting({});
     mDiagnostics.setSaveFailure(saveFailureText(result));
     mDiagnostics.setSaveNotes(saveNotes(result, destination));
     showDiagnostics();
+}
+
+// The save waits for the destination's lock, which another run holds: the
+// indicator says so at once, painted now, as the window takes no events until
+// the save ends.
+void ConverterWindow::showLockWait()
+{
+    mDiagnostics.setSaveWaiting(QStringLiteral("Waiting for the lock of %1, held by another run")
+                                    .arg(common::shown(common::typed(mSavePath->text()))));
+    showDiagnostics();
+    mIndicator->repaint();
 }
 
 void ConverterWindow::setGapFilling(const GapFillingSetup &setup)

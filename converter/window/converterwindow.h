@@ -126,6 +126,7 @@ public slots:
     // What the save button does: saves the bitmaps as the skin named, with the
     // template of the import file selected.
     void saveSkin();
+    void showLockWait();
     // Sets the bitmaps back to their start, as the window starts them.
     void resetBitmaps();
 

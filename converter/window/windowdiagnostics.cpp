@@ -31,6 +31,7 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
     mSaveFailure.clear();
     mSaveNotes.clear();
     mWaiting.clear();
+    mSaveWaiting.clear();
     mLeftovers.clear();
     mMessages.clear();
     mOrigins.beginRun(importFile, skin);
@@ -113,7 +114,9 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
     if (saveFailed())
         lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
     lines << mSaveNotes;
-    if (waiting())
+    if (!mSaveWaiting.isEmpty())
+        lines << mSaveWaiting;
+    if (!mWaiting.isEmpty())
         lines << QStringLiteral("Not run again yet: ") + mWaiting;
     lines << mStanding;
     if (leftovers == Leftovers::Listed)

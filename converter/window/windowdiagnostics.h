@@ -41,6 +41,9 @@ public:
     void setRunFailure(const QString &text) { mRunFailure = text; }
     // Why the last save did not complete; empty once a save completed.
     void setSaveFailure(const QString &text) { mSaveFailure = text; }
+    // While a save waits for the destination's lock, which another run holds:
+    // what it waits for; empty otherwise.
+    void setSaveWaiting(const QString &text) { mSaveWaiting = text; }
     // What the last save found and set right in the destination (left by an
     // interrupted run), or could not make last: counted with the notes.
     void setSaveNotes(const QStringList &notes) { mSaveNotes = notes; }
@@ -62,7 +65,7 @@ public:
     int notes() const { return mCounts.notes + int(mSaveNotes.size()); }
     bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
-    bool waiting() const { return !mWaiting.isEmpty(); }
+    bool waiting() const { return !mWaiting.isEmpty() || !mSaveWaiting.isEmpty(); }
     bool isEmpty() const
     {
         return !runFailed() && !saveFailed() && !waiting() && errors() == 0 && warnings() == 0
@@ -94,6 +97,7 @@ private:
     QString mSaveFailure;
     QStringList mSaveNotes;
     QString mWaiting;
+    QString mSaveWaiting;
     QStringList mLeftovers;
     QStringList mMessages;
     QString mRun; // "a.imp on Alpha", empty before the first run

@@ -143,6 +143,76 @@ TEST(LockFile, ALockFileThatCannotBeOpenedIsRefusedWithTheSystemsReason)
               QStringList({QStringLiteral("folder")}));
 }
 
+// A lock file that is a symbolic link is not followed: refused with the reason,
+// and nothing is made where it points, whether that is there or not.
+TEST(LockFile, ALinkIsRefusedAndNothingIsMadeAtItsTarget)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QString link = dir.filePath(QStringLiteral(".lock"));
+    if (!linkFile(target, link))
+        GTEST_SKIP() << "the system makes no symbolic link here";
+    for (const bool targetThere : {false, true}) {
+        SCOPED_TRACE(targetThere ? "to a file" : "dangling");
+        if (targetThere)
+            writeFile(target, "the target's bytes");
+        platform::LockFile lock;
+        QString reason;
+        EXPECT_FALSE(lock.lock(link, reason));
+        EXPECT_EQ(reason, platform::linkNotFollowedReason());
+        EXPECT_EQ(QFileInfo::exists(target), targetThere);
+        if (targetThere) {
+            EXPECT_EQ(readFile(target), QByteArray("the target's bytes"));
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
+
+// A lock another holds is waited for: the wait is told once it has lasted a
+// while, and ends with the lock when the holder gives it up, or without it,
+// and with no reason, once the stop is set. The holder is another open of the
+// file, which excludes as another process does.
+TEST(LockFile, AWaitIsToldAndEndsWithTheLockOrByTheStop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral(".lock"));
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "given up");
+        platform::LockFile holder;
+        QString reason;
+        ASSERT_TRUE(holder.lock(path, reason)) << reason.toStdString();
+        std::atomic<bool> stop{false};
+        std::atomic<int> told{0};
+        platform::LockWait wait{[&] {
+                                    ++told;
+                                    if (stopped)
+                                        stop = true;
+                                },
+                                &stop};
+        platform::LockFile waiter;
+        std::atomic<bool> taken{false};
+        QString why = QStringLiteral("unset");
+        std::thread waiting([&] { taken = waiter.lock(path, why, wait); });
+        if (!stopped) {
+            while (told == 0)
+                std::this_thread::yield();
+            holder.removeAndUnlock();
+        }
+        waiting.join();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(taken, !stopped);
+        if (stopped) {
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            // The holder still holds it.
+            platform::LockFile other;
+            EXPECT_FALSE(other.tryLock(path));
+        }
+        waiter.removeAndUnlock();
+        holder.removeAndUnlock();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
 // Threads that matched a regular expression end without harm, round after round,
 // as the batch's workers do (the test's main readies the process as the programs'
 // do). On Windows, before that, the end of such a thread crashed the program.

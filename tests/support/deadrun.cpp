@@ -2,6 +2,7 @@
 
 #include "support/fixtures.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ struct Step
     QString from, to;
 };
 
+} // namespace
+
 QString temporaryOf(int i)
 {
     return QStringLiteral(".trelvane-77-000000000000000%1.tmp").arg(i);
@@ -27,7 +30,22 @@ QString asideOf(int i)
     return QStringLiteral(".trelvane-77-a00000000000000%1.tmp").arg(i);
 }
 
-} // namespace
+QByteArray journalStart()
+{
+    return "trelvane journal 1\n";
+}
+
+QByteArray withChecksum(const QByteArray &journal)
+{
+    return journal + "end " + QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex()
+           + '\n';
+}
+
+QByteArray rollbackMark(int set)
+{
+    const QByteArray mark = "rollback " + QByteArray::number(set);
+    return mark + ' ' + QCryptographicHash::hash(mark, QCryptographicHash::Sha256).toHex() + '\n';
+}
 
 QStringList setNames(const QString &skin)
 {
@@ -47,7 +65,7 @@ QByteArray newBytes(const QString &name)
 void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
 {
     const QStringList names = setNames(dead.skin);
-    QByteArray journal = "trelvane journal 1\nset\n";
+    QByteArray journal = journalStart() + "set\n";
     for (int i = 0; i < 3; ++i) {
         if (dead.previous)
             writeFile(folder + "/" + names[i], previousBytes(names[i]));
@@ -59,7 +77,7 @@ void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
         writeFile(folder + "/.trelvane.journal", journal.left(journal.size() - 9));
         return;
     }
-    journal += "end\n";
+    journal = withChecksum(journal);
 
     std::vector<Step> steps;
     const int placed = dead.failedAt >= 0 ? dead.failedAt : 3;
@@ -75,7 +93,7 @@ void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
     } else {
         if (dead.previous)
             steps.push_back({names[dead.failedAt], asideOf(dead.failedAt)});
-        journal += "rollback 0\n";
+        journal += rollbackMark(0);
         for (int i = dead.failedAt; i >= 0; --i) {
             if (dead.previous)
                 steps.push_back({asideOf(i), names[i]});

@@ -30,10 +30,22 @@ struct DeadPlacement
     int puttingBackSteps() const { return (previous ? failedAt + 1 : failedAt) + 1; }
 };
 
+// The names the dead run gave the temporary file of the skin's file i (0 to 2),
+// and the file its previous one is moved aside to.
+QString temporaryOf(int i);
+QString asideOf(int i);
+
 // The three final names of the skin, and the bytes of its previous and new files.
 QStringList setNames(const QString &skin);
 QByteArray previousBytes(const QString &name);
 QByteArray newBytes(const QString &name);
+
+// A journal's text, as a run writes it (converter/journal.h): its first line;
+// the journal whose first line and sets are `journal`, whole, with its end line
+// and checksum; the line that marks a set as being put back.
+QByteArray journalStart();
+QByteArray withChecksum(const QByteArray &journal);
+QByteArray rollbackMark(int set);
 
 // Leaves that in the folder; fails the test if it cannot.
 void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead);

@@ -80,6 +80,21 @@ bool linkFolder(const QString &folder, const QString &copy)
 #endif
 }
 
+bool linkFile(const QString &target, const QString &link)
+{
+#ifdef Q_OS_WIN
+    // Wine says it made the link and makes nothing.
+    const std::wstring name = QDir::toNativeSeparators(link).toStdWString();
+    if (!CreateSymbolicLinkW(name.c_str(), QDir::toNativeSeparators(target).toStdWString().c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return false;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    return QFile::link(target, link);
+#endif
+}
+
 bool copyFolder(const QString &folder, const QString &copy)
 {
     if (!QDir().mkpath(copy))

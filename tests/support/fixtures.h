@@ -33,6 +33,10 @@ void writePatternBmp(const QString &path, int width, int height, int tag);
 // privilege, a folder of hard links to its files. False when the system refuses.
 bool linkFolder(const QString &folder, const QString &copy);
 
+// Makes `link` a symbolic link to `target`, which need not exist. False when the
+// system refuses: on Windows making one takes a privilege, or developer mode.
+bool linkFile(const QString &target, const QString &link);
+
 // Copies the files of `folder` into `copy`, made with its parents; false when
 // the system refuses. Links to such a copy are the test's own: on Windows no
 // name of a file can be removed while another process holds the file open by

@@ -1336,6 +1336,126 @@ TEST(CliRecovery, WhatAnInterruptedRunLeftIsSetRightAndToldFirst)
     }
 }
 
+// A run whose destination's lock another run holds says what it waits for once
+// it has waited a while, and a stop request ends the wait as it ends a batch: no
+// skin is tried, nothing is placed, and the program ends as the request ends a
+// program. A SIGINT the parent ignored stays ignored; a polite kill stops the
+// run still. The lock is held by the test itself, through the lock's own call.
+TEST(CliLockWait, AWaitForTheLockIsToldAndAStopRequestEndsIt)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    platform::LockFile holder;
+    QString reason;
+    ASSERT_TRUE(holder.lock(dest + "/.trelvane.lock", reason)) << reason.toStdString();
+    const QString waiting =
+        "trelvane-cli: waiting for the lock of " + QDir::toNativeSeparators(dest) + ", held by another run\n";
+    struct Case
+    {
+        QString name;
+        QStringList startedBy; // a program that starts the run, with its arguments
+        std::vector<StopRequest> sent;
+        StopRequest ends;
+    };
+    std::vector<Case> cases;
+    for (const StopRequest &request : stopRequests())
+        cases.push_back({request.name, {}, {request}, request});
+#ifndef Q_OS_WIN
+    // As a shell starts a job in the background. SIGINT comes first, and would
+    // name the stop if it were not ignored.
+    const std::vector<StopRequest> requests = stopRequests();
+    cases.push_back({"SIGINT ignored", {"sh", "-c", "trap '' INT; exec \"$0\" \"$@\""}, requests,
+                     requests.back()});
+#endif
+    const QStringList arguments = {"--import", bin + "/winamp.imp", "--dest", dest, bin + "/skins/Ironbark"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QProcess p;
+        readyForStopRequests(p);
+        p.setReadChannel(QProcess::StandardError);
+        if (c.startedBy.isEmpty())
+            p.start(TRELVANE_CLI, arguments);
+        else
+            p.start(c.startedBy.front(), c.startedBy.mid(1) + QStringList{TRELVANE_CLI} + arguments);
+        QByteArray err;
+        while (!err.contains("held by another run") && p.waitForReadyRead(60000))
+            err += p.readAllStandardError();
+        ASSERT_TRUE(err.contains("held by another run")) << err.toStdString();
+        for (const StopRequest &request : c.sent)
+            ASSERT_TRUE(sendStopRequest(p, request));
+        ASSERT_TRUE(p.waitForFinished(60000));
+        err += p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(p.exitCode(), c.ends.exitCode);
+        EXPECT_EQ(printedText(err),
+                  waiting + "trelvane-cli: stopped (" + c.ends.name + "): 1 of 1 skins not tried\n");
+        EXPECT_EQ(folderFiles(dest), QStringList({".trelvane.lock"}));
+    }
+    holder.removeAndUnlock();
+}
+
+// A lock file that is a symbolic link is not followed: no file is made where it
+// points, and the skin is not saved, saying why.
+TEST(CliLockWait, ALockFileThatIsALinkIsNotFollowed)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    const QString target = dir.path() + "/made-through-the-link";
+    if (!linkFile(target, dest + "/.trelvane.lock"))
+        GTEST_SKIP() << "the system makes no symbolic link here";
+    const QString ironbark = bin + "/skins/Ironbark";
+    QProcess p;
+    startsWithoutConsole(p);
+    p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(printedText(p.readAllStandardError()),
+              "trelvane-cli: " + QDir::toNativeSeparators(ironbark) + ": not saved: cannot place the files in "
+                  + QDir::toNativeSeparators(dest)
+                  + ": its lock file .trelvane.lock cannot be taken: a symbolic link, which is not "
+                    "followed\n");
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({".trelvane.lock"}));
+}
+
+// A journal written by hand to name a file outside the destination is not used:
+// the file outside is kept byte for byte, nothing is placed, and the run says
+// why, naming the journal, before each skin says it was not saved.
+TEST(CliRecovery, AJournalNamingAFileOutsideItsFolderIsNotUsed)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    const QString ironbark = bin + "/skins/Ironbark";
+    writeFile(dir.path() + "/outside/victim.txt", "the victim's bytes");
+    const QByteArray journal = withChecksum(journalStart()
+                                            + "set\nnothere\tx.skin\t../outside/victim.txt\n"
+                                              "nothere\tx_a.bmp\t\nnothere\tx_b.bmp\t\n");
+    writeFile(dest + "/.trelvane.journal", journal);
+    QProcess p;
+    startsWithoutConsole(p);
+    p.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, ironbark});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString shownDest = QDir::toNativeSeparators(dest);
+    const QString why = "the journal " + QDir::toNativeSeparators(dest + "/.trelvane.journal")
+                        + " names \"../outside/victim.txt\", which is no file of its own folder: "
+                          "nothing was renamed or removed; check the files it names, then remove it";
+    EXPECT_EQ(printedText(p.readAllStandardError()),
+              "trelvane-cli: cannot set right what an interrupted run left in " + shownDest + ": " + why
+                  + "\ntrelvane-cli: " + QDir::toNativeSeparators(ironbark)
+                  + ": not saved: cannot place the files in " + shownDest
+                  + ": what an interrupted run left there cannot be set right: " + why + "\n");
+    EXPECT_EQ(readFile(dir.path() + "/outside/victim.txt"), QByteArray("the victim's bytes"));
+    EXPECT_EQ(folderFiles(dest), QStringList({".trelvane.journal"}));
+    EXPECT_EQ(readFile(dest + "/.trelvane.journal"), journal);
+}
+
 // A batch of 600 skins for the stop tests: far more than a run can finish
 // before the test stops it, each a link to the test's own copy of a skin
 // (support/fixtures.h), listed in a file since their paths are more than a

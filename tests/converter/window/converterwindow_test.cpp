@@ -11,6 +11,8 @@
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
+#include "common/platform/platform.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <memory>
 #include <random>
 
@@ -1184,6 +1188,76 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     save(out, "Alpha");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
     EXPECT_EQ(indicator(), nullptr);
+}
+
+namespace {
+
+// Calls its function at each paint of the widget it watches, before the widget
+// paints.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> onPaint)
+        : mOnPaint(std::move(onPaint))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            mOnPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> mOnPaint;
+};
+
+} // namespace
+
+// A save whose destination's lock another run holds waits for it, and the
+// indicator says so while it waits, painted though the window takes no events
+// meanwhile; once the lock is given up the save completes, and the indicator
+// no longer speaks of the wait.
+TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
+{
+    // Painted only once shown on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    convert("a.imp", "Alpha");
+    platform::LockFile holder;
+    QString reason;
+    ASSERT_TRUE(holder.lock(out + "/.trelvane.lock", reason)) << reason.toStdString();
+    QSemaphore shown;
+    // Gives the lock up once the indicator shows the wait, or after a minute.
+    std::thread other([&] {
+        shown.tryAcquire(1, 60000);
+        holder.removeAndUnlock();
+    });
+    auto *button = window->findChild<QToolButton *>("Diagnostics");
+    ASSERT_NE(button, nullptr);
+    QString text, toolTip;
+    PaintWatch watch([&] {
+        if (!button->toolTip().contains("Waiting for the lock"))
+            return;
+        text = button->text();
+        toolTip = button->toolTip();
+        shown.release();
+    });
+    button->installEventFilter(&watch);
+    save(out, "Alpha");
+    button->removeEventFilter(&watch);
+    other.join();
+
+    EXPECT_EQ(text, "Waiting");
+    EXPECT_EQ(toolTip.split('\n').front(),
+              "Waiting for the lock of " + QDir::toNativeSeparators(out) + ", held by another run");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp"}));
+    if (indicator()) {
+        EXPECT_FALSE(indicator()->text().contains("Waiting")) << indicator()->text().toStdString();
+        EXPECT_FALSE(indicator()->toolTip().contains("Waiting for the lock"));
+    }
 }
 
 // A folder click that runs the import file clears a failed save too; one that

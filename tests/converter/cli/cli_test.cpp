@@ -1,10 +1,12 @@
 #include "support/archives.h"
 #include "common/platform/platform.h"
+#include "common/safefiles.h"
 #include "converter/outputfiles.h"
 #include "converter/report.h"
 #include "converter/session.h"
 #include "converter/skinwriter.h"
 #include "support/deadrun.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
 #include "support/privileges.h"
@@ -1262,6 +1264,47 @@ TEST(CliLeftovers, ARunInAnotherProcessNamespaceRemovesOnlyWhatNoWriterHolds)
     EXPECT_EQ(folderFiles(dest),
               QStringList({held, "Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
 #endif
+}
+
+// Every writer of the project names its temporary files alike: what a viewer's
+// write-back that died before its rename left beside a packed skin goes with a
+// batch into that folder, one still being written stays, and so do the
+// archive and a file an earlier write-back named its own way, which no lock
+// tells the liveness of.
+TEST(CliLeftovers, AWriteBackThatDiedLeavesNothingForTheNextRun)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    const QString archive = dest + "/Chrome.wsz";
+    writeFile(archive, "the archive");
+    const QString earlier = ".Chrome.wsz-1a2b3c4d5e6f.tmp";
+    writeFile(dest + "/" + earlier, "an earlier write-back's");
+    const QString dead = leaveDeadTemporaryFile(archive, "a whole new archive");
+    ASSERT_FALSE(dead.isEmpty());
+    common::TemporaryFile live(archive);
+    QString reason;
+    ASSERT_TRUE(live.open(reason)) << reason.toStdString();
+    ASSERT_EQ(live.file().write("being written"), 13);
+    ASSERT_TRUE(live.file().flush());
+    const QString held = QFileInfo(live.path()).fileName();
+    QStringList claims;
+    for (const QString &name : folderFiles(dest))
+        if (converter::isClaimName(name))
+            claims << name;
+    ASSERT_EQ(claims.size(), 1);
+
+    QProcess run;
+    run.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, bin + "/skins/Ironbark"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(printedText(run.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(readFile(dest + "/" + held), "being written");
+    QStringList expected = {earlier, held, claims.front(), "Chrome.wsz",
+                            "Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"};
+    expected.sort();
+    EXPECT_EQ(folderFiles(dest), expected);
 }
 
 // What an interrupted run left in the destination is set right before the

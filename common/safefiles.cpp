@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -295,12 +296,13 @@ int removeLeftoversBeside(const QString &folder)
                      [](const QString &name) { return isTemporaryName(name) || isClaimName(name); }))
         return 0;
     // A writer placing files holds the lock throughout, and keeps the journal
-    // until the files it moved aside are gone or back.
+    // until the files it moved aside are gone or back. The lock's file is there
+    // only while it is held.
     platform::LockFile lock;
-    const QString lockPath = dir.filePath(folderLockName());
     QString reason;
-    if (!(names.contains(folderLockName()) ? lock.tryLock(lockPath) : lock.lock(lockPath, reason)))
+    if (!lock.lock(dir.filePath(folderLockName()), reason))
         return 0;
+    const auto unlock = qScopeGuard([&] { lock.removeAndUnlock(); });
     if (QFileInfo::exists(dir.filePath(folderJournalName())))
         return 0;
     return removeLeftovers(folder);

@@ -121,10 +121,10 @@ bool writeFileDurably(const QString &path, QByteArrayView bytes, QString &reason
 int removeLeftovers(const QString &folder);
 
 // The same for a writer that places no files in the folder: the folder's lock
-// is taken without waiting for a writer that holds it (then nothing is
-// removed), and a folder whose placing a journal tells of is left to the one
-// that completes it. A folder with no file of ours is not touched. Gives the
-// number of temporary files removed.
+// is taken as a writer placing files takes it (waiting while one is at work
+// there) and removed when done, and a folder whose placing a journal tells of
+// is left to the one that completes it. A folder with no file of ours is not
+// touched. Gives the number of temporary files removed.
 int removeLeftoversBeside(const QString &folder);
 
 } // namespace common

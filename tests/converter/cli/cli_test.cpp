@@ -1,6 +1,5 @@
 #include "support/archives.h"
 #include "common/platform/platform.h"
-#include "common/safefiles.h"
 #include "converter/outputfiles.h"
 #include "converter/report.h"
 #include "converter/session.h"
@@ -1279,30 +1278,17 @@ TEST(CliLeftovers, AWriteBackThatDiedLeavesNothingForTheNextRun)
     QDir().mkpath(dest);
     const QString archive = dest + "/Chrome.wsz";
     writeFile(archive, "the archive");
-    const QString earlier = ".Chrome.wsz-1a2b3c4d5e6f.tmp";
-    writeFile(dest + "/" + earlier, "an earlier write-back's");
-    const QString dead = leaveDeadTemporaryFile(archive, "a whole new archive");
-    ASSERT_FALSE(dead.isEmpty());
-    common::TemporaryFile live(archive);
-    QString reason;
-    ASSERT_TRUE(live.open(reason)) << reason.toStdString();
-    ASSERT_EQ(live.file().write("being written"), 13);
-    ASSERT_TRUE(live.file().flush());
-    const QString held = QFileInfo(live.path()).fileName();
-    QStringList claims;
-    for (const QString &name : folderFiles(dest))
-        if (converter::isClaimName(name))
-            claims << name;
-    ASSERT_EQ(claims.size(), 1);
+    const WritersBeside writers(archive);
+    ASSERT_FALSE(HasFailure());
 
     QProcess run;
     run.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, bin + "/skins/Ironbark"});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(printedText(run.readAllStandardError()), "Skin saved!\n");
-    EXPECT_EQ(readFile(dest + "/" + held), "being written");
-    QStringList expected = {earlier, held, claims.front(), "Chrome.wsz",
-                            "Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"};
+    EXPECT_EQ(readFile(writers.live()), WritersBeside::beingWritten());
+    QStringList expected = writers.kept() + QStringList{"Chrome.wsz", "Ironbark.skin", "Ironbark_a.bmp",
+                                                        "Ironbark_b.bmp"};
     expected.sort();
     EXPECT_EQ(folderFiles(dest), expected);
 }

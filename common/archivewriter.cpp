@@ -2,12 +2,12 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/safefiles.h"
 #include "common/platform/platform.h"
 #include "common/zipdirectory.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
@@ -362,24 +362,15 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
     setLittle<quint32>(tail, endAt + end::kDirectoryStart, quint32(directoryStart));
     setLittle<quint32>(tail, endAt + end::kDirectorySize, quint32(directorySize));
 
-    // Written beside the old archive, to be renamed over it. (A QTemporaryFile
-    // keeps its file open when closed, and Windows renames no open file.)
-    const QFileInfo archive(mArchive);
-    mStaged = std::make_unique<QFile>();
-    for (int attempt = 0;; ++attempt) {
-        mStaged->setFileName(archive.path() + QStringLiteral("/.") + archive.fileName() + QLatin1Char('-')
-                             + QString::number(QRandomGenerator::global()->generate64(), 16)
-                             + QStringLiteral(".tmp"));
-        if (mStaged->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            break;
-        // A name taken by another file (a random clash) is tried again.
-        const QString failure = mStaged->errorString();
-        if (attempt == 7 || !mStaged->exists()) {
-            mStaged.reset();
-            return failure;
-        }
+    // Written beside the old archive, to be renamed over it, under a temporary
+    // name of our own, so that a writer that comes later removes it if this one
+    // dies before the rename.
+    mStaged = std::make_unique<TemporaryFile>(mArchive);
+    if (!mStaged->open(why)) {
+        mStaged.reset();
+        return why;
     }
-    const Output out(mStaged->handle());
+    const Output out(mStaged->file().handle());
     QString failure = out.copy(source, 0, *header);
     if (failure.isEmpty())
         failure = out.write(newLocal);
@@ -393,20 +384,16 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
         failure = out.write(tail);
     if (!failure.isEmpty())
         return failure;
-    if (!platform::syncFile(mStaged->handle(), why))
+    // Closed before the rename: Windows renames no open file.
+    if (!mStaged->close(TemporaryFile::Durability::Synced, why))
         return why;
-    mStaged->close();
-    if (!mStaged->setPermissions(source.permissions()))
-        return mStaged->errorString();
+    if (!mStaged->file().setPermissions(source.permissions()))
+        return mStaged->file().errorString();
     return {};
 }
 
 void ArchiveRewrite::dropStaged()
 {
-    if (!mStaged)
-        return;
-    mStaged->close();
-    mStaged->remove();
     mStaged.reset();
 }
 
@@ -420,13 +407,12 @@ ArchiveWrite ArchiveRewrite::replaceOriginal()
         why = QStringLiteral("it was removed or moved while the edit was being written: %1").arg(why);
     else if (!(now == mRead))
         why = QStringLiteral("another program changed it while the edit was being written");
-    else if (platform::replaceFile(mStaged->fileName(), mArchive, why)) {
-        mStaged.reset(); // in place: nothing left to remove
+    else {
         // Made durable, the rename lasts across a power cut, and is what a caller
         // may count on to remove what it kept until now. A folder that cannot be
         // synced leaves the edit written all the same: the archive is replaced.
         QString unsynced;
-        platform::syncFolder(QFileInfo(mArchive).path(), unsynced);
+        mStaged->replaceFinal(why, unsynced);
     }
     dropStaged();
     return {why.isEmpty(), why};

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-class QFile;
-
 namespace common {
+
+class TemporaryFile;
 
 struct ArchiveWrite
 {
@@ -63,7 +63,7 @@ private:
     QString mArchive;
     QString mError;
     platform::FileIdentity mRead; // of the archive that was read
-    std::unique_ptr<QFile> mStaged; // the new archive, until it is in place
+    std::unique_ptr<TemporaryFile> mStaged; // the new archive, until it is in place
 };
 
 // Rewrites the archive with the entry's contents replaced, as ArchiveRewrite

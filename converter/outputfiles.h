@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/safefiles.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -33,7 +35,7 @@ public:
     virtual std::unique_ptr<OutputFile> create(const QString &path, QString &reason) = 0;
 };
 
-class Claim;
+using common::Claim;
 
 // One skin's files, each written to a temporary file of our own beside its
 // final name (see isTemporaryName) and its writing to disk started when
@@ -85,33 +87,13 @@ private:
 // system's reason when it cannot be made; nothing when it can.
 std::optional<QString> filesRefused(const QString &folder);
 
-// Temporary names of our own, matched whole: a dot, the program's name, the id
-// of the process that made the file and a random part
-// (".trelvane-1234-0123456789abcdef.tmp"). Whether such a file is still in use
-// is told by its lock, never by the process id: the process may be in another
-// process namespace, or on another machine.
-bool isTemporaryName(const QString &name);
-
-// The names of claims, matched whole: the same, ending in ".claim".
-bool isClaimName(const QString &name);
-
-// Removes the temporary files that runs which died left in the folder: only
-// names of our own making, only those whose lock it can take without waiting,
-// and none that a live claim names; and the claims of runs that died. Called
-// with the folder's lock held (see placement.h), so that no file is moved aside
-// meanwhile. Gives the number of temporary files removed.
-int removeLeftovers(const QString &folder);
-
-// The names of the temporary files that removeLeftovers() would remove.
-QStringList leftoverTemporaryFiles(const QString &folder);
-
-// A new temporary name in the folder (which ends with a separator), for a file
-// moved aside.
-QString temporaryName(const QString &folder);
-
-// A file whose failed writes carry the system's reason, a full disk's too ("No
-// space left on device"), where Qt would give none.
-std::unique_ptr<QFile> systemFile(const QString &path);
+// What the writers of files share (common/safefiles.h), by their names here.
+using common::isClaimName;
+using common::isTemporaryName;
+using common::leftoverTemporaryFiles;
+using common::removeLeftovers;
+using common::systemFile;
+using common::temporaryName;
 
 // Makes the data written on the folder's file system durable (syncfs): one sync
 // for the files of many skins.

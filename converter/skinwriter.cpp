@@ -295,6 +295,10 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
         result = {unwritableStatus(failure->index), failure->file, failure->reason};
     result.recovered = placement.recovered;
     result.folderUnsynced = placement.folderUnsynced;
+    // Files that writers which died left in the folder go once the skin is in
+    // place, as a batch's do: the placing left nothing there to set right.
+    if (result.saved())
+        settleFolder(mDestination);
     if (mNotify && result.saved())
         mNotify(kSkinSaved);
     return result;

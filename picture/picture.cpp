@@ -2,11 +2,12 @@
 
 #include "picture/bmpheader.h"
 
+#include "common/safefiles.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -258,10 +259,8 @@ QByteArray encodePicture(const QImage &image)
 bool savePicture(const QImage &image, const QString &path)
 {
     const QByteArray bytes = encodePicture(image);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QString reason;
+    return !bytes.isEmpty() && common::writeFileDurably(path, bytes, reason);
 }
 
 } // namespace picture

@@ -2,10 +2,10 @@
 
 #include "common/archivesource.h"
 #include "common/paths.h"
+#include "common/safefiles.h"
 #include "common/platform/platform.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
@@ -79,13 +79,14 @@ void unpack(const QString &archive, const QString &name, const QString &unpackFo
     QTemporaryDir folder(common::join(unpackFolder, QStringLiteral("XXXXXX")));
     if (!folder.isValid())
         return;
-    folder.setAutoRemove(false);
-    QSaveFile file(common::join(folder.path(), name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+    const QString file = common::join(folder.path(), name);
+    QString unwritten;
+    if (!common::writeFileDurably(file, *bytes, unwritten))
         return;
+    folder.setAutoRemove(false);
     origin.entry = source.entryNamed(name).value_or(name);
     origin.bytes = *bytes;
-    request.file = file.fileName();
+    request.file = file;
     request.origin = std::move(origin);
 }
 

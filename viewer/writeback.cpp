@@ -3,8 +3,10 @@
 #include "common/archivesource.h"
 #include "common/archivewriter.h"
 #include "common/paths.h"
+#include "common/safefiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace viewer {
 
@@ -65,6 +67,10 @@ WriteBack writeBack(const HandedOver &edit)
         return result;
     }
     const common::ArchiveWrite written = rewrite.replaceOriginal();
+    // What write-backs and saves that died left beside the archive (the file a
+    // link leads to) goes now that this one is done there.
+    const QString target = QFileInfo(result.archive).canonicalFilePath();
+    common::removeLeftoversBeside(QFileInfo(target.isEmpty() ? result.archive : target).path());
     result.written = written.written;
     result.error = written.error;
     if (result.written) {

@@ -1,6 +1,7 @@
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
 #include "support/systemreasons.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -197,6 +198,22 @@ TEST_F(SkinWriterTest, WritesSkinFileAndBothBitmaps)
     EXPECT_EQ(picture::Picture::load(dest + "/Chrome_a.bmp")->image(), a.image());
     EXPECT_EQ(picture::Picture::load(dest + "/Chrome_b.bmp")->image(), b.image());
     EXPECT_EQ(messages, std::vector<QString>{"Skin saved!"});
+}
+
+// A save, as the window makes it, removes what writers that died left in the
+// folder (a viewer's write-back beside its archive, here) and keeps what live
+// ones are writing.
+TEST_F(SkinWriterTest, ASaveRemovesWhatDeadWritersLeftThere)
+{
+    writeFile(dest + "/Chrome.wsz", "the archive");
+    const WritersBeside writers(dest + "/Chrome.wsz");
+    ASSERT_FALSE(HasFailure());
+    const auto result = save("Chrome", dest);
+    EXPECT_EQ(result.status, SaveStatus::Saved);
+    EXPECT_EQ(readFile(writers.live()), WritersBeside::beingWritten());
+    QStringList expected = writers.kept() + QStringList{"Chrome.skin", "Chrome.wsz", "Chrome_a.bmp", "Chrome_b.bmp"};
+    expected.sort();
+    EXPECT_EQ(filesIn(dest), expected);
 }
 
 TEST_F(SkinWriterTest, TemplateLinesCopiedByteForByteWithCrLf)

@@ -1,5 +1,6 @@
 #include "picture/bmpheader.h"
 #include "picture/picture.h"
+#include "support/filesystemcalls.h"
 #include "support/fixtures.h"
 
 #include <QBuffer>
@@ -173,10 +174,28 @@ TEST(SavePicture, FailureLeavesPreviousFileAndNoLeftovers)
     // A folder where the file should go cannot be replaced.
     QDir(dir.path()).mkdir("taken.bmp");
     EXPECT_FALSE(picture::savePicture(patternImage(4, 4, 1), dir.path() + "/taken.bmp"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(folderFiles(dir.path()), QStringList());
 
     EXPECT_FALSE(picture::savePicture(QImage(), dir.path() + "/null.bmp"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/null.bmp"));
+}
+
+// A save the system fails at any step before the picture is in place leaves
+// the previous file as it was and no temporary file beside it.
+TEST(SavePicture, AFailedStepLeavesThePreviousFileAndNothingElse)
+{
+    using Kind = FileSystemCalls::Kind;
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/out.bmp";
+    writeFile(path, "old contents");
+    for (const Kind kind : {Kind::SyncFile, Kind::Replace}) {
+        SCOPED_TRACE(int(kind));
+        FileSystemCalls calls;
+        calls.fail(kind, {}, "Input/output error (made by the test)");
+        EXPECT_FALSE(picture::savePicture(patternImage(3, 3, 2), path));
+        EXPECT_EQ(readFile(path), "old contents");
+        EXPECT_EQ(folderFiles(dir.path()), QStringList({"out.bmp"}));
+    }
 }
 
 TEST(SavePicture, ReplacesExistingFile)

@@ -1,6 +1,7 @@
 #include "viewer/launcher.h"
 #include "common/platform/platform.h"
 #include "support/archives.h"
+#include "support/filesystemcalls.h"
 #include "support/fixtures.h"
 
 #include <QDesktopServices>
@@ -157,6 +158,26 @@ TEST(EditRequest, PackedSkinUnpacksTheOneBitmapPrivately)
     EXPECT_TRUE(viewer::editRequest(skin, "eqmain.bmp", unpackFolder.path()).file.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"Chrome.wsz"}));
+}
+
+// A copy that cannot be written whole hands nothing over and leaves nothing
+// in the unpack folder: no copy, no temporary file, no folder of its own.
+TEST(EditRequest, ACopyThatCannotBeWrittenLeavesNothing)
+{
+    using Kind = FileSystemCalls::Kind;
+    QTemporaryDir dir, unpackFolder;
+    const QString archive = dir.path() + "/Chrome.wsz";
+    writeZip(archive, {{"main.bmp", "main bytes"}});
+    for (const Kind kind : {Kind::SyncFile, Kind::Replace}) {
+        SCOPED_TRACE(int(kind));
+        FileSystemCalls calls;
+        calls.fail(kind, {}, "Input/output error (made by the test)");
+        const viewer::EditRequest request = viewer::editRequest(archive + "/", "main.bmp", unpackFolder.path());
+        EXPECT_TRUE(request.file.isEmpty()) << request.file.toStdString();
+        EXPECT_FALSE(request.origin);
+        EXPECT_EQ(QDir(unpackFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }
 
 TEST(EditRequest, ASlotWithoutABitmapHasNoFile)

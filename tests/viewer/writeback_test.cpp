@@ -3,6 +3,7 @@
 #include "common/archivesource.h"
 #include "support/systemreasons.h"
 #include "support/archives.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -62,6 +63,25 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
             EXPECT_EQ(readFile(archive), before);
         }
     }
+}
+
+// A write-back removes what writers that died left beside the archive, and
+// keeps what live ones are writing.
+TEST(WriteBack, RemovesWhatDeadWritersLeftBesideTheArchive)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.path() + "/skin.wsz";
+    const QString copy = dir.path() + "/copy/main.bmp";
+    writeFile(copy, patternBmpBytes(6, 4, 3));
+    writeZip(archive, {{"main.bmp", "old"}});
+    const WritersBeside writers(archive);
+    ASSERT_FALSE(HasFailure());
+    const viewer::WriteBack result = viewer::writeBack(handedOver(archive, copy, "old"));
+    EXPECT_TRUE(result.written) << result.error.toStdString();
+    EXPECT_EQ(readFile(writers.live()), WritersBeside::beingWritten());
+    QStringList expected = writers.kept() + QStringList{"skin.wsz"};
+    expected.sort();
+    EXPECT_EQ(folderFiles(dir.path()), expected);
 }
 
 // Of case twins in an archive, the editor gets the later entry, which the

@@ -5,6 +5,7 @@
 #include "converter/session.h"
 #include "converter/skinwriter.h"
 #include "support/deadrun.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
 #include "support/privileges.h"
@@ -1262,6 +1263,34 @@ TEST(CliLeftovers, ARunInAnotherProcessNamespaceRemovesOnlyWhatNoWriterHolds)
     EXPECT_EQ(folderFiles(dest),
               QStringList({held, "Ironbark.skin", "Ironbark_a.bmp", "Ironbark_b.bmp"}));
 #endif
+}
+
+// Every writer of the project names its temporary files alike: what a viewer's
+// write-back that died before its rename left beside a packed skin goes with a
+// batch into that folder, one still being written stays, and so do the
+// archive and a file an earlier write-back named its own way, which no lock
+// tells the liveness of.
+TEST(CliLeftovers, AWriteBackThatDiedLeavesNothingForTheNextRun)
+{
+    const QString bin = TRELVANE_BIN_DIR;
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/dest";
+    QDir().mkpath(dest);
+    const QString archive = dest + "/Chrome.wsz";
+    writeFile(archive, "the archive");
+    const WritersBeside writers(archive);
+    ASSERT_FALSE(HasFailure());
+
+    QProcess run;
+    run.start(TRELVANE_CLI, {"--import", bin + "/winamp.imp", "--dest", dest, bin + "/skins/Ironbark"});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_EQ(printedText(run.readAllStandardError()), "Skin saved!\n");
+    EXPECT_EQ(readFile(writers.live()), WritersBeside::beingWritten());
+    QStringList expected = writers.kept() + QStringList{"Chrome.wsz", "Ironbark.skin", "Ironbark_a.bmp",
+                                                        "Ironbark_b.bmp"};
+    expected.sort();
+    EXPECT_EQ(folderFiles(dest), expected);
 }
 
 // What an interrupted run left in the destination is set right before the

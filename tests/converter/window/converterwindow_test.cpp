@@ -8,6 +8,7 @@
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
 #include "support/deadrun.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
@@ -1258,6 +1259,25 @@ TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
         EXPECT_FALSE(indicator()->text().contains("Waiting")) << indicator()->text().toStdString();
         EXPECT_FALSE(indicator()->toolTip().contains("Waiting for the lock"));
     }
+}
+
+// The window's save removes what writers that died left in the folder: a
+// write-back's archive that never got its rename, a killed run's claim; and
+// keeps what a live writer is writing there.
+TEST_F(ConverterWindowTest, ASaveRemovesWhatDeadWritersLeftThere)
+{
+    convert("a.imp", "Alpha");
+    writeFile(out + "/Chrome.wsz", "the archive");
+    const WritersBeside writers(out + "/Chrome.wsz");
+    const QString deadClaim = ".trelvane-1-0123456789abcdef.claim";
+    writeFile(out + "/" + deadClaim, writers.dead().toUtf8() + "\n");
+    ASSERT_FALSE(HasFailure());
+    save(out, "Alpha");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(readFile(writers.live()), WritersBeside::beingWritten());
+    QStringList expected = writers.kept() + QStringList{"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp", "Chrome.wsz"};
+    expected.sort();
+    EXPECT_EQ(folderFiles(out), expected);
 }
 
 // A folder click that runs the import file clears a failed save too; one that

@@ -86,19 +86,31 @@ bool describesData(quint16 id)
 
 // Calls `each` with each field of an extra field block and its bytes, header
 // included; a field that runs past the block's end ends it, handed out whole.
+// False for such a field, which unpackers refuse the entry for; bytes too few
+// for a field's header (padding) are handed out and are no fault.
 template<typename Each>
-void forEachField(QByteArrayView extra, Each each)
+bool forEachField(QByteArrayView extra, Each each)
 {
     qsizetype at = 0;
+    bool whole = true;
     while (at + 4 <= extra.size()) {
         const qsizetype length = 4 + little<quint16>(extra.data() + at + 2);
-        if (at + length > extra.size())
+        if (at + length > extra.size()) {
+            whole = false;
             break;
+        }
         each(little<quint16>(extra.data() + at), extra.sliced(at, length));
         at += length;
     }
     if (at < extra.size())
         each(quint16(0), extra.sliced(at));
+    return whole;
+}
+
+// Whether every field of the block lies within it.
+bool fieldsWhole(QByteArrayView extra)
+{
+    return forEachField(extra, [](quint16, QByteArrayView) {});
 }
 
 QByteArray withoutDataFields(QByteArrayView extra)
@@ -290,6 +302,12 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
     oldLocal += readAt(source, *header + kLocalBytes, nameBytes + extraBytes, why);
     if (!why.isEmpty())
         return why;
+    // An entry whose extra fields run past their block cannot be unpacked, and
+    // the new entry would keep them.
+    const qsizetype centralStart = kCentralBytes + old.field16(central::kNameBytes);
+    if (!fieldsWhole(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes))
+        || !fieldsWhole(QByteArrayView(old.stored).sliced(centralStart, old.field16(central::kExtraBytes))))
+        return QStringLiteral("the header of %1 is damaged").arg(entry);
     const quint16 localFlags = little<quint16>(oldLocal.constData() + local::kFlags);
     qint64 oldEnd = *header + oldLocal.size() + old.field32(central::kPackedSize);
     if (localFlags & kDescriptorFlag) {

@@ -170,6 +170,44 @@ TEST_F(ArchiveWriterTest, RefusesWhatItCannotKeepAndSaysWhy)
     }
 }
 
+// An entry whose extra fields run past their block cannot be unpacked; a new
+// entry keeping them could not be either: it is refused, the archive left. A
+// block that ends in bytes too few for a field's header (padding) is written.
+TEST_F(ArchiveWriterTest, AnEntryWhoseExtraFieldsRunPastTheirBlockIsRefused)
+{
+    const QByteArray main = patternBmpBytes(6, 6, 1);
+    const QByteArray edit = patternBmpBytes(3, 3, 7);
+    // A field of id 0x6975 said to hold 0x6E69 bytes, of which the block holds 4.
+    const QByteArray overlong = QByteArray::fromHex("7569696e") + "abcd";
+    const QByteArray padded = QByteArray::fromHex("75690400") + "abcd" + QByteArray(3, '\0');
+    struct Case
+    {
+        const char *name;
+        QByteArray extra;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a field past the block", overlong, false},
+        {"a whole field and padding", padded, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes =
+            zipBytes({{.name = "main.bmp", .data = main, .extra = c.extra}, {.name = "text.bmp", .data = "text"}});
+        writeFile(archive(), bytes);
+        const common::ArchiveWrite result = common::replaceArchiveEntry(archive(), "main.bmp", edit);
+        EXPECT_EQ(result.written, c.written) << result.error.toStdString();
+        if (c.written) {
+            EXPECT_EQ(common::ArchiveSkinSource(archive()).read("main.bmp"), edit);
+        } else {
+            EXPECT_EQ(result.error, "the header of main.bmp is damaged");
+            EXPECT_EQ(readFile(archive()), bytes);
+        }
+        EXPECT_EQ(common::ArchiveSkinSource(archive()).read("text.bmp"), QByteArray("text"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
+    }
+}
+
 quint16 at16(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<quint16>(bytes.constData() + at);

@@ -1,6 +1,7 @@
 #include "converter/placement.h"
 
 #include "common/paths.h"
+#include "common/safefiles.h"
 #include "common/platform/platform.h"
 #include "converter/counted.h"
 #include "converter/journal.h"
@@ -19,8 +20,9 @@ namespace {
 
 using Failure = StagedFiles::Failure;
 
-const QString kLockName = QStringLiteral(".trelvane.lock");
-const QString kJournalName = QStringLiteral(".trelvane.journal");
+// The names every writer into a folder meets on (common/safefiles.h).
+const QString kLockName = common::folderLockName();
+const QString kJournalName = common::folderJournalName();
 
 // One file of a set, by its names in the destination folder (see journal.h).
 // The names are relative, so that a run on another machine, which may reach the

@@ -153,16 +153,6 @@ TEST(Leftovers, OnlyOurOwnThatNoWriterHolds)
     EXPECT_EQ(filesIn(dir.path()), kept);
 }
 
-// Writers that only remove leftovers beside their files (the viewer's
-// write-back, common/safefiles) take the placing's lock and heed its journal
-// by these names: a placing under other names would lose the files it moved
-// aside to them.
-TEST(Leftovers, EveryWriterMeetsOnThePlacingsLockAndJournal)
-{
-    EXPECT_EQ(converter::lockFileName(), common::folderLockName());
-    EXPECT_EQ(converter::journalName(), common::folderJournalName());
-}
-
 // A batch's claim names the files it has committed and not yet placed, and goes
 // with the last of them.
 TEST(Leftovers, CommittedFilesAreClaimedUntilPlaced)

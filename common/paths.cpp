@@ -131,7 +131,8 @@ enum class Kind { File, Folder };
 // the folder lacks.
 bool isKind(const QFileInfo &info, Kind kind)
 {
-    return kind == Kind::File ? info.exists() && !info.isDir() : info.isDir();
+    // One look at the file: what isDir() learns tells whether it exists too.
+    return kind == Kind::File ? !info.isDir() && info.exists() : info.isDir();
 }
 
 // One component inside one folder: the exact name, else the first

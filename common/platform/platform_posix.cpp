@@ -204,7 +204,8 @@ void LockFile::unlock()
 FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
 {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO or a device; it
-    // means nothing to a regular file, and is cleared before the reading.
+    // means nothing to a regular file, whose reads never wait for a writer, and
+    // is left as it is.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -213,7 +214,6 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     }
     FileOpen refused = FileOpen::Failed;
     struct stat status;
-    int flags = -1;
     if (::fstat(fd, &status) != 0) {
         reason = systemReason(errno);
     } else if (S_ISDIR(status.st_mode)) {
@@ -221,9 +221,6 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     } else if (!S_ISREG(status.st_mode)) {
         refused = FileOpen::NotRegular;
         reason = notRegularFileReason();
-    } else if ((flags = ::fcntl(fd, F_GETFL)) < 0
-               || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        reason = systemReason(errno);
     } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         return FileOpen::Opened;
     } else {

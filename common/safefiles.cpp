@@ -1,12 +1,12 @@
 #include "common/safefiles.h"
 
+#include "common/paths.h"
 #include "common/platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -313,22 +313,25 @@ QStringList leftoverTemporaryFiles(const QString &folder)
     return names;
 }
 
+bool holdsFilesOfOurs(const QString &folder)
+{
+    const QStringList names = platform::namesInFolder(folder);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) {
+        return name == folderJournalName() || name == folderLockName() || isTemporaryName(name)
+               || isClaimName(name);
+    });
+}
+
 int removeLeftoversBeside(const QString &folder)
 {
-    const QDir dir(folder);
-    const QStringList names = platform::namesInFolder(folder);
-    if (std::none_of(names.begin(), names.end(),
-                     [](const QString &name) { return isTemporaryName(name) || isClaimName(name); }))
+    if (!holdsFilesOfOurs(folder))
         return 0;
+    const QString dir = ensureTrailingSeparator(folder);
     // A writer placing files holds the lock throughout, and keeps the journal
-    // until the files it moved aside are gone or back. The lock's file is there
-    // only while it is held.
-    platform::LockFile lock;
+    // until the files it moved aside are gone or back.
+    FolderLock lock;
     QString reason;
-    if (!lock.lock(dir.filePath(folderLockName()), reason))
-        return 0;
-    const auto unlock = qScopeGuard([&] { lock.removeAndUnlock(); });
-    if (QFileInfo::exists(dir.filePath(folderJournalName())))
+    if (!lock.take(dir, reason) || QFileInfo::exists(dir + folderJournalName()))
         return 0;
     return removeLeftovers(folder);
 }

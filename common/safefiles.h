@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/platform.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -123,6 +125,33 @@ int removeLeftovers(const QString &folder);
 
 // The names of the temporary files that removeLeftovers() would remove.
 QStringList leftoverTemporaryFiles(const QString &folder);
+
+// The folder's lock (folderLockName()), whose file is there only while it is
+// held: taken by a writer that places files into the folder or sets it right,
+// and removed when that ends, however it ends.
+class FolderLock
+{
+public:
+    FolderLock() = default;
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    ~FolderLock() { mLock.removeAndUnlock(); }
+
+    // The folder ends with a separator. False and no reason when the wait's
+    // stop ended it.
+    bool take(const QString &folder, QString &reason, const platform::LockWait &wait = {})
+    {
+        return mLock.lock(folder + folderLockName(), reason, wait);
+    }
+
+private:
+    platform::LockFile mLock;
+};
+
+// Whether the folder holds a file of our own that a writer leaves only when it
+// dies (or while it is at work): a journal, a lock file, temporary files,
+// claims.
+bool holdsFilesOfOurs(const QString &folder);
 
 // The same for a writer that places no files in the folder: the folder's lock
 // is taken as a writer placing files takes it (waiting while one is at work

@@ -206,37 +206,8 @@ private:
     std::unique_ptr<QFile> mFile;
 };
 
-// The folder's lock, whose file is there only while it is held: taken to place
-// a group or to settle the folder, and removed when that ends, however it ends.
-class FolderLock
-{
-public:
-    FolderLock() = default;
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-    ~FolderLock() { mLock.removeAndUnlock(); }
-
-    // False and no reason when the wait's stop ended it.
-    bool take(const QString &folder, QString &reason, const platform::LockWait &wait)
-    {
-        return mLock.lock(folder + kLockName, reason, wait);
-    }
-
-private:
-    platform::LockFile mLock;
-};
-
-// Whether the folder holds a file of our own that a run leaves only when it
-// dies (or while it is at work): a journal, a lock file, temporary files,
-// claims.
-bool holdsFilesOfOurs(const QString &folder)
-{
-    const QStringList names = platform::namesInFolder(folder);
-    return std::any_of(names.begin(), names.end(), [](const QString &name) {
-        return name == kJournalName || name == kLockName || isTemporaryName(name)
-               || isClaimName(name);
-    });
-}
+using common::FolderLock;
+using common::holdsFilesOfOurs;
 
 bool anyTemporaryLeft(const QString &folder, const SetFiles &set)
 {

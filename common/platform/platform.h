@@ -162,11 +162,10 @@ public:
 
     // Made when missing, then locked, waiting while another holds the lock.
     // The holder may remove the file before giving the lock up
-    // (removeAndUnlock()), so that it is there only while it is held: a lock
-    // taken on a file that the path no longer names (removed, or removed and
-    // made again, meanwhile) is given up and taken again on the file that
-    // stands there now. So processes on any machine that shares the folder
-    // meet on one file. False and the system's reason when the file cannot be
+    // (removeAndUnlock()), so that it is there only while it is held: the lock
+    // is kept only on the file the path names once it is taken, else given up
+    // and taken on the file that stands there. So processes on any machine
+    // that shares the folder meet on one file. False and the system's reason when the file cannot be
     // opened or locked, or linkNotFollowedReason() when the name is a link;
     // false and no reason when the wait's stop ended it.
     bool lock(const QString &path, QString &reason, const LockWait &wait = {});

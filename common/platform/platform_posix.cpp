@@ -156,9 +156,9 @@ bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
             ::close(fd);
             return false;
         }
-        // The holder we waited for may have removed the file before giving its
-        // lock up, and another may have made a new one under the name since: a
-        // lock on a file the path no longer names excludes nobody.
+        // A holder removes the file before giving its lock up, and another may
+        // make a new one under the name: only a lock on the file the path names
+        // excludes the others.
         FileIdentity held, named;
         QString unknown;
         if (fileIdentity(fd, held, unknown) && fileIdentity(path, named, unknown)

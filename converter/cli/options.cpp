@@ -172,8 +172,8 @@ std::optional<QString> misuse(const QCommandLineParser &parser, const Definition
 // in `arguments` with its bad bytes replaced, which makes a path to nothing; it
 // is shown from its bytes instead. The arguments are parsed once more with such
 // names shown so, which leaves every skin in its place: only an argument that
-// starts with '-' can be an option and decide what the next one is, and those
-// stay as they are.
+// starts with '-' before a "--" can be an option and decide what the next one
+// is, and those stay as they are; after it, every argument is a skin.
 std::vector<SkinArgument> skinsNamed(const QCommandLineParser &parser,
                                      const QStringList &arguments,
                                      const QByteArrayList &argumentBytes)
@@ -183,8 +183,13 @@ std::vector<SkinArgument> skinsNamed(const QCommandLineParser &parser,
     if (argumentBytes.size() == arguments.size()) {
         QStringList shownArguments = arguments;
         bool anyShown = false;
+        bool onlySkins = false;
         for (qsizetype i = 0; i < arguments.size(); ++i) {
-            if (argumentBytes[i].startsWith('-'))
+            if (!onlySkins && argumentBytes[i] == "--") {
+                onlySkins = true;
+                continue;
+            }
+            if (!onlySkins && argumentBytes[i].startsWith('-'))
                 continue;
             if (const auto shown = common::shownIfNotUtf8(argumentBytes[i])) {
                 shownArguments[i] = *shown;

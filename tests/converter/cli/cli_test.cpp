@@ -559,11 +559,16 @@ TEST_F(CliTest, ASkinNameThatIsNoValidUtf8IsToldAndNotTried)
 #ifndef Q_OS_WIN
     // Folders of those names, skins but for theirs: a run that found them would
     // convert them. Qt cannot name them, to make them or to remove them.
+    // After "--" a name that starts with '-' is a skin too, here one named
+    // relative to the working folder.
+    const QByteArray dashed = QFile::encodeName(root + "/out/") + "-\xFF";
     const auto removeBad = qScopeGuard([&] {
         for (const QByteArray &name : bad) {
             ::unlink((skins + name + "/main.bmp").constData());
             ::rmdir((skins + name).constData());
         }
+        ::unlink((dashed + "/main.bmp").constData());
+        ::rmdir(dashed.constData());
     });
     const QByteArray bitmap = readFile(chrome + "/MAIN.BMP");
     for (const QByteArray &name : bad) {
@@ -573,20 +578,27 @@ TEST_F(CliTest, ASkinNameThatIsNoValidUtf8IsToldAndNotTried)
         EXPECT_EQ(::write(fd, bitmap.constData(), size_t(bitmap.size())), bitmap.size());
         ::close(fd);
     }
+    ASSERT_EQ(::mkdir(dashed.constData(), 0700), 0);
+    const int fd = ::open((dashed + "/main.bmp").constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bitmap.constData(), size_t(bitmap.size())), bitmap.size());
+    ::close(fd);
     // On the command line, among options and valid names of any letters.
     writePatternBmp(root + QString::fromUtf8("/skins/Caf\u00e9/main.bmp"), 20, 10, 5);
     QByteArrayList arguments = {"--import", QFile::encodeName(root + "/app/test.imp"), "-j", "2",
                                 "--dest", QFile::encodeName(root + "/argv")};
     for (const QByteArray &name : bad)
         arguments << skins + name;
-    arguments << "--" << skins + "Caf\xC3\xA9" << QFile::encodeName(chrome);
+    arguments << "--" << skins + "Caf\xC3\xA9" << "-\xFF" << QFile::encodeName(chrome);
     const CliRun r = runBytes(arguments);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     for (const QString &name : shown)
         EXPECT_TRUE(told(r, name)) << name.toStdString() << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("trelvane-cli: -\\xFF: its name is not valid UTF-8;"))
+        << r.err.toStdString();
     EXPECT_EQ(r.err.count("Skin saved!"), 2) << r.err.toStdString();
-    EXPECT_TRUE(withoutTime(r.err).endsWith("trelvane-cli: 5 skins: 0 saved, 2 saved with warnings, "
-                                            "3 not saved, 0 not tried, T s\n"))
+    EXPECT_TRUE(withoutTime(r.err).endsWith("trelvane-cli: 6 skins: 0 saved, 2 saved with warnings, "
+                                            "4 not saved, 0 not tried, T s\n"))
         << r.err.toStdString();
     EXPECT_EQ(outFiles(root + "/argv"),
               QStringList({"Café.skin", "Café_a.bmp", "Café_b.bmp", "Chrome.skin", "Chrome_a.bmp",

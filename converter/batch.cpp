@@ -333,7 +333,7 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
         if (group.results.empty())
             continue;
         const Placement placed =
-            placeGroup(group.results, mDestination, mOptions.dryRun, {mOnLockWait, mStop});
+            placeGroup(group.results, mDestination, mOptions.dryRun, {mOnLockWait, mStop, {}});
         if (summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = placed.folderUnsynced;
         summary.recovered.add(placed.recovered);

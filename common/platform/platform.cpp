@@ -103,7 +103,11 @@ bool LockWaiter::pause()
         mTold = true;
         if (mWait.onLongWait)
             mWait.onLongWait();
+    } else if (mTold && mWait.meanwhile) {
+        mWait.meanwhile();
     }
+    if (stopped())
+        return false;
     std::this_thread::sleep_for(mPause);
     mPause = std::min<std::chrono::milliseconds>(2 * mPause, 50ms);
     return !stopped();

@@ -140,6 +140,9 @@ struct LockWait
     std::function<void()> onLongWait;
     // Once set (a signal handler may set it), the wait ends without the lock.
     const std::atomic<bool> *stop = nullptr;
+    // Called on the waiting thread at each pause once the wait was told, so
+    // that whoever waits can keep a way of ending it answering.
+    std::function<void()> meanwhile;
 };
 
 // Why a lock file that is a symbolic link (on Windows any reparse point) is

@@ -118,7 +118,7 @@ int convert(const cli::Options &options)
     // the destination's lock is waited for ends the wait, and no skin is tried.
     cli::stopOnSignals();
     const platform::LockWait lockWait{
-        [&] { terminal.say(cli::lockWaitLine(options.destination)); }, &cli::stopRequested()};
+        [&] { terminal.say(cli::lockWaitLine(options.destination)); }, &cli::stopRequested(), {}};
     const converter::BatchCheck check = converter::prepareBatch(
         options.importFile, options.destination, !options.batch.dryRun, lockWait);
     cli::tellRecovery(terminal, check.recovered, options.destination);

@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
+#include <QProgressDialog>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -143,7 +144,7 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     if (!mUser.settingsFile.isEmpty())
         mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
     mSession.setNotify([this](const QString &text) { tell(text); });
-    mSession.setLockWait({[this] { showLockWait(); }, nullptr});
+    mSession.setLockWait({[this] { showLockWait(); }, &mStopLockWait, [] { QCoreApplication::processEvents(); }});
     mSession.setObserver(&mDiagnostics);
     mChooseImportFile = [this](const QString &startFolder) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
@@ -512,7 +513,16 @@ void ConverterWindow::saveSkin()
     }
     mSession.setImportFile(importFile());
     const QString destination = common::typed(mSavePath->text());
-    const SaveResult result = mSession.save(destination, mSkinName->text());
+    SaveResult result;
+    {
+        // A change on disk told while the save waits for its lock is run after it.
+        const QScopedValueRollback running(mRunning, true);
+        mStopLockWait = false;
+        result = mSession.save(destination, mSkinName->text());
+        mLockWaitBox.reset();
+    }
+    if (std::exchange(mRunAgainAfter, false))
+        QTimer::singleShot(0, this, &ConverterWindow::runAgain);
     mDiagnostics.setSaveWaiting({});
     mDiagnostics.setSaveFailure(saveFailureText(result));
     mDiagnostics.setSaveNotes(saveNotes(result, destination));
@@ -520,14 +530,23 @@ void ConverterWindow::saveSkin()
 }
 
 // The save waits for the destination's lock, which another run holds: the
-// indicator says so at once, painted now, as the window takes no events until
-// the save ends.
+// indicator says so, painted now, and a box that holds the window until the
+// save ends offers to stop waiting, which leaves the skin unsaved.
 void ConverterWindow::showLockWait()
 {
-    mDiagnostics.setSaveWaiting(QStringLiteral("Waiting for the lock of %1, held by another run")
-                                    .arg(common::shown(common::typed(mSavePath->text()))));
+    const QString waiting = QStringLiteral("Waiting for the lock of %1, held by another run")
+                                .arg(common::shown(common::typed(mSavePath->text())));
+    mDiagnostics.setSaveWaiting(waiting);
     showDiagnostics();
     mIndicator->repaint();
+    auto *box = new QProgressDialog(waiting, QStringLiteral("Stop Waiting"), 0, 0, this);
+    box->setObjectName(QStringLiteral("LockWait"));
+    box->setWindowTitle(windowTitle());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setMinimumDuration(0);
+    connect(box, &QProgressDialog::canceled, this, [this] { mStopLockWait = true; });
+    box->show();
+    mLockWaitBox.reset(box);
 }
 
 void ConverterWindow::setGapFilling(const GapFillingSetup &setup)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressDialog;
 class QPushButton;
 class QSettings;
 class QToolButton;
@@ -170,7 +172,9 @@ private:
     QString mNotConverted;
     bool mRunningAgain = false; // a run of its own: what it says goes to the indicator
     bool mRunning = false;
-    bool mRunAgainAfter = false; // what it read changed while a run was under way
+    bool mRunAgainAfter = false; // what it read changed while a run or save was under way
+    std::atomic<bool> mStopLockWait{false};      // set from the box of a save's wait
+    std::unique_ptr<QProgressDialog> mLockWaitBox; // shown while a save waits for its lock
     Notify mNotify;
     ChooseFile mChooseImportFile;
     QColor mSourceBackground;

@@ -188,7 +188,7 @@ TEST(LockFile, AWaitIsToldAndEndsWithTheLockOrByTheStop)
                                     if (stopped)
                                         stop = true;
                                 },
-                                &stop};
+                                &stop, {}};
         platform::LockFile waiter;
         std::atomic<bool> taken{false};
         QString why = QStringLiteral("unset");

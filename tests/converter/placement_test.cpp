@@ -230,7 +230,7 @@ TEST(Placement, AStoppedWaitForTheLockTouchesNothing)
                                       ++told;
                                       stop = true;
                                   },
-                                  &stop};
+                                  &stop, {}};
 
     const converter::Settled settled = converter::settleFolder(folder, wait);
     EXPECT_EQ(told, 1);

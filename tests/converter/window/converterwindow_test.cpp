@@ -30,6 +30,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QProcessEnvironment>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1259,6 +1260,53 @@ TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
         EXPECT_FALSE(indicator()->text().contains("Waiting")) << indicator()->text().toStdString();
         EXPECT_FALSE(indicator()->toolTip().contains("Waiting for the lock"));
     }
+}
+
+// A save that waits for the lock shows a box that stops the wait: the skin is
+// not saved, the indicator says why, and nothing of the save stays in the
+// folder.
+TEST_F(ConverterWindowTest, ASaveWaitingForTheLockCanBeStopped)
+{
+    convert("a.imp", "Alpha");
+    platform::LockFile holder;
+    QString reason;
+    ASSERT_TRUE(holder.lock(out + "/.trelvane.lock", reason)) << reason.toStdString();
+    QSemaphore done;
+    // Gives the lock up once the save is over, or after a minute.
+    std::thread other([&] {
+        done.tryAcquire(1, 60000);
+        holder.removeAndUnlock();
+    });
+    QString boxText;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto *box = window->findChild<QProgressDialog *>("LockWait");
+        if (!box || !box->isVisible() || !boxText.isEmpty())
+            return;
+        boxText = box->labelText();
+        auto *stop = box->findChild<QPushButton *>();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->text(), "Stop Waiting");
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    look.start(10);
+    save(out, "Alpha");
+    look.stop();
+    done.release();
+    other.join();
+
+    EXPECT_EQ(boxText, "Waiting for the lock of " + QDir::toNativeSeparators(out) + ", held by another run");
+    EXPECT_EQ(window->findChild<QProgressDialog *>("LockWait"), nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(folderFiles(out), QStringList());
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "Not saved");
+    EXPECT_TRUE(indicator()->toolTip().contains("stopped while waiting for its lock file .trelvane.lock"))
+        << indicator()->toolTip().toStdString();
+    // The next save, with the lock free, saves.
+    save(out, "Alpha");
+    EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+    EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp"}));
 }
 
 // The window's save removes what writers that died left in the folder: a

@@ -111,29 +111,36 @@ std::optional<Failure> placeForward(const QString &folder, const SetFiles &set, 
     return std::nullopt;
 }
 
-// Puts a set back as it was before its placing: each previous file back under
-// its name, each file placed where there was none removed, then the temporary
-// files removed. Whatever of that was done already is passed over. The first
-// file that cannot be put back, if one cannot.
+// Puts a set back as it was before its placing, last file to first: each file
+// placed back under its temporary name (its previous file, when it had one, is
+// aside), then each previous file back under its name. Whatever of that was
+// done already is passed over. Every step leaves each new file under its final
+// or its temporary name, so that a put-back cut short by a death, before its
+// journal was marked, is completed instead, which makes the set whole as well;
+// the temporary files are removed once the journal is gone (removeTemporaries).
+// The first file that cannot be put back, if one cannot.
 std::optional<Failure> putBack(const QString &folder, const SetFiles &set)
 {
     for (qsizetype i = qsizetype(set.size()) - 1; i >= 0; --i) {
         const SetFile &file = set[size_t(i)];
         const QString final = folder + file.final;
+        const QString temporary = folder + file.temporary;
+        const bool aside = !file.aside.isEmpty() && present(folder + file.aside);
         QString reason;
-        if (!file.aside.isEmpty()) {
-            if (present(folder + file.aside)
-                && !platform::replaceFile(folder + file.aside, final, reason))
-                return Failure{i, final, reason};
-        } else if (!QFileInfo::exists(folder + file.temporary) && isPrevious(final)) {
-            QFile placed(final);
-            if (!placed.remove())
-                return Failure{i, final, placed.errorString()};
-        }
+        if (!present(temporary) && isPrevious(final) && (file.aside.isEmpty() || aside)
+            && !platform::replaceFile(final, temporary, reason))
+            return Failure{i, final, reason};
+        if (aside && !platform::replaceFile(folder + file.aside, final, reason))
+            return Failure{i, final, reason};
     }
+    return std::nullopt;
+}
+
+// The new files of a set put back, once no journal names them.
+void removeTemporaries(const QString &folder, const SetFiles &set)
+{
     for (const SetFile &file : set)
         QFile::remove(folder + file.temporary);
-    return std::nullopt;
 }
 
 void removeAsides(const QString &folder, const SetFiles &set)
@@ -184,8 +191,8 @@ public:
 
     // Says, durably, that the set is being put back, before anything of it is:
     // whoever finds the journal then puts it back too, rather than completing
-    // it. A mark that cannot be written leaves the set to be completed, if it can
-    // be, which makes it whole as well.
+    // it. A mark that cannot be written leaves the set to be completed, if the
+    // put-back is cut short, which makes it whole as well (see putBack()).
     void markPuttingBack(qsizetype set)
     {
         if (!mFile->isOpen() && !mFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
@@ -318,6 +325,7 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
         return recovery;
     }
     std::vector<bool> placed(text.sets.size());
+    std::vector<bool> putBackSets(text.sets.size());
     for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
         const SetFiles &set = text.sets[size_t(s)];
         if (!text.puttingBack.count(s)) {
@@ -338,6 +346,7 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
                                + stuck->reason;
             return recovery;
         }
+        putBackSets[size_t(s)] = true;
         ++recovery.rolledBack;
     }
     // The renames last before the journal that could redo them goes.
@@ -347,6 +356,9 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
         if (placed[s])
             removeAsides(folder, text.sets[s]);
     journal.remove();
+    for (size_t s = 0; s < text.sets.size(); ++s)
+        if (putBackSets[s])
+            removeTemporaries(folder, text.sets[s]);
     return recovery;
 }
 
@@ -437,6 +449,7 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     }
 
     bool stuck = false;
+    std::vector<bool> putBackSets(sets.size());
     for (size_t i = 0; i < sets.size(); ++i) {
         if (auto failure = placeForward(folder, plans[i], Start::Afresh)) {
             // Each file named as the save named it.
@@ -449,6 +462,8 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
                 failure->reason += QStringLiteral("; the previous files could not all be put "
                                                   "back: %1: %2")
                                        .arg(files[size_t(notBack->index)].final, notBack->reason);
+            } else {
+                putBackSets[i] = true;
             }
             placement.failures[i] = std::move(failure);
         }
@@ -462,6 +477,9 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         if (!placement.failures[i])
             removeAsides(folder, plans[i]);
     journal.remove();
+    for (size_t i = 0; i < sets.size(); ++i)
+        if (putBackSets[i])
+            removeTemporaries(folder, plans[i]);
     return placement;
 }
 

@@ -6,6 +6,7 @@
 // group are both checked.
 
 #include "converter/batch.h"
+#include "converter/outputfiles.h"
 #include "converter/placement.h"
 #include "converter/skinwriter.h"
 #include "picture/picture.h"
@@ -191,6 +192,48 @@ TEST_F(DurableSaves, AFailedSyncRefusesTheSaveAndKeepsThePreviousFiles)
         EXPECT_TRUE(saveFailureText(result).contains(reason)) << saveFailureText(result).toStdString();
         EXPECT_EQ(contents(), previous);
     }
+}
+
+// A set whose rename fails is put back last file to first: each file placed
+// goes back under its temporary name before its previous file comes back, so
+// that at every step each new file stands under its final or its temporary
+// name, and a put-back cut short can be completed instead. The temporary files
+// go after the journal.
+TEST_F(DurableSaves, AFailedRenameIsPutBackKeepingEveryNewFileUnderAName)
+{
+    ASSERT_TRUE(save("Chrome", 1).saved());
+    const QMap<QString, QByteArray> previous = contents();
+    Calls calls;
+    {
+        FileSystemCalls recorded;
+        recorded.fail(Kind::Replace, "Chrome_b.bmp", "Input/output error (made by the test)", 1);
+        EXPECT_FALSE(save("Chrome", 5).saved());
+        calls = recorded.calls();
+    }
+    EXPECT_EQ(contents(), previous);
+    // The renames by file name, those of ours by the order they first appear.
+    QStringList renames;
+    QMap<QString, QString> ours;
+    const auto named = [&](const QString &path) {
+        const QString name = QFileInfo(path).fileName();
+        if (!converter::isTemporaryName(name))
+            return name.toLower(); // as the system gives it, which may fold case
+        if (!ours.contains(name))
+            ours[name] = "x" + QString::number(ours.size() + 1);
+        return ours[name];
+    };
+    for (const FileSystemCalls::Call &call : calls)
+        if (call.kind == Kind::Replace)
+            renames << named(call.path) + ">" + named(call.to);
+    EXPECT_EQ(renames, QStringList({
+                           // Each previous file aside, then the new file in place.
+                           "chrome.skin>x1", "x2>chrome.skin", "chrome_a.bmp>x3", "x4>chrome_a.bmp",
+                           "chrome_b.bmp>x5", "x6>chrome_b.bmp", // refused
+                           // Put back, last to first.
+                           "x5>chrome_b.bmp", "chrome_a.bmp>x4", "x3>chrome_a.bmp",
+                           "chrome.skin>x2", "x1>chrome.skin",
+                       }))
+        << FileSystemCalls::shown(calls);
 }
 
 TEST_F(DurableSaves, AFailedSyncRefusesTheBatchGroupAndKeepsThePreviousFiles)

@@ -81,17 +81,26 @@ std::vector<DeadCase> deadCases()
             cases.push_back({"Placing" + over + "After" + std::to_string(steps), dead, Left::New,
                              steps < renames ? 1 : 0, 0});
         }
-        // Died putting back after a failed rename of each file, at each step.
+        // Died putting back after a failed rename of each file, at each step;
+        // the put-back marked in the journal, or its mark never written: then
+        // the set is completed instead.
         dead.steps = 0;
-        for (int failedAt = 0; failedAt < 3; ++failedAt) {
-            dead.failedAt = failedAt;
-            for (int undone = 0; undone <= dead.puttingBackSteps(); ++undone) {
-                dead.undone = undone;
-                cases.push_back({"PuttingBack" + over + "FailedAt" + std::to_string(failedAt)
-                                     + "After" + std::to_string(undone),
-                                 dead, previous ? Left::Previous : Left::Nothing, 0, 1});
+        for (const bool markLost : {false, true}) {
+            dead.markLost = markLost;
+            for (int failedAt = 0; failedAt < 3; ++failedAt) {
+                dead.failedAt = failedAt;
+                for (int undone = 0; undone <= dead.puttingBackSteps(); ++undone) {
+                    dead.undone = undone;
+                    cases.push_back({std::string(markLost ? "Unmarked" : "") + "PuttingBack" + over
+                                         + "FailedAt" + std::to_string(failedAt) + "After"
+                                         + std::to_string(undone),
+                                     dead,
+                                     markLost ? Left::New : previous ? Left::Previous : Left::Nothing,
+                                     markLost ? 1 : 0, markLost ? 0 : 1});
+                }
             }
         }
+        dead.markLost = false;
         dead.failedAt = -1;
         dead.undone = 0;
         dead.tornJournal = true;

@@ -11,8 +11,7 @@
 
 namespace {
 
-// A rename, or a removal when `to` is empty; a removal of the temporary files
-// when both are.
+// A rename, or a removal when `to` is empty.
 struct Step
 {
     QString from, to;
@@ -93,14 +92,14 @@ void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
     } else {
         if (dead.previous)
             steps.push_back({names[dead.failedAt], asideOf(dead.failedAt)});
-        journal += rollbackMark(0);
+        if (!dead.markLost)
+            journal += rollbackMark(0);
         for (int i = dead.failedAt; i >= 0; --i) {
+            if (i < dead.failedAt)
+                steps.push_back({names[i], temporaryOf(i)});
             if (dead.previous)
                 steps.push_back({asideOf(i), names[i]});
-            else if (i < dead.failedAt)
-                steps.push_back({names[i], {}});
         }
-        steps.push_back({});
     }
     writeFile(folder + "/.trelvane.journal", journal);
 
@@ -109,10 +108,7 @@ void leaveDeadPlacement(const QString &folder, const DeadPlacement &dead)
     ASSERT_LE(forward, int(steps.size()));
     for (int s = 0; s < forward; ++s) {
         const Step &step = steps[size_t(s)];
-        if (step.from.isEmpty()) {
-            for (int i = 0; i < 3; ++i)
-                QFile::remove(folder + "/" + temporaryOf(i));
-        } else if (step.to.isEmpty()) {
+        if (step.to.isEmpty()) {
             ASSERT_TRUE(QFile::remove(folder + "/" + step.from)) << step.from.toStdString();
         } else {
             QFile::remove(folder + "/" + step.to);

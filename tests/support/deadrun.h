@@ -10,9 +10,9 @@
 // names, the journal naming them, and the renames made before it died. A run
 // places each file by moving the previous one aside, then renaming the new one
 // into place; once all three are placed it removes the previous files. When a
-// rename fails it marks the journal and puts the set back: each previous file
-// back under its name (or the new one removed, where there was none), last to
-// first, then the temporary files removed.
+// rename fails it marks the journal and puts the set back, last file to first:
+// each file placed back under its temporary name, then its previous file back
+// under its name; its temporary files go once the journal is gone.
 struct DeadPlacement
 {
     QString skin = QStringLiteral("Chrome");
@@ -22,12 +22,13 @@ struct DeadPlacement
     // previous file already moved aside; the run then put back `undone` steps.
     int failedAt = -1;
     int undone = 0;
+    bool markLost = false;    // the journal's mark of the put-back was never written
     bool tornJournal = false; // it died writing the journal, before any rename
 
     // The steps of placing the set whole, the previous files' removal included.
     int placingSteps() const { return previous ? 9 : 3; }
     // The steps of putting it back after a failure at `failedAt`.
-    int puttingBackSteps() const { return (previous ? failedAt + 1 : failedAt) + 1; }
+    int puttingBackSteps() const { return previous ? 2 * failedAt + 1 : failedAt; }
 };
 
 // The names the dead run gave the temporary file of the skin's file i (0 to 2),

@@ -15,10 +15,10 @@ FileSystemCalls::~FileSystemCalls()
     platform::setFileSystemProbe(mPrevious);
 }
 
-void FileSystemCalls::fail(Kind kind, const QString &fileName, const QString &reason)
+void FileSystemCalls::fail(Kind kind, const QString &fileName, const QString &reason, int times)
 {
     std::lock_guard lock(mMutex);
-    mFailures.push_back({kind, fileName, reason});
+    mFailures.push_back({kind, fileName, reason, times});
 }
 
 std::vector<FileSystemCalls::Call> FileSystemCalls::calls() const
@@ -113,10 +113,13 @@ std::optional<QString> FileSystemCalls::record(Kind kind, const QString &path, c
     const QString name = QFileInfo(kind == Kind::Replace ? call.to : call.path).fileName();
     std::lock_guard lock(mMutex);
     mCalls.push_back(std::move(call));
-    for (const Failure &failure : mFailures)
-        if (failure.kind == kind
-            && (failure.fileName.isEmpty() || failure.fileName.compare(name, Qt::CaseInsensitive) == 0))
+    for (Failure &failure : mFailures)
+        if (failure.kind == kind && failure.left != 0
+            && (failure.fileName.isEmpty() || failure.fileName.compare(name, Qt::CaseInsensitive) == 0)) {
+            if (failure.left > 0)
+                --failure.left;
             return failure.reason;
+        }
     return std::nullopt;
 }
 

@@ -30,8 +30,9 @@ public:
     FileSystemCalls &operator=(const FileSystemCalls &) = delete;
 
     // From now on each call of that kind, on a file of that name (any, when
-    // empty; a replace's target), fails with the reason, unmade.
-    void fail(Kind kind, const QString &fileName, const QString &reason);
+    // empty; a replace's target), fails with the reason, unmade; the first
+    // `times` such calls only, when times is not negative.
+    void fail(Kind kind, const QString &fileName, const QString &reason, int times = -1);
 
     std::vector<Call> calls() const;
 
@@ -66,6 +67,7 @@ private:
         Kind kind;
         QString fileName;
         QString reason;
+        int left; // calls still to fail; negative: all
     };
     mutable std::mutex mMutex;
     std::vector<Call> mCalls;

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -30,11 +29,13 @@ const QString kJournalName = common::folderJournalName();
 using SetFile = JournalFile;
 using SetFiles = JournalSet;
 
-// Whether something stands under the name, a dangling link too.
+// Whether something stands under the name, a dangling link too. Asked whether
+// it is a link first: the one look at the name itself then tells the rest for
+// all but a link.
 bool present(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return info.isSymLink() || info.exists();
 }
 
 // Whether a previous file stands under the name: anything but a folder, which
@@ -60,26 +61,16 @@ QString relative(const QString &absolute, const QString &path)
     return file.startsWith(absolute) ? file.mid(absolute.size()) : QFileInfo(file).fileName();
 }
 
-// The names in the folder itself, listed once for a group rather than looked up
-// one at a time: in a folder that many writers fill, each lookup waits its turn.
-// Case folded: where names ignore case (Windows), "chrome.skin" stands under
-// "Chrome.skin" too.
-QSet<QString> namesIn(const QString &folder)
-{
-    QSet<QString> names;
-    for (const QString &name : platform::namesInFolder(folder))
-        names.insert(name.toCaseFolded());
-    return names;
-}
-
-SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
+// Each final name is looked up itself, as the system finds it (ignoring case
+// where names do, as on Windows): a look at the names a group places costs the
+// same in a folder of a million files as in an empty one, where a listing of
+// the folder would cost its size for every group.
+SetFiles planOf(const QString &absolute, const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
         const QString final = relative(absolute, file.final);
-        // A name in a folder below is looked up itself.
-        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final.toCaseFolded()))
-                              && isPrevious(file.final);
+        const bool previous = isPrevious(file.final);
         const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
         set.push_back({relative(absolute, file.temporary), final,
                        previous ? relative(absolute, temporaryName(folder)) : QString()});
@@ -416,9 +407,8 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
 
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
-    const QSet<QString> names = namesIn(folder);
     for (const StagedFiles *set : sets)
-        plans.push_back(planOf(absolute, names, *set));
+        plans.push_back(planOf(absolute, *set));
 
     Journal journal(folder);
     if (!journal.write(plans, reason)) {

@@ -230,9 +230,12 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     return refused;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason)
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
 {
     names.clear();
+    // Names are bytes here: a name whose bytes start with the prefix's is one
+    // whose decoded name starts with the prefix, and no other is.
+    const QByteArray start = QFile::encodeName(prefix);
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -249,6 +252,8 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason)
             break;
         }
         const char *name = entry->d_name;
+        if (std::strncmp(name, start.constData(), size_t(start.size())) != 0)
+            continue;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             names << QFile::decodeName(name);
     }

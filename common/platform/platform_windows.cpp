@@ -367,11 +367,13 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     return FileOpen::Failed;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason)
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
 {
     names.clear();
     WIN32_FIND_DATAW found;
-    const std::wstring pattern = systemPath(folder) + L"\\*";
+    // The pattern ignores case and may match a file's short name too: it only
+    // narrows what the system hands over, the prefix is checked below.
+    const std::wstring pattern = systemPath(folder) + L"\\" + prefix.toStdWString() + L"*";
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
@@ -386,7 +388,7 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason)
     }
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
+        if (name != QLatin1String(".") && name != QLatin1String("..") && name.startsWith(prefix))
             names << name;
     } while (FindNextFileW(find, &found));
     const DWORD error = GetLastError();

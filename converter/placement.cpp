@@ -54,9 +54,28 @@ QString absoluteFolder(const QString &folder)
     return QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
 }
 
-// The path from the folder (see absoluteFolder()) to the file.
-QString relative(const QString &absolute, const QString &path)
+// The name of a file of the folder named by its path and the name alone: the
+// folder as the caller named it, or its absolute path (both ending with '/').
+// None for any other path, which only the system's current folder resolves.
+std::optional<QString> nameIn(const QString &given, const QString &absolute, const QString &path)
 {
+    for (const QString *folder : {&given, &absolute}) {
+        if (folder->isEmpty() || !path.startsWith(*folder))
+            continue;
+        const QStringView name = QStringView(path).mid(folder->size());
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+            && name != QLatin1String(".") && name != QLatin1String(".."))
+            return name.toString();
+    }
+    return std::nullopt;
+}
+
+// The path from the folder (see absoluteFolder(); `given`, as the caller named
+// it) to the file.
+QString relative(const QString &absolute, const QString &path, const QString &given = {})
+{
+    if (const std::optional<QString> name = nameIn(given, absolute, path))
+        return *name;
     const QString file = QFileInfo(path).absoluteFilePath();
     return file.startsWith(absolute) ? file.mid(absolute.size()) : QFileInfo(file).fileName();
 }
@@ -65,14 +84,18 @@ QString relative(const QString &absolute, const QString &path)
 // where names do, as on Windows): a look at the names a group places costs the
 // same in a folder of a million files as in an empty one, where a listing of
 // the folder would cost its size for every group.
-SetFiles planOf(const QString &absolute, const StagedFiles &staged)
+// Files named by the folder's path and their name are told without asking the
+// system for the current folder.
+SetFiles planOf(const QString &given, const QString &absolute, const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
-        const QString final = relative(absolute, file.final);
+        const QString final = relative(absolute, file.final, given);
         const bool previous = isPrevious(file.final);
-        const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
-        set.push_back({relative(absolute, file.temporary), final,
+        const QString folder = nameIn(given, absolute, file.final)
+                                   ? absolute
+                                   : QFileInfo(file.final).absolutePath() + QLatin1Char('/');
+        set.push_back({relative(absolute, file.temporary, given), final,
                        previous ? relative(absolute, temporaryName(folder)) : QString()});
     }
     return set;
@@ -408,7 +431,7 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
     for (const StagedFiles *set : sets)
-        plans.push_back(planOf(absolute, *set));
+        plans.push_back(planOf(folder, absolute, *set));
 
     Journal journal(folder);
     if (!journal.write(plans, reason)) {

@@ -194,8 +194,10 @@ enum class FileOpen {
 // waiting for it: a FIFO opened as a file waits for a writer, a device for its
 // input, forever for all the user can tell. Gives the reason when it is not
 // opened: the system's words ("No such file or directory", and
-// folderReadAsFileReason() for a folder), or notRegularFileReason().
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason);
+// folderReadAsFileReason() for a folder), or notRegularFileReason(). With
+// `size`, also the file's size as the look that found it regular told it, so
+// that a reader of the whole file need not ask again.
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size = nullptr);
 
 // Why what is no regular file is refused.
 QString notRegularFileReason();

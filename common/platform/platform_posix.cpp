@@ -201,7 +201,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO or a device; it
     // means nothing to a regular file, whose reads never wait for a writer, and
@@ -222,6 +222,8 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         refused = FileOpen::NotRegular;
         reason = notRegularFileReason();
     } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (size)
+            *size = qint64(status.st_size);
         return FileOpen::Opened;
     } else {
         reason = file.errorString();

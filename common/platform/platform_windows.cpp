@@ -332,7 +332,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // Opening a device (NUL, CON) or a pipe (\\.\pipe\x) does not wait; reading
     // from it may. A folder is not opened without FILE_FLAG_BACKUP_SEMANTICS:
@@ -345,9 +345,9 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         return FileOpen::Failed;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    const bool device = GetFileType(handle) != FILE_TYPE_DISK
-                        || (GetFileInformationByHandle(handle, &info)
-                            && (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE));
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool told = disk && GetFileInformationByHandle(handle, &info);
+    const bool device = !disk || (told && (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE));
     if (device) {
         CloseHandle(handle);
         reason = notRegularFileReason();
@@ -360,8 +360,11 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         reason = QString::fromLocal8Bit(std::strerror(errno));
         return FileOpen::Failed;
     }
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (size)
+            *size = told ? qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow) : file.size();
         return FileOpen::Opened;
+    }
     reason = file.errorString();
     ::_close(fd);
     return FileOpen::Failed;

@@ -18,7 +18,10 @@ namespace common {
 
 namespace {
 
-const QString kTemporaryPrefix = QStringLiteral(".trelvane-");
+// What every name of our own starts with: temporary files, claims, the lock
+// and the journal. A folder is listed for them alone.
+const QString kOwnPrefix = QStringLiteral(".trelvane");
+const QString kTemporaryPrefix = kOwnPrefix + QLatin1Char('-');
 const QString kTemporarySuffix = QStringLiteral(".tmp");
 const QString kClaimSuffix = QStringLiteral(".claim");
 
@@ -266,7 +269,7 @@ Leftovers leftoversIn(const QString &folder)
     Leftovers found;
     std::vector<std::pair<QString, platform::LockFile>> taken;
     QStringList claims;
-    for (const QString &name : platform::namesInFolder(folder)) {
+    for (const QString &name : platform::namesInFolder(folder, kOwnPrefix)) {
         if (isTemporaryName(name)) {
             platform::LockFile lock;
             if (lock.tryLock(dir.filePath(name)))
@@ -315,7 +318,7 @@ QStringList leftoverTemporaryFiles(const QString &folder)
 
 bool holdsFilesOfOurs(const QString &folder)
 {
-    const QStringList names = platform::namesInFolder(folder);
+    const QStringList names = platform::namesInFolder(folder, kOwnPrefix);
     return std::any_of(names.begin(), names.end(), [](const QString &name) {
         return name == folderJournalName() || name == folderLockName() || isTemporaryName(name)
                || isClaimName(name);

@@ -55,7 +55,8 @@ FileRead readSkinFile(const QString &path)
     using Kind = ReadFailure::Kind;
     QFile file;
     QString reason;
-    switch (platform::openRegularFile(file, path, reason)) {
+    qint64 size = 0;
+    switch (platform::openRegularFile(file, path, reason, &size)) {
     case platform::FileOpen::Opened:
         break;
     case platform::FileOpen::NotRegular:
@@ -63,9 +64,18 @@ FileRead readSkinFile(const QString &path)
     case platform::FileOpen::Failed:
         return ReadFailure{Kind::NotOpened, reason};
     }
-    if (file.size() > kMaxFileBytes)
+    if (size > kMaxFileBytes)
         return ReadFailure{Kind::NotRead, QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes >> 20)};
-    QByteArray bytes = file.readAll();
+    // Read in one go, as readAll() would, by the size the opening told rather
+    // than by asking the system for it again; a file that tells no size (as
+    // some of the system's own do) is read to its end.
+    QByteArray bytes;
+    if (size > 0) {
+        bytes.resize(size);
+        bytes.truncate(std::max<qint64>(file.read(bytes.data(), size), 0));
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         return ReadFailure{Kind::NotRead, file.errorString()};
     return bytes;

@@ -196,8 +196,11 @@ public:
     };
     Summary run(const std::vector<BatchSkin> &skins) const;
 
-    // Skins converted before the files of a group are moved into place.
-    static constexpr qsizetype kGroup = 64;
+    // Skins converted before the files of a group are moved into place (or
+    // fewer, once they have waited a while): each group costs a sync of the file
+    // system and one of the folder, which in a folder of many files hold up
+    // the workers' making of files there while they last, so a group is large.
+    static constexpr qsizetype kGroup = 256;
 
 private:
     QString mImportFile;

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -30,11 +29,13 @@ const QString kJournalName = common::folderJournalName();
 using SetFile = JournalFile;
 using SetFiles = JournalSet;
 
-// Whether something stands under the name, a dangling link too.
+// Whether something stands under the name, a dangling link too. Asked whether
+// it is a link first: the one look at the name itself then tells the rest for
+// all but a link.
 bool present(const QString &path)
 {
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    return info.isSymLink() || info.exists();
 }
 
 // Whether a previous file stands under the name: anything but a folder, which
@@ -53,35 +54,48 @@ QString absoluteFolder(const QString &folder)
     return QFileInfo(folder).absoluteFilePath() + QLatin1Char('/');
 }
 
-// The path from the folder (see absoluteFolder()) to the file.
-QString relative(const QString &absolute, const QString &path)
+// The name of a file of the folder named by its path and the name alone: the
+// folder as the caller named it, or its absolute path (both ending with '/').
+// None for any other path, which only the system's current folder resolves.
+std::optional<QString> nameIn(const QString &given, const QString &absolute, const QString &path)
 {
+    for (const QString *folder : {&given, &absolute}) {
+        if (folder->isEmpty() || !path.startsWith(*folder))
+            continue;
+        const QStringView name = QStringView(path).mid(folder->size());
+        if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+            && name != QLatin1String(".") && name != QLatin1String(".."))
+            return name.toString();
+    }
+    return std::nullopt;
+}
+
+// The path from the folder (see absoluteFolder(); `given`, as the caller named
+// it) to the file.
+QString relative(const QString &absolute, const QString &path, const QString &given = {})
+{
+    if (const std::optional<QString> name = nameIn(given, absolute, path))
+        return *name;
     const QString file = QFileInfo(path).absoluteFilePath();
     return file.startsWith(absolute) ? file.mid(absolute.size()) : QFileInfo(file).fileName();
 }
 
-// The names in the folder itself, listed once for a group rather than looked up
-// one at a time: in a folder that many writers fill, each lookup waits its turn.
-// Case folded: where names ignore case (Windows), "chrome.skin" stands under
-// "Chrome.skin" too.
-QSet<QString> namesIn(const QString &folder)
-{
-    QSet<QString> names;
-    for (const QString &name : platform::namesInFolder(folder))
-        names.insert(name.toCaseFolded());
-    return names;
-}
-
-SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
+// Each final name is looked up itself, as the system finds it (ignoring case
+// where names do, as on Windows): a look at the names a group places costs the
+// same in a folder of a million files as in an empty one, where a listing of
+// the folder would cost its size for every group.
+// Files named by the folder's path and their name are told without asking the
+// system for the current folder.
+SetFiles planOf(const QString &given, const QString &absolute, const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
-        const QString final = relative(absolute, file.final);
-        // A name in a folder below is looked up itself.
-        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final.toCaseFolded()))
-                              && isPrevious(file.final);
-        const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
-        set.push_back({relative(absolute, file.temporary), final,
+        const QString final = relative(absolute, file.final, given);
+        const bool previous = isPrevious(file.final);
+        const QString folder = nameIn(given, absolute, file.final)
+                                   ? absolute
+                                   : QFileInfo(file.final).absolutePath() + QLatin1Char('/');
+        set.push_back({relative(absolute, file.temporary, given), final,
                        previous ? relative(absolute, temporaryName(folder)) : QString()});
     }
     return set;
@@ -428,9 +442,8 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
 
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
-    const QSet<QString> names = namesIn(folder);
     for (const StagedFiles *set : sets)
-        plans.push_back(planOf(absolute, names, *set));
+        plans.push_back(planOf(folder, absolute, *set));
 
     Journal journal(folder);
     if (!journal.write(plans, reason)) {

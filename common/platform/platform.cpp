@@ -123,11 +123,11 @@ QString notRegularFileReason()
     return QStringLiteral("not a regular file");
 }
 
-QStringList namesInFolder(const QString &folder)
+QStringList namesInFolder(const QString &folder, const QString &prefix)
 {
     QStringList names;
     QString reason;
-    listFolder(folder, names, reason);
+    listFolder(folder, names, reason, prefix);
     return names;
 }
 

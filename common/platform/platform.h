@@ -197,19 +197,25 @@ enum class FileOpen {
 // waiting for it: a FIFO opened as a file waits for a writer, a device for its
 // input, forever for all the user can tell. Gives the reason when it is not
 // opened: the system's words ("No such file or directory", and
-// folderReadAsFileReason() for a folder), or notRegularFileReason().
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason);
+// folderReadAsFileReason() for a folder), or notRegularFileReason(). With
+// `size`, also the file's size as the look that found it regular told it, so
+// that a reader of the whole file need not ask again.
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size = nullptr);
 
 // Why what is no regular file is refused.
 QString notRegularFileReason();
 
 // The names in a folder (not "." and ".."), read in one pass without looking
-// at each entry; empty when the folder cannot be read.
-QStringList namesInFolder(const QString &folder);
+// at each entry; empty when the folder cannot be read. With a prefix, only the
+// names that start with it, case and all: the others are passed over as they
+// are read, which in a folder of many files costs far less than making each a
+// name to look at.
+QStringList namesInFolder(const QString &folder, const QString &prefix = {});
 // The same, telling a folder that cannot be listed (no descriptor left, no
 // permission, a failing disk) from an empty one: false, and the system's reason,
 // when it cannot. A folder that is not there lists as empty.
-bool listFolder(const QString &folder, QStringList &names, QString &reason);
+bool listFolder(const QString &folder, QStringList &names, QString &reason,
+                const QString &prefix = {});
 
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);

@@ -201,7 +201,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO or a device; it
     // means nothing to a regular file, whose reads never wait for a writer, and
@@ -222,6 +222,8 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         refused = FileOpen::NotRegular;
         reason = notRegularFileReason();
     } else if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (size)
+            *size = qint64(status.st_size);
         return FileOpen::Opened;
     } else {
         reason = file.errorString();
@@ -230,9 +232,12 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
     return refused;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason)
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
 {
     names.clear();
+    // Names are bytes here: a name whose bytes start with the prefix's is one
+    // whose decoded name starts with the prefix, and no other is.
+    const QByteArray start = QFile::encodeName(prefix);
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -249,6 +254,8 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason)
             break;
         }
         const char *name = entry->d_name;
+        if (std::strncmp(name, start.constData(), size_t(start.size())) != 0)
+            continue;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             names << QFile::decodeName(name);
     }

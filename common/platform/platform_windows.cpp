@@ -332,7 +332,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // Opening a device (NUL, CON) or a pipe (\\.\pipe\x) does not wait; reading
     // from it may. A folder is not opened without FILE_FLAG_BACKUP_SEMANTICS:
@@ -345,9 +345,9 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         return FileOpen::Failed;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    const bool device = GetFileType(handle) != FILE_TYPE_DISK
-                        || (GetFileInformationByHandle(handle, &info)
-                            && (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE));
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool told = disk && GetFileInformationByHandle(handle, &info);
+    const bool device = !disk || (told && (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE));
     if (device) {
         CloseHandle(handle);
         reason = notRegularFileReason();
@@ -360,18 +360,23 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason)
         reason = QString::fromLocal8Bit(std::strerror(errno));
         return FileOpen::Failed;
     }
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (size)
+            *size = told ? qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow) : file.size();
         return FileOpen::Opened;
+    }
     reason = file.errorString();
     ::_close(fd);
     return FileOpen::Failed;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason)
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
 {
     names.clear();
     WIN32_FIND_DATAW found;
-    const std::wstring pattern = systemPath(folder) + L"\\*";
+    // The pattern ignores case and may match a file's short name too: it only
+    // narrows what the system hands over, the prefix is checked below.
+    const std::wstring pattern = systemPath(folder) + L"\\" + prefix.toStdWString() + L"*";
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
@@ -386,7 +391,7 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason)
     }
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
+        if (name != QLatin1String(".") && name != QLatin1String("..") && name.startsWith(prefix))
             names << name;
     } while (FindNextFileW(find, &found));
     const DWORD error = GetLastError();

@@ -232,6 +232,49 @@ TEST(EndingThreads, ThreadsThatMatchedAPatternEndCleanly)
     }
 }
 
+// A folder is listed whole, or only for the names that start with a prefix, case
+// and all: a name holding the prefix elsewhere, or starting with it in another
+// case, or with a part of it, is not one of them; folders are names too.
+TEST(ListFolder, ListsEveryNameOrThoseThatStartWithThePrefix)
+{
+    QTemporaryDir dir;
+    const QStringList files = {".trelvane-1-00ff.tmp", ".trelvane.lock", ".Trelvane-2.tmp",
+                               "x.trelvane", ".trelvan", "plain.bmp"};
+    for (const QString &name : files)
+        writeFile(dir.filePath(name), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".trelvane-folder")));
+    struct Case
+    {
+        const char *name;
+        QString prefix;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"no prefix", {}, files + QStringList{".trelvane-folder"}},
+        {"a prefix", QStringLiteral(".trelvane"), {".trelvane-1-00ff.tmp", ".trelvane.lock", ".trelvane-folder"}},
+        {"a whole name", QStringLiteral("plain.bmp"), {"plain.bmp"}},
+        {"a prefix of none", QStringLiteral("none"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        QString reason;
+        ASSERT_TRUE(platform::listFolder(dir.path(), names, reason, c.prefix)) << reason.toStdString();
+        names.sort();
+        QStringList expected = c.names;
+        expected.sort();
+        EXPECT_EQ(names, expected);
+        QStringList again = platform::namesInFolder(dir.path(), c.prefix);
+        again.sort();
+        EXPECT_EQ(again, expected);
+    }
+    QStringList none = {"left"};
+    QString reason;
+    EXPECT_TRUE(platform::listFolder(dir.filePath(QStringLiteral("missing")), none, reason,
+                                     QStringLiteral(".trelvane")));
+    EXPECT_TRUE(none.isEmpty());
+}
+
 // Only a regular file is opened for reading, and what is none is refused at once
 // with the reason: a FIFO with no writer, a device, a folder. The file opened
 // reads as a file does.

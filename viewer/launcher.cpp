@@ -55,6 +55,11 @@ QString paintCommandLine(const QString &paint, const QString &file)
     return quotedForWindows(paint) + QLatin1Char(' ') + quotedForWindows(file);
 }
 
+QString paintFolderCommandLine(const QString &paint, const QString &folder)
+{
+    return quotedForWindows(paint) + QLatin1Char(' ') + quotedForWindows(folder);
+}
+
 namespace {
 
 // Each bitmap unpacked gets a folder of its own, so that a copy still open in
@@ -96,9 +101,20 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder)
 {
     EditRequest request;
-    if (!name.isEmpty() && common::isSkinArchive(SkinPath)) {
+    if (name.isEmpty()) {
+        // Paint gets the skin's folder and the slot's empty name, as every slot
+        // gets its own; the desktop would open a folder in a file manager, not
+        // in an editor, and is given nothing.
+#ifdef Q_OS_WIN
+        request.commandLine = paintFolderCommandLine(paintProgram(), SkinPath);
+#else
+        request.why = QStringLiteral("this slot shows no bitmap");
+#endif
+        return request;
+    }
+    if (common::isSkinArchive(SkinPath)) {
         unpack(SkinPath, name, unpackFolder, request);
-    } else if (!name.isEmpty()) {
+    } else {
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
         const std::optional<QString> found = common::findFile(folder, name);
         request.file = found.value_or(common::join(folder, name));
@@ -145,8 +161,8 @@ QString DesktopLauncher::start(const EditRequest &request)
     return QStringLiteral("Paint could not be started with %1: %2")
         .arg(request.commandLine, paint.errorString());
 #else
-    // A slot that belongs to no bitmap has no file; the desktop would open the
-    // folder in a file manager instead of an editor.
+    // A request without a file starts nothing: the desktop would open a folder
+    // in a file manager instead of an editor.
     if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
         return {};
     return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));

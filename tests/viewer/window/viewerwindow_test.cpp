@@ -52,6 +52,17 @@ QString paintOn(const QString &file)
 #endif
 }
 
+// Paint's command line for the slot that shows no bitmap, on Windows.
+QString paintOnFolder(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return viewer::paintFolderCommandLine(viewer::paintProgram(), folder);
+#else
+    Q_UNUSED(folder);
+    return {};
+#endif
+}
+
 class RecordingLauncher final : public viewer::Launcher
 {
 public:
@@ -856,11 +867,12 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     const Step steps[] = {
         {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
          QDir::currentPath() + "/main.bmp", inWorkingFolder ? "" : unlessPaint("this skin has no main.bmp")},
+        {"slot 0 before any folder", "", 0, paintOnFolder(""), "", unlessPaint("this slot shows no bitmap")},
         {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP", ""},
         {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP", ""},
         {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp",
          unlessPaint("this skin has no pltext.bmp")},
-        {"slot 0", skin, 0, "", "", ""},
+        {"slot 0", skin, 0, paintOnFolder(skin + "/"), "", unlessPaint("this slot shows no bitmap")},
         {"a folder without main.bmp", notASkin, 1, paintOn(notASkin + "/main.bmp"),
          notASkin + "/main.bmp", unlessPaint("this skin has no main.bmp")},
     };

@@ -1,4 +1,5 @@
 #include "viewer/launcher.h"
+#include "viewer/keptedits.h"
 
 #include "common/archivesource.h"
 #include "common/paths.h"
@@ -85,11 +86,14 @@ void unpack(const QString &archive, const QString &name, const QString &unpackFo
     if (!folder.isValid())
         return;
     const QString file = common::join(folder.path(), name);
+    origin.entry = source.entryNamed(name).value_or(name);
+    // Recorded first, so that a copy is never there without what tells that it
+    // holds nothing of the user's.
     QString unwritten;
-    if (!common::writeFileDurably(file, *bytes, unwritten))
+    if (!writeRecord(file, common::withoutTrailingSeparators(archive), origin.entry, *bytes, unwritten)
+        || !common::writeFileDurably(file, *bytes, unwritten))
         return;
     folder.setAutoRemove(false);
-    origin.entry = source.entryNamed(name).value_or(name);
     origin.bytes = *bytes;
     request.file = file;
     request.origin = std::move(origin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/editwatch.h"
+#include "viewer/keptedits.h"
 #include "viewer/launcher.h"
 #include "viewer/skinloader.h"
 
@@ -13,7 +14,6 @@
 
 class QGroupBox;
 class QLabel;
-class QTemporaryDir;
 class QTimer;
 
 namespace common {
@@ -79,8 +79,8 @@ public:
     void editSlot(int index);
 
     // The end of the session, or a stop request (SIGTERM, SIGHUP): the copies
-    // handed out are kept as a close keeps them, without a word, for the user
-    // learns of them at the next start.
+    // handed out are kept as a close keeps them, without a word, for the next
+    // start tells of those that hold edits.
     void endQuietly();
 
 protected:
@@ -114,9 +114,9 @@ private:
 
     std::unique_ptr<Launcher> mLauncher;
     // Bitmaps of packed skins are unpacked here for the editor, in the folder
-    // of kept edits; made on the first double click, it goes with the window
-    // but for the copies handed out.
-    std::unique_ptr<QTemporaryDir> mUnpacked;
+    // of kept edits; made on the first double click on one, it goes with the
+    // window but for the copies handed out.
+    UnpackFolder mUnpacked;
     SkinLoader mLoader;
     EditWatch mEdits;
     Ask mAsk;

@@ -753,8 +753,24 @@ QStringList everythingBelow(const QString &folder)
     return found;
 }
 
+// Sets the time each file below the folder was last written to that long ago.
+void setWrittenAgo(const QString &folder, qint64 seconds)
+{
+    const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-seconds);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << file.fileName().toStdString();
+        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime)) << file.fileName().toStdString();
+    }
+}
+
+constexpr qint64 kDayAndAnHour = viewer::kUnchangedCopySeconds + 60 * 60;
+
 // The copies handed to the editor outlast the window, for an editor that may
 // still have them open; those changed and not written back are named first.
+// The next start tells only those that hold edits; those that hold none go
+// once they have not changed for a day.
 TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
 {
     const QString packed = root.path() + "/rei_1.wsz";
@@ -777,11 +793,12 @@ TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
         const QString changed = editSlot(1);
         saveAsEditor(changed, edited);
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }));
-        // One unpack folder for the window, a folder in it for each double click.
+        // One unpack folder for the window, with its file in use, a folder in
+        // it for each double click, each copy with its record.
         const QString unpacked = QFileInfo(QFileInfo(untouched).path()).path();
         for (const QString &copy : {untouched, writtenBack, changed})
             ASSERT_EQ(QFileInfo(QFileInfo(copy).path()).path(), unpacked) << copy.toStdString();
-        ASSERT_EQ(everythingBelow(unpacked).size(), 6);
+        ASSERT_EQ(everythingBelow(unpacked).size(), 10);
 
         told.clear();
         window->close();
@@ -797,16 +814,77 @@ TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
         EXPECT_EQ(told, QStringList(declined ? "Changed bitmaps not written back into their archives are kept in:\n"
                                                    + QDir::toNativeSeparators(changed) + "\n\n" + open
                                              : open));
-        EXPECT_EQ(everythingBelow(unpacked).size(), 6);
+        EXPECT_EQ(everythingBelow(unpacked).size(), 9);
         EXPECT_EQ(readFile(changed), edited);
-        // The next start says they wait, and where.
+        // The next start says how many edits wait, and where: the one declined.
+        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path())
+                                + " (1 bitmap)";
         openWindow();
-        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path());
-        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), waiting);
-        EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), declined ? waiting : "NONE");
+        EXPECT_EQ(everythingBelow(unpacked).size(), 9);
+        // A day on, the copies that hold no edit are gone.
+        setWrittenAgo(unpacked, kDayAndAnHour);
+        openWindow();
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), declined ? waiting : "NONE");
+        const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
+        EXPECT_EQ(everythingBelow(unpacked),
+                  declined ? QStringList({folder, folder + "/" + QFileInfo(viewer::recordOf(changed)).fileName(),
+                                          folder + "/main.bmp"})
+                           : QStringList());
+        EXPECT_EQ(QFileInfo::exists(unpacked), declined);
+        if (declined) {
+            EXPECT_EQ(readFile(changed), edited);
+        }
+        QDir(unpacked).removeRecursively();
         openWindow();
         EXPECT_EQ(control<QLabel>("Label2")->toolTip(), "NONE");
     }
+}
+
+// The start counts the bitmaps kept that hold edits: those an earlier version
+// kept with no record of what they were count as such, never those that hold
+// nothing of the user's.
+TEST_F(ViewerWindowTest, TheStartSaysHowManyKeptEditsWait)
+{
+    const QString kept = viewer::keptEditsFolder();
+    const QString shown = QDir::toNativeSeparators(kept);
+    const struct
+    {
+        const char *name;
+        QStringList edits; // bitmaps with no record, below the folder of kept edits
+        bool unchanged;    // and an unchanged copy beside them
+        QString count;     // how the start counts them; empty when it says nothing
+    } cases[] = {
+        {"none", {}, false, ""},
+        {"only an unchanged copy", {}, true, ""},
+        {"one", {"w1/c1/main.bmp"}, true, " (1 bitmap)"},
+        {"two in two windows' folders", {"w1/c1/main.bmp", "w2/c1/EQMAIN.BMP"}, false, " (2 bitmaps)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(kept).removeRecursively();
+        for (const QString &edit : c.edits)
+            writeFile(kept + "/" + edit, patternBmpBytes(4, 3, 1));
+        if (c.unchanged) {
+            const QString copy = kept + "/w3/c1/text.bmp";
+            writeFile(copy, patternBmpBytes(4, 3, 2));
+            QString reason;
+            ASSERT_TRUE(viewer::writeRecord(copy, root.path() + "/Chrome.wsz", "text.bmp", patternBmpBytes(4, 3, 2),
+                                            reason));
+        }
+        openWindow();
+        auto *label2 = control<QLabel>("Label2");
+        ASSERT_NE(label2, nullptr);
+        if (c.count.isEmpty()) {
+            EXPECT_EQ(label2->toolTip(), "NONE");
+            EXPECT_EQ(label2->text(), "NONE");
+        } else {
+            EXPECT_EQ(label2->toolTip(), "Kept edits are waiting in " + shown + c.count);
+            // The line keeps the count when the path loses its middle.
+            EXPECT_TRUE(label2->text().endsWith(c.count)) << label2->text().toStdString();
+        }
+    }
+    QDir(kept).removeRecursively();
 }
 
 // Without an editor, a double click says so and how to set one, hands nothing
@@ -1042,7 +1120,9 @@ TEST_F(ViewerEditTest, ABitmapHasOneCopyAtATime)
     EXPECT_EQ(started[0].commandLine, paintOn(copy));
     // Another bitmap has a copy of its own.
     EXPECT_NE(editSlot(6), copy);
-    EXPECT_EQ(everythingBelow(unpacked).size(), 4);
+    // Each copy in a folder of its own, with its record; the window's file in
+    // use beside them.
+    EXPECT_EQ(everythingBelow(unpacked).size(), 7);
 
     const QString question = "Chrome.wsz: write the changed main.bmp back into the archive?";
     for (const int tag : {3, 4}) {

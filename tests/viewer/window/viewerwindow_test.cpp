@@ -19,8 +19,14 @@
 
 #include <gtest/gtest.h>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <iterator>
+#include <string>
+#else
 #include <csignal>
+#include <cstring>
 #endif
 
 #include <filesystem>
@@ -1225,35 +1231,157 @@ TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlon
     }
 }
 
-#ifndef Q_OS_WIN
-// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer as a
-// close does: the copy out stays in the folder of kept edits, nothing is left
-// in the temporary folder, and the viewer ends by the signal.
-TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+namespace {
+
+// The viewer of the stop tests (stopchild.cpp) on a packed skin that holds
+// main.bmp only, with the bitmap of one slot handed out, or none (a bitmap the
+// skin lacks); its folder of kept edits and temporary folder are the test's.
+class StoppedViewer
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        QTemporaryDir root, state, temporary;
+public:
+    // Starts it and waits until it is ready for stop requests.
+    void start(int slot)
+    {
         const QString packed = root.path() + "/Chrome.wsz";
-        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-        QProcess viewer;
+        writeZip(packed, {{"main.bmp", mainBytes()}});
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+        environment.insert("LOCALAPPDATA", QDir::toNativeSeparators(state.path()));
+        environment.insert("TMP", QDir::toNativeSeparators(temporary.path()));
+        environment.insert("TEMP", QDir::toNativeSeparators(temporary.path()));
+        // A window of the system's, which the end of the session is told to.
+        environment.insert("QT_QPA_PLATFORM", "windows");
+        startsWithoutConsole(process);
+        kept = state.path() + "/Orlenda/edits";
+#else
         environment.insert("XDG_STATE_HOME", state.path());
         environment.insert("TMPDIR", temporary.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        viewer.setProcessEnvironment(environment);
-        viewer.start(ORLENDA_STOP_CHILD, {packed});
-        ASSERT_TRUE(viewer.waitForStarted(20000));
+        kept = state.path() + "/orlenda/edits";
+#endif
+        process.setProcessEnvironment(environment);
+        process.start(ORLENDA_STOP_CHILD, {packed, QString::number(slot)});
+        ASSERT_TRUE(process.waitForStarted(20000));
         QByteArray line;
-        while (!line.endsWith('\n') && viewer.waitForReadyRead(20000))
-            line += viewer.readAllStandardOutput();
-        const QString copy = QString::fromLocal8Bit(line.trimmed());
-        ASSERT_TRUE(copy.startsWith(state.path() + "/orlenda/edits/")) << copy.toStdString();
-        ASSERT_EQ(::kill(pid_t(viewer.processId()), signal), 0);
-        ASSERT_TRUE(viewer.waitForFinished(20000));
-        EXPECT_EQ(viewer.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(readFile(copy), patternBmpBytes(20, 10, 1));
-        EXPECT_EQ(everythingBelow(temporary.path()), QStringList());
+        while (!line.endsWith('\n') && process.waitForReadyRead(20000))
+            line += process.readAllStandardOutput();
+        ASSERT_TRUE(line.endsWith('\n')) << "not ready: " << process.readAllStandardError().toStdString();
+        copy = QString::fromLocal8Bit(line.trimmed());
+
+        // The window's folder, and in it the file that tells it is in use.
+        const QStringList windows = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(windows.size(), 1);
+        const QStringList inUse = QDir(kept + "/" + windows[0]).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(inUse.size(), 1);
+        before = everythingBelow(kept);
+        ASSERT_TRUE(before.contains(windows[0] + "/" + inUse[0]));
+        if (copy.isEmpty()) {
+            ASSERT_EQ(before.size(), 2) << before.join(' ').toStdString();
+            return;
+        }
+        ASSERT_TRUE(copy.startsWith(kept + "/" + windows[0] + "/")) << copy.toStdString();
+        ASSERT_EQ(before.size(), 5) << before.join(' ').toStdString();
+        left = before;
+        left.removeAll(windows[0] + "/" + inUse[0]);
+    }
+
+    static QByteArray mainBytes() { return patternBmpBytes(20, 10, 1); }
+
+    QTemporaryDir root, state, temporary;
+    QProcess process;
+    QString kept; // the folder of kept edits, as the viewer names it
+    QString copy; // the copy handed out; empty when none was
+    // Below `kept` when it was ready: its window's folder, the file there that
+    // tells it is in use, and the copy's folder with the copy and its record.
+    QStringList before;
+    // What the viewer's own end leaves of that: the copy handed out, its record
+    // and their folders; nothing when none was handed out. A process that ends
+    // without a word leaves it all.
+    QStringList left;
+};
+
+} // namespace
+
+#ifndef Q_OS_WIN
+// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer by its
+// own handler, as a close does: the copy out stays in the folder of kept edits
+// with its record, and the rest of the window's folder goes, the file there
+// that tells it is in use too, which an end by the signal alone would leave;
+// nothing is left in the temporary folder, and the viewer ends by the signal.
+TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        for (const int slot : {1, 2}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (slot == 1 ? ", a copy out" : ", none out"));
+            StoppedViewer viewer;
+            ASSERT_NO_FATAL_FAILURE(viewer.start(slot));
+            ASSERT_EQ(viewer.copy.isEmpty(), slot != 1);
+            ASSERT_EQ(::kill(pid_t(viewer.process.processId()), signal), 0);
+            ASSERT_TRUE(viewer.process.waitForFinished(20000));
+            EXPECT_EQ(viewer.process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+            if (!viewer.copy.isEmpty()) {
+                EXPECT_EQ(readFile(viewer.copy), StoppedViewer::mainBytes());
+            }
+            EXPECT_EQ(everythingBelow(viewer.temporary.path()), QStringList());
+        }
+    }
+}
+#else
+// The top-level window of the process with that title; none when it has none.
+HWND topLevelWindow(qint64 process, const QString &title)
+{
+    struct Search
+    {
+        DWORD process;
+        std::wstring title;
+        HWND found;
+    } search{DWORD(process), title.toStdWString(), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, int(std::size(text)));
+            if (owner != search->process || search->title != text)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The end of the desktop session, as Windows tells the viewer's window: on
+// WM_QUERYENDSESSION the viewer keeps the copy out, with its record, and
+// removes the rest of its folder, the file there that tells it is in use too,
+// before it answers that the session may end; on WM_ENDSESSION it ends.
+TEST(Orlenda, TheEndOfTheSessionKeepsTheCopiesOut)
+{
+    for (const int slot : {1, 2}) {
+        SCOPED_TRACE(slot == 1 ? "a copy out" : "none out");
+        StoppedViewer viewer;
+        ASSERT_NO_FATAL_FAILURE(viewer.start(slot));
+        ASSERT_EQ(viewer.copy.isEmpty(), slot != 1);
+        HWND window = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (window = topLevelWindow(viewer.process.processId(), "Orlenda V1.0")) != nullptr; },
+            20000));
+        DWORD_PTR answer = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 20000,
+                                      &answer),
+                  0);
+        EXPECT_EQ(answer, DWORD_PTR(TRUE));
+        EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+        ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 20000,
+                                      &answer),
+                  0);
+        ASSERT_TRUE(viewer.process.waitForFinished(20000));
+        EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+        if (!viewer.copy.isEmpty()) {
+            EXPECT_EQ(readFile(viewer.copy), StoppedViewer::mainBytes());
+        }
     }
 }
 #endif

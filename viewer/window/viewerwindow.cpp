@@ -409,6 +409,10 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
 // written back are named first.
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
+    if (mEndedQuietly) {
+        QWidget::closeEvent(event);
+        return;
+    }
     const QStringList unsaved = mEdits.unsavedCopies();
     QStringList others = mEdits.handedCopies();
     for (const QString &file : unsaved)
@@ -434,6 +438,7 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
 
 void ViewerWindow::endQuietly()
 {
+    mEndedQuietly = true;
     removeUnpackedCopies();
 }
 

@@ -80,7 +80,8 @@ public:
 
     // The end of the session, or a stop request (SIGTERM, SIGHUP): the copies
     // handed out are kept as a close keeps them, without a word, for the next
-    // start tells of those that hold edits.
+    // start tells of those that hold edits; the close that follows (the
+    // session's end closes every window) says nothing either.
     void endQuietly();
 
 protected:
@@ -126,6 +127,7 @@ private:
     QString mLabelText;   // the selected skin, or the refused one, as the label names it
     QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QString mWaitingEdits; // that edits kept by an earlier run wait, for the label's tooltip
+    bool mEndedQuietly = false; // by endQuietly(): nobody is there to read a word
     QTimer *mNoticeEnd;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label

@@ -729,22 +729,33 @@ TEST_F(ViewerEditTest, AnArchiveThatCannotBeRewrittenIsLeftAndTheCopyKept)
     EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
 }
 
+// A close says where a changed copy not written back is kept. At the end of the
+// session (or a stop request) the copy is kept the same, and the close that
+// follows says nothing: nobody is there to read it.
 TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-    window->showSkin(packed);
-    const QString copy = editSlot(1);
-    saveAsEditor(copy, patternBmpBytes(21, 11, 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
-    told.clear();
-    window->close();
-    EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
-                                + QDir::toNativeSeparators(copy)));
-    window.reset();
-    EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
-    // The kept copy's own folder lies in the window's unpack folder.
-    EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+    for (const bool quietly : {false, true}) {
+        SCOPED_TRACE(quietly ? "the session ended" : "closed");
+        openWindow();
+        asked.clear();
+        window->showSkin(packed);
+        const QString copy = editSlot(1);
+        saveAsEditor(copy, patternBmpBytes(21, 11, 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+        told.clear();
+        if (quietly)
+            window->endQuietly();
+        window->close();
+        EXPECT_EQ(told, quietly ? QStringList()
+                                : QStringList("Changed bitmaps not written back into their archives are kept in:\n"
+                                              + QDir::toNativeSeparators(copy)));
+        window.reset();
+        EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
+        // The kept copy's own folder lies in the window's unpack folder.
+        EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+    }
 }
 
 // Everything below the folder, as paths relative to it.
@@ -1374,6 +1385,7 @@ TEST(Orlenda, TheEndOfTheSessionKeepsTheCopiesOut)
                   0);
         EXPECT_EQ(answer, DWORD_PTR(TRUE));
         EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+        // The window closes as the session ends, and says nothing.
         ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 20000,
                                       &answer),
                   0);

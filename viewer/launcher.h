@@ -59,8 +59,9 @@ struct EditRequest
 };
 
 // For a packed skin, the bitmap is unpacked into a new folder of its own below
-// `unpackFolder` (a private temporary folder), under its table name, never under
-// a name taken from the archive; the file is empty when the archive lacks it.
+// `unpackFolder` (a window's UnpackFolder), under its table name, never under a
+// name taken from the archive, with its record beside it (writeRecord()); the
+// file is empty when the archive lacks it.
 EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder = {});
 

@@ -402,6 +402,10 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
         failure = out.write(tail);
     if (!failure.isEmpty())
         return failure;
+    // Owned as the old archive was, where the user may: a skin in a shared
+    // folder stays its group's. Before its permissions are set, as a change of
+    // owner may take some away.
+    platform::keepOwnerAndGroup(source.handle(), mStaged->file().handle());
     // Closed before the rename: Windows renames no open file.
     if (!mStaged->close(TemporaryFile::Durability::Synced, why))
         return why;

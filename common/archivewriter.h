@@ -23,8 +23,9 @@ struct ArchiveWrite
 // replaced, changed or removed meanwhile, leaves what is at the path as it is.
 // A path through a symbolic link names the file the link leads to: that file
 // is replaced, beside itself, and the link stays. The new archive takes the
-// old one's permissions, and the folder is synced after the rename, so that
-// the new archive is what the path names after a power cut too.
+// old one's permissions, and its owner and group as far as the system lets the
+// user (platform::keepOwnerAndGroup), and the folder is synced after the
+// rename, so that the new archive is what the path names after a power cut too.
 //
 // The entry replaced is the one ArchiveSkinSource reads for `entry` (named as
 // its entries() names it), found by the same rules, so that the last of several

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -104,67 +103,6 @@ void EditWatch::setWrittenBack(const QString &file, const PackedOrigin &origin)
     mUnsaved.remove(file);
     if (const auto edit = mEdits.find(file); edit != mEdits.end())
         edit->origin = origin;
-}
-
-namespace {
-
-// Removes what the folder holds but the kept files and the folders on their way,
-// collecting what would not go.
-void removeAllBut(const QString &folder, const QStringList &kept, QStringList &stayed)
-{
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString path = entry.filePath();
-        if (kept.contains(path))
-            continue;
-        const QString inside = path + QLatin1Char('/');
-        const bool holdsKept = std::any_of(kept.cbegin(), kept.cend(), [&](const QString &file) {
-            return file.startsWith(inside);
-        });
-        // A link is removed, never followed.
-        const bool folder = entry.isDir() && !entry.isSymLink();
-        if (folder && holdsKept)
-            removeAllBut(path, kept, stayed);
-        else if (!(folder ? QDir(path).removeRecursively() : QFile::remove(path)))
-            stayed << path;
-    }
-}
-
-} // namespace
-
-QStringList removeCopies(const QString &unpackFolder, const QStringList &kept)
-{
-    QStringList stayed;
-    if (unpackFolder.isEmpty() || !QFileInfo(unpackFolder).isDir())
-        return stayed;
-    const QString folder = QDir::cleanPath(QFileInfo(unpackFolder).absoluteFilePath());
-    QStringList keptFiles;
-    for (const QString &file : kept) {
-        const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-        if (path.startsWith(folder + QLatin1Char('/')))
-            keptFiles << path;
-    }
-    removeAllBut(folder, keptFiles, stayed);
-    if (keptFiles.isEmpty() && stayed.isEmpty() && !QDir().rmdir(folder))
-        stayed << folder;
-    return stayed;
-}
-
-QString keptEditsFolder()
-{
-#ifdef Q_OS_WIN
-    QString base = qEnvironmentVariable("LOCALAPPDATA");
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return common::join(QDir::fromNativeSeparators(base), QStringLiteral("Orlenda/edits"));
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path is not valid there, and counts as none.
-    if (!QDir::isAbsolutePath(base))
-        base = common::join(QDir::homePath(), QStringLiteral(".local/state"));
-    return common::join(base, QStringLiteral("orlenda/edits"));
-#endif
 }
 
 } // namespace viewer

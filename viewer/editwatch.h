@@ -78,16 +78,4 @@ private:
     QTimer mSettle;
 };
 
-// Empties the folder that bitmaps of packed skins were unpacked into for the
-// editor, but for the copies named in `kept` and the folders holding them; the
-// folder itself goes too when nothing in it is kept. Whatever cannot be removed
-// stays, and is returned.
-QStringList removeCopies(const QString &unpackFolder, const QStringList &kept);
-
-// Where the copies of packed skins' bitmaps are unpacked for the editor, and
-// kept after the viewer for an editor that still has them open: a per-user
-// folder that lasts, $XDG_STATE_HOME/orlenda/edits (~/.local/state by default),
-// on Windows %LOCALAPPDATA%\Orlenda\edits.
-QString keptEditsFolder();
-
 } // namespace viewer

@@ -1,4 +1,5 @@
 #include "viewer/launcher.h"
+#include "viewer/keptedits.h"
 
 #include "common/archivesource.h"
 #include "common/paths.h"
@@ -55,6 +56,11 @@ QString paintCommandLine(const QString &paint, const QString &file)
     return quotedForWindows(paint) + QLatin1Char(' ') + quotedForWindows(file);
 }
 
+QString paintFolderCommandLine(const QString &paint, const QString &folder)
+{
+    return quotedForWindows(paint) + QLatin1Char(' ') + quotedForWindows(folder);
+}
+
 namespace {
 
 // Each bitmap unpacked gets a folder of its own, so that a copy still open in
@@ -80,11 +86,14 @@ void unpack(const QString &archive, const QString &name, const QString &unpackFo
     if (!folder.isValid())
         return;
     const QString file = common::join(folder.path(), name);
+    origin.entry = source.entryNamed(name).value_or(name);
+    // Recorded first, so that a copy is never there without what tells that it
+    // holds nothing of the user's.
     QString unwritten;
-    if (!common::writeFileDurably(file, *bytes, unwritten))
+    if (!writeRecord(file, common::withoutTrailingSeparators(archive), origin.entry, *bytes, unwritten)
+        || !common::writeFileDurably(file, *bytes, unwritten))
         return;
     folder.setAutoRemove(false);
-    origin.entry = source.entryNamed(name).value_or(name);
     origin.bytes = *bytes;
     request.file = file;
     request.origin = std::move(origin);
@@ -96,9 +105,20 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder)
 {
     EditRequest request;
-    if (!name.isEmpty() && common::isSkinArchive(SkinPath)) {
+    if (name.isEmpty()) {
+        // Paint gets the skin's folder and the slot's empty name, as every slot
+        // gets its own; the desktop would open a folder in a file manager, not
+        // in an editor, and is given nothing.
+#ifdef Q_OS_WIN
+        request.commandLine = paintFolderCommandLine(paintProgram(), SkinPath);
+#else
+        request.why = QStringLiteral("this slot shows no bitmap");
+#endif
+        return request;
+    }
+    if (common::isSkinArchive(SkinPath)) {
         unpack(SkinPath, name, unpackFolder, request);
-    } else if (!name.isEmpty()) {
+    } else {
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
         const std::optional<QString> found = common::findFile(folder, name);
         request.file = found.value_or(common::join(folder, name));
@@ -145,8 +165,8 @@ QString DesktopLauncher::start(const EditRequest &request)
     return QStringLiteral("Paint could not be started with %1: %2")
         .arg(request.commandLine, paint.errorString());
 #else
-    // A slot that belongs to no bitmap has no file; the desktop would open the
-    // folder in a file manager instead of an editor.
+    // A request without a file starts nothing: the desktop would open a folder
+    // in a file manager instead of an editor.
     if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
         return {};
     return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));

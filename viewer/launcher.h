@@ -21,6 +21,12 @@ QString paintProgram();
 // when there is no file.
 QString paintCommandLine(const QString &paint, const QString &file);
 
+// Windows' command line that starts Paint on a skin's folder, for the slot that
+// shows no bitmap: Paint's path, a blank, and the folder's path alone, each in
+// double quotes and Windows' notation; before any folder was clicked, the
+// folder is empty and so are its quotes.
+QString paintFolderCommandLine(const QString &paint, const QString &folder);
+
 // Where an unpacked copy came from, as it was when it was unpacked: a
 // write-back goes by it, so that an edit never goes into an archive that holds
 // another version of the bitmap than the one the editor was given.
@@ -35,12 +41,14 @@ struct PackedOrigin
 struct EditRequest
 {
     // On Windows, how Windows starts Paint (as paintProgram() finds it) on the
-    // file; empty elsewhere, and when there is no file.
+    // file, or on the skin's folder for a slot that belongs to no bitmap; empty
+    // elsewhere, and when there is nothing to start it on.
     QString commandLine;
     // The bitmap file for the desktop's own editor: found in the skin folder as
     // skins find their files, else the name as joined; before any folder was
     // clicked, the name is taken in the working folder, where Paint would look.
-    // Empty when there is no name (a slot that belongs to no bitmap).
+    // Empty when there is no name (a slot that belongs to no bitmap, which the
+    // desktop's editor is given nothing for).
     QString file;
     // A packed skin's copy: what it was unpacked from.
     std::optional<PackedOrigin> origin;
@@ -51,8 +59,9 @@ struct EditRequest
 };
 
 // For a packed skin, the bitmap is unpacked into a new folder of its own below
-// `unpackFolder` (a private temporary folder), under its table name, never under
-// a name taken from the archive; the file is empty when the archive lacks it.
+// `unpackFolder` (a window's UnpackFolder), under its table name, never under a
+// name taken from the archive, with its record beside it (writeRecord()); the
+// file is empty when the archive lacks it.
 EditRequest editRequest(const QString &SkinPath, const QString &name,
                         const QString &unpackFolder = {});
 

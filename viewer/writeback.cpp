@@ -1,4 +1,5 @@
 #include "viewer/writeback.h"
+#include "viewer/keptedits.h"
 
 #include "common/archivesource.h"
 #include "common/archivewriter.h"
@@ -74,6 +75,11 @@ WriteBack writeBack(const HandedOver &edit)
     result.written = written.written;
     result.error = written.error;
     if (result.written) {
+        // The copy now holds what the archive holds: nothing of the user's that
+        // a later start would have to keep. A record not written leaves it
+        // taken for an edit, and kept.
+        QString unrecorded;
+        writeRecord(edit.file, result.archive, *entry, contents, unrecorded);
         PackedOrigin now{{}, *entry, contents};
         QString unknown;
         platform::fileState(result.archive, now.archive, unknown);

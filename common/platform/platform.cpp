@@ -79,6 +79,28 @@ bool replaceFile(const QString &from, const QString &to, QString &reason)
     return os::replaceFile(from, to, reason);
 }
 
+namespace {
+
+bool changeOwner(int descriptor, qint64 owner, qint64 group, QString &reason)
+{
+    if (FileSystemProbe *const watch = probe();
+        watch && !letThrough(watch->changingOwner(os::pathOf(descriptor), owner, group), reason))
+        return false;
+    return os::changeOwner(descriptor, owner, group, reason);
+}
+
+} // namespace
+
+void keepOwnerAndGroup(int oldDescriptor, int newDescriptor)
+{
+    qint64 owner = -1, group = -1;
+    if (!os::ownerOf(oldDescriptor, owner, group))
+        return;
+    QString refused;
+    if (!changeOwner(newDescriptor, owner, group, refused))
+        changeOwner(newDescriptor, -1, group, refused);
+}
+
 bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
 {
     for (qint64 written = 0; written < length;) {

@@ -94,8 +94,17 @@ bool syncFolder(const QString &folder, QString &reason);
 // the rename cannot be made.
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
-// A watch on the calls above that make data durable and replace files
-// (startWriteBack, syncFile, syncFileSystem, syncFolder, replaceFile), for tests
+// Gives the new file the owner and group of the old one, both open, as far as
+// this process may: both where it may (root), else the group alone (the owner
+// of a file may give it any group they are in), else neither, and the new file
+// keeps those it was made with; a refusal is no failure. Windows gives a new
+// file to the user who makes it, and only a privilege changes that: nothing is
+// done there.
+void keepOwnerAndGroup(int oldDescriptor, int newDescriptor);
+
+// A watch on the calls above that make data durable, replace files and change
+// their owners (startWriteBack, syncFile, syncFileSystem, syncFolder,
+// replaceFile, keepOwnerAndGroup), for tests
 // that check their order or make one fail. Each call tells the probe first, in
 // the thread that makes it, naming the file by its path (an open file's as the
 // system names it now); a reason the probe gives back fails the call with it,
@@ -110,6 +119,11 @@ public:
     virtual std::optional<QString> syncingFileSystem(const QString &) { return std::nullopt; }
     virtual std::optional<QString> syncingFolder(const QString &) { return std::nullopt; }
     virtual std::optional<QString> replacing(const QString &, const QString &) { return std::nullopt; }
+    // An owner of -1 is left as it is.
+    virtual std::optional<QString> changingOwner(const QString &, qint64 /*owner*/, qint64 /*group*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // Sets the probe for the whole process (none: nullptr), giving back the one set

@@ -15,6 +15,11 @@ bool syncFileSystem(const QString &folder, QString &reason);
 bool syncFolder(const QString &folder, QString &reason);
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
+// The owner and group of the open file; false where the system has none to give.
+bool ownerOf(int descriptor, qint64 &owner, qint64 &group);
+// Gives the open file that owner (-1: the one it has) and group.
+bool changeOwner(int descriptor, qint64 owner, qint64 group, QString &reason);
+
 // The path of the open file as the system names it now, in Qt's notation; empty
 // when the system does not tell.
 QString pathOf(int descriptor);

@@ -95,6 +95,24 @@ bool os::replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool os::ownerOf(int descriptor, qint64 &owner, qint64 &group)
+{
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    owner = status.st_uid;
+    group = status.st_gid;
+    return true;
+}
+
+bool os::changeOwner(int descriptor, qint64 owner, qint64 group, QString &reason)
+{
+    if (::fchown(descriptor, owner < 0 ? uid_t(-1) : uid_t(owner), group < 0 ? gid_t(-1) : gid_t(group)) == 0)
+        return true;
+    reason = systemReason(errno);
+    return false;
+}
+
 bool os::syncFile(int descriptor, QString &reason)
 {
     if (::fdatasync(descriptor) == 0)

@@ -204,6 +204,17 @@ bool os::replaceFile(const QString &from, const QString &to, QString &reason)
     return false;
 }
 
+bool os::ownerOf(int, qint64 &, qint64 &)
+{
+    return false;
+}
+
+bool os::changeOwner(int, qint64, qint64, QString &reason)
+{
+    reason = systemReason(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
 bool os::syncFile(int descriptor, QString &reason)
 {
     if (FlushFileBuffers(handleOf(descriptor)))

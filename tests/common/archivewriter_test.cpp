@@ -2,6 +2,7 @@
 #include "common/archivesource.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/privileges.h"
 #include "support/smalldisk.h"
 #include "support/systemreasons.h"
 
@@ -13,6 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -499,5 +507,89 @@ TEST_F(ArchiveWriterTest, AnArchiveHeldOpenElsewhere)
     EXPECT_EQ(readZip(archive()), expected);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
 }
+
+#ifndef Q_OS_WIN
+// The changes of owner the platform module makes, in order, each refused as
+// the system refuses a user without the right to make it.
+class OwnerChanges final : public platform::FileSystemProbe
+{
+public:
+    using Change = std::pair<qint64, qint64>; // owner (-1: left as it is), group
+
+    OwnerChanges(bool refuseOwner, bool refuseGroup)
+        : mRefuseOwner(refuseOwner)
+        , mRefuseGroup(refuseGroup)
+        , mPrevious(platform::setFileSystemProbe(this))
+    {
+    }
+    ~OwnerChanges() override { platform::setFileSystemProbe(mPrevious); }
+    OwnerChanges(const OwnerChanges &) = delete;
+    OwnerChanges &operator=(const OwnerChanges &) = delete;
+
+    std::optional<QString> changingOwner(const QString &, qint64 owner, qint64 group) override
+    {
+        asked.emplace_back(owner, group);
+        if (owner >= 0 ? mRefuseOwner : mRefuseGroup)
+            return QStringLiteral("Operation not permitted (made by the test)");
+        return std::nullopt;
+    }
+
+    std::vector<Change> asked;
+
+private:
+    bool mRefuseOwner, mRefuseGroup;
+    platform::FileSystemProbe *mPrevious;
+};
+
+// The new archive is owned as the old one was where the writer may: both owner
+// and group (root), else the group alone, else neither, and then it is the
+// writer's own and written all the same. As root the old archive belongs to
+// another user and group, which only root may give the new one; a user's own
+// archive is theirs already.
+TEST_F(ArchiveWriterTest, KeepsTheOwnerAndGroupWhereTheWriterMay)
+{
+    const bool root = runsAsRoot();
+    const qint64 me = ::geteuid(), myGroup = ::getegid();
+    const qint64 owner = root ? 4242 : me, group = root ? 4343 : myGroup;
+    using Change = OwnerChanges::Change;
+    const struct
+    {
+        const char *name;
+        bool refuseOwner, refuseGroup;
+        qint64 owner, group; // of the new archive
+        std::vector<Change> asked;
+    } cases[] = {
+        {"both kept", false, false, owner, group, {{owner, group}}},
+        {"the owner refused: the group alone", true, false, me, group, {{owner, group}, {-1, group}}},
+        {"both refused", true, true, me, myGroup, {{owner, group}, {-1, group}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeZip(archive(), original);
+        ASSERT_TRUE(QFile::setPermissions(archive(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                         | QFile::WriteGroup));
+        if (root) {
+            ASSERT_EQ(::chown(QFile::encodeName(archive()).constData(), uid_t(owner), gid_t(group)), 0);
+        }
+        ArchiveEntries expected = readZip(archive());
+        const QByteArray edited = patternBmpBytes(3, 3, 7);
+        expected[2].second = edited;
+        common::ArchiveWrite result;
+        {
+            OwnerChanges changes(c.refuseOwner, c.refuseGroup);
+            result = common::replaceArchiveEntry(archive(), "Base/text.bmp", edited);
+            EXPECT_EQ(changes.asked, c.asked);
+        }
+        ASSERT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_EQ(readZip(archive()), expected);
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(archive()).constData(), &status), 0);
+        EXPECT_EQ(qint64(status.st_uid), c.owner);
+        EXPECT_EQ(qint64(status.st_gid), c.group);
+        EXPECT_EQ(status.st_mode & 0777, 0660u);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("base-2.91.wsz"));
+    }
+}
+#endif
 
 } // namespace

@@ -34,8 +34,9 @@ struct CommandLineCase
 {
     const char *name;
     QString paint;
-    QString file;
+    QString file; // the folder, for the slot that shows no bitmap
     QString expected;
+    bool noBitmap = false;
 };
 
 const QString kPaint = QStringLiteral("C:/Windows/system32/mspaint.exe");
@@ -48,6 +49,11 @@ const CommandLineCase kCommandLineCases[] = {
     {"TypedInWindowsNotation", "D:\\Tools\\mspaint.exe", "C:\\Skins\\Café\\main.bmp",
      "\"D:\\Tools\\mspaint.exe\" \"C:\\Skins\\Café\\main.bmp\""},
     {"NoFileStartsNothing", kPaint, "", ""},
+    // The slot that shows no bitmap: the folder alone, its trailing separator
+    // kept; before any folder was clicked, empty quotes.
+    {"NoBitmapTheFolderAlone", kPaint, "C:/Skins/Chrome/",
+     "\"C:\\Windows\\system32\\mspaint.exe\" \"C:\\Skins\\Chrome\\\"", true},
+    {"NoBitmapBeforeAnyFolder", kPaint, "", "\"C:\\Windows\\system32\\mspaint.exe\" \"\"", true},
 };
 
 void PrintTo(const CommandLineCase &c, std::ostream *out)
@@ -63,7 +69,8 @@ class PaintCommandLineTest : public testing::TestWithParam<CommandLineCase>
 TEST_P(PaintCommandLineTest, IsPaintABlankAndTheFileEachQuoted)
 {
     const CommandLineCase &c = GetParam();
-    EXPECT_EQ(viewer::paintCommandLine(c.paint, c.file), c.expected);
+    EXPECT_EQ(c.noBitmap ? viewer::paintFolderCommandLine(c.paint, c.file) : viewer::paintCommandLine(c.paint, c.file),
+              c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, PaintCommandLineTest, testing::ValuesIn(kCommandLineCases),
@@ -109,7 +116,6 @@ TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
     EXPECT_TRUE(request.commandLine.endsWith(" \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\"",
                                              Qt::CaseInsensitive))
         << request.commandLine.toStdString();
-    EXPECT_TRUE(viewer::editRequest(skin, "").commandLine.isEmpty());
 }
 #endif
 
@@ -180,11 +186,39 @@ TEST(EditRequest, ACopyThatCannotBeWrittenLeavesNothing)
     }
 }
 
+// The slot that shows no bitmap has no file. On Windows Paint is started on the
+// skin's folder alone, a packed skin's too, or on nothing before any folder was
+// clicked; elsewhere the desktop's editor is given nothing, and the user is
+// told why.
 TEST(EditRequest, ASlotWithoutABitmapHasNoFile)
 {
-    QTemporaryDir dir;
-    EXPECT_TRUE(viewer::editRequest(dir.path() + "/", "").file.isEmpty());
-    EXPECT_TRUE(viewer::editRequest("", "").file.isEmpty());
+    QTemporaryDir dir, unpackFolder;
+    writePatternBmp(dir.path() + "/main.bmp", 2, 2, 1);
+    writeZip(dir.path() + "/Chrome.wsz", {{"main.bmp", "main bytes"}});
+    const struct
+    {
+        const char *name;
+        QString skin;
+    } cases[] = {
+        {"a folder", dir.path() + "/"},
+        {"a packed skin", dir.path() + "/Chrome.wsz/"},
+        {"before any folder", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const viewer::EditRequest request = viewer::editRequest(c.skin, "", unpackFolder.path());
+        EXPECT_TRUE(request.file.isEmpty()) << request.file.toStdString();
+        EXPECT_FALSE(request.origin);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(request.commandLine, viewer::paintFolderCommandLine(viewer::paintProgram(), c.skin));
+        EXPECT_EQ(request.why, "");
+#else
+        EXPECT_EQ(request.commandLine, "");
+        EXPECT_EQ(request.why, "this slot shows no bitmap");
+#endif
+    }
+    EXPECT_EQ(QDir(unpackFolder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Stands in for the desktop: Qt hands it the URLs it is asked to open.

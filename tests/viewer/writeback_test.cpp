@@ -1,4 +1,5 @@
 #include "viewer/writeback.h"
+#include "viewer/keptedits.h"
 #include "viewer/launcher.h"
 #include "common/archivesource.h"
 #include "support/systemreasons.h"
@@ -7,6 +8,7 @@
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,8 +25,9 @@ viewer::HandedOver handedOver(const QString &archive, const QString &copy, const
     return {archive + "/", 1, "main.bmp", copy, true, origin};
 }
 
-// A copy goes back into the entry its bitmap was read from, or the archive is
-// left as it was and the result says why.
+// A copy goes back into the entry its bitmap was read from, and then holds no
+// edit: its record names what it wrote. Or the archive is left as it was, the
+// result says why, and the copy holds its edit.
 TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
 {
     QTemporaryDir dir;
@@ -48,6 +51,7 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
         SCOPED_TRACE(c.name);
         writeZip(archive, c.entries);
         QFile::remove(copy);
+        QFile::remove(viewer::recordOf(copy));
         if (c.copyThere)
             writeFile(copy, edited);
         const QByteArray before = readFile(archive);
@@ -59,9 +63,15 @@ TEST(WriteBack, PutsTheCopyIntoItsEntryOrSaysWhyNot)
             const common::ArchiveSkinSource source(archive);
             EXPECT_EQ(source.read("main.bmp"), edited);
             EXPECT_EQ(source.read("text.bmp"), QByteArray("text"));
+            const std::optional<viewer::CopyRecord> record = viewer::readRecord(dir.path() + "/copy");
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(record->archive, archive);
+            EXPECT_EQ(record->entry, "Skin/main.bmp");
+            EXPECT_EQ(record->digest, viewer::digestOf(edited));
         } else {
             EXPECT_EQ(readFile(archive), before);
         }
+        EXPECT_EQ(viewer::holdsEdit(copy), !c.written);
     }
 }
 
@@ -107,10 +117,19 @@ TEST(WriteBack, ACaseTwinIsEditedInTheLaterEntry)
         writeZip(archive, c.entries);
         const viewer::EditRequest request = viewer::editRequest(archive + "/", "main.bmp", unpackFolder.path());
         EXPECT_EQ(readFile(request.file), late);
+        // Recorded as it was handed out, from the entry it came from.
+        EXPECT_FALSE(viewer::holdsEdit(request.file));
+        const std::optional<viewer::CopyRecord> record = viewer::readRecord(QFileInfo(request.file).path());
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->archive, archive);
+        EXPECT_EQ(record->entry, c.entries.back().first);
+        EXPECT_EQ(record->copy, "main.bmp");
         writeFile(request.file, edited);
+        EXPECT_TRUE(viewer::holdsEdit(request.file));
         const viewer::WriteBack result =
             viewer::writeBack({archive + "/", 1, "main.bmp", request.file, true, request.origin});
         ASSERT_TRUE(result.written) << result.error.toStdString();
+        EXPECT_FALSE(viewer::holdsEdit(request.file));
         ArchiveEntries expected = c.entries;
         expected.back().second = edited;
         EXPECT_TRUE(readZip(archive) == expected);

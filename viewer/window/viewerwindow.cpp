@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -23,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSessionManager>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -160,16 +158,18 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     mSkinTree->setFocus();
 }
 
-// Copies kept by an earlier run, for an editor that had them open or with edits
-// not written back, are named at the start: for a while in the label, and in
-// its tooltip for as long as the window stays.
+// Copies kept by an earlier run that hold edits (not written back, or changed
+// since) are counted at the start: for a while in the label, and in its
+// tooltip for as long as the window stays. Those that hold nothing of the
+// user's are not told, and go once they are a day old.
 void ViewerWindow::tellWaitingEdits()
 {
     const QString folder = keptEditsFolder();
-    QDirIterator kept(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    if (!kept.hasNext())
+    const qsizetype edits = tidyKeptEdits(folder).size();
+    if (edits == 0)
         return;
-    mWaitingEdits = QStringLiteral("Kept edits are waiting in %1").arg(common::shown(folder));
+    mWaitingEdits = QStringLiteral("Kept edits are waiting in %1").arg(common::shown(folder))
+                    + (edits == 1 ? QStringLiteral(" (1 bitmap)") : QStringLiteral(" (%1 bitmaps)").arg(edits));
     showNotice(mWaitingEdits);
 }
 
@@ -343,14 +343,8 @@ void ViewerWindow::editSlot(int index)
         startEditor(requestFor(copy));
         return;
     }
-    if (!mUnpacked) {
-        const QString kept = keptEditsFolder();
-        QDir().mkpath(kept);
-        mUnpacked = std::make_unique<QTemporaryDir>(common::join(kept, QStringLiteral("XXXXXX")));
-        // Emptied by hand when the window goes, but for the copies it keeps.
-        mUnpacked->setAutoRemove(false);
-    }
-    const EditRequest request = editRequest(skin, name, mUnpacked->isValid() ? mUnpacked->path() : QString());
+    const bool unpacked = common::isSkinArchive(skin) && !name.isEmpty();
+    const EditRequest request = editRequest(skin, name, unpacked ? mUnpacked.path() : QString());
     if (!request.why.isEmpty()) {
         showNotice(request.why);
         return;
@@ -415,6 +409,10 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
 // written back are named first.
 void ViewerWindow::closeEvent(QCloseEvent *event)
 {
+    if (mEndedQuietly) {
+        QWidget::closeEvent(event);
+        return;
+    }
     const QStringList unsaved = mEdits.unsavedCopies();
     QStringList others = mEdits.handedCopies();
     for (const QString &file : unsaved)
@@ -440,19 +438,16 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
 
 void ViewerWindow::endQuietly()
 {
+    mEndedQuietly = true;
     removeUnpackedCopies();
 }
 
 QStringList ViewerWindow::removeUnpackedCopies()
 {
-    if (!mUnpacked)
+    if (!mUnpacked.isMade())
         return {};
-    if (mUnpacked->isValid())
-        mEdits.stopFollowingIn(mUnpacked->path());
-    const QStringList stayed =
-        mUnpacked->isValid() ? removeCopies(mUnpacked->path(), mEdits.handedCopies()) : QStringList();
-    mUnpacked.reset();
-    return stayed;
+    mEdits.stopFollowingIn(mUnpacked.path());
+    return mUnpacked.close(mEdits.handedCopies());
 }
 
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)

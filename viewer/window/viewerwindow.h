@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/editwatch.h"
+#include "viewer/keptedits.h"
 #include "viewer/launcher.h"
 #include "viewer/skinloader.h"
 
@@ -13,7 +14,6 @@
 
 class QGroupBox;
 class QLabel;
-class QTemporaryDir;
 class QTimer;
 
 namespace common {
@@ -79,8 +79,9 @@ public:
     void editSlot(int index);
 
     // The end of the session, or a stop request (SIGTERM, SIGHUP): the copies
-    // handed out are kept as a close keeps them, without a word, for the user
-    // learns of them at the next start.
+    // handed out are kept as a close keeps them, without a word, for the next
+    // start tells of those that hold edits; the close that follows (the
+    // session's end closes every window) says nothing either.
     void endQuietly();
 
 protected:
@@ -114,9 +115,9 @@ private:
 
     std::unique_ptr<Launcher> mLauncher;
     // Bitmaps of packed skins are unpacked here for the editor, in the folder
-    // of kept edits; made on the first double click, it goes with the window
-    // but for the copies handed out.
-    std::unique_ptr<QTemporaryDir> mUnpacked;
+    // of kept edits; made on the first double click on one, it goes with the
+    // window but for the copies handed out.
+    UnpackFolder mUnpacked;
     SkinLoader mLoader;
     EditWatch mEdits;
     Ask mAsk;
@@ -126,6 +127,7 @@ private:
     QString mLabelText;   // the selected skin, or the refused one, as the label names it
     QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QString mWaitingEdits; // that edits kept by an earlier run wait, for the label's tooltip
+    bool mEndedQuietly = false; // by endQuietly(): nobody is there to read a word
     QTimer *mNoticeEnd;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label

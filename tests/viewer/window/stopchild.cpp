@@ -1,6 +1,8 @@
-// A viewer for the stop-request test: opens the packed skin named, hands its
-// main.bmp to an editor that only prints the file it is given, then runs as the
-// viewer runs until a stop request ends it.
+// A viewer for the stop-request tests: opens the packed skin named, hands the
+// bitmap of the slot named to an editor that only takes note of the file it is
+// given, shows its window, then prints that file (an empty line when nothing
+// was handed over: a bitmap the skin lacks) once it is ready for stop requests,
+// and runs as the viewer runs until one ends it.
 
 #include "viewer/window/viewerwindow.h"
 
@@ -10,15 +12,21 @@
 
 namespace {
 
-class PrintingLauncher final : public viewer::Launcher
+class NotingLauncher final : public viewer::Launcher
 {
 public:
+    explicit NotingLauncher(QString &file)
+        : mFile(file)
+    {
+    }
     QString start(const viewer::EditRequest &request) override
     {
-        std::printf("%s\n", request.file.toLocal8Bit().constData());
-        std::fflush(stdout);
+        mFile = request.file;
         return {};
     }
+
+private:
+    QString &mFile;
 };
 
 } // namespace
@@ -26,12 +34,16 @@ public:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 3)
         return 2;
-    viewer::ViewerWindow window(std::make_unique<PrintingLauncher>());
+    QString handed;
+    viewer::ViewerWindow window(std::make_unique<NotingLauncher>(handed));
     window.setEditorName([] { return QStringLiteral("Paint"); });
     viewer::endOnStopRequests(window);
     window.showSkin(QString::fromLocal8Bit(argv[1]));
-    window.editSlot(1);
+    window.editSlot(QString::fromLocal8Bit(argv[2]).toInt());
+    window.show();
+    std::printf("%s\n", handed.toLocal8Bit().constData());
+    std::fflush(stdout);
     return app.exec();
 }

@@ -19,8 +19,14 @@
 
 #include <gtest/gtest.h>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <iterator>
+#include <string>
+#else
 #include <csignal>
+#include <cstring>
 #endif
 
 #include <filesystem>
@@ -48,6 +54,17 @@ QString paintOn(const QString &file)
     return viewer::paintCommandLine(viewer::paintProgram(), file);
 #else
     Q_UNUSED(file);
+    return {};
+#endif
+}
+
+// Paint's command line for the slot that shows no bitmap, on Windows.
+QString paintOnFolder(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return viewer::paintFolderCommandLine(viewer::paintProgram(), folder);
+#else
+    Q_UNUSED(folder);
     return {};
 #endif
 }
@@ -712,22 +729,33 @@ TEST_F(ViewerEditTest, AnArchiveThatCannotBeRewrittenIsLeftAndTheCopyKept)
     EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
 }
 
+// A close says where a changed copy not written back is kept. At the end of the
+// session (or a stop request) the copy is kept the same, and the close that
+// follows says nothing: nobody is there to read it.
 TEST_F(ViewerEditTest, ClosingWithAChangedCopyNotWrittenBackSaysWhereItIsKept)
 {
     const QString packed = root.path() + "/rei_1.wsz";
     writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-    window->showSkin(packed);
-    const QString copy = editSlot(1);
-    saveAsEditor(copy, patternBmpBytes(21, 11, 3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
-    told.clear();
-    window->close();
-    EXPECT_EQ(told, QStringList("Changed bitmaps not written back into their archives are kept in:\n"
-                                + QDir::toNativeSeparators(copy)));
-    window.reset();
-    EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
-    // The kept copy's own folder lies in the window's unpack folder.
-    EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+    for (const bool quietly : {false, true}) {
+        SCOPED_TRACE(quietly ? "the session ended" : "closed");
+        openWindow();
+        asked.clear();
+        window->showSkin(packed);
+        const QString copy = editSlot(1);
+        saveAsEditor(copy, patternBmpBytes(21, 11, 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+        told.clear();
+        if (quietly)
+            window->endQuietly();
+        window->close();
+        EXPECT_EQ(told, quietly ? QStringList()
+                                : QStringList("Changed bitmaps not written back into their archives are kept in:\n"
+                                              + QDir::toNativeSeparators(copy)));
+        window.reset();
+        EXPECT_EQ(readFile(copy), patternBmpBytes(21, 11, 3));
+        // The kept copy's own folder lies in the window's unpack folder.
+        EXPECT_TRUE(QDir(QFileInfo(QFileInfo(copy).path()).path()).removeRecursively());
+    }
 }
 
 // Everything below the folder, as paths relative to it.
@@ -742,8 +770,24 @@ QStringList everythingBelow(const QString &folder)
     return found;
 }
 
+// Sets the time each file below the folder was last written to that long ago.
+void setWrittenAgo(const QString &folder, qint64 seconds)
+{
+    const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-seconds);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << file.fileName().toStdString();
+        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime)) << file.fileName().toStdString();
+    }
+}
+
+constexpr qint64 kDayAndAnHour = viewer::kUnchangedCopySeconds + 60 * 60;
+
 // The copies handed to the editor outlast the window, for an editor that may
 // still have them open; those changed and not written back are named first.
+// The next start tells only those that hold edits; those that hold none go
+// once they have not changed for a day.
 TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
 {
     const QString packed = root.path() + "/rei_1.wsz";
@@ -766,11 +810,12 @@ TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
         const QString changed = editSlot(1);
         saveAsEditor(changed, edited);
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }));
-        // One unpack folder for the window, a folder in it for each double click.
+        // One unpack folder for the window, with its file in use, a folder in
+        // it for each double click, each copy with its record.
         const QString unpacked = QFileInfo(QFileInfo(untouched).path()).path();
         for (const QString &copy : {untouched, writtenBack, changed})
             ASSERT_EQ(QFileInfo(QFileInfo(copy).path()).path(), unpacked) << copy.toStdString();
-        ASSERT_EQ(everythingBelow(unpacked).size(), 6);
+        ASSERT_EQ(everythingBelow(unpacked).size(), 10);
 
         told.clear();
         window->close();
@@ -786,16 +831,77 @@ TEST_F(ViewerEditTest, TheCopiesHandedOutOutlastTheWindow)
         EXPECT_EQ(told, QStringList(declined ? "Changed bitmaps not written back into their archives are kept in:\n"
                                                    + QDir::toNativeSeparators(changed) + "\n\n" + open
                                              : open));
-        EXPECT_EQ(everythingBelow(unpacked).size(), 6);
+        EXPECT_EQ(everythingBelow(unpacked).size(), 9);
         EXPECT_EQ(readFile(changed), edited);
-        // The next start says they wait, and where.
+        // The next start says how many edits wait, and where: the one declined.
+        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path())
+                                + " (1 bitmap)";
         openWindow();
-        const QString waiting = "Kept edits are waiting in " + QDir::toNativeSeparators(QFileInfo(unpacked).path());
-        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), waiting);
-        EXPECT_TRUE(QDir(unpacked).removeRecursively());
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), declined ? waiting : "NONE");
+        EXPECT_EQ(everythingBelow(unpacked).size(), 9);
+        // A day on, the copies that hold no edit are gone.
+        setWrittenAgo(unpacked, kDayAndAnHour);
+        openWindow();
+        EXPECT_EQ(control<QLabel>("Label2")->toolTip(), declined ? waiting : "NONE");
+        const QString folder = QFileInfo(QFileInfo(changed).path()).fileName();
+        EXPECT_EQ(everythingBelow(unpacked),
+                  declined ? QStringList({folder, folder + "/" + QFileInfo(viewer::recordOf(changed)).fileName(),
+                                          folder + "/main.bmp"})
+                           : QStringList());
+        EXPECT_EQ(QFileInfo::exists(unpacked), declined);
+        if (declined) {
+            EXPECT_EQ(readFile(changed), edited);
+        }
+        QDir(unpacked).removeRecursively();
         openWindow();
         EXPECT_EQ(control<QLabel>("Label2")->toolTip(), "NONE");
     }
+}
+
+// The start counts the bitmaps kept that hold edits: those an earlier version
+// kept with no record of what they were count as such, never those that hold
+// nothing of the user's.
+TEST_F(ViewerWindowTest, TheStartSaysHowManyKeptEditsWait)
+{
+    const QString kept = viewer::keptEditsFolder();
+    const QString shown = QDir::toNativeSeparators(kept);
+    const struct
+    {
+        const char *name;
+        QStringList edits; // bitmaps with no record, below the folder of kept edits
+        bool unchanged;    // and an unchanged copy beside them
+        QString count;     // how the start counts them; empty when it says nothing
+    } cases[] = {
+        {"none", {}, false, ""},
+        {"only an unchanged copy", {}, true, ""},
+        {"one", {"w1/c1/main.bmp"}, true, " (1 bitmap)"},
+        {"two in two windows' folders", {"w1/c1/main.bmp", "w2/c1/EQMAIN.BMP"}, false, " (2 bitmaps)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(kept).removeRecursively();
+        for (const QString &edit : c.edits)
+            writeFile(kept + "/" + edit, patternBmpBytes(4, 3, 1));
+        if (c.unchanged) {
+            const QString copy = kept + "/w3/c1/text.bmp";
+            writeFile(copy, patternBmpBytes(4, 3, 2));
+            QString reason;
+            ASSERT_TRUE(viewer::writeRecord(copy, root.path() + "/Chrome.wsz", "text.bmp", patternBmpBytes(4, 3, 2),
+                                            reason));
+        }
+        openWindow();
+        auto *label2 = control<QLabel>("Label2");
+        ASSERT_NE(label2, nullptr);
+        if (c.count.isEmpty()) {
+            EXPECT_EQ(label2->toolTip(), "NONE");
+            EXPECT_EQ(label2->text(), "NONE");
+        } else {
+            EXPECT_EQ(label2->toolTip(), "Kept edits are waiting in " + shown + c.count);
+            // The line keeps the count when the path loses its middle.
+            EXPECT_TRUE(label2->text().endsWith(c.count)) << label2->text().toStdString();
+        }
+    }
+    QDir(kept).removeRecursively();
 }
 
 // Without an editor, a double click says so and how to set one, hands nothing
@@ -856,11 +962,12 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
     const Step steps[] = {
         {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
          QDir::currentPath() + "/main.bmp", inWorkingFolder ? "" : unlessPaint("this skin has no main.bmp")},
+        {"slot 0 before any folder", "", 0, paintOnFolder(""), "", unlessPaint("this slot shows no bitmap")},
         {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP", ""},
         {"the last slot", skin, 15, paintOn(skin + "/NUMS_EX.BMP"), skin + "/NUMS_EX.BMP", ""},
         {"an empty slot", skin, 13, paintOn(skin + "/pltext.bmp"), skin + "/pltext.bmp",
          unlessPaint("this skin has no pltext.bmp")},
-        {"slot 0", skin, 0, "", "", ""},
+        {"slot 0", skin, 0, paintOnFolder(skin + "/"), "", unlessPaint("this slot shows no bitmap")},
         {"a folder without main.bmp", notASkin, 1, paintOn(notASkin + "/main.bmp"),
          notASkin + "/main.bmp", unlessPaint("this skin has no main.bmp")},
     };
@@ -1030,7 +1137,9 @@ TEST_F(ViewerEditTest, ABitmapHasOneCopyAtATime)
     EXPECT_EQ(started[0].commandLine, paintOn(copy));
     // Another bitmap has a copy of its own.
     EXPECT_NE(editSlot(6), copy);
-    EXPECT_EQ(everythingBelow(unpacked).size(), 4);
+    // Each copy in a folder of its own, with its record; the window's file in
+    // use beside them.
+    EXPECT_EQ(everythingBelow(unpacked).size(), 7);
 
     const QString question = "Chrome.wsz: write the changed main.bmp back into the archive?";
     for (const int tag : {3, 4}) {
@@ -1133,35 +1242,158 @@ TEST_F(ViewerEditTest, LinksAreFollowedAndArchivesThatCannotBeWrittenAreLeftAlon
     }
 }
 
-#ifndef Q_OS_WIN
-// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer as a
-// close does: the copy out stays in the folder of kept edits, nothing is left
-// in the temporary folder, and the viewer ends by the signal.
-TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+namespace {
+
+// The viewer of the stop tests (stopchild.cpp) on a packed skin that holds
+// main.bmp only, with the bitmap of one slot handed out, or none (a bitmap the
+// skin lacks); its folder of kept edits and temporary folder are the test's.
+class StoppedViewer
 {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        QTemporaryDir root, state, temporary;
+public:
+    // Starts it and waits until it is ready for stop requests.
+    void start(int slot)
+    {
         const QString packed = root.path() + "/Chrome.wsz";
-        writeZip(packed, {{"main.bmp", patternBmpBytes(20, 10, 1)}});
-        QProcess viewer;
+        writeZip(packed, {{"main.bmp", mainBytes()}});
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef Q_OS_WIN
+        environment.insert("LOCALAPPDATA", QDir::toNativeSeparators(state.path()));
+        environment.insert("TMP", QDir::toNativeSeparators(temporary.path()));
+        environment.insert("TEMP", QDir::toNativeSeparators(temporary.path()));
+        // A window of the system's, which the end of the session is told to.
+        environment.insert("QT_QPA_PLATFORM", "windows");
+        startsWithoutConsole(process);
+        kept = state.path() + "/Orlenda/edits";
+#else
         environment.insert("XDG_STATE_HOME", state.path());
         environment.insert("TMPDIR", temporary.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        viewer.setProcessEnvironment(environment);
-        viewer.start(ORLENDA_STOP_CHILD, {packed});
-        ASSERT_TRUE(viewer.waitForStarted(20000));
+        kept = state.path() + "/orlenda/edits";
+#endif
+        process.setProcessEnvironment(environment);
+        process.start(ORLENDA_STOP_CHILD, {packed, QString::number(slot)});
+        ASSERT_TRUE(process.waitForStarted(20000));
         QByteArray line;
-        while (!line.endsWith('\n') && viewer.waitForReadyRead(20000))
-            line += viewer.readAllStandardOutput();
-        const QString copy = QString::fromLocal8Bit(line.trimmed());
-        ASSERT_TRUE(copy.startsWith(state.path() + "/orlenda/edits/")) << copy.toStdString();
-        ASSERT_EQ(::kill(pid_t(viewer.processId()), signal), 0);
-        ASSERT_TRUE(viewer.waitForFinished(20000));
-        EXPECT_EQ(viewer.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(readFile(copy), patternBmpBytes(20, 10, 1));
-        EXPECT_EQ(everythingBelow(temporary.path()), QStringList());
+        while (!line.endsWith('\n') && process.waitForReadyRead(20000))
+            line += process.readAllStandardOutput();
+        ASSERT_TRUE(line.endsWith('\n')) << "not ready: " << process.readAllStandardError().toStdString();
+        copy = QString::fromLocal8Bit(line.trimmed());
+
+        // The window's folder, and in it the file that tells it is in use.
+        const QStringList windows = QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(windows.size(), 1);
+        const QStringList inUse = QDir(kept + "/" + windows[0]).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(inUse.size(), 1);
+        before = everythingBelow(kept);
+        ASSERT_TRUE(before.contains(windows[0] + "/" + inUse[0]));
+        if (copy.isEmpty()) {
+            ASSERT_EQ(before.size(), 2) << before.join(' ').toStdString();
+            return;
+        }
+        ASSERT_TRUE(copy.startsWith(kept + "/" + windows[0] + "/")) << copy.toStdString();
+        ASSERT_EQ(before.size(), 5) << before.join(' ').toStdString();
+        left = before;
+        left.removeAll(windows[0] + "/" + inUse[0]);
+    }
+
+    static QByteArray mainBytes() { return patternBmpBytes(20, 10, 1); }
+
+    QTemporaryDir root, state, temporary;
+    QProcess process;
+    QString kept; // the folder of kept edits, as the viewer names it
+    QString copy; // the copy handed out; empty when none was
+    // Below `kept` when it was ready: its window's folder, the file there that
+    // tells it is in use, and the copy's folder with the copy and its record.
+    QStringList before;
+    // What the viewer's own end leaves of that: the copy handed out, its record
+    // and their folders; nothing when none was handed out. A process that ends
+    // without a word leaves it all.
+    QStringList left;
+};
+
+} // namespace
+
+#ifndef Q_OS_WIN
+// A polite kill (SIGTERM) or a closed session (SIGHUP) ends the viewer by its
+// own handler, as a close does: the copy out stays in the folder of kept edits
+// with its record, and the rest of the window's folder goes, the file there
+// that tells it is in use too, which an end by the signal alone would leave;
+// nothing is left in the temporary folder, and the viewer ends by the signal.
+TEST(Orlenda, AStopRequestKeepsTheCopiesOut)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        for (const int slot : {1, 2}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + (slot == 1 ? ", a copy out" : ", none out"));
+            StoppedViewer viewer;
+            ASSERT_NO_FATAL_FAILURE(viewer.start(slot));
+            ASSERT_EQ(viewer.copy.isEmpty(), slot != 1);
+            ASSERT_EQ(::kill(pid_t(viewer.process.processId()), signal), 0);
+            ASSERT_TRUE(viewer.process.waitForFinished(20000));
+            EXPECT_EQ(viewer.process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+            if (!viewer.copy.isEmpty()) {
+                EXPECT_EQ(readFile(viewer.copy), StoppedViewer::mainBytes());
+            }
+            EXPECT_EQ(everythingBelow(viewer.temporary.path()), QStringList());
+        }
+    }
+}
+#else
+// The top-level window of the process with that title; none when it has none.
+HWND topLevelWindow(qint64 process, const QString &title)
+{
+    struct Search
+    {
+        DWORD process;
+        std::wstring title;
+        HWND found;
+    } search{DWORD(process), title.toStdWString(), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto *search = reinterpret_cast<Search *>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, int(std::size(text)));
+            if (owner != search->process || search->title != text)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The end of the desktop session, as Windows tells the viewer's window: on
+// WM_QUERYENDSESSION the viewer keeps the copy out, with its record, and
+// removes the rest of its folder, the file there that tells it is in use too,
+// before it answers that the session may end; on WM_ENDSESSION it ends.
+TEST(Orlenda, TheEndOfTheSessionKeepsTheCopiesOut)
+{
+    for (const int slot : {1, 2}) {
+        SCOPED_TRACE(slot == 1 ? "a copy out" : "none out");
+        StoppedViewer viewer;
+        ASSERT_NO_FATAL_FAILURE(viewer.start(slot));
+        ASSERT_EQ(viewer.copy.isEmpty(), slot != 1);
+        HWND window = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (window = topLevelWindow(viewer.process.processId(), "Orlenda V1.0")) != nullptr; },
+            20000));
+        DWORD_PTR answer = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 20000,
+                                      &answer),
+                  0);
+        EXPECT_EQ(answer, DWORD_PTR(TRUE));
+        EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+        // The window closes as the session ends, and says nothing.
+        ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 20000,
+                                      &answer),
+                  0);
+        ASSERT_TRUE(viewer.process.waitForFinished(20000));
+        EXPECT_EQ(everythingBelow(viewer.kept), viewer.left);
+        if (!viewer.copy.isEmpty()) {
+            EXPECT_EQ(readFile(viewer.copy), StoppedViewer::mainBytes());
+        }
     }
 }
 #endif

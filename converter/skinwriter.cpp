@@ -161,16 +161,19 @@ SkinFiles skinFiles(const QString &destination, const QString &skinName, const Q
     return files;
 }
 
-// The next line of the template without its line end (CR LF or a bare LF);
-// nothing when it cannot be read.
-std::optional<QByteArray> readTemplateLine(QFile &in)
+// The next line of the template, into `line` without its line end (CR LF or a
+// bare LF). The template ends where reading gives nothing more, not at the size
+// the system tells of it: a size that cannot be had (an I/O error) or that the
+// file does not keep (files of /proc report none) would make it look empty.
+enum class TemplateLine { Read, End, Unreadable };
+TemplateLine readTemplateLine(QFile &in, QByteArray &line)
 {
-    QByteArray line = in.readLine();
-    if (line.isEmpty() && in.error() != QFileDevice::NoError)
-        return std::nullopt;
+    line = in.readLine();
+    if (line.isEmpty())
+        return in.error() == QFileDevice::NoError ? TemplateLine::End : TemplateLine::Unreadable;
     if (line.endsWith('\n'))
         line.chop(line.endsWith("\r\n") ? 2 : 1);
-    return line;
+    return TemplateLine::Read;
 }
 
 bool writePiece(OutputFile &out, QByteArray &piece)
@@ -188,11 +191,14 @@ std::optional<SaveResult> copyTemplate(QFile &in, OutputFile &out, const QByteAr
                                        const SkinFiles &files)
 {
     QByteArray piece;
-    for (qint64 number = 1; !in.atEnd(); ++number) {
-        const auto line = readTemplateLine(in);
-        if (!line)
+    QByteArray line;
+    for (qint64 number = 1;; ++number) {
+        const TemplateLine read = readTemplateLine(in, line);
+        if (read == TemplateLine::End)
+            break;
+        if (read == TemplateLine::Unreadable)
             return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, in.errorString()};
-        piece += number == kBitmapLine ? bitmapNames : *line;
+        piece += number == kBitmapLine ? bitmapNames : line;
         piece += "\r\n";
         if (piece.size() >= kPieceBytes && !writePiece(out, piece))
             return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, out.errorString()};
@@ -231,9 +237,14 @@ std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
         return std::nullopt;
     // Lines counted as the copy reads them.
     qsizetype lines = 0;
-    for (; lines < kBitmapLine && !in.atEnd(); ++lines)
-        if (!readTemplateLine(in))
+    QByteArray line;
+    for (; lines < kBitmapLine; ++lines) {
+        const TemplateLine read = readTemplateLine(in, line);
+        if (read == TemplateLine::End)
+            break;
+        if (read == TemplateLine::Unreadable)
             return std::nullopt;
+    }
     if (lines >= kBitmapLine)
         return std::nullopt;
     return Diagnostic{0, 0, QString(), Code::TemplateShort,

@@ -141,7 +141,8 @@ FileSystemProbe *setFileSystemProbe(FileSystemProbe *probe);
 enum class NewFileLock {
     Locked,  // held until the file is closed
     Taken,   // a removal of left-over files took the file meanwhile: make another
-    Refused, // the system takes no lock on this file system (its reason given)
+    Refused, // the system takes no lock on this file system, or cannot tell of the file
+             // (its reason given)
 };
 NewFileLock lockNewFile(int descriptor, QString &reason);
 

@@ -140,11 +140,14 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
         return NewFileLock::Refused;
     }
     // A removal that took the file between its making and this lock has
-    // removed it by now: its name is gone.
+    // removed it by now: its name is gone. A file that cannot be looked at is
+    // no file to write, and is ours to remove.
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || status.st_nlink == 0)
-        return NewFileLock::Taken;
-    return NewFileLock::Locked;
+    if (::fstat(descriptor, &status) != 0) {
+        reason = systemReason(errno);
+        return NewFileLock::Refused;
+    }
+    return status.st_nlink == 0 ? NewFileLock::Taken : NewFileLock::Locked;
 }
 
 bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)

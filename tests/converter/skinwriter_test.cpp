@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,29 @@ TEST_F(SkinWriterTest, LongTemplateCopiedWhole)
     EXPECT_TRUE(written.endsWith("line 39999\r\n"));
     EXPECT_EQ(filesIn(dest).size(), 3);
 }
+
+#if defined(Q_OS_LINUX)
+// A template is read until it gives no more, not up to the size the system
+// tells of it: the files of /proc tell none, as a size that cannot be had (an
+// I/O error) tells none, and the skin file was then saved empty. The limits of
+// the process read the same each time.
+TEST_F(SkinWriterTest, TemplateWhoseSizeTheSystemDoesNotTellIsCopiedWhole)
+{
+    const QString templateFile = dir.path() + "/app/winamp.skin";
+    ASSERT_TRUE(QFile::remove(templateFile));
+    ASSERT_TRUE(QFile::link("/proc/self/limits", templateFile));
+    ASSERT_EQ(QFileInfo(templateFile).size(), 0);
+    const QList<QByteArray> lines = readFile("/proc/self/limits").split('\n');
+    ASSERT_GT(lines.size(), 5);
+    QByteArray expected;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        expected += (i == 3 ? QByteArray("Proc_a.bmp,Proc_b.bmp") : lines[i]) + "\r\n";
+
+    ASSERT_TRUE(save("Proc", dest).saved());
+    EXPECT_EQ(readFile(dest + "/Proc.skin"), expected);
+    EXPECT_FALSE(converter::templateShortWarning(templateFile).has_value());
+}
+#endif
 
 TEST_F(SkinWriterTest, DestinationWithOrWithoutSeparatorAndEmptyName)
 {

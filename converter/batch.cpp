@@ -1,6 +1,7 @@
 #include "converter/batch.h"
 
 #include "common/archivesource.h"
+#include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/batchgroup.h"
 #include "converter/batchplan.h"
@@ -205,6 +206,7 @@ SkinOutcome notTried(const PlannedSkin &plan)
     SkinOutcome outcome;
     if (plan.step == PlannedSkin::Step::NotASkin) {
         outcome.kind = SkinOutcome::Kind::NotASkin;
+        outcome.lookFailure = plan.lookFailure;
     } else if (plan.step == PlannedSkin::Step::Missing) {
         outcome.kind = SkinOutcome::Kind::Missing;
     } else if (plan.step == PlannedSkin::Step::NameNotUtf8) {
@@ -229,6 +231,10 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
 
     if (QString refused = destinationProblem(destination); !refused.isEmpty())
         return stopsEverySkin(BatchCheck::Problem::DestinationRefused, refused);
+    if (const QString failed = platform::lookFailure(destination); !failed.isEmpty())
+        return stopsEverySkin(BatchCheck::Problem::DestinationRefused,
+                              QStringLiteral("the destination %1 cannot be looked at: %2")
+                                  .arg(common::shown(destination), failed));
     const QFileInfo dest(destination);
     if (dest.exists() && !dest.isDir())
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,

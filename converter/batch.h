@@ -50,6 +50,7 @@ struct SkinOutcome
     SaveResult save;
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
     QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
+    QString lookFailure;    // NotASkin: why the system could not tell what it is, if so
     QString unreadable;     // FileUnreadable: why, as unreadableText() says it
     QStringList messages;   // everything the converter told, in order
     // The run's diagnostics, when the batch keeps them; a run that loaded not one

@@ -21,6 +21,8 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
         if (!QFileInfo(path).isDir() && !common::isSkinArchive(path)) {
             plan[i].step = platform::pathMissing(path) ? PlannedSkin::Step::Missing
                                                        : PlannedSkin::Step::NotASkin;
+            if (plan[i].step == PlannedSkin::Step::NotASkin)
+                plan[i].lookFailure = platform::lookFailure(path);
             continue;
         }
         const QString key = clashKey(skins[i].name);

@@ -19,6 +19,7 @@ struct PlannedSkin
     };
     Step step = Step::Convert;
     qsizetype takenBy = -1; // NameTaken: the index of that earlier skin
+    QString lookFailure;    // NotASkin: why the system could not tell what it is, if so
 };
 
 // A path that is not tried takes no name: a later skin of the same name is

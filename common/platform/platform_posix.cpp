@@ -353,6 +353,15 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return true;
 }
 
+QString lookFailure(const QString &path)
+{
+    struct stat status;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) == 0 || errno == ENOENT
+        || errno == ENOTDIR)
+        return {};
+    return systemReason(errno);
+}
+
 bool fileState(const QString &path, FileState &state, QString &reason)
 {
     struct stat status;

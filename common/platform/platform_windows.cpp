@@ -496,6 +496,22 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return known;
 }
 
+QString lookFailure(const QString &path)
+{
+    if (path.isEmpty() || GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    switch (const DWORD error = GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return {};
+    default:
+        return systemReason(error);
+    }
+}
+
 bool fileState(const QString &path, FileState &state, QString &reason)
 {
     const HANDLE file = openForAttributes(path, reason);

@@ -43,7 +43,9 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     using Kind = converter::SkinOutcome::Kind;
     switch (outcome.kind) {
     case Kind::NotASkin:
-        return QStringLiteral("not a skin folder or archive");
+        return outcome.lookFailure.isEmpty()
+                   ? QStringLiteral("not a skin folder or archive")
+                   : QStringLiteral("cannot be looked at: %1").arg(outcome.lookFailure);
     case Kind::Missing:
         return common::noSuchPath();
     case Kind::NameNotUtf8:

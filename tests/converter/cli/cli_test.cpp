@@ -703,6 +703,35 @@ TEST_F(CliTest, AnImportFileTheUserMayNotReadIsToldOnceWithTheSystemsReason)
     EXPECT_TRUE(outFiles(root + "/out").isEmpty());
 }
 
+#ifndef Q_OS_WIN
+// A skin or a destination the system cannot look at (a folder on the way the
+// user may not search) is told with the system's reason, not taken for what it
+// is not.
+TEST_F(CliTest, APathTheSystemCannotLookAtIsToldWithItsReason)
+{
+    REQUIRE_UNPRIVILEGED_USER();
+    const QString closed = root + "/closed";
+    writePatternBmp(closed + "/Chrome/main.bmp", 20, 10, 1);
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    const QString denied = systemReason(SystemFailure::Denied);
+
+    CliRun r = run({"--import", root + "/app/test.imp", "--dest", root + "/out", closed + "/Chrome",
+                    root + "/skins/Blue Steel"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("trelvane-cli: " + closed + "/Chrome: cannot be looked at: " + denied + "\n"))
+        << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/out"), QStringList({"Blue Steel.skin", "Blue Steel_a.bmp", "Blue Steel_b.bmp"}));
+
+    r = run({"--import", root + "/app/test.imp", "--dest", closed + "/out", root + "/skins/Chrome"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("the destination " + closed + "/out cannot be looked at: " + denied))
+        << r.err.toStdString();
+}
+#endif
+
 // What is meant for standard output and cannot be written there (a full disk)
 // is not lost without a word: the skins are still saved, one line on standard
 // error says what was lost and why, and the exit status is 1. The same runs

@@ -231,17 +231,18 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
 
     if (QString refused = destinationProblem(destination); !refused.isEmpty())
         return stopsEverySkin(BatchCheck::Problem::DestinationRefused, refused);
-    if (const QString failed = platform::lookFailure(destination); !failed.isEmpty())
+    QString failed;
+    const platform::PathKind kind = platform::kindOf(destination, failed);
+    if (kind == platform::PathKind::Unknown)
         return stopsEverySkin(BatchCheck::Problem::DestinationRefused,
                               QStringLiteral("the destination %1 cannot be looked at: %2")
                                   .arg(common::shown(destination), failed));
-    const QFileInfo dest(destination);
-    if (dest.exists() && !dest.isDir())
+    if (kind != platform::PathKind::Missing && kind != platform::PathKind::Folder)
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
                               QStringLiteral("Not a directory"));
     if (!makeDestination)
         return dryRunDestination(std::move(check), destination);
-    if (!dest.exists()) {
+    if (kind == platform::PathKind::Missing) {
         std::error_code error;
         std::filesystem::create_directories(platform::filesystemPath(destination), error);
         if (error)

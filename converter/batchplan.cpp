@@ -18,11 +18,14 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
             plan[i].step = PlannedSkin::Step::NameNotUtf8;
             continue;
         }
-        if (!QFileInfo(path).isDir() && !common::isSkinArchive(path)) {
-            plan[i].step = platform::pathMissing(path) ? PlannedSkin::Step::Missing
-                                                       : PlannedSkin::Step::NotASkin;
-            if (plan[i].step == PlannedSkin::Step::NotASkin)
-                plan[i].lookFailure = platform::lookFailure(path);
+        // Looked at once, so that what the system could not tell is told with
+        // its reason.
+        const platform::PathKind kind = platform::kindOf(common::withoutTrailingSeparators(path),
+                                                         plan[i].lookFailure);
+        if (kind != platform::PathKind::Folder
+            && !(kind == platform::PathKind::File && common::hasSkinArchiveEnding(path))) {
+            plan[i].step = kind == platform::PathKind::Missing ? PlannedSkin::Step::Missing
+                                                               : PlannedSkin::Step::NotASkin;
             continue;
         }
         const QString key = clashKey(skins[i].name);

@@ -249,10 +249,11 @@ int binaryStandardInput();
 // (links followed), not merely one it may not look at.
 bool pathMissing(const QString &path);
 
-// Why the system cannot tell what stands under the path (links followed), in
-// its own words: an input/output error, a folder on the way it may not look
-// into; empty when it can tell, and when the path names nothing.
-QString lookFailure(const QString &path);
+// What stands under the path, links followed, by one look at it; Unknown when
+// the system cannot tell (an input/output error, a folder on the way it may not
+// look into), with its reason.
+enum class PathKind { Missing, Folder, File, Other, Unknown };
+PathKind kindOf(const QString &path, QString &reason);
 
 
 // The program's arguments (its own name first) byte for byte, where the system

@@ -353,13 +353,18 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return true;
 }
 
-QString lookFailure(const QString &path)
+PathKind kindOf(const QString &path, QString &reason)
 {
     struct stat status;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) == 0 || errno == ENOENT
-        || errno == ENOTDIR)
-        return {};
-    return systemReason(errno);
+    if (path.isEmpty())
+        return PathKind::Missing;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return PathKind::Missing;
+        reason = systemReason(errno);
+        return PathKind::Unknown;
+    }
+    return S_ISDIR(status.st_mode) ? PathKind::Folder : S_ISREG(status.st_mode) ? PathKind::File : PathKind::Other;
 }
 
 bool fileState(const QString &path, FileState &state, QString &reason)

@@ -496,19 +496,25 @@ bool fileIdentity(const QString &path, FileIdentity &identity, QString &reason)
     return known;
 }
 
-QString lookFailure(const QString &path)
+PathKind kindOf(const QString &path, QString &reason)
 {
-    if (path.isEmpty() || GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
-        return {};
+    if (path.isEmpty())
+        return PathKind::Missing;
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder
+               : (attributes & FILE_ATTRIBUTE_DEVICE)  ? PathKind::Other
+                                                       : PathKind::File;
     switch (const DWORD error = GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-        return {};
+        return PathKind::Missing;
     default:
-        return systemReason(error);
+        reason = systemReason(error);
+        return PathKind::Unknown;
     }
 }
 

@@ -217,6 +217,24 @@ bool opaque(QRgb all)
     return qAlpha(all) == 0xff;
 }
 
+// Blue, green and red bytes as opaque pixels, four at a time from three 32-bit
+// words: most of a skin's bitmaps are 24-bit, and this is most of the reading.
+void rgb24Row(const unsigned char *from, QRgb *to, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, from += 12) {
+        const std::uint32_t a = le32(from);
+        const std::uint32_t b = le32(from + 4);
+        const std::uint32_t c = le32(from + 8);
+        to[x] = 0xff000000u | (a & 0x00ffffffu);
+        to[x + 1] = 0xff000000u | a >> 24 | (b & 0xffffu) << 8;
+        to[x + 2] = 0xff000000u | b >> 16 | (c & 0xffu) << 16;
+        to[x + 3] = 0xff000000u | c >> 8;
+    }
+    for (; x < width; ++x, from += 3)
+        to[x] = qRgb(from[2], from[1], from[0]);
+}
+
 // One row of stored pixels as Qt's reader gives them; false when an index
 // lies past the palette.
 bool readRow(const Layout &l, const unsigned char *from, QRgb *to)
@@ -251,8 +269,7 @@ bool readRow(const Layout &l, const unsigned char *from, QRgb *to)
         }
         break;
     case Kind::Rgb24:
-        for (int x = 0; x < width; ++x, from += 3)
-            to[x] = qRgb(from[2], from[1], from[0]);
+        rgb24Row(from, to, width);
         break;
     case Kind::Rgb32:
         for (int x = 0; x < width; ++x, from += 4)
@@ -338,14 +355,12 @@ bool readRuns(const Bytes &b, const Layout &l, QImage &image)
 
 void put32(unsigned char *to, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        to[at + std::size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
+    qToLittleEndian<quint32>(value, to + at);
 }
 
 void put16(unsigned char *to, std::size_t at, std::uint16_t value)
 {
-    to[at] = static_cast<unsigned char>(value);
-    to[at + 1] = static_cast<unsigned char>(value >> 8);
+    qToLittleEndian<quint16>(value, to + at);
 }
 
 } // namespace
@@ -405,7 +420,15 @@ QByteArray encode(const QImage &image)
     for (int y = height - 1; y >= 0; --y, row += stride) {
         const auto *from = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         unsigned char *to = row;
-        for (int x = 0; x < width; ++x, to += 3) {
+        int x = 0;
+        // Four pixels at a time as three 32-bit words of blue, green and red.
+        for (; x + 4 <= width; x += 4, to += 12) {
+            const QRgb p0 = from[x], p1 = from[x + 1], p2 = from[x + 2], p3 = from[x + 3];
+            put32(to, 0, (p0 & 0x00ffffffu) | p1 << 24);
+            put32(to, 4, (p1 >> 8 & 0xffffu) | p2 << 16);
+            put32(to, 8, (p2 >> 16 & 0xffu) | p3 << 8);
+        }
+        for (; x < width; ++x, to += 3) {
             to[0] = static_cast<unsigned char>(qBlue(from[x]));
             to[1] = static_cast<unsigned char>(qGreen(from[x]));
             to[2] = static_cast<unsigned char>(qRed(from[x]));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtEndian>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -63,13 +65,12 @@ constexpr std::int64_t rowBytes(std::int64_t width, std::int64_t bitsPerPixel)
 
 inline std::uint32_t le32(const unsigned char *at)
 {
-    return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16
-           | std::uint32_t(at[3]) << 24;
+    return qFromLittleEndian<quint32>(at);
 }
 
 inline std::uint16_t le16(const unsigned char *at)
 {
-    return std::uint16_t(at[0] | at[1] << 8);
+    return qFromLittleEndian<quint16>(at);
 }
 
 } // namespace picture::bmp

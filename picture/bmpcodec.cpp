@@ -80,9 +80,9 @@ bool compressed(Kind kind)
 
 // The layout of a bitmap this reader takes, read as Qt's reader reads it: the
 // masks after an info header of 40 bytes, the palette after the header (3-byte
-// entries after a core header), the pixels where the file header says unless
-// that lies inside what comes before them (then nothing: Qt reads on from
-// there).
+// entries after a core header), the pixels where the file header says. A pixel
+// offset inside the headers, masks or palette is not taken: Qt's reader reads
+// the pixels from where it stands then.
 std::optional<Layout> layoutOf(const Bytes &b)
 {
     if (!b.holds(0, kCoreHeadersEnd) || b.at(0)[0] != 'B' || b.at(0)[1] != 'M')
@@ -100,8 +100,9 @@ std::optional<Layout> layoutOf(const Bytes &b)
     if (headerSize == kCoreHeaderBytes) {
         width = std::int16_t(b.u16(kCoreWidth));
         height = std::int16_t(b.u16(kCoreHeight));
-        // The rows of a core header count as bottom-up when the file is checked
-        // for all of them.
+        // The check that every row is there reads a core header's height as
+        // unsigned, so a top-down one fails it: such a file is left to Qt's
+        // reader and that check.
         if (height < 0)
             return std::nullopt;
         planes = b.u16(kCorePlanes);
@@ -207,10 +208,25 @@ std::optional<Layout> layoutOf(const Bytes &b)
     return l;
 }
 
-QRgb *rowOf(QImage &image, int y)
+// The rows of the image being filled, reached without the check for shared data
+// that every scanLine() makes.
+class Rows
 {
-    return reinterpret_cast<QRgb *>(image.scanLine(y));
-}
+public:
+    explicit Rows(QImage &image)
+        : mBits(image.bits())
+        , mStride(std::size_t(image.bytesPerLine()))
+    {
+    }
+    QRgb *operator[](int y) const
+    {
+        return reinterpret_cast<QRgb *>(mBits + std::size_t(y) * mStride);
+    }
+
+private:
+    uchar *mBits;
+    std::size_t mStride;
+};
 
 bool opaque(QRgb all)
 {
@@ -282,12 +298,12 @@ bool readRow(const Layout &l, const unsigned char *from, QRgb *to)
     return opaque(all);
 }
 
-bool readRows(const Bytes &b, const Layout &l, QImage &image)
+bool readRows(const Bytes &b, const Layout &l, const Rows &rows)
 {
     const std::size_t stride = std::size_t(rowBytes(l.width, l.bitsPerPixel));
     for (int r = 0; r < l.height; ++r) {
         const int y = l.topDown ? r : l.height - 1 - r;
-        if (!readRow(l, b.at(l.pixelsAt + std::size_t(r) * stride), rowOf(image, y)))
+        if (!readRow(l, b.at(l.pixelsAt + std::size_t(r) * stride), rows[y]))
             return false;
     }
     return true;
@@ -297,14 +313,14 @@ bool readRows(const Bytes &b, const Layout &l, QImage &image)
 // memory had it: only runs that fill each row exactly, each row but the last
 // closed by a line's end, are taken. The last may be followed by a line's end,
 // the bitmap's end or nothing more, which all end Qt's reading.
-bool readRuns(const Bytes &b, const Layout &l, QImage &image)
+bool readRuns(const Bytes &b, const Layout &l, const Rows &rows)
 {
     const bool nibbles = l.kind == Kind::Rle4;
     const unsigned width = unsigned(l.width);
     std::size_t at = l.pixelsAt;
     QRgb all = ~QRgb(0);
     for (int y = 0; y < l.height; ++y) {
-        QRgb *row = rowOf(image, l.height - 1 - y);
+        QRgb *row = rows[l.height - 1 - y];
         unsigned x = 0;
         while (x < width) {
             if (!b.holds(at, 2))
@@ -377,8 +393,9 @@ std::optional<QImage> decode(QByteArrayView bytes)
     // As Qt's reader does: 0 leaves the resolution a new image has.
     image.setDotsPerMeterX(layout->dotsX);
     image.setDotsPerMeterY(layout->dotsY);
-    const bool read = compressed(layout->kind) ? readRuns(b, *layout, image)
-                                               : readRows(b, *layout, image);
+    const Rows rows(image);
+    const bool read = compressed(layout->kind) ? readRuns(b, *layout, rows)
+                                               : readRows(b, *layout, rows);
     if (!read)
         return std::nullopt;
     return image;

@@ -9,9 +9,7 @@
 #include "common/skinsource.h"
 #include "picture/picture.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -191,10 +189,8 @@ void FloorPartEncode(benchmark::State &state)
     }
     for (auto _ : state)
         for (const QImage *image : {&saved.a, &saved.b}) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter(&buffer, "bmp").write(*image);
-            benchmark::DoNotOptimize(buffer.data().constData());
+            const QByteArray bytes = picture::encodePicture(*image);
+            benchmark::DoNotOptimize(bytes.constData());
         }
 }
 BENCHMARK(FloorPartEncode)->Unit(benchmark::kMillisecond);
@@ -228,7 +224,8 @@ void FloorPartSaveUnsynced(benchmark::State &state)
         for (const auto &[image, name] : {std::pair{&saved.a, "a"}, std::pair{&saved.b, "b"}}) {
             const QString path = saved.out.path() + "/" + name + ".bmp";
             QFile file(path + ".part");
-            if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "bmp").write(*image)) {
+            const QByteArray bytes = picture::encodePicture(*image);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
                 state.SkipWithError("cannot write in the temporary folder");
                 return;
             }

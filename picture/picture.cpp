@@ -1,5 +1,6 @@
 #include "picture/picture.h"
 
+#include "picture/bmpcodec.h"
 #include "picture/bmpheader.h"
 
 #include "common/safefiles.h"
@@ -25,13 +26,12 @@ using Header = std::array<unsigned char, bmp::kCheckedBytes>;
 
 std::uint32_t le32(const Header &h, std::size_t at)
 {
-    return std::uint32_t(h[at]) | std::uint32_t(h[at + 1]) << 8 | std::uint32_t(h[at + 2]) << 16
-           | std::uint32_t(h[at + 3]) << 24;
+    return bmp::le32(h.data() + at);
 }
 
 std::uint16_t le16(const Header &h, std::size_t at)
 {
-    return std::uint16_t(h[at] | h[at + 1] << 8);
+    return bmp::le16(h.data() + at);
 }
 
 // Qt's BMP decoder hands back a partly filled image when the pixel data stops
@@ -66,8 +66,8 @@ bool hasAllRows(const QByteArray &b)
         return true;
     if (width <= 0 || bpp == 0 || bpp > 32)
         return true; // the decoder refuses these itself
-    const std::int64_t rowBytes = (width * bpp + 31) / 32 * 4;
-    const std::int64_t needed = std::int64_t(offset) + rowBytes * std::llabs(height);
+    const std::int64_t needed =
+        std::int64_t(offset) + bmp::rowBytes(width, bpp) * std::llabs(height);
     return needed <= b.size();
 }
 
@@ -177,6 +177,14 @@ void settleResolution(QImage &image, const QByteArray &bytes)
         image.setDotsPerMeterY(kDotsPerMeter);
 }
 
+// Pictures are held, and saved, as 32-bit RGB: Qt writes 24-bit rows for any
+// 32-bit image, where a palette image would come out as 8-bit.
+QImage asRgb32(const QImage &image)
+{
+    return image.format() == QImage::Format_RGB32 ? image
+                                                  : image.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void findPictureFormats()
@@ -191,6 +199,17 @@ std::optional<Picture> Picture::fromData(const QByteArray &bytes)
 }
 
 DecodedPicture decodePicture(const QByteArray &bytes)
+{
+    // The bitmaps skins are made of are read directly; every other file, and
+    // every failure, is Qt's reader's.
+    if (auto image = bmp::decode(bytes); image && hasAllRows(bytes)) {
+        settleResolution(*image, bytes);
+        return {Picture(*image), DecodedPicture::Error::None, {}};
+    }
+    return decodePictureWithQt(bytes);
+}
+
+DecodedPicture decodePictureWithQt(const QByteArray &bytes)
 {
     using Error = DecodedPicture::Error;
     if (bytes.isEmpty())
@@ -226,8 +245,7 @@ DecodedPicture decodePicture(const QByteArray &bytes)
 }
 
 Picture::Picture(const QImage &image)
-    : mImage(image.format() == QImage::Format_RGB32 ? image
-                                                    : image.convertToFormat(QImage::Format_RGB32))
+    : mImage(asRgb32(image))
 {
 }
 
@@ -243,11 +261,16 @@ QByteArray encodePicture(const QImage &image)
 {
     if (image.isNull())
         return {};
-    // Qt writes 24-bit rows for any 32-bit image; palette images would come out
-    // as 8-bit, so convert those first.
-    const QImage rgb = image.format() == QImage::Format_RGB32
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = asRgb32(image);
+    const QByteArray bytes = bmp::encode(rgb);
+    return bytes.isEmpty() ? encodePictureWithQt(rgb) : bytes;
+}
+
+QByteArray encodePictureWithQt(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    const QImage rgb = asRgb32(image);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

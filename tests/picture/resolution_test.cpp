@@ -2,6 +2,7 @@
 // every new image the screen's resolution: what the converter saves must not
 // depend on it, so that the window writes the command line's bytes.
 
+#include "picture/bmpcodec.h"
 #include "picture/bmpheader.h"
 #include "picture/canvas.h"
 #include "picture/picture.h"
@@ -105,6 +106,10 @@ TEST(PictureResolution, IsTheFilesOwnOrTheFixedOne)
         const auto decoded = picture::decodePicture(c.bytes);
         ASSERT_TRUE(decoded.picture) << decoded.reason.toStdString();
         EXPECT_EQ(resolutionOf(decoded.picture->image()), c.resolution);
+        // The bitmaps are read directly; Qt's reader settles on the same.
+        const auto byQt = picture::decodePictureWithQt(c.bytes);
+        ASSERT_TRUE(byQt.picture);
+        EXPECT_EQ(resolutionOf(byQt.picture->image()), c.resolution);
     }
 }
 

@@ -1,0 +1,58 @@
+// Any bytes as a bitmap file, read by the direct reader and by Qt's: where the
+// direct one takes the file, both give the same picture (pixels, size,
+// resolution) and the same outcome as a load, and the direct writer writes the
+// bytes Qt's writer does. A file the direct reader leaves is Qt's alone; Qt's
+// reader leaves pixels that no run reaches as the memory had them, so two of its
+// readings of such a file need not agree and are not compared.
+
+#include "picture/bmpcodec.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Every byte of every pixel: QImage's own comparison leaves out the unused
+// alpha byte of 32-bit RGB.
+bool samePixels(const QImage &a, const QImage &b)
+{
+    if (a.format() != b.format() || a.size() != b.size())
+        return false;
+    const auto rowBytes = std::size_t(a.width()) * std::size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+bool samePicture(const QImage &a, const QImage &b)
+{
+    return samePixels(a, b) && a.dotsPerMeterX() == b.dotsPerMeterX()
+           && a.dotsPerMeterY() == b.dotsPerMeterY();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto direct = picture::bmp::decode(bytes);
+    if (!direct)
+        return 0;
+    const picture::DecodedPicture qt = picture::decodePictureWithQt(bytes);
+    if (!qt.picture)
+        std::abort(); // taken directly, refused by Qt
+    const QImage &image = qt.picture->image();
+    // The direct reader's image as it comes, before the load settles its
+    // resolution, against Qt's reader's as the load would have it.
+    if (!samePixels(*direct, image))
+        std::abort();
+    const picture::DecodedPicture load = picture::decodePicture(bytes);
+    if (!load.picture || load.error != qt.error || load.reason != qt.reason
+        || !samePicture(load.picture->image(), image))
+        std::abort();
+    if (picture::bmp::encode(image) != picture::encodePictureWithQt(image))
+        std::abort();
+    return 0;
+}

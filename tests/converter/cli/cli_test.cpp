@@ -1606,6 +1606,10 @@ TEST_F(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
         QProcess p;
         readyForStopRequests(p);
         p.setStandardOutputFile(out.path(), QIODevice::Append);
+        // Into a file: a pipe that no one reads while the lines are read would
+        // hold the program up once full.
+        const QString errFile = root + "/err" + QString::number(request.number);
+        p.setStandardErrorFile(errFile);
         const QString reportFile = root + "/report" + QString::number(request.number) + ".jsonl";
         p.start(TRELVANE_CLI, convert(dest) + QStringList{"--explain", "--report", reportFile} + wholeBatch());
         QList<QByteArray> lines;
@@ -1621,7 +1625,7 @@ TEST_F(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(p.exitCode(), request.exitCode);
 
-        const QString err = printedText(p.readAllStandardError());
+        const QString err = printedText(readFile(errFile));
         // The batch's last line counts the skins saved (each with its warning)
         // and those not tried.
         const auto stopped = QRegularExpression(

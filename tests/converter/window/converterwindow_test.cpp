@@ -448,6 +448,31 @@ TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
     EXPECT_EQ(shown(views[1]), builtB);
 }
 
+// As the window comes up, nothing asks for an import file but the user's own
+// click: not a click that brings the window to the front before its tree has
+// drawn an entry, nor the repeats of an Enter held down since the program was
+// started.
+TEST_F(ConverterWindowTest, TheWindowComingUpAsksNothingBeforeTheUsersClick)
+{
+    const QPoint at = skinTree->viewport()->rect().center();
+    QTest::mouseClick(skinTree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    // The folder tree made its entries with the press, and one came under it.
+    ASSERT_TRUE(skinTree->indexAt(at).isValid());
+
+    ASSERT_TRUE(drawn(skinTree->viewport()));
+    skinTree->setFocus();
+    for (const bool repeated : {false, true, true, true}) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(skinTree, &enter);
+    }
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+
+    messages.clear();
+    clickFolder(skins + "/Alpha");
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+}
+
 TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
 {
     const QPoint startA = views[0]->pos(), startB = views[1]->pos();

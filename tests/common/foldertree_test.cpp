@@ -72,6 +72,10 @@ TEST_F(FolderTreeTest, APressBeforeTheEntriesAreDrawnClicksNothing)
 {
     const QString skins = dir.path() + "/skins";
     const QString chrome = skins + "/Chrome";
+    // Enough skins for the folder to open at the top whatever comes below it in
+    // the system's temporary folder, where other programs' folders come and go.
+    for (int i = 0; i < 30; ++i)
+        QDir().mkpath(skins + QStringLiteral("/skin %1").arg(i));
     // Where Chrome comes in a tree of this size opened on the skins, as a twin
     // shows it.
     common::FolderTree twin;
@@ -81,7 +85,7 @@ TEST_F(FolderTreeTest, APressBeforeTheEntriesAreDrawnClicksNothing)
     const QPersistentModelIndex twinChrome = shownEntry(twin, chrome);
     ASSERT_TRUE(twinChrome.isValid());
     const QPoint at = visiblePart(twin, twinChrome).center();
-    const QPoint below = visiblePart(twin, twin.indexOf(skins + "/Ünïcode")).center();
+    const QPoint beside = visiblePart(twin, twin.indexOf(skins + "/Blue Steel")).center();
 
     const struct
     {
@@ -96,8 +100,8 @@ TEST_F(FolderTreeTest, APressBeforeTheEntriesAreDrawnClicksNothing)
         {"held and moved onto another entry", false,
          [&](common::FolderTree &tree) {
              QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
-             QTest::mouseMove(tree.viewport(), below);
-             QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, below);
+             QTest::mouseMove(tree.viewport(), beside);
+             QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, beside);
          }},
         {"a double click", false,
          [&](common::FolderTree &tree) { QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at); }},

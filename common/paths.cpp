@@ -20,7 +20,16 @@ QString shown(const QString &path)
 
 QString typed(const QString &path)
 {
-    return QDir::fromNativeSeparators(path);
+#ifdef Q_OS_WIN
+    return fromWindowsNotation(path);
+#else
+    return path;
+#endif
+}
+
+QString fromWindowsNotation(const QString &path)
+{
+    return QString(path).replace(QLatin1Char('\\'), separator());
 }
 
 namespace {

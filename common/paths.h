@@ -16,8 +16,13 @@ QChar separator();
 
 // The path as the user reads it: in the system's notation.
 QString shown(const QString &path);
-// A path the user gave (a command line, a box, a list), in the programs' notation.
+// A path the user gave (a command line, a box, a list, a file dialog) or the
+// system or a widget named, in the programs' notation: the one way a path
+// comes into the programs.
 QString typed(const QString &path);
+// A path in Windows' notation ('\' or '/' between components) in the
+// programs' notation; the same on every system. On Windows typed() is this.
+QString fromWindowsNotation(const QString &path);
 
 // A name given as bytes that are no valid UTF-8, which Qt reads names in where
 // they come as bytes and cannot hold otherwise: shown with its valid parts as

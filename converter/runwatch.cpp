@@ -20,11 +20,6 @@ QString folderOf(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 RunWatch::RunWatch(QObject *parent)
@@ -89,18 +84,18 @@ QString RunWatch::unsettled(const QString &path, Kind kind)
     const QFileInfo info(path);
     if (!info.isFile()) {
         if (kind == Kind::ImportFile || kind == Kind::SkinArchive)
-            return QStringLiteral("%1 is not there").arg(shown(path));
+            return QStringLiteral("%1 is not there").arg(common::shown(path));
         return {};
     }
     if (info.size() == 0)
-        return QStringLiteral("%1 is empty").arg(shown(path));
+        return QStringLiteral("%1 is empty").arg(common::shown(path));
     switch (kind) {
     case Kind::ImportFile:
     case Kind::Template:
         return {};
     case Kind::SkinArchive:
         if (const QString problem = common::skinProblem(path); !problem.isEmpty())
-            return QStringLiteral("%1 cannot be read whole: %2").arg(shown(path), problem);
+            return QStringLiteral("%1 cannot be read whole: %2").arg(common::shown(path), problem);
         return {};
     case Kind::SkinFile:
         break;
@@ -111,7 +106,7 @@ QString RunWatch::unsettled(const QString &path, Kind kind)
     using Error = picture::DecodedPicture::Error;
     const picture::DecodedPicture picture = picture::decodePicture(file.readAll());
     if (picture.error == Error::Truncated || picture.error == Error::Damaged)
-        return QStringLiteral("%1 is %2").arg(shown(path), picture.reason);
+        return QStringLiteral("%1 is %2").arg(common::shown(path), picture.reason);
     return {};
 }
 

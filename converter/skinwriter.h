@@ -15,7 +15,9 @@ namespace converter {
 
 // The template that belongs to an import file: its name up to and including the
 // first '.', then "skin", in the import file's folder (winamp.imp -> winamp.skin,
-// a.b.imp -> a.skin, a name without a dot -> skin).
+// a.b.imp -> a.skin, a name without a dot -> skin). The path is in the programs'
+// notation (common::typed()): the name is what follows its last '/', and a dot
+// in a folder's name is no dot of the name.
 QString templateFor(const QString &importFile);
 
 // A TemplateShort warning (at no line) for a template of fewer than four lines:

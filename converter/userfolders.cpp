@@ -1,14 +1,15 @@
 #include "converter/userfolders.h"
 
-#include <QDir>
+#include "common/paths.h"
+
 #include <QStandardPaths>
 
 namespace converter {
 
 QString userImportFolder()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir::toNativeSeparators(data + QStringLiteral("/trelvane/imports"));
+    const QString data = common::typed(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return common::join(data, QStringLiteral("trelvane/imports"));
 }
 
 } // namespace converter

@@ -1,5 +1,8 @@
 #include "viewer/desktopeditor.h"
 
+#include "common/platform/platform.h"
+#include "viewer/launcher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -189,7 +192,9 @@ std::optional<DesktopApplication> defaultApplication(const QStringList &types,
 QString editorName()
 {
 #ifdef Q_OS_WIN
-    return QStringLiteral("MS Paint");
+    if (hasPaint(paintProgram()))
+        return QStringLiteral("MS Paint");
+    return platform::usersProgramName(QStringLiteral(".bmp"));
 #else
     // The type of BMP pictures, then its aliases.
     const QStringList types = {QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp"),
@@ -201,11 +206,18 @@ QString editorName()
 
 QString noEditorAdvice()
 {
+#ifdef Q_OS_WIN
+    return QStringLiteral(
+        "Paint is not installed and no program is set to open .bmp files, so the bitmap "
+        "cannot be opened for editing. Install Paint, or choose a program for .bmp files "
+        "in Windows' settings for default apps.");
+#else
     return QStringLiteral(
         "No application is set to open BMP pictures, so the bitmap cannot be opened for "
         "editing. Choose an image editor for BMP pictures in the desktop's settings for "
         "default applications, or name its menu entry with xdg-mime, for instance:\n"
         "xdg-mime default mtpaint.desktop image/bmp");
+#endif
 }
 
 } // namespace viewer

@@ -39,11 +39,12 @@ std::optional<DesktopApplication> defaultApplication(const QStringList &types,
                                                       const DesktopFolders &folders);
 
 // The image editor a double click opens a bitmap in, by the name the user knows
-// it by: Paint on Windows; elsewhere the desktop's application for BMP pictures.
-// Empty when the desktop has none.
+// it by: Paint on Windows, else the program the user chose there for .bmp files;
+// elsewhere the desktop's application for BMP pictures. Empty when there is
+// none.
 QString editorName();
 
-// What to do when the desktop has no application for BMP pictures.
+// What to do when there is no application for BMP pictures.
 QString noEditorAdvice();
 
 } // namespace viewer

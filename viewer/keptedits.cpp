@@ -48,7 +48,7 @@ QString keptEditsFolder()
     QString base = qEnvironmentVariable("LOCALAPPDATA");
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return common::join(QDir::fromNativeSeparators(base), QStringLiteral("Orlenda/edits"));
+    return common::join(common::typed(base), QStringLiteral("Orlenda/edits"));
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     // A relative path is not valid there, and counts as none.

@@ -7,6 +7,7 @@
 #include "common/platform/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
@@ -49,6 +50,11 @@ QString paintProgram()
     return paintProgram(searchPath, platform::systemFolder());
 }
 
+bool hasPaint(const QString &paint)
+{
+    return QFileInfo(paint).isFile();
+}
+
 QString paintCommandLine(const QString &paint, const QString &file)
 {
     if (file.isEmpty())
@@ -62,6 +68,15 @@ QString paintFolderCommandLine(const QString &paint, const QString &folder)
 }
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Paint's command line on what is handed over, where Paint is there.
+QString paintCommandLineIfThere(const QString &handed)
+{
+    const QString paint = paintProgram();
+    return hasPaint(paint) ? paintCommandLine(paint, handed) : QString();
+}
+#endif
 
 // Each bitmap unpacked gets a folder of its own, so that a copy still open in
 // an editor is never overwritten. The archive's state is taken before it is
@@ -128,7 +143,8 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
 #endif
     }
 #ifdef Q_OS_WIN
-    request.commandLine = paintCommandLine(paintProgram(), request.file);
+    const bool noFolder = SkinPath.isEmpty() && !request.file.isEmpty();
+    request.commandLine = paintCommandLineIfThere(noFolder ? name : request.file);
 #endif
     return request;
 }
@@ -138,7 +154,7 @@ EditRequest requestFor(const QString &file)
     EditRequest request;
     request.file = file;
 #ifdef Q_OS_WIN
-    request.commandLine = paintCommandLine(paintProgram(), file);
+    request.commandLine = paintCommandLineIfThere(file);
 #endif
     return request;
 }
@@ -146,8 +162,13 @@ EditRequest requestFor(const QString &file)
 QString DesktopLauncher::start(const EditRequest &request)
 {
 #ifdef Q_OS_WIN
-    if (request.commandLine.isEmpty())
-        return {};
+    if (request.commandLine.isEmpty()) {
+        // Paint is missing: the program the user chose for the file.
+        QString reason;
+        if (request.file.isEmpty() || platform::openWithUsersProgram(request.file, reason))
+            return {};
+        return QStringLiteral("No program could be started on %1: %2").arg(common::shown(request.file), reason);
+    }
     // Paint gets its command line exactly as built; QProcess would otherwise
     // rebuild it from the program and its arguments. A program started by the
     // window in front shows in a normal window and takes the focus.

@@ -15,6 +15,8 @@ namespace viewer {
 QString paintProgram(const QStringList &searchPath, const QString &systemFolder);
 // The same, with the system's own search path and folder.
 QString paintProgram();
+// Whether Paint is there to be started: it is optional on newer Windows.
+bool hasPaint(const QString &paint);
 
 // Windows' command line that starts Paint on a bitmap: Paint's path, a blank,
 // and the bitmap's path, each in double quotes and Windows' notation. Empty
@@ -41,8 +43,11 @@ struct PackedOrigin
 struct EditRequest
 {
     // On Windows, how Windows starts Paint (as paintProgram() finds it) on the
-    // file, or on the skin's folder for a slot that belongs to no bitmap; empty
-    // elsewhere, and when there is nothing to start it on.
+    // file: before any folder was clicked, on the bitmap's name alone, which
+    // Paint finds in the working folder it shares with the viewer; for a slot
+    // that belongs to no bitmap, on the skin's folder. Empty elsewhere, where
+    // Paint is missing (the file goes to the program the user chose for it),
+    // and when there is nothing to start it on.
     QString commandLine;
     // The bitmap file for the desktop's own editor: found in the skin folder as
     // skins find their files, else the name as joined; before any folder was
@@ -78,8 +83,9 @@ public:
     virtual QString start(const EditRequest &request) = 0;
 };
 
-// Paint on Windows, in a normal window; elsewhere the desktop's default
-// application for the file.
+// Paint on Windows, in a normal window, else the program the user chose for
+// the file's type there (to edit it, else to open it); elsewhere the desktop's
+// default application for the file.
 class DesktopLauncher final : public Launcher
 {
 public:

@@ -126,12 +126,12 @@ Launch parseLaunch(const QStringList &arguments, const QString &program, const Q
     Launch launch = skins.isEmpty() ? Launch{} : openSkin(program, skins.first());
     // A file that cannot be read is said, and the window starts without it.
     if (importFile) {
-        if (const QString problem = fileProblem(*importFile); !problem.isEmpty())
+        const QString file = common::typed(*importFile);
+        if (const QString problem = fileProblem(file); !problem.isEmpty())
             launch.text += QStringLiteral("%1: cannot open the import file %2: %3\n")
                                .arg(program, *importFile, problem);
         else
-            launch.importFile =
-                QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(*importFile).absoluteFilePath()));
+            launch.importFile = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
     }
     return launch;
 }

@@ -21,17 +21,18 @@ struct Launch
     enum class Action { Open, Help, Version, UsageError };
 
     Action action = Action::Open;
-    // The skin to open the window on, as an absolute path; empty when none is
-    // named or the one named cannot be a skin.
+    // Paths here are absolute, in the programs' notation ('/').
+    // The skin to open the window on; empty when none is named or the one named
+    // cannot be a skin.
     QString skin;
-    // The import file named by --import, as an absolute path; empty when none
-    // is named or the one named cannot be read.
+    // The import file named by --import; empty when none is named or the one
+    // named cannot be read.
     QString importFile;
     // What to print: the help or the version (standard output), the usage error
     // or why the named skin is left out (standard error).
     QString text;
-    // A skin named that cannot be opened, as an absolute path, and why, in words
-    // for the user, so that the window can say it too; empty otherwise.
+    // A skin named that cannot be opened, and why, in words for the user, so
+    // that the window can say it too; empty otherwise.
     QString refusedSkin = {};
     QString refusal = {};
 };

@@ -316,6 +316,19 @@ QStringList programFilesFolders();
 // notation; empty on a system without one.
 QString systemFolder();
 
+// The programs the user chose for a type of file, known by the ending of its
+// files (".bmp"), as Windows keeps them: the one to edit such a file with,
+// else the one to open it with; one whose program file is gone does not
+// count. Other systems keep no such choice here (the desktop's is asked
+// through Qt): there is none.
+
+// The name the system shows for that program; empty when there is none.
+QString usersProgramName(const QString &ending);
+
+// Hands the file to that program for its ending, without waiting for it. False
+// and the system's reason when there is none or it cannot be started.
+bool openWithUsersProgram(const QString &file, QString &reason);
+
 // Processes.
 
 qint64 processId();

@@ -441,6 +441,17 @@ QString systemFolder()
     return {};
 }
 
+QString usersProgramName(const QString &)
+{
+    return {};
+}
+
+bool openWithUsersProgram(const QString &, QString &reason)
+{
+    reason = QStringLiteral("this system keeps no program for a type of file");
+    return false;
+}
+
 int usableProcessors()
 {
     cpu_set_t set;

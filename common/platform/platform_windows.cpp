@@ -22,7 +22,9 @@
 // After windows.h, which they build on.
 #include <knownfolders.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 // The system's own status of the last call that failed in this thread, finer
 // than GetLastError(): a file marked for deletion is refused as "Access is
@@ -684,6 +686,82 @@ QString systemFolder()
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     return length > 0 && length < MAX_PATH ? QString::fromWCharArray(folder, int(length)) : QString();
+}
+
+namespace {
+
+// What the system knows of the program chosen for the ending and the verb, as
+// AssocQueryString tells it; empty when it knows nothing.
+QString association(const std::wstring &ending, const wchar_t *verb, ASSOCSTR what)
+{
+    DWORD size = 0;
+    if (AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, what, ending.c_str(), verb, nullptr, &size) != S_FALSE
+        || size == 0)
+        return {};
+    std::wstring text(size, L'\0');
+    if (AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, what, ending.c_str(), verb, text.data(), &size) != S_OK)
+        return {};
+    return QString::fromWCharArray(text.c_str());
+}
+
+// The verb of the program the user chose for the ending, edit before open, and
+// the name the system shows for it; none when neither has a program. A verb
+// whose command names a program file that is not there (Paint, removed from the
+// system, still named for editing pictures) does not count; one the system
+// starts otherwise (an app of the Store) has no program file to look at.
+struct UsersProgram
+{
+    const wchar_t *verb = nullptr;
+    QString name;
+};
+
+UsersProgram usersProgram(const QString &ending)
+{
+    const std::wstring type = ending.toStdWString();
+    for (const wchar_t *verb : {L"edit", L"open"}) {
+        const QString name = association(type, verb, ASSOCSTR_FRIENDLYAPPNAME);
+        if (name.isEmpty())
+            continue;
+        const QString program = association(type, verb, ASSOCSTR_EXECUTABLE);
+        if (!program.isEmpty() && QFileInfo(program).isAbsolute() && !QFileInfo(program).isFile())
+            continue;
+        return {verb, name};
+    }
+    return {};
+}
+
+} // namespace
+
+QString usersProgramName(const QString &ending)
+{
+    return usersProgram(ending).name;
+}
+
+bool openWithUsersProgram(const QString &file, QString &reason)
+{
+    const UsersProgram program = usersProgram(QLatin1Char('.') + QFileInfo(file).suffix());
+    if (!program.verb) {
+        reason = systemReason(ERROR_NO_ASSOCIATION);
+        return false;
+    }
+    // The shell starts some programs through COM, which this thread may not
+    // have set up yet.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const std::wstring path = QDir::toNativeSeparators(file).toStdWString();
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof info;
+    // No box of the system's: the caller says why.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = program.verb;
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    const bool started = ShellExecuteExW(&info);
+    const DWORD error = GetLastError();
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    if (!started)
+        reason = systemReason(error);
+    return started;
 }
 
 int usableProcessors()

@@ -1,6 +1,7 @@
 #include "common/widgets/foldermodel.h"
 
 #include "common/archivesource.h"
+#include "common/paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -328,7 +329,7 @@ void FolderModel::forget(Node *node)
 
 QModelIndex FolderModel::indexOf(const QString &path)
 {
-    const QFileInfo target(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    const QFileInfo target(QDir::cleanPath(common::typed(path)));
     if (!target.isAbsolute() || !target.exists())
         return {};
     const QString wanted = target.absoluteFilePath();

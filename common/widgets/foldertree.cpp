@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace common {
 
@@ -97,8 +98,9 @@ void FolderTree::open(const QString &path)
 // An opened folder that shows folders below it is at the top; an entry that
 // shows nothing below it (a skin) is among the entries beside it: its folder at
 // the top while that leaves the entry in the upper half, else the entry in the
-// middle. Its name starts near the left edge with its parent's fold mark still
-// in sight.
+// middle. The tree stays at its left edge, where every name begins in sight,
+// unless the entry lies too deep for its name to show from there: then it
+// scrolls just far enough for the start of that name.
 void FolderTree::scrollToCurrent()
 {
     if (!mCurrent.isValid())
@@ -111,8 +113,19 @@ void FolderTree::scrollToCurrent()
         if (visualRect(mCurrent).bottom() > viewport()->height() / 2)
             QTreeView::scrollTo(mCurrent, PositionAtCenter);
     }
-    const int left = visualRect(mCurrent).left() + horizontalOffset() - 2 * indentation();
-    horizontalScrollBar()->setValue(std::max(0, left));
+    // Sideways from the left edge, as far as the names the entry brings into
+    // sight need: its own, or, opened, those of the entries below it (all of one
+    // depth).
+    horizontalScrollBar()->setValue(0);
+    const int rows = isExpanded(mCurrent) ? mModel->rowCount(mCurrent) : 0;
+    if (rows == 0) {
+        showNameStart(mCurrent, nameStartWidth(mCurrent));
+        return;
+    }
+    int wanted = 0;
+    for (int row = 0; row < rows; ++row)
+        wanted = std::max(wanted, nameStartWidth(mModel->index(row, 0, mCurrent)));
+    showNameStart(mModel->index(0, 0, mCurrent), wanted);
 }
 
 void FolderTree::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -121,16 +134,28 @@ void FolderTree::scrollTo(const QModelIndex &index, ScrollHint hint)
     const int kept = sideways->value();
     QTreeView::scrollTo(index, hint);
     sideways->setValue(kept);
-    if (!index.isValid())
-        return;
+    if (index.isValid())
+        showNameStart(index, nameStartWidth(index));
+}
+
+// The start of the entry's name, as the tree keeps it in sight: the whole name,
+// or as much of it as half the tree shows.
+int FolderTree::nameStartWidth(const QModelIndex &index) const
+{
+    return std::min(nameWidth(index), viewport()->width() / 2);
+}
+
+// Scrolls sideways from where the tree is as little as shows the first `wanted`
+// pixels of the entry's icon and name.
+void FolderTree::showNameStart(const QModelIndex &index, int wanted)
+{
+    QScrollBar *sideways = horizontalScrollBar();
     const int left = visualRect(index).left();
     const int width = viewport()->width();
-    // The start of the name and as much of it as half the tree shows, at least.
-    const int wanted = std::min(nameWidth(index), width / 2);
     if (left < 0)
-        sideways->setValue(kept + left);
+        sideways->setValue(sideways->value() + left);
     else if (left + wanted > width)
-        sideways->setValue(kept + left + wanted - width);
+        sideways->setValue(sideways->value() + left + wanted - width);
 }
 
 int FolderTree::nameWidth(const QModelIndex &index) const
@@ -185,6 +210,8 @@ void FolderTree::showEvent(QShowEvent *event)
 
 bool FolderTree::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Paint && mFilled)
+        mEntriesDrawn = true;
     if (event->type() != QEvent::ToolTip)
         return QTreeView::viewportEvent(event);
     const auto *help = static_cast<QHelpEvent *>(event);
@@ -218,11 +245,41 @@ QModelIndex FolderTree::indexOf(const QString &path) const
     return mModel->indexOf(path);
 }
 
+// A press before any entry was drawn makes the entries, and lands on none of
+// them: the user pressed on an empty tree.
 void FolderTree::mousePressEvent(QMouseEvent *event)
 {
-    fill();
+    mAfterIgnoredPress = !mEntriesDrawn;
+    // Each press starts afresh: the release of an earlier one may have gone
+    // elsewhere (to a box that came up meanwhile).
+    mPressIgnored = !mEntriesDrawn;
+    if (mPressIgnored) {
+        fill();
+        return;
+    }
     userTookOver();
     QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moved with the button held, the pointer would select what it passes.
+    if (!mPressIgnored)
+        QTreeView::mouseMoveEvent(event);
+}
+
+void FolderTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!std::exchange(mPressIgnored, false))
+        QTreeView::mouseReleaseEvent(event);
+}
+
+void FolderTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (mAfterIgnoredPress || !mEntriesDrawn)
+        mousePressEvent(event);
+    else
+        QTreeView::mouseDoubleClickEvent(event);
 }
 
 void FolderTree::wheelEvent(QWheelEvent *event)
@@ -238,7 +295,9 @@ void FolderTree::keyPressEvent(QKeyEvent *event)
     userTookOver();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && currentIndex().isValid()) {
-        emit folderClicked(pathAt(currentIndex()));
+        // On an entry the user sees, and once however long the key is held.
+        if (mEntriesDrawn && !event->isAutoRepeat())
+            emit folderClicked(pathAt(currentIndex()));
         return;
     }
     const QPersistentModelIndex before = currentIndex();

@@ -15,11 +15,20 @@ class FolderModel;
 // keyboard, as a signal of its own, for windows to which passing an entry is
 // choosing it.
 //
+// A click is the user's own, on an entry they could see: a press and release
+// on the same entry once the tree has drawn its entries, or a press of Enter
+// (held down, it clicks once). The entries a tree makes, opens, selects or
+// lists never click by themselves, nor does a press on a tree that had drawn
+// none yet (a click that brings the window to the front as it comes up), where
+// the entries it makes would come under the pointer.
+//
 // The tree stays where the user puts it: a click never scrolls sideways past the
 // start of the clicked name, and once the user has scrolled, clicked or typed,
 // nothing moves the view on its own (entries that come or go above keep the
-// entries in sight where they are). Until then, the opened entry is kept in view.
-// Names cut by the tree's edges show whole as a tooltip.
+// entries in sight where they are). Until then, the opened entry is kept in view,
+// with the tree at its left edge unless the entry (or, opened, the entries below
+// it) lies too deep for the start of its name to show from there. Names cut by
+// the tree's edges show whole as a tooltip.
 //
 // A tree made hidden lists nothing until its first frame is drawn: its entries
 // are made right after that frame, and the folders it was asked to open while
@@ -62,6 +71,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -72,6 +84,8 @@ private:
     void fill();
     void open(const QString &path);
     void scrollToCurrent();
+    int nameStartWidth(const QModelIndex &index) const;
+    void showNameStart(const QModelIndex &index, int wanted);
     void userTookOver();
     // The width the entry's icon and name take, from its left edge.
     int nameWidth(const QModelIndex &index) const;
@@ -83,6 +97,9 @@ private:
     QPersistentModelIndex mAnchor;  // the top entry in sight while rows change
     int mAnchorTop = 0;
     bool mFilled = false;     // the model is attached
+    bool mEntriesDrawn = false; // a frame with the entries has been drawn
+    bool mPressIgnored = false; // the button went down on no entry the user saw: ignored until let go
+    bool mAfterIgnoredPress = false; // so the next press of a double click is a first press
     bool mOpening = false;    // opening a folder, which scrolls to it at the end
     QStringList mPendingOpens;
 };

@@ -128,9 +128,9 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
 ConverterWindow::ConverterWindow(const QString &programFolder, const QString &skinsFolder,
                                  const UserPlaces &user, QWidget *parent)
     : QWidget(parent)
-    , mProgramFolder(programFolder)
-    , mSkinsFolder(skinsFolder)
-    , mUser(user)
+    , mProgramFolder(common::typed(programFolder))
+    , mSkinsFolder(common::typed(skinsFolder))
+    , mUser{common::typed(user.importFolder), user.settingsFile}
     , mNotify([this](const QString &text) { showMessage(text); })
     , mSourceBackground(QApplication::palette().color(QPalette::Highlight))
     , mSession(startingBitmaps(mSourceBackground))
@@ -379,17 +379,19 @@ void ConverterWindow::restoreChoices()
     if (!mSettings)
         return;
     mFreshBitmaps->setChecked(mSettings->value(kFreshBitmapsKey, false).toBool());
-    const QString skin = mSettings->value(kLastSkin).toString();
+    // Written by the programs, though an earlier version may have written them
+    // in the system's notation.
+    const QString skin = common::typed(mSettings->value(kLastSkin).toString());
     if (!skin.isEmpty() && QFileInfo::exists(skin))
         mSkinTree->setCurrentFolder(skin);
-    const QString importFile = mSettings->value(kLastImportFile).toString();
+    const QString importFile = common::typed(mSettings->value(kLastImportFile).toString());
     if (!importFile.isEmpty() && QFileInfo(importFile).isFile())
         setImportFile(importFile);
 }
 
 void ConverterWindow::setImportFile(const QString &path)
 {
-    mImportFiles->openFile(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    mImportFiles->openFile(QFileInfo(common::typed(path)).absoluteFilePath());
 }
 
 void ConverterWindow::convertSkin(const QString &path)

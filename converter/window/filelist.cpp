@@ -19,8 +19,9 @@ namespace {
 constexpr int kSettleMs = 100;
 
 // Where an entry keeps the whole path of its file, in the programs' notation
-// ('/', as common/paths works on); the open entry has none. The list's users
-// give and take paths in the platform's notation.
+// ('/', as common/paths works on); the open entry has none. Paths given to the
+// list may come in the system's notation (common::typed() reads them); the
+// list gives them back in the programs' own.
 constexpr int kPathRole = Qt::UserRole;
 
 QString pathOf(const QListWidgetItem *item)
@@ -39,7 +40,7 @@ QListWidgetItem *fileItem(const QString &path)
 // later shows in that one first.
 QString nearestFolder(const QString &folder)
 {
-    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    QString path = QDir::cleanPath(folder);
     while (!QFileInfo(path).isDir()) {
         const QString up = QFileInfo(path).path();
         if (up == path)
@@ -47,6 +48,14 @@ QString nearestFolder(const QString &folder)
         path = up;
     }
     return path;
+}
+
+QStringList typedAll(const QStringList &paths)
+{
+    QStringList typed;
+    for (const QString &path : paths)
+        typed << common::typed(path);
+    return typed;
 }
 
 } // namespace
@@ -73,21 +82,21 @@ FileList::FileList(QWidget *parent)
 
 void FileList::setPath(const QString &path)
 {
-    mPath = path;
+    mPath = common::typed(path);
     mOpened.clear();
     refresh();
 }
 
 void FileList::setMoreFolders(const QStringList &folders)
 {
-    mMoreFolders = folders;
+    mMoreFolders = typedAll(folders);
     refresh();
 }
 
 void FileList::setFolders(const QString &path, const QStringList &moreFolders)
 {
-    mPath = path;
-    mMoreFolders = moreFolders;
+    mPath = common::typed(path);
+    mMoreFolders = typedAll(moreFolders);
     mOpened.clear();
     refresh();
 }
@@ -122,9 +131,8 @@ QStringList FileList::listing() const
     for (const QString &folder : folders()) {
         QDir dir(folder);
         dir.setNameFilters(patterns);
-        const QString typed = common::typed(folder);
         for (const QString &name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-            paths << common::join(typed, name);
+            paths << common::join(folder, name);
     }
     for (const QString &file : mOpened) {
         if (!paths.contains(file))
@@ -279,7 +287,7 @@ QString FileList::fileName() const
 QString FileList::filePath() const
 {
     const int index = listIndex();
-    return index < 0 ? QString() : common::shown(pathOf(item(index)));
+    return index < 0 ? QString() : pathOf(item(index));
 }
 
 void FileList::entryChosen(const QModelIndex &index)
@@ -307,7 +315,7 @@ bool FileList::viewportEvent(QEvent *event)
     const QString path = index.isValid() ? pathOf(item(index.row())) : QString();
     const bool elsewhere =
         !path.isEmpty()
-        && path != common::join(common::typed(mPath), common::lastComponent(path));
+        && path != common::join(mPath, common::lastComponent(path));
     if (elsewhere)
         QToolTip::showText(help->globalPos(), common::shown(path), viewport(), visualRect(index));
     else if (index.isValid() && isCut(index))

@@ -26,6 +26,9 @@ class FileList : public QListWidget
 public:
     explicit FileList(QWidget *parent = nullptr);
 
+    // The folders and files the list is given may be named in the system's
+    // notation; it keeps and gives back every path in the programs' ('/').
+
     // The first folder listed.
     QString path() const { return mPath; }
     void setPath(const QString &path);
@@ -56,8 +59,8 @@ public:
 
     // The selected entry's name, without its folder; empty while nothing is selected.
     QString fileName() const;
-    // The selected entry's whole path, in the platform's notation; empty while
-    // nothing is selected.
+    // The selected entry's whole path, in the programs' notation ('/'); empty
+    // while nothing is selected.
     QString filePath() const;
     // How many files are listed.
     int fileCount() const;

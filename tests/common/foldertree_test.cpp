@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -62,6 +63,123 @@ TEST_F(FolderTreeTest, ClickAndEnterReportTheEntrysFullPath)
     EXPECT_EQ(clicked.takeFirst().at(0).toString(), skins + "/Chrome");
 }
 
+// A click is the user's, on an entry they saw. A press on a tree that has drawn
+// no entries yet lands on none, though the entries made for it come under the
+// pointer: on a tree that makes them with the press, or made them and has not
+// drawn them. Nothing comes of holding the button and moving it either, nor of
+// a double click. Once the entries are drawn, the same press clicks.
+TEST_F(FolderTreeTest, APressBeforeTheEntriesAreDrawnClicksNothing)
+{
+    const QString skins = dir.path() + "/skins";
+    const QString chrome = skins + "/Chrome";
+    // Enough skins for the folder to open at the top whatever comes below it in
+    // the system's temporary folder, where other programs' folders come and go.
+    for (int i = 0; i < 30; ++i)
+        QDir().mkpath(skins + QStringLiteral("/skin %1").arg(i));
+    // Where Chrome comes in a tree of this size opened on the skins, as a twin
+    // shows it.
+    common::FolderTree twin;
+    twin.resize(300, 400);
+    twin.show();
+    twin.setCurrentFolder(skins);
+    const QPersistentModelIndex twinChrome = shownEntry(twin, chrome);
+    ASSERT_TRUE(twinChrome.isValid());
+    const QPoint at = visiblePart(twin, twinChrome).center();
+    const QPoint beside = visiblePart(twin, twin.indexOf(skins + "/Blue Steel")).center();
+
+    const struct
+    {
+        const char *name;
+        bool made; // the entries made before the press
+        std::function<void(common::FolderTree &)> press;
+    } cases[] = {
+        {"a click, the entries made with it", false,
+         [&](common::FolderTree &tree) { QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at); }},
+        {"a click, the entries made and not drawn", true,
+         [&](common::FolderTree &tree) { QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at); }},
+        {"held and moved onto another entry", false,
+         [&](common::FolderTree &tree) {
+             QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseMove(tree.viewport(), beside);
+             QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, beside);
+         }},
+        {"a double click", false,
+         [&](common::FolderTree &tree) { QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        common::FolderTree fresh;
+        fresh.resize(300, 400);
+        fresh.setCurrentFolder(skins);
+        // Shown, with no event handled since: nothing is drawn.
+        fresh.show();
+        if (c.made) {
+            ASSERT_TRUE(fresh.indexOf(skins).isValid());
+        }
+        QSignalSpy clicked(&fresh, &common::FolderTree::folderClicked);
+        c.press(fresh);
+        EXPECT_EQ(clicked.count(), 0);
+        // The entry did come under the pointer, and is not taken.
+        EXPECT_EQ(QPersistentModelIndex(fresh.indexAt(at)), QPersistentModelIndex(fresh.indexOf(chrome)));
+        EXPECT_EQ(fresh.selectedPath(), skins);
+
+        ASSERT_TRUE(drawn(fresh.viewport()));
+        QTest::mouseClick(fresh.viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(clicked.count(), 1);
+        EXPECT_EQ(clicked.at(0).at(0).toString(), chrome);
+    }
+}
+
+// Entries listed while the button is held move the pressed one away from the
+// pointer: the release lands on another entry, and clicks none.
+TEST_F(FolderTreeTest, EntriesListedUnderAHeldButtonClickNothing)
+{
+    const QString skins = dir.path() + "/skins";
+    QDir().mkpath(skins + "/Blue Steel/inner");
+    QDir().mkpath(skins + "/Blue Steel/inner 2");
+    tree.setCurrentFolder(skins);
+    const QPersistentModelIndex chrome = shownEntry(tree, skins + "/Chrome");
+    ASSERT_TRUE(chrome.isValid());
+    const QPoint at = visiblePart(tree, chrome).center();
+    QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, at);
+    // Blue Steel lies right above: its listing comes in above the entry pressed.
+    const QModelIndex blueSteel = tree.indexOf(skins + "/Blue Steel");
+    ASSERT_LT(tree.visualRect(blueSteel).top(), tree.visualRect(chrome).top());
+    tree.expand(blueSteel);
+    ASSERT_NE(QPersistentModelIndex(tree.indexAt(at)), chrome);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicked.count(), 0);
+}
+
+// Enter clicks the selected entry once the tree has drawn it, and once for a
+// key held down: the repeats of a key pressed elsewhere (a console's Enter that
+// started the program) click nothing.
+TEST_F(FolderTreeTest, EnterClicksOnceForAKeyHeldDown)
+{
+    const QString skins = dir.path() + "/skins";
+    const auto enter = [](common::FolderTree &tree, bool repeated) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(&tree, &press);
+    };
+    common::FolderTree fresh;
+    fresh.resize(300, 400);
+    fresh.setCurrentFolder(skins);
+    fresh.show();
+    QSignalSpy clicked(&fresh, &common::FolderTree::folderClicked);
+    enter(fresh, false);
+    EXPECT_EQ(clicked.count(), 0) << "before the entries were drawn";
+    ASSERT_TRUE(drawn(fresh.viewport()));
+    for (int i = 0; i < 3; ++i)
+        enter(fresh, true);
+    EXPECT_EQ(clicked.count(), 0) << "a key held since before";
+    enter(fresh, false);
+    for (int i = 0; i < 3; ++i)
+        enter(fresh, true);
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toString(), skins);
+}
+
 // Keys that move the selection report the entry reached, as it is then selected;
 // Enter reports a click instead, and a key that moves nothing reports nothing.
 TEST_F(FolderTreeTest, KeyboardMovesReportTheEntryReached)
@@ -69,6 +187,8 @@ TEST_F(FolderTreeTest, KeyboardMovesReportTheEntryReached)
     const QString skins = dir.path() + "/skins";
     writeFile(skins + "/Packed.wsz", "PK");
     tree.setCurrentFolder(skins);
+    // The user sees the tree before typing (Enter clicks nothing before).
+    ASSERT_TRUE(drawn(tree.viewport()));
     QSignalSpy reached(&tree, &common::FolderTree::folderReachedByKeyboard);
     QSignalSpy clicked(&tree, &common::FolderTree::folderClicked);
     const auto key = [&](Qt::Key key) { return [this, key] { QTest::keyClick(&tree, key); }; };
@@ -282,7 +402,8 @@ TEST_F(FolderTreeTest, ANameCutByTheEdgeShowsWholeAsATooltip)
     const QString skins = dir.path() + "/skins";
     const QString longName = "A skin whose name is far too long for the tree.wsz";
     writeFile(skins + "/" + longName, "PK");
-    tree.resize(142, 231);
+    // Wide enough for the short names below the skins folder to show whole.
+    tree.resize(200, 231);
     tree.setCurrentFolder(skins);
     const auto tipAt = [&](const QString &path) {
         const QModelIndex index = shownEntry(tree, path);
@@ -342,6 +463,38 @@ protected:
 
     QString skins;
 };
+
+// Opened on an entry, the tree stays at its left edge, where every name in
+// sight begins, as long as the entry's name (or, opened, those of the entries
+// below it) begins in sight from there: in a tree wide enough for these
+// folders, at any depth. In the narrow one, the skins lie too deep for that, and
+// the tree scrolls no further than their names need to begin in sight.
+TEST_F(FolderTreeScrollTest, OpensAtTheLeftEdgeWhenThatShowsTheEntry)
+{
+    common::FolderTree wide;
+    wide.resize(600, 231);
+    wide.show();
+    for (const QString &path : {skins, skins + "/Chrome", dir.path() + "/home", dir.path() + "/var/folder 3"}) {
+        SCOPED_TRACE(path.toStdString());
+        wide.setCurrentFolder(path);
+        ASSERT_TRUE(shownEntry(wide, path).isValid());
+        EXPECT_EQ(wide.horizontalScrollBar()->value(), 0);
+        EXPECT_EQ(wide.selectedPath(), path);
+    }
+
+    tree.setCurrentFolder(skins);
+    ASSERT_GT(sideways(), 0);
+    const int width = tree.viewport()->width();
+    for (const QString &path : {skins + "/Chrome", skins + "/base-2.91.wsz"}) {
+        SCOPED_TRACE(path.toStdString());
+        const QRect name = tree.visualRect(tree.indexOf(path));
+        EXPECT_GE(name.left(), 0);
+        // The icon and the first letters in sight, and the tree scrolled no
+        // further: the names begin in its right half.
+        EXPECT_LE(name.left() + 40, width);
+        EXPECT_GE(name.left(), width / 2);
+    }
+}
 
 TEST_F(FolderTreeScrollTest, UntilTheUserActsTheOpenedFolderStaysInView)
 {

@@ -1,4 +1,5 @@
 #include "common/launch/launch.h"
+#include "common/paths.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -136,7 +137,8 @@ TEST_F(LaunchTest, ASkinLeftOutIsNamedForTheWindowWithTheReason)
 
 // The converter's window takes an import file to select: any readable file,
 // named before or after the skin; one that cannot be read is said, and the
-// window starts without it. Without the option, --import is unknown.
+// window starts without it. Without the option, --import is unknown. Paths
+// named in the system's notation come back in the programs' ('/').
 TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
 {
     writeFile(root + "/mine.imp", "W0,1,1\r\n");
@@ -148,8 +150,11 @@ TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
         QString importFile; // '@' stands for the fixture's folder
         QString skin;
         QString text; // a regular expression, or empty
+        bool shown = false; // the arguments in the system's notation
     } cases[] = {
         {"an import file", {"--import", "@/mine.imp"}, Launch::Action::Open, "@/mine.imp", "", ""},
+        {"in the system's notation", {"--import", "@/mine.imp", "@/Chrome"}, Launch::Action::Open,
+         "@/mine.imp", "@/Chrome", "", true},
         {"relative, after the skin", {"Chrome", "--import", "./mine.imp"}, Launch::Action::Open,
          "@/mine.imp", "@/Chrome", ""},
         {"with an equals sign", {"--import=mine.imp", "Chrome"}, Launch::Action::Open,
@@ -166,11 +171,13 @@ TEST_F(LaunchTest, NamesTheImportFileToSelectOrSaysWhyNot)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList arguments{"/usr/bin/trelvane"};
-        for (const QString &argument : c.arguments)
-            arguments << QString(argument).replace("@", root);
+        for (const QString &argument : c.arguments) {
+            const QString given = QString(argument).replace("@", root);
+            arguments << (c.shown ? common::shown(given) : given);
+        }
         const Launch launch = common::parseLaunch(arguments, "trelvane", kAbout, {true});
         EXPECT_EQ(launch.action, c.action);
-        EXPECT_EQ(launch.importFile, QDir::toNativeSeparators(QString(c.importFile).replace("@", root)));
+        EXPECT_EQ(launch.importFile, QString(c.importFile).replace("@", root));
         EXPECT_EQ(launch.skin, QString(c.skin).replace("@", root));
         if (c.text.isEmpty()) {
             EXPECT_EQ(launch.text, "");

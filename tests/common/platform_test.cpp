@@ -1,5 +1,6 @@
 #include "common/platform/platform.h"
 #include "support/filesystemcalls.h"
+#include "support/windowsprograms.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
 #include "support/systemreasons.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 
 #include <atomic>
 #include <thread>
@@ -382,3 +384,58 @@ TEST(FileSystemProbe, SeesEachCallByItsFileAndFailsItUnmade)
     EXPECT_TRUE(platform::replaceFile(from, to, reason)) << reason.toStdString();
     EXPECT_EQ(readFile(to), "new");
 }
+
+#ifdef Q_OS_WIN
+// The program the user chose for a type of file: the one to edit it with, else
+// the one to open it with, passing over a verb whose program is gone; the file
+// is handed to it without waiting. With none chosen, nothing is started and the
+// system says why.
+TEST(UsersProgram, EditsElseOpensWithWhatTheUserChose)
+{
+    QTemporaryDir dir;
+    const QString edited = dir.path() + "/edited.txt", opened = dir.path() + "/opened.txt";
+    const QString gone = "\"" + QDir::toNativeSeparators(dir.path()) + "\\gone\\paint.exe\" \"%1\"";
+    const struct
+    {
+        const char *name;
+        QList<QPair<QString, QString>> commands;
+        QString copy; // what the program started makes; empty: none starts
+    } cases[] = {
+        {"edit and open", {{"edit", copyCommand(edited)}, {"open", copyCommand(opened)}}, edited},
+        {"open only", {{"open", copyCommand(opened)}}, opened},
+        {"edit gone, open there", {{"edit", gone}, {"open", copyCommand(opened)}}, opened},
+        {"neither", {}, {}},
+        {"edit gone alone", {{"edit", gone}}, {}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ending = QStringLiteral(".trelvane-test%1").arg(++n);
+        const ChosenFileType type(ending, c.commands);
+        const QString file = dir.path() + "/picture" + ending;
+        writeFile(file, c.name);
+        QString reason;
+        const bool started = platform::openWithUsersProgram(file, reason);
+        if (c.copy.isEmpty()) {
+            EXPECT_FALSE(started);
+            EXPECT_FALSE(reason.isEmpty());
+            EXPECT_EQ(platform::usersProgramName(ending), "");
+            continue;
+        }
+        ASSERT_TRUE(started) << reason.toStdString();
+        EXPECT_FALSE(platform::usersProgramName(ending).isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(c.copy) == c.name; }, 20000)) << c.copy.toStdString();
+        // The one program started, the edit before the open.
+        EXPECT_EQ(QFile::exists(edited) + QFile::exists(opened), 1);
+        ASSERT_TRUE(QFile::remove(c.copy));
+    }
+}
+#else
+TEST(UsersProgram, NoneIsKeptHere)
+{
+    QString reason;
+    EXPECT_EQ(platform::usersProgramName(".bmp"), "");
+    EXPECT_FALSE(platform::openWithUsersProgram("/tmp/main.bmp", reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+#endif

@@ -1,4 +1,5 @@
 #include "converter/skinwriter.h"
+#include "common/paths.h"
 #include "picture/picture.h"
 #include "support/systemreasons.h"
 #include "support/deadwriter.h"
@@ -34,6 +35,42 @@ TEST(TemplateFor, NameUpToTheFirstDotThenSkin)
                          Case{"../data/x.imp", "../data/x.skin"},
                          Case{"/my.folder/winamp.imp", "/my.folder/winamp.skin"}})
         EXPECT_EQ(converter::templateFor(c.importFile), c.templateFile) << c.importFile;
+}
+
+// Import files as Windows names them, in its notation, with '/' and with both,
+// wherever the program lives: folders with dots in their names are passed over,
+// and the name is cut at its own first dot. The same on every system: Windows'
+// notation is read as typed() reads it there.
+TEST(TemplateFor, WindowsPathsGiveTheTemplateBesideTheFile)
+{
+    struct Case
+    {
+        const char *importFile, *templateFile;
+    };
+    for (const Case c :
+         {Case{"C:\\Users\\john.smith\\AppData\\Local\\Programs\\Trelvane\\winamp.imp",
+               "C:/Users/john.smith/AppData/Local/Programs/Trelvane/winamp.skin"},
+          Case{"C:/Users/john.smith/AppData/Local/Programs/Trelvane/winamp.imp",
+               "C:/Users/john.smith/AppData/Local/Programs/Trelvane/winamp.skin"},
+          Case{"D:\\trelvane-1.0\\x.imp", "D:/trelvane-1.0/x.skin"},
+          Case{"D:/trelvane-1.0/x.imp", "D:/trelvane-1.0/x.skin"},
+          Case{"C:\\a.b\\x.y.imp", "C:/a.b/x.skin"},
+          Case{"C:/a.b/x.y.imp", "C:/a.b/x.skin"},
+          Case{"C:\\a.b/c.d\\x.y.imp", "C:/a.b/c.d/x.skin"},
+          Case{"C:\\users\\john.smith\\Skin Tools – Ünï\\trelvane-1.0\\winamp.imp",
+               "C:/users/john.smith/Skin Tools – Ünï/trelvane-1.0/winamp.skin"},
+          Case{"\\\\server\\share.1\\imports\\winamp.imp", "//server/share.1/imports/winamp.skin"},
+          Case{"C:\\a.b\\noext", "C:/a.b/skin"},
+          Case{"C:\\a.b\\.hidden.imp", "C:/a.b/.skin"},
+          Case{"..\\data.1\\x.imp", "../data.1/x.skin"}}) {
+        const QString given = QString::fromUtf8(c.importFile);
+        const QString wanted = QString::fromUtf8(c.templateFile);
+        SCOPED_TRACE(given.toStdString());
+        EXPECT_EQ(converter::templateFor(common::fromWindowsNotation(given)), wanted);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(converter::templateFor(common::typed(given)), wanted);
+#endif
+    }
 }
 
 TEST(DefaultSkinName, PackedSkinsLoseTheirExtension)

@@ -2,12 +2,14 @@
 #include "common/platform/platform.h"
 #include "support/archives.h"
 #include "support/filesystemcalls.h"
+#include "support/windowsprograms.h"
 #include "support/fixtures.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -106,8 +108,13 @@ TEST(PaintProgram, TheFirstFolderOfTheSearchPathThatHoldsItElseTheSystemFolder)
 }
 
 #ifdef Q_OS_WIN
+// Where Paint is there, it is started on the file found; before any folder was
+// clicked, on the bitmap's name alone, which it finds in the working folder it
+// shares with the viewer.
 TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
 {
+    const PaintOnThePath paint;
+    ASSERT_TRUE(viewer::hasPaint(viewer::paintProgram()));
     QTemporaryDir dir;
     writePatternBmp(dir.path() + "/MAIN.BMP", 2, 2, 1);
     const QString skin = dir.path() + "/";
@@ -116,6 +123,10 @@ TEST(EditRequest, OnWindowsPaintIsStartedOnTheFoundFile)
     EXPECT_TRUE(request.commandLine.endsWith(" \"" + QDir::toNativeSeparators(skin) + "MAIN.BMP\"",
                                              Qt::CaseInsensitive))
         << request.commandLine.toStdString();
+    const viewer::EditRequest noFolder = viewer::editRequest("", "eqmain.bmp");
+    EXPECT_EQ(noFolder.commandLine, "\"" + QDir::toNativeSeparators(paint.paint()) + "\" \"eqmain.bmp\"");
+    EXPECT_EQ(noFolder.file, QDir::currentPath() + "/eqmain.bmp");
+    EXPECT_EQ(viewer::requestFor(request.file).commandLine, request.commandLine);
 }
 #endif
 
@@ -276,14 +287,16 @@ TEST(DesktopLauncher, SaysWhenNoProgramTakesTheFile)
 
 // The command line alone says what is started: a program that is there starts
 // (the system's command interpreter, which ends at once), one that is missing
-// is told with the system's reason, and no command line starts nothing.
+// is told with the system's reason. Without one, as where Paint is missing, the
+// file goes to the program the user chose for its type, or the system says why
+// there is none; no file starts nothing.
 TEST(DesktopLauncher, StartsTheCommandLineOrSaysWhyNot)
 {
     QTemporaryDir dir;
     viewer::EditRequest request;
-    request.file = dir.path() + "/main.bmp";
     EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
 
+    request.file = dir.path() + "/main.bmp";
     request.commandLine = viewer::paintCommandLine(dir.path() + "/missing/mspaint.exe", request.file);
     const QString failed = viewer::DesktopLauncher().start(request);
     const QString says = "Paint could not be started with " + request.commandLine + ": ";
@@ -292,6 +305,21 @@ TEST(DesktopLauncher, StartsTheCommandLineOrSaysWhyNot)
 
     request.commandLine = "\"" + QDir::toNativeSeparators(platform::systemFolder()) + "\\cmd.exe\" /c exit";
     EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
+
+    request.commandLine.clear();
+    request.file = dir.path() + "/main.trelvane-none";
+    writeFile(request.file, "BM");
+    const QString none = viewer::DesktopLauncher().start(request);
+    const QString saysNone = "No program could be started on " + QDir::toNativeSeparators(request.file) + ": ";
+    EXPECT_TRUE(none.startsWith(saysNone)) << none.toStdString();
+    EXPECT_GT(none.size(), saysNone.size()) << "the system's reason is missing";
+
+    const QString copy = dir.path() + "/copy.bmp";
+    const ChosenFileType chosen(".trelvane-bmp", {{"edit", copyCommand(copy)}});
+    request.file = dir.path() + "/main.trelvane-bmp";
+    writeFile(request.file, "BM edited");
+    EXPECT_EQ(viewer::DesktopLauncher().start(request), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(copy) == "BM edited"; }, 20000));
 }
 #endif
 

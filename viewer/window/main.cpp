@@ -1,6 +1,7 @@
 // orlenda: the viewer's window, optionally opened on a skin.
 
 #include "common/launch/launch.h"
+#include "common/launch/windowplace.h"
 #include "common/platform/platform.h"
 #include "viewer/window/viewerwindow.h"
 
@@ -29,6 +30,11 @@ int main(int argc, char *argv[])
         return kUsageError;
 
     viewer::ViewerWindow window;
+    // Copies of the viewer come up apart, rather than one hiding another at the
+    // window's designed place.
+    const common::WindowPlace place(common::windowPlacesFolder(), kProgram, window.geometry().topLeft(),
+                                    viewer::kCopyStep);
+    window.setGeometry(QRect(place.place(), window.size()));
     if (!launch.skin.isEmpty())
         window.openSkin(launch.skin);
     else if (!launch.refusedSkin.isEmpty())

@@ -27,6 +27,9 @@ class ImageSlot;
 // The classic desktop colours the window is drawn in.
 inline const QColor kDesktopColour = QColor(58, 110, 165);
 inline const QColor kScrollBarColour = QColor(200, 200, 200);
+// How far down and to the right of each other the windows of copies running at
+// once come up: about a title bar's height, as the system cascades windows.
+inline constexpr QPoint kCopyStep(26, 26);
 // What `orlenda --help` says the program does with its SKIN.
 inline const QString kLaunchAbout = QStringLiteral(
     "Shows the fifteen bitmaps of a Winamp skin in one window; a double click on one\n"

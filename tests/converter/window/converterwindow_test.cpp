@@ -1,5 +1,6 @@
 #include "converter/window/converterwindow.h"
 
+#include "common/paths.h"
 #include "common/skinsource.h"
 #include "common/widgets/foldertree.h"
 #include "converter/fieldreader.h"
@@ -93,11 +94,13 @@ public:
     }
 
     // A window as the program starts it, with its controls found by their names.
-    // What the last one remembered is kept.
-    void openWindow()
+    // What the last one remembered is kept. The program's folder may be named
+    // otherwise than `program` has it (in the system's notation).
+    void openWindow(const QString &programFolder = {})
     {
         window.reset();
-        window = std::make_unique<ConverterWindow>(program, skins + "/", user);
+        window = std::make_unique<ConverterWindow>(programFolder.isEmpty() ? program : programFolder,
+                                                   skins + "/", user);
         window->setNotify([this](const QString &text) { messages << text; });
         window->setChooseImportFile([this](const QString &start) {
             chooserStarts << start;
@@ -443,6 +446,31 @@ TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
     EXPECT_EQ(skinName->text(), "typed");
     EXPECT_EQ(shown(views[0]), builtA);
     EXPECT_EQ(shown(views[1]), builtB);
+}
+
+// As the window comes up, nothing asks for an import file but the user's own
+// click: not a click that brings the window to the front before its tree has
+// drawn an entry, nor the repeats of an Enter held down since the program was
+// started.
+TEST_F(ConverterWindowTest, TheWindowComingUpAsksNothingBeforeTheUsersClick)
+{
+    const QPoint at = skinTree->viewport()->rect().center();
+    QTest::mouseClick(skinTree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    // The folder tree made its entries with the press, and one came under it.
+    ASSERT_TRUE(skinTree->indexAt(at).isValid());
+
+    ASSERT_TRUE(drawn(skinTree->viewport()));
+    skinTree->setFocus();
+    for (const bool repeated : {false, true, true, true}) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(skinTree, &enter);
+    }
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
+
+    messages.clear();
+    clickFolder(skins + "/Alpha");
+    EXPECT_EQ(messages, QStringList({"Please select an import file!"}));
 }
 
 TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
@@ -1500,7 +1528,7 @@ TEST_F(ConverterWindowTest, AnImportFileOfAnyFolderIsOpenedFromTheList)
     EXPECT_EQ(chooserStarts.size(), 2);
     EXPECT_EQ(entriesOf(*importFiles),
               QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp", "far.imp", kOpenEntry}));
-    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+    EXPECT_EQ(importFiles->filePath(), far);
     clickFolder(skins + "/Alpha");
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     EXPECT_EQ(views[1]->size(), QSize(7, 7));
@@ -1511,7 +1539,7 @@ TEST_F(ConverterWindowTest, AnImportFileOfAnyFolderIsOpenedFromTheList)
     QTest::keyClick(importFiles, Qt::Key_End);
     QTest::keyClick(importFiles, Qt::Key_Return);
     EXPECT_EQ(chooserStarts.last(), user.importFolder);
-    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+    EXPECT_EQ(importFiles->filePath(), far);
 
     // `trelvane --import FILE` selects a file of a listed folder where it is.
     window->setImportFile(program + "/c.imp");
@@ -1533,7 +1561,7 @@ TEST_F(ConverterWindowTest, TheNextStartRemembersTheLastChoices)
     freshBitmaps->click();
 
     openWindow();
-    EXPECT_EQ(importFiles->filePath(), QDir::toNativeSeparators(far));
+    EXPECT_EQ(importFiles->filePath(), far);
     EXPECT_EQ(skinTree->selectedPath(), skins + "/Beta");
     EXPECT_TRUE(freshBitmaps->isChecked());
     // Nothing runs before a click.
@@ -1570,6 +1598,38 @@ QHash<QString, QRect> placesOf(QWidget *window)
 // What the run reads, changed on disk, runs it again on the clicked skin: the
 // bitmaps and the indicator follow, and nothing else changes (no box, no
 // control moved, the name typed kept).
+// Wherever the program lives, its import files find their templates: a folder
+// with dots or letters beyond ASCII in its name is cut nowhere, by the run's
+// look at the template, its watch or the save. The program's folder is named in
+// the system's notation, as the system names it there.
+TEST_F(ConverterWindowTest, TemplatesAreFoundWhereverTheProgramLives)
+{
+    for (const char *folder : {"trelvane-1.0", "john.smith/Programs/Trelvane",
+                               "Skin Tools – Ünï/trelvane-1.0"}) {
+        SCOPED_TRACE(folder);
+        program = root + "/" + QString::fromUtf8(folder);
+        writeFile(program + "/winamp.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+        writeFile(program + "/winamp.skin", "T1\r\nT2\r\n");
+        openWindow(common::shown(program));
+        messages.clear();
+        convert("winamp.imp", "Alpha");
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), "Last run, winamp.imp on Alpha: 1 warning\nthe template "
+                                              + common::shown(program + "/winamp.skin")
+                                              + " beside it has 2 lines, so the skin files get no "
+                                                "line 4 naming their bitmaps");
+        // Made whole, the template runs again by itself.
+        writeFile(program + "/winamp.skin", "T1\r\nT2\r\nT3\r\nT4\r\n");
+        EXPECT_TRUE(waitFor([&] { return indicator() == nullptr; }));
+        save(out, "Saved");
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        EXPECT_EQ(readFile(out + "/Saved.skin"), "T1\r\nT2\r\nT3\r\nSaved_a.bmp,Saved_b.bmp\r\n");
+        EXPECT_EQ(indicator(), nullptr);
+        for (const QString &file : outFiles())
+            ASSERT_TRUE(QFile::remove(out + "/" + file));
+    }
+}
+
 TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
 {
     freshBitmaps->click();

@@ -1,5 +1,6 @@
 #include "converter/window/filelist.h"
 
+#include "common/paths.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -45,6 +46,32 @@ protected:
     QTemporaryDir dir;
     converter::FileList list;
 };
+
+// Folders and files may be named in the system's notation; the list gives its
+// paths back in the programs' own ('/'), folders with dots in their names whole.
+TEST_F(FileListTest, GivesPathsBackInTheProgramsNotation)
+{
+    const QString folder = dir.path() + "/trelvane-1.0";
+    const QString elsewhere = dir.path() + "/a.b/x.y.imp";
+    writeFile(folder + "/winamp.imp", "x");
+    writeFile(elsewhere, "x");
+    list.setPattern("*.imp");
+    list.setPath(common::shown(folder));
+    EXPECT_EQ(list.path(), folder);
+    ASSERT_EQ(entries(), QStringList({"winamp.imp"}));
+    click(0);
+    EXPECT_EQ(list.filePath(), folder + "/winamp.imp");
+
+    list.openFile(common::shown(elsewhere));
+    EXPECT_EQ(list.fileName(), "x.y.imp");
+    EXPECT_EQ(list.filePath(), elsewhere);
+    ASSERT_TRUE(list.selectFile(common::shown(folder + "/winamp.imp")));
+    EXPECT_EQ(list.filePath(), folder + "/winamp.imp");
+
+    list.setFolders(dir.path(), {common::shown(folder)});
+    EXPECT_EQ(list.moreFolders(), QStringList({folder}));
+    EXPECT_EQ(entries(), QStringList({"a.imp", "B.IMP", "c.imp", "winamp.imp"}));
+}
 
 TEST_F(FileListTest, ListsTheFilesThatMatchIgnoringCaseInNameOrder)
 {

@@ -3,6 +3,7 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/foldertreeclicks.h"
+#include "support/windowsprograms.h"
 
 #include "common/archivesource.h"
 #include "common/launch/launch.h"
@@ -162,6 +163,9 @@ protected:
         return path;
     }
 
+    // Paint is there to be started, whether the system has it or not (it is
+    // optional on newer Windows).
+    PaintOnThePath paint;
     QTemporaryDir root;
     QTemporaryDir state; // the user's folder of lasting state
     std::vector<viewer::EditRequest> started;
@@ -921,8 +925,14 @@ TEST_F(ViewerEditTest, WithoutAnEditorADoubleClickSaysHowToSetOne)
     QTest::mouseDClick(img(1), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(told.size(), 1);
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(told[0].startsWith("Paint is not installed and no program is set to open .bmp files"))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Windows' settings for default apps")) << told[0].toStdString();
+#else
     EXPECT_TRUE(told[0].startsWith("No application is set to open BMP pictures")) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains("xdg-mime default mtpaint.desktop image/bmp")) << told[0].toStdString();
+#endif
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 
     editor = "mtPaint";
@@ -960,7 +970,9 @@ TEST_F(ViewerWindowTest, DoubleClickHandsTheSlotsFileToTheLauncher)
 #endif
     const bool inWorkingFolder = QFileInfo::exists(QDir::currentPath() + "/main.bmp");
     const Step steps[] = {
-        {"before any folder", "", 1, paintOn(QDir::currentPath() + "/main.bmp"),
+        // Paint is given the name alone, and finds it in the working folder the
+        // two share.
+        {"before any folder", "", 1, paintOn("main.bmp"),
          QDir::currentPath() + "/main.bmp", inWorkingFolder ? "" : unlessPaint("this skin has no main.bmp")},
         {"slot 0 before any folder", "", 0, paintOnFolder(""), "", unlessPaint("this slot shows no bitmap")},
         {"a shown bitmap", skin, 1, paintOn(skin + "/MAIN.BMP"), skin + "/MAIN.BMP", ""},

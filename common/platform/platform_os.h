@@ -15,6 +15,10 @@ bool syncFileSystem(const QString &folder, QString &reason);
 bool syncFolder(const QString &folder, QString &reason);
 bool replaceFile(const QString &from, const QString &to, QString &reason);
 
+// Why writeSome() wrote nothing: the system's reason for the write that failed
+// (`failed`), else that of a disk that takes no more.
+QString writeFailureReason(bool failed);
+
 // The path of the open file as the system names it now, in Qt's notation; empty
 // when the system does not tell.
 QString pathOf(int descriptor);

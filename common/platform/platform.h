@@ -272,8 +272,10 @@ QString programName(const QString &firstArgument);
 // For a window program about to print (its help, its version, a usage error):
 // standard output and standard error go to the console of the program that
 // started it, unless they lead somewhere already (a terminal, a file, a pipe).
-// Where the system starts a window program without standard streams (Windows,
-// even from a console), this is what gives them one.
+// Where the system starts a window program without standard streams, or with
+// those of a console it is not attached to (Windows, even from a console),
+// this is what gives them one; standardOutput() and standardError() are then
+// the console's.
 void useParentConsole();
 
 // Output streams: standard output, standard error, or a file opened for

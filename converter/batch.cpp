@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -194,7 +193,7 @@ BatchCheck dryRunDestination(BatchCheck check, const QString &destination)
     const auto problem = missing ? BatchCheck::Problem::DestinationUncreatable
                                  : BatchCheck::Problem::DestinationUnwritable;
     if (!at.isDir())
-        return stopsEverySkin(problem, QStringLiteral("Not a directory"));
+        return stopsEverySkin(problem, platform::notAFolderReason());
     if (const auto refused = filesRefused(at.filePath()))
         return stopsEverySkin(problem, *refused);
     return check;
@@ -239,16 +238,11 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                                   .arg(common::shown(destination), failed));
     if (kind != platform::PathKind::Missing && kind != platform::PathKind::Folder)
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
-                              QStringLiteral("Not a directory"));
+                              platform::notAFolderReason());
     if (!makeDestination)
         return dryRunDestination(std::move(check), destination);
-    if (kind == platform::PathKind::Missing) {
-        std::error_code error;
-        std::filesystem::create_directories(platform::filesystemPath(destination), error);
-        if (error)
-            return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable,
-                                  QString::fromStdString(error.message()));
-    }
+    if (QString reason; kind == platform::PathKind::Missing && !platform::makeFolders(destination, reason))
+        return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable, reason);
     const Settled settled = settleFolder(destination, wait);
     check.recovered = settled.recovered;
     check.folderUnsynced = settled.folderUnsynced;

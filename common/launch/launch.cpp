@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 
 namespace common {
 
@@ -69,12 +68,15 @@ Launch openSkin(const QString &program, const QString &argument)
     return launch;
 }
 
-void print(const QString &text, FILE *stream)
+// On standard error, of the console the program was started from when it has
+// no other (platform::useParentConsole()).
+void printError(const QString &text)
 {
     if (text.isEmpty())
         return;
     platform::useParentConsole();
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    QString reason;
+    platform::writeText(platform::standardError(), text, reason);
 }
 
 } // namespace
@@ -148,7 +150,7 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &pr
     platform::useParentConsole();
     // Straight to the system, which says why an answer cannot be written.
     QString reason;
-    switch (platform::writeOut(platform::standardOutput(), asked.text.toLocal8Bit(), reason)) {
+    switch (platform::writeText(platform::standardOutput(), asked.text, reason)) {
     case platform::Written::All:
         return 0;
     case platform::Written::Closed:
@@ -156,14 +158,14 @@ std::optional<int> answerHelpOrVersion(int argc, char *argv[], const QString &pr
     case platform::Written::Failed:
         break;
     }
-    print(QStringLiteral("%1: cannot write to standard output: %2\n").arg(program, reason), stderr);
+    printError(QStringLiteral("%1: cannot write to standard output: %2\n").arg(program, reason));
     return 1;
 }
 
 Launch launchOfApplication(const QString &program, const QString &about, LaunchOptions options)
 {
     const Launch launch = parseLaunch(QCoreApplication::arguments(), program, about, options);
-    print(launch.text, stderr);
+    printError(launch.text);
     return launch;
 }
 

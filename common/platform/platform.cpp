@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <system_error>
 #include <thread>
 
@@ -108,7 +107,7 @@ bool writeAll(int descriptor, const char *data, qint64 length, QString &reason)
         if (n <= 0) {
             // A write the disk cuts short says nothing; the system's reason is
             // that it is full.
-            reason = QString::fromStdString(std::generic_category().message(n < 0 ? errno : ENOSPC));
+            reason = os::writeFailureReason(n < 0);
             return false;
         }
         written += n;

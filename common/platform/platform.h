@@ -240,6 +240,15 @@ std::filesystem::path filesystemPath(const QString &path);
 // denied.").
 QString folderReadAsFileReason();
 
+// Makes the folder, and the folders on the way to it that are missing. False
+// and the system's reason when one cannot be made: notAFolderReason() when a
+// name on the way is a file.
+bool makeFolders(const QString &path, QString &reason);
+
+// The system's words for a file found where a folder is needed on a path:
+// POSIX systems' "Not a directory", Windows' "The directory name is invalid."
+QString notAFolderReason();
+
 // The descriptor of standard input, reading its bytes as they come. Windows
 // reads it in text mode unless told otherwise: a "\r\n" would come as "\n", and
 // a Ctrl-Z would end it.
@@ -267,15 +276,33 @@ QByteArrayList argumentBytes(int argc, char *argv[]);
 // page is UTF-8.
 bool namesReadAsUtf8();
 
-// Whether standard error goes to a terminal (or console) rather than a file
-// or a pipe.
-bool standardErrorIsTerminal();
+// Whether the system names files in UTF-16 text (Windows), so that a list of
+// names may be written in it, rather than in bytes (POSIX systems).
+bool namesAreUtf16();
+
+// The files and folders an argument holding the wildcards '*' or '?' stands
+// for, where programs expand them themselves, as Windows programs do (its
+// shells hand them over as typed): those whose names match its last part, in
+// the folder its other parts name, each named as the argument names that
+// folder, sorted as a folder listing is (letters before their case); none when
+// nothing matches. Nothing where the shell has expanded them already (POSIX
+// systems), and for an argument without wildcards or that names a file or
+// folder that is there.
+std::optional<QStringList> wildcardMatches(const QString &argument);
+
+// The name a program's usage line calls it by, from its first argument: on
+// POSIX systems that argument as it is, as the shell started the program; on
+// Windows, which hands a program the whole path of its file, the file's name
+// without ".exe".
+QString programName(const QString &firstArgument);
 
 // For a window program about to print (its help, its version, a usage error):
 // standard output and standard error go to the console of the program that
 // started it, unless they lead somewhere already (a terminal, a file, a pipe).
-// Where the system starts a window program without standard streams (Windows,
-// even from a console), this is what gives them one.
+// Where the system starts a window program without standard streams, or with
+// those of a console it is not attached to (Windows, even from a console),
+// this is what gives them one; standardOutput() and standardError() are then
+// the console's.
 void useParentConsole();
 
 // Output streams: standard output, standard error, or a file opened for
@@ -296,6 +323,19 @@ enum class Written {
 // comes with the system's reason. A closed pipe ends the process at once
 // unless closedOutputsFailWrites() was called.
 Written writeOut(int descriptor, QByteArrayView bytes, QString &reason);
+
+// Writes the text, as writeOut() writes bytes: to a console (Windows) as
+// UTF-16, which it shows in every letter whatever its code page; to a
+// terminal, a file or a pipe as UTF-8.
+Written writeText(int descriptor, QStringView text, QString &reason);
+
+// Readies the output for a line drawn again in place: a carriage return, then
+// the escape code that clears the rest of the line (ESC [ K). True for a
+// terminal; on Windows for a console that processes such codes (its
+// virtual-terminal processing, turned on here, and left on, as for any program
+// that uses it). False for a file, a pipe, or a console that would show the
+// code rather than do what it says.
+bool enableLineRedrawing(int descriptor);
 
 // From now on a write to a pipe whose reader has gone gives Closed instead of
 // ending the process (SIGPIPE), so that the program can stop as it chooses.

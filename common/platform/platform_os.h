@@ -19,6 +19,9 @@ bool replaceFile(const QString &from, const QString &to, QString &reason);
 bool ownerOf(int descriptor, qint64 &owner, qint64 &group);
 // Gives the open file that owner (-1: the one it has) and group.
 bool changeOwner(int descriptor, qint64 owner, qint64 group, QString &reason);
+// Why writeSome() wrote nothing: the system's reason for the write that failed
+// (`failed`), else that of a disk that takes no more.
+QString writeFailureReason(bool failed);
 
 // The path of the open file as the system names it now, in Qt's notation; empty
 // when the system does not tell.

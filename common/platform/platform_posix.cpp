@@ -121,6 +121,11 @@ bool os::syncFile(int descriptor, QString &reason)
     return false;
 }
 
+QString os::writeFailureReason(bool failed)
+{
+    return systemReason(failed ? errno : ENOSPC);
+}
+
 QString os::pathOf(int descriptor)
 {
     // Linux names each open file under /proc/self/fd.
@@ -298,6 +303,21 @@ QString folderReadAsFileReason()
     return systemReason(EISDIR);
 }
 
+bool makeFolders(const QString &path, QString &reason)
+{
+    std::error_code error;
+    std::filesystem::create_directories(filesystemPath(path), error);
+    if (!error)
+        return true;
+    reason = QString::fromStdString(error.message());
+    return false;
+}
+
+QString notAFolderReason()
+{
+    return systemReason(ENOTDIR);
+}
+
 int binaryStandardInput()
 {
     return STDIN_FILENO;
@@ -316,9 +336,24 @@ bool namesReadAsUtf8()
     return true;
 }
 
-bool standardErrorIsTerminal()
+bool namesAreUtf16()
 {
-    return ::isatty(STDERR_FILENO);
+    return false;
+}
+
+std::optional<QStringList> wildcardMatches(const QString &)
+{
+    return std::nullopt;
+}
+
+QString programName(const QString &firstArgument)
+{
+    return firstArgument;
+}
+
+bool enableLineRedrawing(int descriptor)
+{
+    return ::isatty(descriptor);
 }
 
 namespace {
@@ -410,6 +445,11 @@ Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
         left -= n;
     }
     return Written::All;
+}
+
+Written writeText(int descriptor, QStringView text, QString &reason)
+{
+    return writeOut(descriptor, text.toUtf8(), reason);
 }
 
 void closedOutputsFailWrites()

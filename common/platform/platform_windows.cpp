@@ -67,17 +67,71 @@ std::wstring systemPath(const QString &path)
     return prefixed.toStdWString();
 }
 
-// Whether the standard handle leads to a file, a pipe or a console.
-bool standardHandleSet(DWORD which)
+// Whether the standard handle leads to a file or a pipe: a stream the parent
+// redirected.
+bool redirected(DWORD which)
 {
     const HANDLE handle = GetStdHandle(which);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE
-           && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(handle);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
 }
 
-void reopenOnConsole(FILE *stream)
+// Whether the handle is a console's screen buffer, the only kind that has a
+// console mode.
+bool isConsole(HANDLE handle)
 {
-    std::freopen("CONOUT$", "w", stream);
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode);
+}
+
+// The descriptors of standard output and standard error once useParentConsole()
+// gave them the console: the C library's streams of a window program have
+// none, and cannot be opened again on the console.
+std::atomic<int> gOutput{-1};
+std::atomic<int> gError{-1};
+
+// Gives the standard stream the console the process is attached to, unless it
+// leads to a device other than a console (NUL) already.
+void useConsoleFor(DWORD which, std::atomic<int> &descriptor)
+{
+    const HANDLE handle = GetStdHandle(which);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE
+        && GetFileType(handle) == FILE_TYPE_CHAR && !isConsole(handle))
+        return;
+    const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return;
+    const int opened = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), _O_WRONLY | _O_BINARY);
+    if (opened < 0) {
+        CloseHandle(console);
+        return;
+    }
+    SetStdHandle(which, console);
+    descriptor.store(opened);
+}
+
+// Whether the console clears the rest of a line on ESC [ K: tried on a screen
+// buffer of its own, which is never shown, in the mode given.
+bool clearsLines(DWORD mode)
+{
+    const HANDLE scratch = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                     CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (scratch == INVALID_HANDLE_VALUE)
+        return false;
+    static const wchar_t code[] = L"\x1b[K";
+    DWORD written = 0;
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    // A console that processes the code moves its cursor nowhere; one that
+    // shows it, past its three characters.
+    const bool cleared = SetConsoleMode(scratch, mode)
+                         && WriteConsoleW(scratch, code, DWORD(std::size(code) - 1), &written, nullptr)
+                         && GetConsoleScreenBufferInfo(scratch, &info) && info.dwCursorPosition.X == 0;
+    CloseHandle(scratch);
+    return cleared;
 }
 
 // Windows has no SIGPIPE; a closed output stands for the same request under
@@ -170,6 +224,11 @@ BOOL WINAPI onConsoleEvent(DWORD event)
 qint64 writeSome(int descriptor, const char *data, qint64 length)
 {
     return ::_write(descriptor, data, unsigned(std::min<qint64>(length, INT_MAX)));
+}
+
+QString os::writeFailureReason(bool failed)
+{
+    return systemReason(failed ? GetLastError() : ERROR_DISK_FULL);
 }
 
 bool os::startWriteBack(int descriptor, QString &reason)
@@ -370,7 +429,7 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
         CloseHandle(handle);
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = systemReason(ERROR_TOO_MANY_OPEN_FILES);
         return FileOpen::Failed;
     }
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -426,6 +485,44 @@ QString folderReadAsFileReason()
     return systemReason(ERROR_ACCESS_DENIED);
 }
 
+bool makeFolders(const QString &path, QString &reason)
+{
+    // Made one at a time from the first that is missing, so that the system
+    // tells why the one that cannot be made cannot.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());;) {
+        const DWORD attributes = GetFileAttributesW(systemPath(at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                reason = notAFolderReason();
+                return false;
+            }
+            break;
+        }
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        // A drive or share that is not there: making the first folder says so.
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString &folder : missing) {
+        if (CreateDirectoryW(systemPath(folder).c_str(), nullptr))
+            continue;
+        // Made meanwhile by another run.
+        if (const DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS) {
+            reason = systemReason(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString notAFolderReason()
+{
+    return systemReason(ERROR_DIRECTORY);
+}
+
 int binaryStandardInput()
 {
     const int descriptor = ::_fileno(stdin);
@@ -443,9 +540,62 @@ bool namesReadAsUtf8()
     return GetACP() == CP_UTF8;
 }
 
-bool standardErrorIsTerminal()
+bool namesAreUtf16()
 {
-    return ::_isatty(::_fileno(stderr));
+    return true;
+}
+
+std::optional<QStringList> wildcardMatches(const QString &argument)
+{
+    // The folder as the argument names it: up to its last separator, or a
+    // drive's letter and colon ("C:*.wsz").
+    const QString path = QDir::fromNativeSeparators(argument);
+    qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
+    if (cut == 0 && path.size() >= 2 && path[1] == QLatin1Char(':'))
+        cut = 2;
+    const QString name = path.mid(cut);
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        return std::nullopt;
+    const std::wstring pattern = systemPath(path);
+    if (GetFileAttributesW(pattern.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    QStringList matches;
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return matches;
+    do {
+        const QString match = QString::fromWCharArray(found.cFileName);
+        if (match != QLatin1String(".") && match != QLatin1String(".."))
+            matches << path.left(cut) + match;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    std::sort(matches.begin(), matches.end(), [](const QString &a, const QString &b) {
+        const int order = QString::compare(a, b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return matches;
+}
+
+QString programName(const QString &firstArgument)
+{
+    QString name = QFileInfo(firstArgument).fileName();
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+bool enableLineRedrawing(int descriptor)
+{
+    const HANDLE out = handleOf(descriptor);
+    DWORD mode = 0;
+    if (!GetConsoleMode(out, &mode))
+        return false;
+    mode |= ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+    // A console that takes the mode may still show the codes (Wine's does):
+    // only one seen to process them draws the line.
+    return SetConsoleMode(out, mode) && clearsLines(mode);
 }
 
 namespace {
@@ -542,26 +692,31 @@ bool fileState(const QString &path, FileState &state, QString &reason)
 
 void useParentConsole()
 {
-    // The streams a parent handed over (redirected to a file or a pipe) stay;
-    // those the system left unset for a window program go to the console.
-    const bool outputSet = standardHandleSet(STD_OUTPUT_HANDLE);
-    const bool errorSet = standardHandleSet(STD_ERROR_HANDLE);
-    if ((outputSet && errorSet) || !AttachConsole(ATTACH_PARENT_PROCESS))
+    // The streams a parent redirected to a file or a pipe stay; the others go
+    // to the console of the program that started this one. Windows starts a
+    // window program on no console, with no standard streams or with handles
+    // of a console it is not attached to; Wine attaches it already, and then
+    // the streams it has work.
+    const bool outputRedirected = redirected(STD_OUTPUT_HANDLE);
+    const bool errorRedirected = redirected(STD_ERROR_HANDLE);
+    if ((outputRedirected && errorRedirected) || !AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    if (!outputSet)
-        reopenOnConsole(stdout);
-    if (!errorSet)
-        reopenOnConsole(stderr);
+    if (!outputRedirected)
+        useConsoleFor(STD_OUTPUT_HANDLE, gOutput);
+    if (!errorRedirected)
+        useConsoleFor(STD_ERROR_HANDLE, gError);
 }
 
 int standardOutput()
 {
-    return ::_fileno(stdout);
+    const int console = gOutput.load();
+    return console >= 0 ? console : ::_fileno(stdout);
 }
 
 int standardError()
 {
-    return ::_fileno(stderr);
+    const int console = gError.load();
+    return console >= 0 ? console : ::_fileno(stderr);
 }
 
 Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
@@ -571,7 +726,7 @@ Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
     // programs do; a file gets the bytes as they are.
     const HANDLE out = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
     QByteArray lines;
-    if (descriptor == ::_fileno(stdout) || descriptor == ::_fileno(stderr)) {
+    if (descriptor == standardOutput() || descriptor == standardError()) {
         lines = bytes.toByteArray();
         lines.replace("\n", "\r\n");
         bytes = lines;
@@ -595,6 +750,36 @@ Written writeOut(int descriptor, QByteArrayView bytes, QString &reason)
         }
         data += written;
         left -= qint64(written);
+    }
+    return Written::All;
+}
+
+Written writeText(int descriptor, QStringView text, QString &reason)
+{
+    const HANDLE out = handleOf(descriptor);
+    if (!isConsole(out))
+        return writeOut(descriptor, text.toUtf8(), reason);
+    // Lines end as writeOut() ends them on the standard streams.
+    QString lines = text.toString();
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const wchar_t *data = reinterpret_cast<const wchar_t *>(lines.utf16());
+    for (qsizetype left = lines.size(); left > 0;) {
+        // Older consoles take at most 64 KiB a call; a pair of surrogates stays
+        // in one.
+        qsizetype chunk = std::min<qsizetype>(left, 8192);
+        if (chunk < left && QChar::isHighSurrogate(char16_t(data[chunk - 1])))
+            --chunk;
+        DWORD written = 0;
+        if (!WriteConsoleW(out, data, DWORD(chunk), &written, nullptr)) {
+            reason = systemReason(GetLastError());
+            return Written::Failed;
+        }
+        if (written == 0) {
+            reason = systemReason(ERROR_WRITE_FAULT);
+            return Written::Failed;
+        }
+        data += written;
+        left -= qsizetype(written);
     }
     return Written::All;
 }

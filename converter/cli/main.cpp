@@ -113,7 +113,9 @@ int exitStatus(const converter::SkinBatch::Summary &summary, const cli::SkinTell
 // Converts the skins; what stops them all is told once, before any is tried.
 int convert(const cli::Options &options)
 {
-    cli::Terminal terminal(options.skins.size() > 1 && platform::standardErrorIsTerminal());
+    // A progress line only where it can be drawn again in place.
+    cli::Terminal terminal(options.skins.size() > 1
+                           && platform::enableLineRedrawing(platform::standardError()));
     // From here on a stop signal is the run's own to handle: one that comes while
     // the destination's lock is waited for ends the wait, and no skin is tried.
     cli::stopOnSignals();

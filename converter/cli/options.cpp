@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstdio>
 #include <optional>
 
 namespace cli {
@@ -102,12 +101,24 @@ void define(QCommandLineParser &parser, const Definitions &o)
     parser.addVersionOption();
 }
 
+// The parser's help, its usage line naming the program as the system has it
+// called (on Windows its name, not the whole path of its file).
+QString helpText(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    const QString asStarted = QCoreApplication::arguments().constFirst();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage + asStarted))
+        text.replace(usage.size(), asStarted.size(), platform::programName(asStarted));
+    return text;
+}
+
 // The names in the message show their control characters escaped.
 int printUsageError(const QCommandLineParser &parser, const QString &message)
 {
-    std::fprintf(stderr, "trelvane-cli: %s\n\n%s",
-                 converter::withControlsEscaped(message).toLocal8Bit().constData(),
-                 parser.helpText().toLocal8Bit().constData());
+    Output::standardError().write(QStringLiteral("trelvane-cli: ")
+                                  + converter::withControlsEscaped(message)
+                                  + QStringLiteral("\n\n") + helpText(parser));
     return kUsageError;
 }
 
@@ -118,11 +129,11 @@ int printUsageError(const QCommandLineParser &parser, const QString &message)
 int printAnswer(const QString &text)
 {
     Output out = Output::standardOutput();
-    if (out.write(text.toLocal8Bit()))
+    if (out.write(text))
         return 0;
     if (out.closed())
         endByStopSignal();
-    std::fprintf(stderr, "%s\n", outputUnwritableLine(out.errorString()).toLocal8Bit().constData());
+    Output::standardError().write(outputUnwritableLine(out.errorString()) + QLatin1Char('\n'));
     return 1;
 }
 
@@ -207,8 +218,18 @@ std::vector<SkinArgument> skinsNamed(const QCommandLineParser &parser,
     std::vector<SkinArgument> skins;
     for (qsizetype i = 0; i < positional.size(); ++i) {
         // A shown name holds "\x" where the other holds U+FFFD.
-        const bool notUtf8 = shownPositional[i] != positional[i];
-        skins.push_back({notUtf8 ? shownPositional[i] : common::typed(positional[i]), notUtf8});
+        if (shownPositional[i] != positional[i]) {
+            skins.push_back({shownPositional[i], true});
+            continue;
+        }
+        const QString path = common::typed(positional[i]);
+        const std::optional<QStringList> matches = platform::wildcardMatches(path);
+        if (!matches)
+            skins.push_back({path});
+        else if (matches->isEmpty())
+            skins.push_back({path, false, true});
+        for (const QString &match : matches.value_or(QStringList()))
+            skins.push_back({match});
     }
     return skins;
 }
@@ -259,7 +280,7 @@ std::variant<Options, int> readCommandLine(const QStringList &arguments,
     if (!parser.parse(arguments))
         return printUsageError(parser, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
-        return printAnswer(parser.helpText());
+        return printAnswer(helpText(parser));
     if (parser.isSet(QStringLiteral("version")))
         return printAnswer(QCoreApplication::applicationName() + QLatin1Char(' ')
                            + QCoreApplication::applicationVersion() + QLatin1Char('\n'));

@@ -17,6 +17,10 @@ struct SkinArgument
 {
     QString path;
     bool nameNotUtf8 = false; // as converter::BatchSkin says it
+    // A wildcard pattern of the command line that nothing matches
+    // (platform::wildcardMatches()): `path` is the pattern, which names nothing,
+    // and the skin is not tried.
+    bool unmatchedPattern = false;
 };
 
 // What the command line asks for.

@@ -15,11 +15,11 @@ Output Output::standardError()
     return Output(platform::standardError());
 }
 
-bool Output::write(QByteArrayView bytes)
+bool Output::write(QStringView text)
 {
     if (mDescriptor < 0 || mState != State::Open)
         return false;
-    switch (platform::writeOut(mDescriptor, bytes, mReason)) {
+    switch (platform::writeText(mDescriptor, text, mReason)) {
     case platform::Written::All:
         return true;
     case platform::Written::Closed:

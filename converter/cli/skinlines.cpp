@@ -93,7 +93,7 @@ QString whereToLook(const converter::SkinOutcome &outcome, bool explaining)
 // The diagnostics of one skin's run, for standard output, the skin named before
 // the first; a run with none gives nothing. The batch keeps the records of
 // commands that simply worked only for --trace.
-QByteArray explanation(const QString &skin, const QString &importFile,
+QString explanation(const QString &skin, const QString &importFile,
                        const std::vector<converter::Diagnostic> &diagnostics)
 {
     if (diagnostics.empty())
@@ -108,7 +108,7 @@ QByteArray explanation(const QString &skin, const QString &importFile,
         const QString &file = ofTheSkin ? shownSkin : shownImportFile;
         text += converter::diagnosticLine(file, d) + QLatin1Char('\n');
     }
-    return text.toLocal8Bit();
+    return text;
 }
 
 } // namespace
@@ -200,7 +200,7 @@ int tellCheck(const QString &importFile, const converter::ImportCheck &check)
     for (const converter::Diagnostic &d : check.diagnostics)
         text += converter::diagnosticLine(shownFile, d) + QLatin1Char('\n');
     Output out = Output::standardOutput();
-    if (!text.isEmpty() && !out.write(text.toLocal8Bit()) && out.failed()) {
+    if (!text.isEmpty() && !out.write(text) && out.failed()) {
         terminal.say(outputUnwritableLine(out.errorString()));
         return 1;
     }
@@ -221,7 +221,10 @@ void SkinTeller::tell(qsizetype index, const converter::SkinOutcome &outcome)
 {
     explainRun(index, outcome);
     tellMessages(index, outcome);
-    const QString reason = whyNot(outcome, mBatch, index, mOptions.importFile);
+    // A pattern names nothing, and is told as a name of nothing is.
+    const QString reason = mOptions.skins[size_t(index)].unmatchedPattern
+                               ? QStringLiteral("no skin matches the pattern")
+                               : whyNot(outcome, mBatch, index, mOptions.importFile);
     tellFate(index, outcome, reason);
     tellCounts(index, outcome);
     writeReportLine(index, outcome, reason);
@@ -281,7 +284,7 @@ void SkinTeller::explainRun(qsizetype index, const converter::SkinOutcome &outco
 {
     if (!mOptions.explaining || !outcome.ran())
         return;
-    const QByteArray text =
+    const QString text =
         explanation(mBatch[size_t(index)].path, mOptions.importFile, outcome.diagnostics);
     if (text.isEmpty())
         return;
@@ -342,8 +345,9 @@ void SkinTeller::writeReportLine(qsizetype index, const converter::SkinOutcome &
 {
     if (!mReport.isOpen())
         return;
+    // UTF-8, as JSON is, wherever it goes.
     const QByteArray line = converter::reportLine(reportEntry(index, outcome, reason));
-    if (!mReport.write(line) && mReport.failed())
+    if (!mReport.write(QString::fromUtf8(line)) && mReport.failed())
         mReportFailed = true;
 }
 

@@ -6,22 +6,43 @@
 #include "converter/cli/terminal.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <utility>
 
 namespace cli {
 
+QByteArray listInUtf8(const QByteArray &list)
+{
+    if (list.startsWith("\xEF\xBB\xBF"))
+        return list.sliced(3);
+    if (!platform::namesAreUtf16())
+        return list;
+    // The decoder leaves the mark out.
+    for (const auto &[mark, encoding] : {std::pair{"\xFF\xFE", QStringDecoder::Utf16LE},
+                                         std::pair{"\xFE\xFF", QStringDecoder::Utf16BE}}) {
+        if (list.startsWith(mark)) {
+            QStringDecoder decoder(encoding);
+            return QString(decoder(list)).toUtf8();
+        }
+    }
+    if (common::shownIfNotUtf8(list) && !platform::namesReadAsUtf8())
+        return QString::fromLocal8Bit(list).toUtf8();
+    return list;
+}
+
 std::vector<SkinArgument> skinsListed(const QByteArray &list, bool nul)
 {
-    const bool utf8 = platform::namesReadAsUtf8();
     std::vector<SkinArgument> skins;
     for (QByteArray entry : list.split(nul ? '\0' : '\n')) {
         if (!nul && entry.endsWith('\r'))
             entry.chop(1);
         if (entry.isEmpty())
             continue;
-        if (const auto shown = utf8 ? common::shownIfNotUtf8(entry) : std::nullopt)
+        if (const auto shown = common::shownIfNotUtf8(entry))
             skins.push_back({*shown, true});
         else
-            skins.push_back({common::typed(QFile::decodeName(entry)), false});
+            skins.push_back({common::typed(QString::fromUtf8(entry)), false});
     }
     return skins;
 }
@@ -36,7 +57,7 @@ std::optional<int> addListedSkins(Options &options)
         const bool opened = listFile == QLatin1String("-")
                                 ? list.open(platform::binaryStandardInput(), QIODevice::ReadOnly)
                                 : list.open(QIODevice::ReadOnly);
-        const QByteArray bytes = opened ? list.readAll() : QByteArray();
+        const QByteArray bytes = listInUtf8(opened ? list.readAll() : QByteArray());
         const auto cannotRead = [&](const QString &why) {
             Terminal(false).say(QStringLiteral("trelvane-cli: cannot read the skin list %1: %2")
                                     .arg(common::shown(listFile), why));

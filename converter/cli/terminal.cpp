@@ -12,7 +12,7 @@ void Terminal::say(const QString &text)
 
 void Terminal::write(const QString &text)
 {
-    mErr.write(text.toLocal8Bit());
+    mErr.write(text);
 }
 
 void Terminal::progress(qsizetype done, qsizetype total)

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# packaging/windows/screenshots.sh SETUP [DIR]
+# packaging/windows/screenshots.sh SETUP [DIR [PICTURE]]
 # Takes the pictures of the two windows on Windows for the README: installs
 # SETUP (made by scripts/windows package) silently in a fresh Wine prefix, on
 # an Xvfb display with openbox for the title bars, and shows the demo skin in
 # the installed converter (after selecting winamp.imp, so that it converts) and
-# in the viewer. Writes DIR/trelvane-windows.png and DIR/orlenda-windows.png
-# (DIR: docs/). Installs xvfb, x11-utils, openbox, xdotool and imagemagick when
+# in the viewer; then, in a console, trelvane-cli converting skins named with
+# letters beyond the console's code page through a wildcard, and a window
+# program answering --version there. Writes DIR/trelvane-windows.png,
+# DIR/orlenda-windows.png and DIR/console-windows.png (DIR: docs/); with
+# PICTURE (windows or console) only those of the windows or the console's. Installs xvfb, x11-utils, openbox, xdotool and imagemagick when
 # missing.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 setup=$(realpath "${1:?usage: screenshots.sh SETUP [DIR]}")
 out=$(realpath "${2:-$here/../../docs}")
+picture=${3:-all}
 
 say() { echo "screenshots: $*" >&2; }
 fail() { say "FAILED: $*"; exit 1; }
@@ -99,20 +103,48 @@ shoot() {
   say "$2: $(identify -format '%wx%h' "$2")"
 }
 
-wine "$programs/trelvane.exe" "$skin" >"$work/trelvane.log" 2>&1 &
-converter=$(window_of "Quoril Pro Skin Converter")
-# A skin opened before an import file is selected asks for one.
-ask=$(window_of "^Trelvane$")
-xdotool windowactivate --sync "$ask" key Return
-# The first import file of the list, at the top left of the window.
-xdotool windowactivate --sync "$converter"
-xdotool mousemove --window "$converter" 50 27 click 1
-xdotool mousemove --window "$converter" 5 5
-shoot "$converter" "$out/trelvane-windows.png"
-wineserver -k
-wineserver -w
+if [ "$picture" != console ]; then
+  wine "$programs/trelvane.exe" "$skin" >"$work/trelvane.log" 2>&1 &
+  converter=$(window_of "Quoril Pro Skin Converter")
+  # A skin opened before an import file is selected asks for one.
+  ask=$(window_of "^Trelvane$")
+  xdotool windowactivate --sync "$ask" key Return
+  # The first import file of the list, at the top left of the window.
+  xdotool windowactivate --sync "$converter"
+  xdotool mousemove --window "$converter" 50 27 click 1
+  xdotool mousemove --window "$converter" 5 5
+  shoot "$converter" "$out/trelvane-windows.png"
+  wineserver -k
+  wineserver -w
 
-wine "$programs/orlenda.exe" "$skin" >"$work/orlenda.log" 2>&1 &
-viewer=$(window_of "^Orlenda V")
-xdotool mousemove --window "$viewer" 5 5
-shoot "$viewer" "$out/orlenda-windows.png"
+  wine "$programs/orlenda.exe" "$skin" >"$work/orlenda.log" 2>&1 &
+  viewer=$(window_of "^Orlenda V")
+  xdotool mousemove --window "$viewer" 5 5
+  shoot "$viewer" "$out/orlenda-windows.png"
+  wineserver -k
+  wineserver -w
+fi
+
+if [ "$picture" != windows ]; then
+  # A console 112 columns wide, as the lines are long.
+  wine reg add 'HKCU\Console' /v WindowSize /t REG_DWORD /d $((30 << 16 | 112)) /f >/dev/null
+  wine reg add 'HKCU\Console' /v ScreenBufferSize /t REG_DWORD /d $((300 << 16 | 112)) /f >/dev/null
+  home=$WINEPREFIX/drive_c/users/$user
+  mkdir -p "$home/Tōpaz"
+  cp -r "$programs/skins/Ironbark" "$home/Tōpaz/Ironbark"
+  cp -r "$programs/skins/Ironbark" "$home/Tōpaz/Skïn Földer Ærø"
+  (cd "$home" && wine wineconsole cmd >"$work/console.log" 2>&1) &
+  console=$(window_of "cmd")
+  xdotool windowactivate --sync "$console"
+  # Types the command, then waits for the screen to settle.
+  command() {
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    settle
+  }
+  command 'cd /d %LOCALAPPDATA%\Programs\Trelvane'
+  command 'trelvane-cli --import winamp.imp --dest %USERPROFILE%\Converted %USERPROFILE%\Tōpaz\*'
+  command 'trelvane-cli --import winamp.imp %USERPROFILE%\Tōpaz\Z*'
+  command 'start /wait trelvane --version'
+  shoot "$console" "$out/console-windows.png"
+fi

@@ -439,3 +439,124 @@ TEST(UsersProgram, NoneIsKeptHere)
     EXPECT_FALSE(reason.isEmpty());
 }
 #endif
+
+// A destination is made with the folders on its way; one below a file is not,
+// in the system's words for that, and the file stays as it was.
+TEST(MakeFolders, MakesWhatIsMissingOnTheWayAndRefusesAFileOnIt)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + "/file.txt", "kept");
+    ASSERT_TRUE(QDir().mkdir(root + "/there"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool made;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"one missing folder", root + "/new", true, {}},
+        {"three missing folders", root + "/a/b/c", true, {}},
+        {"in one that is there", root + "/there/new", true, {}},
+        {"one that is there", root + "/there", true, {}},
+        {"below a file", root + "/file.txt/x", false, platform::notAFolderReason()},
+        {"further below a file", root + "/file.txt/x/y", false, platform::notAFolderReason()},
+        {"a file", root + "/file.txt", false, platform::notAFolderReason()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_EQ(platform::makeFolders(c.path, reason), c.made);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(QFileInfo(c.path).isDir(), c.made);
+    }
+    EXPECT_EQ(readFile(root + "/file.txt"), "kept");
+    EXPECT_EQ(platform::notAFolderReason(), systemReason(SystemFailure::NotAFolder));
+}
+
+// Text written to a file reaches it in UTF-8, whatever the system's code page:
+// letters beyond Windows-1252 and beyond the 16 bits of one UTF-16 unit too,
+// its line ends as they are. A file draws no progress line.
+TEST(WriteText, AFileGetsUtf8AndNoLineRedrawing)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("out.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QString text = QString::fromUtf8("Sk\u00efn F\u00f6lder \u00c6r\u00f8\nT\u014dpaz \U0001D11E\n");
+    QString reason;
+    EXPECT_EQ(platform::writeText(file.handle(), text, reason), platform::Written::All)
+        << reason.toStdString();
+    EXPECT_FALSE(platform::enableLineRedrawing(file.handle()));
+    file.close();
+    EXPECT_EQ(readFile(dir.filePath("out.txt")), text.toUtf8());
+}
+
+// Where programs expand wildcards themselves (Windows), an argument holding
+// '*' or '?' in its last part stands for what matches it there, named as the
+// argument names the folder, in the order of a folder's listing whatever the
+// case of the letters; one that matches nothing stands for nothing. Elsewhere
+// the shell has expanded what it would, and an argument is what it says.
+TEST(WildcardMatches, TheLastPartOfAPatternIsMatchedInItsFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char *name : {"Chrome.wsz", "amber.wsz", "Blue Steel.wsz", "b.zip"})
+        writeFile(root + "/skins/" + name, "x");
+    ASSERT_TRUE(QDir().mkpath(root + "/skins/Folder"));
+    const QString skins = root + "/skins/";
+    const QString native = QDir::toNativeSeparators(skins);
+    struct Case
+    {
+        const char *name;
+        QString argument;
+        std::optional<QStringList> matches; // where programs expand them
+    };
+    const Case cases[] = {
+        {"a star", skins + "*.wsz",
+         QStringList{skins + "amber.wsz", skins + "Blue Steel.wsz", skins + "Chrome.wsz"}},
+        {"a star in native notation", native + "*.wsz",
+         QStringList{skins + "amber.wsz", skins + "Blue Steel.wsz", skins + "Chrome.wsz"}},
+        {"a question mark", skins + "?.zip", QStringList{skins + "b.zip"}},
+        {"folders too", skins + "F*", QStringList{skins + "Folder"}},
+        {"matching nothing", skins + "Z*", QStringList{}},
+        {"in a folder that is not there", root + "/none/*", QStringList{}},
+        {"no wildcard", skins + "Chrome.wsz", std::nullopt},
+        {"a wildcard in a folder's name only", root + "/sk*/Chrome.wsz", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(platform::wildcardMatches(c.argument), c.matches);
+#else
+        EXPECT_EQ(platform::wildcardMatches(c.argument), std::nullopt);
+#endif
+    }
+}
+
+// The usage line names the program as its user calls it: as it was started
+// on POSIX systems, by its name alone on Windows, which hands it its path.
+TEST(ProgramName, TheUsageLineNamesTheProgramAsItsUserCallsIt)
+{
+    struct Case
+    {
+        const char *firstArgument;
+        const char *posix;
+        const char *windows;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\john.smith\\AppData\\Local\\Programs\\Trelvane\\trelvane-cli.exe",
+         "C:\\Users\\john.smith\\AppData\\Local\\Programs\\Trelvane\\trelvane-cli.exe", "trelvane-cli"},
+        {"D:\\trelvane-1.0\\TRELVANE.EXE", "D:\\trelvane-1.0\\TRELVANE.EXE", "TRELVANE"},
+        {"orlenda", "orlenda", "orlenda"},
+        {"./build/bin/trelvane-cli", "./build/bin/trelvane-cli", "trelvane-cli"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.firstArgument);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(platform::programName(c.firstArgument), c.windows);
+#else
+        EXPECT_EQ(platform::programName(c.firstArgument), c.posix);
+#endif
+    }
+}

@@ -120,9 +120,9 @@ QString printedText(const QByteArray &bytes)
 #ifdef Q_OS_WIN
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'))
         << "a line ends in a bare \\n: " << bytes.toStdString();
-    return QString::fromLocal8Bit(QByteArray(bytes).replace("\r\n", "\n"));
+    return QString::fromUtf8(QByteArray(bytes).replace("\r\n", "\n"));
 #else
-    return QString::fromLocal8Bit(bytes);
+    return QString::fromUtf8(bytes);
 #endif
 }
 

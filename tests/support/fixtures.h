@@ -53,7 +53,7 @@ class QProcess;
 void startsWithoutConsole(QProcess &process);
 
 // What a program printed on standard output or error, decoded as the programs
-// encode it (the local 8-bit encoding), each line ending in '\n'. The programs
+// encode it for a file or a pipe (UTF-8), each line ending in '\n'. The programs
 // end their lines as the system's programs do: on Windows with "\r\n", and a
 // line that ends otherwise there fails the test.
 QString printedText(const QByteArray &bytes);

@@ -15,6 +15,7 @@ QString systemReason(SystemFailure failure)
     // folder as a file is refused as any other access would be.
     const DWORD error = failure == SystemFailure::NoSuchFile     ? ERROR_FILE_NOT_FOUND
                         : failure == SystemFailure::NoSuchFolder ? ERROR_PATH_NOT_FOUND
+                        : failure == SystemFailure::NotAFolder   ? ERROR_DIRECTORY
                                                                  : ERROR_ACCESS_DENIED;
     wchar_t *text = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
@@ -30,9 +31,10 @@ QString systemReason(SystemFailure failure)
 
 QString systemReason(SystemFailure failure)
 {
-    const int error = failure == SystemFailure::IsAFolder ? EISDIR
-                      : failure == SystemFailure::Denied  ? EACCES
-                                                          : ENOENT;
+    const int error = failure == SystemFailure::IsAFolder    ? EISDIR
+                      : failure == SystemFailure::Denied     ? EACCES
+                      : failure == SystemFailure::NotAFolder ? ENOTDIR
+                                                             : ENOENT;
     return QString::fromStdString(std::generic_category().message(error));
 }
 

@@ -9,6 +9,7 @@ enum class SystemFailure {
     NoSuchFolder, // a folder on the way to it is missing
     IsAFolder,    // a file was wanted where a folder is
     Denied,       // the user may not
+    NotAFolder,   // a name on the way to it is a file
 };
 
 QString systemReason(SystemFailure failure);

@@ -22,15 +22,6 @@
 
 namespace {
 
-bool runsOnWindows()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return false;
-#endif
-}
-
 // A path as the command line names it: in the platform's notation.
 QString shown(const QString &path)
 {
@@ -536,7 +527,7 @@ TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
              + "\n"},
         {"below a file", root + "/app/test.skin/x",
          "trelvane-cli: cannot make the destination folder " + shown(root + "/app/test.skin/x")
-             + ": Not a directory\n"},
+             + ": " + systemReason(SystemFailure::NotAFolder) + "\n"},
         {"a folder to make where one can be", root + "/open/new", {}},
         {"a folder files can be made in", root + "/open", {}},
     };
@@ -558,8 +549,8 @@ TEST_F(CliPlainRunTest, ADryRunChecksTheDestinationAsTheRealRunWouldUseIt)
         EXPECT_TRUE(files(root + "/open").isEmpty()) << files(root + "/open").join(' ').toStdString();
         EXPECT_TRUE(files(root + "/closed").isEmpty());
         // The real run is refused in the same words where the folder is to be
-        // made (below a file, Windows has words of its own).
-        if (c.line.contains("cannot make") && (c.line.contains(denied) || !runsOnWindows())) {
+        // made.
+        if (c.line.contains("cannot make")) {
             const auto real = asUnprivilegedUser(TRELVANE_CLI, arguments.mid(0, 4) + arguments.mid(5));
             const CliRun saved = runProgram(real->program, real->arguments, root);
             EXPECT_EQ(saved.exitCode, 1);

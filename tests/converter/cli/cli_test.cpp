@@ -1,5 +1,6 @@
 #include "support/archives.h"
 #include "common/platform/platform.h"
+#include "converter/codepage.h"
 #include "converter/outputfiles.h"
 #include "converter/report.h"
 #include "converter/session.h"
@@ -256,6 +257,18 @@ TEST_F(CliTest, HelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--import <FILE>"));
     EXPECT_TRUE(help.out.contains("SKIN_FOLDER"));
+    // The usage line names the program as started on POSIX systems, by its
+    // name on Windows; a usage error shows the same.
+#ifdef Q_OS_WIN
+    const QString usage = "Usage: trelvane-cli [options] SKIN_FOLDER...\n";
+#else
+    const QString usage = "Usage: " TRELVANE_CLI " [options] SKIN_FOLDER...\n";
+#endif
+    EXPECT_TRUE(help.out.startsWith(usage)) << help.out.toStdString();
+    const CliRun wrong = run({"--bogus"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.startsWith("trelvane-cli: Unknown option 'bogus'.\n\n" + usage))
+        << wrong.err.toStdString();
     const CliRun version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.contains("trelvane-cli 1.0"));
@@ -654,6 +667,120 @@ TEST_F(CliTest, ASkinNameThatIsNoValidUtf8IsToldAndNotTried)
     EXPECT_FALSE(QJsonDocument::fromJson(report[bad.size()]).object().contains("code"));
 }
 
+// A list is read in the encoding its writer used, as a byte-order mark says
+// (Notepad's UTF-8, PowerShell's UTF-16), else UTF-8 where its bytes are, else,
+// where the system names files in UTF-16 (Windows), the ANSI code page (older
+// editors). Elsewhere a list is the names' bytes, and only a UTF-8 mark is left
+// out: UTF-16 is refused as ever, and bytes that are no UTF-8 name no skin.
+TEST_F(CliTest, SkinListsAreReadInTheEncodingTheirWritersUse)
+{
+    const QString lettered = root + "/skins/" + QString::fromUtf8("Sk\u00efn F\u00f6lder \u00c6r\u00f8");
+    writePatternBmp(lettered + "/main.bmp", 20, 10, 3);
+    const QString chrome = root + "/skins/Chrome";
+    const QString lines = QDir::toNativeSeparators(lettered) + "\r\n" + QDir::toNativeSeparators(chrome) + "\r\n";
+    const QString ended = QDir::toNativeSeparators(lettered) + QChar(0) + QDir::toNativeSeparators(chrome) + QChar(0);
+    const auto utf16 = [](const QString &text, bool littleEndian) {
+        QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1}
+                                  : QByteArray{&high, 1} + QByteArray{&low, 1};
+        }
+        return bytes;
+    };
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const bool utf16Names = platform::namesAreUtf16();
+    const bool ansi = utf16Names && !platform::namesReadAsUtf8();
+    const QString notUtf8 = "trelvane-cli: " + QDir::toNativeSeparators(root + "/skins/")
+                            + "Sk\\xEFn F\\xF6lder \\xC6r\\xF8: its name is not valid UTF-8";
+    const struct
+    {
+        const char *name;
+        bool nul;
+        QByteArray list;
+        bool read;    // both skins named as they are
+        QString says; // else: on standard error
+    } cases[] = {
+        {"UTF-8", false, lines.toUtf8(), true, {}},
+        {"UTF-8 with its mark", false, mark + lines.toUtf8(), true, {}},
+        {"UTF-8 with its mark, ended by NUL bytes", true, mark + ended.toUtf8(), true, {}},
+        {"UTF-16 little-endian", false, utf16(lines, true), utf16Names, "line 1 holds a NUL byte"},
+        {"UTF-16 big-endian", false, utf16(lines, false), utf16Names, "line 1 holds a NUL byte"},
+        {"UTF-16 little-endian, ended by NUL characters", true, utf16(ended, true), utf16Names,
+         ": no such file or folder"},
+        {"Windows-1252", false, *converter::toWindows1252(lines), ansi, notUtf8},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dest = root + "/listed" + QString::number(++run);
+        writeFile(root + "/list.txt", c.list);
+        QStringList arguments = {"--import", root + "/app/test.imp", "--dest", dest, "--skins-from",
+                                 root + "/list.txt"};
+        if (c.nul)
+            arguments << "-0";
+        const CliRun r = this->run(arguments);
+        const bool lets = QFileInfo::exists(dest + QString::fromUtf8("/Sk\u00efn F\u00f6lder \u00c6r\u00f8.skin"));
+        EXPECT_EQ(lets, c.read) << r.err.toStdString();
+        if (c.read) {
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_EQ(r.err.count("Skin saved!"), 2) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QDir::toNativeSeparators(lettered) + ": ")) << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        }
+    }
+}
+
+// Where programs expand wildcards themselves (Windows), a skin named with '*'
+// or '?' that names nothing stands for the skins that match it, in the order
+// of a folder's listing; one that matches nothing is told as a name of nothing
+// is, and fails the run the same way. Elsewhere the shell expands them: an
+// argument that holds them is a name like any other.
+TEST_F(CliTest, WildcardsStandForTheSkinsTheyMatchWhereProgramsExpandThem)
+{
+    writePatternBmp(root + "/skins/amber/main.bmp", 20, 10, 3);
+    const QString skins = QDir::toNativeSeparators(root + "/skins/");
+    const QString imp = root + "/app/test.imp";
+    const bool expands = platform::wildcardMatches(root + "/skins/*").has_value();
+
+    CliRun r = run({"--import", imp, "--dest", root + "/all", skins + "*"});
+    if (expands) {
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const qsizetype amber = r.err.indexOf(skins + "amber: Skin saved!");
+        const qsizetype blue = r.err.indexOf(skins + "Blue Steel: Skin saved!");
+        const qsizetype chrome = r.err.indexOf(skins + "Chrome: Skin saved!");
+        EXPECT_TRUE(amber >= 0 && amber < blue && blue < chrome) << r.err.toStdString();
+        EXPECT_EQ(outFiles(root + "/all").size(), 9);
+    } else {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "trelvane-cli: " + skins + "*: no such file or folder\n");
+    }
+
+    r = run({"--import", imp, "--dest", root + "/one", "--report", root + "/report.jsonl",
+             skins + "Z*", skins + "Chrom?"});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString unmatched = "trelvane-cli: " + skins + "Z*: "
+                              + (expands ? "no skin matches the pattern" : "no such file or folder") + "\n";
+    EXPECT_TRUE(r.err.contains(unmatched)) << r.err.toStdString();
+    EXPECT_TRUE(withoutTime(r.err).endsWith(
+        QString("trelvane-cli: 2 skins: 0 saved, %1 saved with warnings, %2 not saved, 0 not tried, T s\n")
+            .arg(expands ? 1 : 0)
+            .arg(expands ? 1 : 2)))
+        << r.err.toStdString();
+    EXPECT_EQ(outFiles(root + "/one"),
+              expands ? QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp"}) : QStringList());
+    const QJsonObject first = QJsonDocument::fromJson(readFile(root + "/report.jsonl").split('\n')[0]).object();
+    EXPECT_EQ(first["reason"].toString(), expands ? "no skin matches the pattern" : "no such file or folder");
+    EXPECT_FALSE(first["saved"].toBool());
+
+    // --name takes one skin, however it is named.
+    r = run({"--import", imp, "--dest", root + "/named", "--name", "X", skins + "*"});
+    EXPECT_EQ(r.exitCode, expands ? 2 : 1) << r.err.toStdString();
+    EXPECT_EQ(r.err.contains("--name works with one skin folder only"), expands) << r.err.toStdString();
+}
+
 TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
 {
     struct Case
@@ -671,7 +798,8 @@ TEST_F(CliTest, ProblemsOfEverySkinAreToldOnceBeforeAny)
         {"DestinationIsAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin"},
          "trelvane-cli: the destination %1/app/test.skin is not a folder\n"},
         {"DestinationBelowAFile", {"--import", root + "/app/test.imp", "--dest", root + "/app/test.skin/x"},
-         "trelvane-cli: cannot make the destination folder %1/app/test.skin/x: Not a directory\n"},
+         "trelvane-cli: cannot make the destination folder %1/app/test.skin/x: "
+             + systemReason(SystemFailure::NotAFolder) + "\n"},
     };
     const QStringList skins = {root + "/skins/Chrome", root + "/skins/Blue Steel", root + "/skins/Chrome"};
     for (const Case &c : cases) {
@@ -1650,7 +1778,7 @@ TEST_F(CliStop, AStopRequestStopsBetweenSkinsLeavingWholeSkinsOnly)
         for (int i = 0; i < told; ++i) {
             // Paths are named as the user types them on this system.
             const QString skin = QDir::toNativeSeparators(skins[i]);
-            EXPECT_EQ(lines[2 * i], ("In skin " + skin + ":").toLocal8Bit()) << i;
+            EXPECT_EQ(lines[2 * i], ("In skin " + skin + ":").toUtf8()) << i;
             EXPECT_TRUE(lines[2 * i + 1].endsWith("absent.bmp is not in the skin [file-missing]")) << i;
             const QJsonObject report = QJsonDocument::fromJson(reported[i]).object();
             EXPECT_EQ(report["skin"].toString(), skins[i]) << i;

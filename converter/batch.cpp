@@ -37,9 +37,9 @@ public:
     {
     }
 
-    std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override
+    std::unique_ptr<OutputFile> create(const QString &path, QString &reason, bool &shortage) override
     {
-        auto file = mStaged ? mStaged->create(path, reason) : std::make_unique<NoFile>();
+        auto file = mStaged ? mStaged->create(path, reason, shortage) : std::make_unique<NoFile>();
         if (file)
             mNames << path;
         return file;

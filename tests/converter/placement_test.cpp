@@ -29,7 +29,8 @@ void stage(StagedFiles &files, const QString &folder, const QString &skin, const
 {
     for (const QString &name : setNames(skin)) {
         QString reason;
-        const auto file = files.create(folder + "/" + name, reason);
+        bool shortage = false;
+        const auto file = files.create(folder + "/" + name, reason, shortage);
         ASSERT_TRUE(file) << reason.toStdString();
         const QByteArray bytes = tag + ' ' + name.toUtf8();
         ASSERT_EQ(file->device().write(bytes), bytes.size());

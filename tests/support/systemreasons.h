@@ -9,6 +9,11 @@ enum class SystemFailure {
     NoSuchFolder, // a folder on the way to it is missing
     IsAFolder,    // a file was wanted where a folder is
     Denied,       // the user may not
+    TooManyOpenFiles, // the process has no descriptor (or handle) left: a shortage
 };
 
 QString systemReason(SystemFailure failure);
+
+// The system's code for that failure: errno's on POSIX systems, GetLastError()'s
+// on Windows.
+int systemCode(SystemFailure failure);

@@ -21,6 +21,7 @@ namespace converter {
 template<typename Result>
 class OrderedResults;
 struct ConvertedSkin;
+using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
 
 struct BatchSkin
 {
@@ -68,6 +69,12 @@ struct SkinOutcome
     };
     std::vector<Fillable> fillable;
     QStringList files;          // the files placed (or that would be, in a dry run)
+    // What it was converted from or saved into could not all be opened for a
+    // shortage of the system's (platform.h): a file of the skin, its archive,
+    // a folder of it listed, a file its save makes, or the destination when its
+    // files were placed. What it came to may then not be what the skin makes:
+    // converted again with more to spare, it may come out otherwise.
+    bool shortage = false;
     bool saved() const
     {
         return kind == Kind::Converted && save.saved();
@@ -190,6 +197,10 @@ public:
         qsizetype jobs = 0;
         qsizetype threadsStarted = 0;
         QString threadsShort;
+        // How many skins were converted at once in the end: as many as threads
+        // started (one with none), or fewer once the batch ran short of what
+        // the system gives (OrderedResults).
+        qsizetype atOnce = 0;
         // What runs that died meanwhile had left in the destination, set right
         // before a group was placed.
         Recovery recovered;
@@ -217,6 +228,9 @@ private:
     // skins itself, one between each look for what is due.
     Summary handOn(SkinResults &results, qsizetype total,
                    const std::function<bool()> &convertNext) const;
+    // Places a group, again alone when it ran short beside skins in
+    // conversion; what it found left by interrupted runs goes to `recovered`.
+    Placement place(SkinResults &results, ConvertedSkins &group, Recovery &recovered) const;
 };
 
 } // namespace converter

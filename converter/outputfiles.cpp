@@ -92,14 +92,14 @@ std::optional<QString> filesRefused(const QString &folder)
     return std::nullopt;
 }
 
-bool syncFileSystem(const QString &folder, QString &reason)
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage)
 {
-    return platform::syncFileSystem(folder, reason);
+    return platform::syncFileSystem(folder, reason, shortage);
 }
 
-bool syncFolder(const QString &folder, QString &reason)
+bool syncFolder(const QString &folder, QString &reason, bool *shortage)
 {
-    return platform::syncFolder(folder, reason);
+    return platform::syncFolder(folder, reason, shortage);
 }
 
 } // namespace converter

@@ -97,10 +97,11 @@ using common::systemFile;
 using common::temporaryName;
 
 // Makes the data written on the folder's file system durable (syncfs): one sync
-// for the files of many skins.
-bool syncFileSystem(const QString &folder, QString &reason);
+// for the files of many skins. `*shortage` as platform::syncFileSystem() tells it.
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage = nullptr);
 
-// Makes the renames made in the folder last across a power cut.
-bool syncFolder(const QString &folder, QString &reason);
+// Makes the renames made in the folder last across a power cut; `*shortage` as
+// platform::syncFolder() tells it.
+bool syncFolder(const QString &folder, QString &reason, bool *shortage = nullptr);
 
 } // namespace converter

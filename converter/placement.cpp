@@ -63,22 +63,29 @@ QString relative(const QString &absolute, const QString &path)
 // The names in the folder itself, listed once for a group rather than looked up
 // one at a time: in a folder that many writers fill, each lookup waits its turn.
 // Case folded: where names ignore case (Windows), "chrome.skin" stands under
-// "Chrome.skin" too.
-QSet<QString> namesIn(const QString &folder)
+// "Chrome.skin" too. Nothing when the folder cannot be listed: then each name
+// is looked up itself.
+std::optional<QSet<QString>> namesIn(const QString &folder)
 {
+    QStringList listed;
+    QString reason;
+    if (!platform::listFolder(folder, listed, reason))
+        return std::nullopt;
     QSet<QString> names;
-    for (const QString &name : platform::namesInFolder(folder))
+    for (const QString &name : listed)
         names.insert(name.toCaseFolded());
     return names;
 }
 
-SetFiles planOf(const QString &absolute, const QSet<QString> &names, const StagedFiles &staged)
+SetFiles planOf(const QString &absolute, const std::optional<QSet<QString>> &names,
+                const StagedFiles &staged)
 {
     SetFiles set;
     for (const StagedFiles::File &file : staged.files()) {
         const QString final = relative(absolute, file.final);
         // A name in a folder below is looked up itself.
-        const bool previous = (final.contains(QLatin1Char('/')) || names.contains(final.toCaseFolded()))
+        const bool previous = (final.contains(QLatin1Char('/')) || !names
+                               || names->contains(final.toCaseFolded()))
                               && isPrevious(file.final);
         const QString folder = QFileInfo(file.final).absolutePath() + QLatin1Char('/');
         set.push_back({relative(absolute, file.temporary), final,
@@ -153,12 +160,16 @@ public:
     }
 
     // Reads the journal a dead run left, to set it right: only a regular file,
-    // so that a FIFO or a device in its place is not waited on.
-    bool read(QByteArray &text, QString &reason)
+    // so that a FIFO or a device in its place is not waited on. `shortage`
+    // tells whether it could not be opened for a shortage.
+    bool read(QByteArray &text, QString &reason, bool &shortage)
     {
         QFile file;
-        if (platform::openRegularFile(file, mFile->fileName(), reason) != platform::FileOpen::Opened)
+        if (const platform::FileOpen opened = platform::openRegularFile(file, mFile->fileName(), reason);
+            opened != platform::FileOpen::Opened) {
+            shortage = opened == platform::FileOpen::ShortOfResources;
             return false;
+        }
         text = file.readAll();
         if (file.error() == QFileDevice::NoError)
             return true;
@@ -167,11 +178,14 @@ public:
     }
 
     // Writes the sets about to be placed, and starts its writing to disk: the
-    // group's sync makes it durable with the sets' data.
-    bool write(const std::vector<SetFiles> &sets, QString &reason)
+    // group's sync makes it durable with the sets' data. `shortage` tells
+    // whether it could not be opened for a shortage.
+    bool write(const std::vector<SetFiles> &sets, QString &reason, bool &shortage)
     {
-        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            reason = mFile->errorString();
+        if (const platform::FileOpen opened =
+                platform::createFile(*mFile, mFile->fileName(), platform::Creation::Replace, reason);
+            opened != platform::FileOpen::Opened) {
+            shortage = opened == platform::FileOpen::ShortOfResources;
             return false;
         }
         const QByteArray text = journalText(sets);
@@ -278,8 +292,9 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
 // the folder's lock held: only a holder of the lock writes a journal, and
 // removes it before giving the lock up, so a journal found now is a dead run's.
 // A journal that is not what a placement writes is not used: nothing it names
-// is touched, and its failure says why.
-Recovery recoverJournal(const QString &folder, QString &unsynced)
+// is touched, and its failure says why (`shortage`: it could not be opened for a
+// shortage).
+Recovery recoverJournal(const QString &folder, QString &unsynced, bool &shortage)
 {
     Recovery recovery;
     const QString path = folder + kJournalName;
@@ -294,7 +309,7 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
         text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
     } else {
         QByteArray bytes;
-        if (!journal.read(bytes, reason)) {
+        if (!journal.read(bytes, reason, shortage)) {
             recovery.failure = kJournalName + QStringLiteral(": ") + reason;
             return recovery;
         }
@@ -390,24 +405,28 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     if (sets.empty())
         return placement;
     const QString folder = common::ensureTrailingSeparator(destination);
-    // The folder refuses every set not refused already: none is placed.
+    // The folder refuses every set not refused already: none is placed. Refused
+    // for a shortage, they are kept for another try.
+    bool shortage = false;
     const auto refuse = [&](const QString &reason) {
+        placement.shortage = shortage;
         for (size_t i = 0; i < sets.size(); ++i) {
             if (!placement.failures[i])
                 placement.failures[i] = Failure{-1, destination, reason};
-            sets[i]->discard();
+            if (!shortage)
+                sets[i]->discard();
         }
     };
 
     FolderLock lock;
     QString reason;
-    if (!lock.take(folder, reason, wait)) {
+    if (!lock.take(folder, reason, wait, &shortage)) {
         refuse(reason.isEmpty()
                    ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
                    : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
         return placement;
     }
-    placement.recovered = recoverJournal(folder, placement.folderUnsynced);
+    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
     if (!placement.recovered.failure.isEmpty()) {
         refuse(QStringLiteral("what an interrupted run left there cannot be set right: ")
                + placement.recovered.failure);
@@ -416,19 +435,19 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
 
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
-    const QSet<QString> names = namesIn(folder);
+    const std::optional<QSet<QString>> names = namesIn(folder);
     for (const StagedFiles *set : sets)
         plans.push_back(planOf(absolute, names, *set));
 
     Journal journal(folder);
-    if (!journal.write(plans, reason)) {
+    if (!journal.write(plans, reason, shortage)) {
         journal.remove();
         refuse(QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason));
         return placement;
     }
     // The data of every set, and the journal, are durable before any previous
     // file is replaced.
-    if (!syncFileSystem(folder, reason)) {
+    if (!syncFileSystem(folder, reason, &shortage)) {
         journal.remove();
         for (size_t i = 0; i < sets.size(); ++i)
             placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
@@ -454,7 +473,7 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         }
         sets[i]->release();
     }
-    if (!syncFolder(folder, reason))
+    if (!syncFolder(folder, reason, &placement.unsyncedShort))
         placement.folderUnsynced = reason;
     if (stuck)
         return placement;
@@ -478,7 +497,8 @@ Settled settleFolder(const QString &folder, const platform::LockWait &wait)
     // save says why. A stopped wait stops the run.
     if (!lock.take(dir, reason, wait))
         return settled;
-    settled.recovered = recoverJournal(dir, settled.folderUnsynced);
+    bool shortage = false;
+    settled.recovered = recoverJournal(dir, settled.folderUnsynced, shortage);
     // The files that a journal kept still names are its own.
     if (!settled.recovered.failure.isEmpty())
         return settled;

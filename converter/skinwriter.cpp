@@ -308,8 +308,10 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
 
     const Placement placement = placeSets(mDestination, {&staged}, mLockWait);
     SaveResult result{SaveStatus::Saved, files.skinFile, {}};
-    if (const auto &failure = placement.failures.front())
+    if (const auto &failure = placement.failures.front()) {
         result = {unwritableStatus(failure->index), failure->file, failure->reason};
+        result.shortage = placement.shortage;
+    }
     result.recovered = placement.recovered;
     result.folderUnsynced = placement.folderUnsynced;
     // Files that writers which died left in the folder go once the skin is in

@@ -446,6 +446,19 @@ TEST(Shortages, CreateFileMakesAndRefusesAsQFileDoes)
                                    reason),
               platform::FileOpen::Failed);
     EXPECT_EQ(reason, systemReason(SystemFailure::NoSuchFolder));
+
+    // createFile() tells a shortage by the system's code that QFile's failed
+    // open leaves behind.
+    QFile qtMissing(dir.filePath(QStringLiteral("none/made")));
+#ifdef Q_OS_WIN
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(qtMissing.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_EQ(GetLastError(), DWORD(systemCode(SystemFailure::NoSuchFolder)));
+#else
+    errno = 0;
+    EXPECT_FALSE(qtMissing.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_EQ(errno, systemCode(SystemFailure::NoSuchFolder));
+#endif
 }
 
 #if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)

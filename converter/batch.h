@@ -136,7 +136,9 @@ QString clashKey(const QString &skinName);
 
 // Converts skins on a pool of threads, each on fresh bitmaps, at most about
 // `jobs` at a time (fewer when the system starts fewer threads, down to the
-// calling thread alone). Each file is written under a temporary name; then, a group
+// calling thread alone). Short of descriptors or memory, it converts fewer at
+// once: a skin that ran short beside other work is converted again, and told
+// as failed only when it ran short alone (OrderedResults). Each file is written under a temporary name; then, a group
 // of skins at a time and in the order the skins were given, their data is made
 // durable with one sync, each skin's files are moved into place as one set
 // (placeSets()) and the folder is synced, and only then is each skin reported.

@@ -304,12 +304,13 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     std::vector<std::thread> workers;
     workers.reserve(size_t(jobs));
     QString notStarted;
+    const auto work = [&] {
+        while (convertNext()) {
+        }
+    };
     for (qsizetype j = 0; j < jobs; ++j) {
         try {
-            workers.emplace_back([&] {
-                while (convertNext()) {
-                }
-            });
+            workers.push_back(mStartThread ? mStartThread(work) : std::thread(work));
         } catch (const std::system_error &error) {
             // The system gives no more threads (a limit on the user's processes):
             // the batch goes on with those it has, or on this one alone.

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace converter {
@@ -180,6 +181,12 @@ public:
     // ends that wait too, and the group is not placed.
     void setOnLockWait(std::function<void()> onLockWait) { mOnLockWait = std::move(onLockWait); }
 
+    // How a worker thread is started: a std::thread running the work unless
+    // set. Like std::thread, a starter throws std::system_error when the
+    // system gives no more threads.
+    using ThreadStarter = std::function<std::thread(const std::function<void()> &work)>;
+    void setThreadStarter(ThreadStarter start) { mStartThread = std::move(start); }
+
     // The budget the skins' bitmaps share; without one the batch makes its own
     // of kPixels for each run.
     void setPixelBudget(picture::PixelBudget *budget) { mBudget = budget; }
@@ -223,6 +230,7 @@ private:
     const std::atomic<bool> *mStop = nullptr;
     picture::PixelBudget *mBudget = nullptr;
     std::function<void()> mOnLockWait;
+    ThreadStarter mStartThread;
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then

@@ -26,6 +26,8 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -74,6 +76,7 @@ protected:
         batch.setOptions(options);
         batch.setStop(stop);
         batch.setPixelBudget(budget);
+        batch.setThreadStarter(startThread);
         batch.setOnSkin([this](qsizetype index, const SkinOutcome &outcome) {
             told.push_back({index, outcome});
             if (onTold)
@@ -101,6 +104,7 @@ protected:
     std::vector<Told> told;
     std::function<void(qsizetype)> onTold;
     picture::PixelBudget *budget = nullptr; // the batch's own when none
+    converter::SkinBatch::ThreadStarter startThread; // the batch's own when none
 };
 
 TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
@@ -541,6 +545,67 @@ TEST_F(BatchTest, AGroupRefusedForAShortageBesideASkinIsPlacedAgainAlone)
         EXPECT_EQ(toldOf(told[i].outcome), toldOf(free[i].outcome)) << i;
     }
     EXPECT_EQ(digestsIn(destination), freeFiles);
+}
+
+// A system that gives fewer threads than the batch asks for (std::thread
+// throws) ends nothing: the batch goes on with those it has, down to its own
+// thread alone, tells the same skins in the same order and says why. On its
+// own thread a skin is alone: one that runs short there is told as it came out.
+TEST_F(BatchTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 6; ++i)
+        skins.push_back({skinFolder("s" + QString::number(i), i), "s" + QString::number(i)});
+    destination = root + "/free";
+    QDir().mkpath(destination);
+    run(skins, 4);
+    const std::vector<Told> free = std::move(told);
+    const QStringList freeFiles = digestsIn(destination);
+    const QString unavailable =
+        QString::fromStdString(std::make_error_code(std::errc::resource_unavailable_try_again).message());
+    for (const int given : {3, 1, 0}) {
+        SCOPED_TRACE(given);
+        int started = 0;
+        startThread = [&](const std::function<void()> &work) {
+            if (started == given)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(work);
+        };
+        destination = root + "/given/" + QString::number(given);
+        QDir().mkpath(destination);
+        told.clear();
+        const auto summary = run(skins, 4);
+        EXPECT_EQ(summary.jobs, 4);
+        EXPECT_EQ(summary.threadsStarted, given);
+        EXPECT_EQ(summary.threadsShort, unavailable);
+        EXPECT_EQ(summary.atOnce, std::max(1, given));
+        ASSERT_EQ(told.size(), free.size());
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].index, qsizetype(i));
+            EXPECT_EQ(toldOf(told[i].outcome), toldOf(free[i].outcome)) << i;
+        }
+        EXPECT_EQ(digestsIn(destination), freeFiles);
+    }
+
+    // Given no thread, the batch's own converts each skin alone.
+    startThread = [](const std::function<void()> &) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    destination = root + "/alone";
+    QDir().mkpath(destination);
+    told.clear();
+    int opens = 0;
+    {
+        ShortBeside probe(skins[2].path + "/main.bmp", {}, systemCode(SystemFailure::TooManyOpenFiles), 1);
+        run(skins, 4);
+        opens = probe.opens();
+    }
+    EXPECT_EQ(opens, 1);
+    ASSERT_EQ(told.size(), skins.size());
+    EXPECT_EQ(told[2].outcome.kind, SkinOutcome::Kind::FileUnreadable);
+    EXPECT_TRUE(told[2].outcome.shortage);
+    EXPECT_TRUE(told[3].outcome.saved());
 }
 
 } // namespace

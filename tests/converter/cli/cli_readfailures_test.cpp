@@ -208,9 +208,13 @@ TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
         skins << root + "/skins/" + name;
         ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", skins.last()));
     }
-    const QStringList batch = QStringList{"--explain", "-j", "4"} + skins;
+    // The batch's options, and so its open files beside those of its skins:
+    // one skin alone is converted with the same.
+    const QStringList options = {"--explain", "-j", "4"};
+    const QStringList batch = options + skins;
     const QString freeDest = root + "/free";
-    const Run free = convert(QStringList{"--import", winamp, "--dest", freeDest} + batch);
+    const QString freeReport = root + "/free.jsonl";
+    const Run free = convert(QStringList{"--import", winamp, "--dest", freeDest, "--report", freeReport} + batch);
     ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
 
     const auto heldTo = [](int limit) {
@@ -225,7 +229,10 @@ TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
         SCOPED_TRACE(limit);
         // One skin alone, held the same.
         const QString aloneDest = root + "/alone/" + QString::number(limit);
-        const Run alone = convert({"--import", winamp, "--dest", aloneDest, skins.first()}, heldTo(limit));
+        const Run alone = convert(QStringList{"--import", winamp, "--dest", aloneDest, "--report",
+                                              root + "/alone-" + QString::number(limit) + ".jsonl"}
+                                      + options + QStringList{skins.first()},
+                                  heldTo(limit));
         ASSERT_EQ(alone.status, QProcess::NormalExit) << alone.err.toStdString();
         const bool aloneSaved = alone.exitCode == 0;
         if (aloneSaved && aloneFrom == 0)
@@ -239,13 +246,16 @@ TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
         std::map<QString, Files> previous;
         for (const QString &name : names)
             previous[name] = leavePrevious(dest, name);
-        const Run r = convert(QStringList{"--import", winamp, "--dest", dest} + batch, heldTo(limit));
+        const QString report = root + "/held-" + QString::number(limit) + ".jsonl";
+        const Run r = convert(QStringList{"--import", winamp, "--dest", dest, "--report", report} + batch,
+                              heldTo(limit));
         ASSERT_EQ(r.status, QProcess::NormalExit) << r.err.toStdString();
         if (aloneSaved) {
             // Every skin, and every word, as with every descriptor.
             EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
             EXPECT_EQ(r.out, free.out);
             EXPECT_EQ(withoutTime(r.err), withoutTime(free.err));
+            EXPECT_EQ(readFile(report).replace(dest.toUtf8(), freeDest.toUtf8()), readFile(freeReport));
             for (const QString &name : names)
                 EXPECT_EQ(skinFiles(dest, name), skinFiles(freeDest, name)) << name.toStdString();
             ++allSaved;

@@ -71,8 +71,10 @@ public:
     {
         mFeed->start = offset;
         QString why;
-        if (platform::openRegularFile(mFeed->file, path, why) != platform::FileOpen::Opened) {
-            mOpenFailure = ReadFailure{ReadFailure::Kind::NotOpened, why};
+        if (const platform::FileOpen opened = platform::openRegularFile(mFeed->file, path, why);
+            opened != platform::FileOpen::Opened) {
+            mOpenFailure = ReadFailure{ReadFailure::Kind::NotOpened, why,
+                                       opened == platform::FileOpen::ShortOfResources};
             return false;
         }
         if (!mFeed->file.seek(offset)) {
@@ -81,7 +83,7 @@ public:
         }
         mArchive.reset(archive_read_new());
         if (!mArchive) {
-            mOpenFailure = ReadFailure{ReadFailure::Kind::NotRead, QStringLiteral("out of memory")};
+            mOpenFailure = ReadFailure{ReadFailure::Kind::NotRead, QStringLiteral("out of memory"), true};
             return false;
         }
         archive *a = mArchive.get();
@@ -101,14 +103,16 @@ public:
 
     archive *get() const { return mArchive.get(); }
 
-    // Why the last step failed, in the words of the file system or the unpacker.
+    // Why the last step failed, in the words of the file system or the unpacker;
+    // the unpacker's error number tells a shortage (it could not allocate).
     ReadFailure failure() const
     {
         if (mOpenFailure)
             return *mOpenFailure;
         const char *text = mArchive ? archive_error_string(mArchive.get()) : nullptr;
         return {ReadFailure::Kind::NotRead,
-                text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error")};
+                text ? QString::fromLocal8Bit(text) : QStringLiteral("unknown error"),
+                mArchive && platform::isShortage(archive_errno(mArchive.get()))};
     }
 
     // Steps to the next entry's header; false at the end or when it fails.
@@ -233,7 +237,7 @@ bool ArchiveSkinSource::listDirectory()
     case ZipListing::Outcome::Broken:
         mFailure = ReadFailure{listing.fileUnreadable ? ReadFailure::Kind::NotOpened
                                                       : ReadFailure::Kind::NotRead,
-                               listing.error};
+                               listing.error, listing.shortage};
         forget(); // what was listed before the directory broke off
         return true;
     case ZipListing::Outcome::Listed:
@@ -394,7 +398,14 @@ FileRead ArchiveSkinSource::read(const QString &name) const
     if (index < qsizetype(mKeptEnds.size()))
         return readKept(index);
     const qint64 where = mWhere[std::size_t(index)];
-    return mDirectory ? readAtHeader(where) : readByWalk(where);
+    FileRead bytes = mDirectory ? readAtHeader(where) : readByWalk(where);
+    mShortage = mShortage || (!bytes && bytes.failure().shortage);
+    return bytes;
+}
+
+bool ArchiveSkinSource::metShortage() const
+{
+    return mShortage || (mFailure && mFailure->shortage);
 }
 
 FileRead ArchiveSkinSource::readKept(qsizetype index) const

@@ -69,6 +69,7 @@ public:
     // Why the archive could not be read (the system's or the unpacker's reason),
     // or nothing when it could.
     std::optional<ReadFailure> failure() const override { return mFailure; }
+    bool metShortage() const override;
 
 private:
     bool listDirectory();
@@ -88,6 +89,7 @@ private:
 
     QString mArchive;
     std::optional<ReadFailure> mFailure;
+    mutable bool mShortage = false; // a read failed for a shortage
     // A zip listed through its central directory is entered at each entry's
     // header; any other archive is walked from its start.
     bool mDirectory = false;

@@ -20,6 +20,9 @@ struct ReadFailure
     // In the words of the system or the unpacker where they have some, else the
     // source's own ("cut short", a limit passed).
     QString reason;
+    // The system had no descriptor or memory left for it (platform.h's
+    // shortages), which says nothing of the file: read later, it may be read.
+    bool shortage = false;
 };
 
 // What every source says of a name the skin holds no file for.

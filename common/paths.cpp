@@ -146,9 +146,9 @@ bool isKind(const QFileInfo &info, Kind kind)
 
 // One component inside one folder: the exact name, else the first
 // case-insensitive match in sorted order. A folder that cannot be listed gives
-// nothing, and the system's reason in `unlisted`.
+// nothing, and the system's reason in `unlisted` (a shortage in `*shortage`).
 std::optional<QString> findEntry(const QString &folder, const QString &name, Kind kind,
-                                 QString &unlisted)
+                                 QString &unlisted, bool *shortage)
 {
     if (name.isEmpty())
         return std::nullopt;
@@ -158,7 +158,7 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
     QStringList names;
-    if (!platform::listFolder(folder, names, unlisted))
+    if (!platform::listFolder(folder, names, unlisted, {}, shortage))
         return std::nullopt;
     std::optional<QString> best;
     for (const QString &candidate : names) {
@@ -201,7 +201,7 @@ std::optional<QStringList> resolved(const QStringList &parts)
 }
 
 std::optional<QString> find(const QString &base, const QString &relative, Kind last,
-                            QString &unlisted)
+                            QString &unlisted, bool *shortage = nullptr)
 {
     // No file system takes a NUL in a name; an import file may hold one.
     if (relative.contains(QChar(0)))
@@ -211,7 +211,8 @@ std::optional<QString> find(const QString &base, const QString &relative, Kind l
         return std::nullopt;
     QString at = base;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const auto found = findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder, unlisted);
+        const auto found =
+            findEntry(at, parts[i], i + 1 == parts.size() ? last : Kind::Folder, unlisted, shortage);
         if (!found)
             return std::nullopt;
         at = *found;
@@ -248,9 +249,10 @@ std::optional<QString> findFile(const QString &folder, const QString &name)
     return find(folder, name, Kind::File, unlisted);
 }
 
-std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted)
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted,
+                                bool *shortage)
 {
-    return find(folder, name, Kind::File, unlisted);
+    return find(folder, name, Kind::File, unlisted, shortage);
 }
 
 std::optional<QString> findFolder(const QString &base, const QString &relative)

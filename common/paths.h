@@ -89,8 +89,10 @@ std::optional<QString> resolvedBelow(const QString &name);
 // folder (leadsOutside()) finds nothing, nor does an empty one.
 std::optional<QString> findFile(const QString &folder, const QString &name);
 // The same; when a folder on the way could not be listed, so that the file may
-// be there though nothing was found, the system's reason in `unlisted`.
-std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted);
+// be there though nothing was found, the system's reason in `unlisted`, and in
+// `*shortage`, when given, whether that was a shortage (platform.h).
+std::optional<QString> findFile(const QString &folder, const QString &name, QString &unlisted,
+                                bool *shortage = nullptr);
 
 // The order in which names that match a wanted one ignoring case are taken:
 // the name spelt exactly as wanted first, then the others in code-point order

@@ -34,22 +34,30 @@ QString randomName(const QString &folder, const QString &suffix)
 }
 
 // Makes a new file of our own in the folder and takes its lock; why not, when
-// it cannot be made. A name taken by another file (a random clash), or a file
-// that a removal of left-over files took before it was locked, is made again.
-bool openLocked(QFile &file, const QString &folder, const QString &suffix, QString &reason)
+// it cannot be made, and in `*shortage`, when given, whether for a shortage. A
+// name taken by another file (a random clash), or a file that a removal of
+// left-over files took before it was locked, is made again.
+bool openLocked(QFile &file, const QString &folder, const QString &suffix, QString &reason,
+                bool *shortage = nullptr)
 {
+    if (shortage)
+        *shortage = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        file.setFileName(randomName(folder, suffix));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-            if (file.exists())
+        const platform::FileOpen opened =
+            platform::createFile(file, randomName(folder, suffix), platform::Creation::New, reason);
+        if (opened != platform::FileOpen::Opened) {
+            if (opened == platform::FileOpen::Failed && file.exists())
                 continue;
-            break;
+            if (shortage)
+                *shortage = opened == platform::FileOpen::ShortOfResources;
+            return false;
         }
         switch (platform::lockNewFile(file.handle(), reason)) {
         case platform::NewFileLock::Locked:
             return true;
         case platform::NewFileLock::Taken:
             file.close();
+            reason = file.errorString();
             continue;
         case platform::NewFileLock::Refused:
             file.close();
@@ -57,7 +65,6 @@ bool openLocked(QFile &file, const QString &folder, const QString &suffix, QStri
             return false;
         }
     }
-    reason = file.errorString();
     return false;
 }
 
@@ -143,7 +150,7 @@ public:
         mFile.remove();
     }
 
-    static std::shared_ptr<Claim> of(const QString &folder, QString &reason)
+    static std::shared_ptr<Claim> of(const QString &folder, QString &reason, bool *shortage)
     {
         static std::mutex registryMutex;
         static std::map<QString, std::weak_ptr<Claim>> registry;
@@ -152,7 +159,7 @@ public:
         if (auto claim = known.lock())
             return claim;
         auto claim = std::make_shared<Claim>();
-        if (!openLocked(claim->mFile, folder, kClaimSuffix, reason))
+        if (!openLocked(claim->mFile, folder, kClaimSuffix, reason, shortage))
             return nullptr;
         known = claim;
         return claim;
@@ -186,11 +193,11 @@ TemporaryFile::~TemporaryFile()
         QFile::remove(mPath);
 }
 
-bool TemporaryFile::open(QString &reason)
+bool TemporaryFile::open(QString &reason, bool *shortage)
 {
     const QString folder = folderOf(mFinal);
-    mClaim = Claim::of(folder, reason);
-    if (!mClaim || !openLocked(mFile, folder, kTemporarySuffix, reason))
+    mClaim = Claim::of(folder, reason, shortage);
+    if (!mClaim || !openLocked(mFile, folder, kTemporarySuffix, reason, shortage))
         return false;
     mPath = mFile.fileName();
     mOurs = true;

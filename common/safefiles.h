@@ -75,8 +75,9 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile();
 
-    // Makes the file and this process's claim on its folder; why not.
-    bool open(QString &reason);
+    // Makes the file and this process's claim on its folder; why not, and in
+    // `*shortage`, when given, whether for a shortage (platform.h).
+    bool open(QString &reason, bool *shortage = nullptr);
     SystemFile &file() { return mFile; }
     const SystemFile &file() const { return mFile; }
     // The temporary file's path, and the final one.
@@ -138,10 +139,11 @@ public:
     ~FolderLock() { mLock.removeAndUnlock(); }
 
     // The folder ends with a separator. False and no reason when the wait's
-    // stop ended it.
-    bool take(const QString &folder, QString &reason, const platform::LockWait &wait = {})
+    // stop ended it; `*shortage` as LockFile::lock() tells it.
+    bool take(const QString &folder, QString &reason, const platform::LockWait &wait = {},
+              bool *shortage = nullptr)
     {
-        return mLock.lock(folder + folderLockName(), reason, wait);
+        return mLock.lock(folder + folderLockName(), reason, wait, shortage);
     }
 
 private:

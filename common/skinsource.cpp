@@ -42,12 +42,16 @@ bool FolderSkinSource::contains(const QString &name) const
 FileRead FolderSkinSource::read(const QString &name) const
 {
     QString unlisted;
-    const auto path = findFile(mFolder, name, unlisted);
+    bool shortage = false;
+    const auto path = findFile(mFolder, name, unlisted, &shortage);
+    mShortage = mShortage || shortage;
     // A folder that could not be listed may hold it under another case.
     if (!path)
         return unlisted.isEmpty() ? missingFile()
-                                  : ReadFailure{ReadFailure::Kind::NotOpened, unlisted};
-    return readSkinFile(*path);
+                                  : ReadFailure{ReadFailure::Kind::NotOpened, unlisted, shortage};
+    FileRead bytes = readSkinFile(*path);
+    mShortage = mShortage || (!bytes && bytes.failure().shortage);
+    return bytes;
 }
 
 FileRead readSkinFile(const QString &path)
@@ -63,6 +67,8 @@ FileRead readSkinFile(const QString &path)
         return ReadFailure{Kind::NotAFile, reason};
     case platform::FileOpen::Failed:
         return ReadFailure{Kind::NotOpened, reason};
+    case platform::FileOpen::ShortOfResources:
+        return ReadFailure{Kind::NotOpened, reason, true};
     }
     if (size > kMaxFileBytes)
         return ReadFailure{Kind::NotRead, QStringLiteral("it is larger than %1 MiB").arg(kMaxFileBytes >> 20)};
@@ -83,7 +89,11 @@ FileRead readSkinFile(const QString &path)
 
 std::optional<QString> FolderSkinSource::pathOf(const QString &name) const
 {
-    return findFile(mFolder, name);
+    QString unlisted;
+    bool shortage = false;
+    std::optional<QString> path = findFile(mFolder, name, unlisted, &shortage);
+    mShortage = mShortage || shortage;
+    return path;
 }
 
 std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
@@ -101,8 +111,16 @@ std::optional<NameChoice> FolderSkinSource::ambiguity(const QString &name) const
     }
     auto listing = mListings.find(folder);
     if (listing == mListings.end()) {
+        QStringList entries;
+        QString unlisted;
+        bool shortage = false;
+        if (!platform::listFolder(folder, entries, unlisted, {}, &shortage) && shortage) {
+            // Twins may be there; another look may see them.
+            mShortage = true;
+            return std::nullopt;
+        }
         std::map<QString, QStringList> names;
-        for (const QString &entry : platform::namesInFolder(folder))
+        for (const QString &entry : entries)
             names[entry.toCaseFolded()] << entry;
         listing = mListings.emplace(folder, std::move(names)).first;
     }

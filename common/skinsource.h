@@ -59,6 +59,12 @@ public:
     // Why the skin as a whole cannot be read (an archive that cannot be opened,
     // is none, or is cut short); nothing when it can.
     virtual std::optional<ReadFailure> failure() const { return std::nullopt; }
+
+    // Whether an answer this source gave may be wrong for a shortage of the
+    // system's (platform.h): a read that failed for one, or a folder that could
+    // not be listed for one, so that a file it holds was said to be missing or
+    // a twin of it went unseen. Asked again later, it may answer otherwise.
+    virtual bool metShortage() const { return false; }
     // The same in the words of the system or the unpacker; empty when it can.
     QString error() const;
 
@@ -96,8 +102,11 @@ public:
     // side but other systems can.
     std::optional<NameChoice> ambiguity(const QString &name) const override;
 
+    bool metShortage() const override { return mShortage; }
+
 private:
     QString mFolder;
+    mutable bool mShortage = false;
     // The names in each folder of the skin looked into, by their case-folded form.
     mutable std::map<QString, std::map<QString, QStringList>> mListings;
 };

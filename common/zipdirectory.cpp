@@ -243,8 +243,12 @@ ZipListing listZipDirectory(const QString &path, const std::function<void(const 
 {
     QFile file;
     QString why;
-    if (platform::openRegularFile(file, path, why) != platform::FileOpen::Opened)
-        return {ZipListing::Outcome::Broken, why, true};
+    if (const platform::FileOpen opened = platform::openRegularFile(file, path, why);
+        opened != platform::FileOpen::Opened) {
+        ZipListing broken{ZipListing::Outcome::Broken, why, true};
+        broken.shortage = opened == platform::FileOpen::ShortOfResources;
+        return broken;
+    }
     return listZipDirectory(file, each);
 }
 

@@ -46,6 +46,8 @@ struct ZipListing
     qint64 endRecord = 0;
     qint64 correction = 0;
     bool zip64 = false; // a 64-bit end record tells where the directory lies
+    // The file could not be opened for a shortage of the system's (platform.h).
+    bool shortage = false;
 };
 
 // Hands out the records of the central directory of the zip at that path in

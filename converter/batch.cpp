@@ -37,9 +37,9 @@ public:
     {
     }
 
-    std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override
+    std::unique_ptr<OutputFile> create(const QString &path, QString &reason, bool &shortage) override
     {
-        auto file = mStaged ? mStaged->create(path, reason) : std::make_unique<NoFile>();
+        auto file = mStaged ? mStaged->create(path, reason, shortage) : std::make_unique<NoFile>();
         if (file)
             mNames << path;
         return file;
@@ -114,22 +114,13 @@ std::vector<SkinOutcome::Fillable> fillable(const QStringList &gaps, const commo
     return fills;
 }
 
-// The one place a batch converts a skin: the import file run on fresh bitmaps,
-// as a new converter window starts them, their pixels held of the budget, then
-// saved into `output`.
-SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
-                        const QString &destination, const BatchSkin &skin,
-                        const BatchOptions &options, StagedFiles &staged,
-                        picture::PixelBudget &budget)
+// The import file run on the skin on fresh bitmaps, as a new converter window
+// starts them, their pixels held of the budget, then saved into `output`.
+SkinOutcome runAndSave(const QByteArray &importText, const QString &importFile,
+                       const QString &destination, const BatchSkin &skin, const RunSkin &source,
+                       const BatchOptions &options, StagedFiles &staged, picture::PixelBudget &budget)
 {
     SkinOutcome outcome;
-    const RunSkin source = openSkinForRun(skin.path, options.filling);
-    if (!source.source) {
-        outcome.kind = SkinOutcome::Kind::ArchiveUnreadable;
-        outcome.archiveError = source.error;
-        return outcome;
-    }
-
     picture::PixelClaim pixels(budget);
     ConverterSession session;
     session.setPixelClaim(&pixels);
@@ -140,6 +131,7 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
     session.setObserver(&diagnostics);
     session.run(importText, *source.source);
     const auto loads = session.lastLoads();
+    outcome.shortage = loads.shortage;
     outcome.filesNamed = loads.files.size();
     if (holdsNoSkin(loads, *source.own, options.filling)) {
         outcome.kind = SkinOutcome::Kind::NothingInSkin;
@@ -168,6 +160,27 @@ SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
     SkinFiles output(options.dryRun ? nullptr : &staged);
     outcome.save = session.save(destination, skin.name, &output);
     outcome.files = output.names();
+    return outcome;
+}
+
+// The one place a batch converts a skin.
+SkinOutcome convertSkin(const QByteArray &importText, const QString &importFile,
+                        const QString &destination, const BatchSkin &skin,
+                        const BatchOptions &options, StagedFiles &staged,
+                        picture::PixelBudget &budget)
+{
+    const RunSkin source = openSkinForRun(skin.path, options.filling);
+    if (!source.source) {
+        SkinOutcome outcome;
+        outcome.kind = SkinOutcome::Kind::ArchiveUnreadable;
+        outcome.archiveError = source.error;
+        outcome.shortage = source.shortage;
+        return outcome;
+    }
+    SkinOutcome outcome =
+        runAndSave(importText, importFile, destination, skin, source, options, staged, budget);
+    // Whatever the source met on the way counts, the looks of gap filling too.
+    outcome.shortage = outcome.shortage || outcome.save.shortage || source.source->metShortage();
     return outcome;
 }
 
@@ -282,19 +295,23 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
                                         mOptions, skin->files, budget);
         else
             skin->outcome = notTried(plan[size_t(i)]);
-        results.put(i, std::move(skin));
+        // What ran short beside other work is not the skin's: it is converted
+        // again (its staged files go), unless it was alone.
+        if (!skin->outcome.shortage || !results.convertAgain(i))
+            results.put(i, std::move(skin));
         return true;
     };
     picture::findPictureFormats();
     std::vector<std::thread> workers;
     workers.reserve(size_t(jobs));
     QString notStarted;
+    const auto work = [&] {
+        while (convertNext()) {
+        }
+    };
     for (qsizetype j = 0; j < jobs; ++j) {
         try {
-            workers.emplace_back([&] {
-                while (convertNext()) {
-                }
-            });
+            workers.push_back(mStartThread ? mStartThread(work) : std::thread(work));
         } catch (const std::system_error &error) {
             // The system gives no more threads (a limit on the user's processes):
             // the batch goes on with those it has, or on this one alone.
@@ -309,7 +326,29 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
     summary.jobs = jobs;
     summary.threadsStarted = qsizetype(workers.size());
     summary.threadsShort = notStarted;
+    summary.atOnce = std::min(results.allowed(), std::max<qsizetype>(1, summary.threadsStarted));
     return summary;
+}
+
+Placement SkinBatch::place(SkinResults &results, ConvertedSkins &group, Recovery &recovered) const
+{
+    const platform::LockWait wait{mOnLockWait, mStop, {}};
+    results.placing();
+    Placement placed = placeGroup(group, mDestination, mOptions.dryRun, wait, true);
+    // Refused for a shortage, or short of what syncing the folder takes: tried
+    // once more with no skin in conversion beside it, before it is told.
+    if (placed.shortage) {
+        recovered.add(placed.recovered);
+        results.placeAlone();
+        placed = placeGroup(group, mDestination, mOptions.dryRun, wait);
+    } else if (placed.unsyncedShort) {
+        results.placeAlone();
+        QString reason;
+        placed.folderUnsynced = syncFolder(mDestination, reason) ? QString() : reason;
+    }
+    results.placed();
+    recovered.add(placed.recovered);
+    return placed;
 }
 
 SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
@@ -333,11 +372,9 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
             mOnProgress(group.done, total);
         if (group.results.empty())
             continue;
-        const Placement placed =
-            placeGroup(group.results, mDestination, mOptions.dryRun, {mOnLockWait, mStop, {}});
+        const Placement placed = place(results, group.results, summary.recovered);
         if (summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = placed.folderUnsynced;
-        summary.recovered.add(placed.recovered);
         for (qsizetype k = 0; k < qsizetype(group.results.size()); ++k) {
             const SkinOutcome &outcome = group.results[size_t(k)]->outcome;
             if (!outcome.saved())

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace converter {
@@ -21,6 +22,7 @@ namespace converter {
 template<typename Result>
 class OrderedResults;
 struct ConvertedSkin;
+using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
 
 struct BatchSkin
 {
@@ -69,6 +71,12 @@ struct SkinOutcome
     };
     std::vector<Fillable> fillable;
     QStringList files;          // the files placed (or that would be, in a dry run)
+    // What it was converted from or saved into could not all be opened for a
+    // shortage of the system's (platform.h): a file of the skin, its archive,
+    // a folder of it listed, a file its save makes, or the destination when its
+    // files were placed. What it came to may then not be what the skin makes:
+    // converted again with more to spare, it may come out otherwise.
+    bool shortage = false;
     bool saved() const
     {
         return kind == Kind::Converted && save.saved();
@@ -130,7 +138,9 @@ QString clashKey(const QString &skinName);
 
 // Converts skins on a pool of threads, each on fresh bitmaps, at most about
 // `jobs` at a time (fewer when the system starts fewer threads, down to the
-// calling thread alone). Each file is written under a temporary name; then, a group
+// calling thread alone). Short of descriptors or memory, it converts fewer at
+// once: a skin that ran short beside other work is converted again, and told
+// as failed only when it ran short alone (OrderedResults). Each file is written under a temporary name; then, a group
 // of skins at a time and in the order the skins were given, their data is made
 // durable with one sync, each skin's files are moved into place as one set
 // (placeSets()) and the folder is synced, and only then is each skin reported.
@@ -172,6 +182,12 @@ public:
     // ends that wait too, and the group is not placed.
     void setOnLockWait(std::function<void()> onLockWait) { mOnLockWait = std::move(onLockWait); }
 
+    // How a worker thread is started: a std::thread running the work unless
+    // set. Like std::thread, a starter throws std::system_error when the
+    // system gives no more threads.
+    using ThreadStarter = std::function<std::thread(const std::function<void()> &work)>;
+    void setThreadStarter(ThreadStarter start) { mStartThread = std::move(start); }
+
     // The budget the skins' bitmaps share; without one the batch makes its own
     // of kPixels for each run.
     void setPixelBudget(picture::PixelBudget *budget) { mBudget = budget; }
@@ -191,6 +207,10 @@ public:
         qsizetype jobs = 0;
         qsizetype threadsStarted = 0;
         QString threadsShort;
+        // How many skins were converted at once in the end: as many as threads
+        // started (one with none), or fewer once the batch ran short of what
+        // the system gives (OrderedResults).
+        qsizetype atOnce = 0;
         // What runs that died meanwhile had left in the destination, set right
         // before a group was placed.
         Recovery recovered;
@@ -214,6 +234,7 @@ private:
     const std::atomic<bool> *mStop = nullptr;
     picture::PixelBudget *mBudget = nullptr;
     std::function<void()> mOnLockWait;
+    ThreadStarter mStartThread;
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then
@@ -221,6 +242,9 @@ private:
     // skins itself, one between each look for what is due.
     Summary handOn(SkinResults &results, qsizetype total,
                    const std::function<bool()> &convertNext) const;
+    // Places a group, again alone when it ran short beside skins in
+    // conversion; what it found left by interrupted runs goes to `recovered`.
+    Placement place(SkinResults &results, ConvertedSkins &group, Recovery &recovered) const;
 };
 
 } // namespace converter

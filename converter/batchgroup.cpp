@@ -5,7 +5,7 @@
 namespace converter {
 
 Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun,
-                     const platform::LockWait &wait)
+                     const platform::LockWait &wait, bool keepIfShort)
 {
     std::vector<StagedFiles *> sets;
     std::vector<ConvertedSkin *> placing;
@@ -23,11 +23,15 @@ Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dry
     if (dryRun)
         return {};
     Placement placement = placeSets(destination, sets, wait);
+    if (placement.shortage && keepIfShort)
+        return placement;
     for (size_t i = 0; i < placing.size(); ++i) {
         SkinOutcome &outcome = placing[i]->outcome;
         if (const auto &failure = placement.failures[i]) {
             outcome.save = {unwritableStatus(failure->index), failure->file, failure->reason};
+            outcome.save.shortage = placement.shortage;
             outcome.files.clear();
+            placing[i]->files.discard();
         } else {
             outcome.messages << kSkinSaved;
         }

@@ -18,16 +18,16 @@ struct ConvertedSkin
     StagedFiles files;
 };
 
-using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
-
 // Places a group of converted skins in their order, each skin's three files as
 // one set (placeSets()): a skin whose save stopped at a file places none, nor
 // does one whose files cannot all be placed, and neither replaces any of its
 // previous files; the other skins go on. Each outcome lists the files in place
 // after it. Gives what the placement found and did beyond the skins (nothing in
 // a dry run, which places nothing). The destination's lock is waited for as
-// `wait` says.
+// `wait` says. When the folder refuses the group for a shortage
+// (Placement::shortage) and `keepIfShort`, the group is left as it was, to be
+// placed again; else each skin's save says why, and that it was a shortage.
 Placement placeGroup(ConvertedSkins &group, const QString &destination, bool dryRun,
-                     const platform::LockWait &wait);
+                     const platform::LockWait &wait, bool keepIfShort = false);
 
 } // namespace converter

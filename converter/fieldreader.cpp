@@ -181,6 +181,7 @@ FieldReader::FileText FieldReader::readFile(const QString &path)
         // file system.
         return {OpenResult::Unreadable, {}, reason};
     case platform::FileOpen::Failed:
+    case platform::FileOpen::ShortOfResources:
         return {OpenResult::Unreadable, {}, common::reasonFor(path, reason)};
     }
     // The size is checked before and while reading: a file may not tell its size.

@@ -34,8 +34,8 @@ FillingSkinSource::FillingSkinSource(std::unique_ptr<common::SkinSource> skin)
 RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
 {
     auto skin = common::openSkin(path);
-    if (QString error = skin->error(); !error.isEmpty())
-        return {nullptr, std::move(error)};
+    if (const std::optional<common::ReadFailure> why = skin->failure(); why && !why->reason.isEmpty())
+        return {nullptr, why->reason, nullptr, why->shortage};
     if (!filling.any()) {
         const common::SkinSource *own = skin.get();
         return {std::move(skin), {}, own};
@@ -99,13 +99,20 @@ common::FileRead FillingSkinSource::read(const QString &name) const
     if (!gap)
         return own;
     for (const Candidate &c : candidatesFor(name)) {
+        // A fallback that could not be read for a shortage may hold the file:
+        // its lack is not known.
+        if (const auto why = c.source->failure(); why && why->shortage)
+            return common::ReadFailure{why->kind,
+                                       QStringLiteral("%1 (in %2)").arg(why->reason, whereFrom(c, name)),
+                                       true};
         auto bytes = c.source->read(c.file);
         // A stand-in that is there but cannot be read leaves the gap open for
         // want of a read, not of a file: the run is told so, rather than
         // filled from a later candidate or left with the skin's lack.
         if (bytes.unreadable())
             return common::ReadFailure{bytes.failure().kind,
-                                       QStringLiteral("%1 (in %2)").arg(bytes.error(), whereFrom(c, name))};
+                                       QStringLiteral("%1 (in %2)").arg(bytes.error(), whereFrom(c, name)),
+                                       bytes.failure().shortage};
         if (!bytes || !picture::decodePicture(*bytes).picture)
             continue;
         mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(takenFrom(c, name), *gap)};

@@ -43,6 +43,10 @@ public:
         return mSkin->ambiguity(name);
     }
     QStringList skinFolders() const override { return mSkin->skinFolders(); }
+    bool metShortage() const override
+    {
+        return mSkin->metShortage() || (mFallback && mFallback->metShortage());
+    }
 
 private:
     // A file that may stand in for one the skin lacks, and where it lies.
@@ -91,6 +95,8 @@ struct RunSkin
     // The skin's own files, without what fills its gaps: `source` itself when
     // nothing does.
     const common::SkinSource *own = nullptr;
+    // The skin could not be read for a shortage of the system's (platform.h).
+    bool shortage = false;
 };
 
 // The stand-ins players use for a file a skin lacks, in the order they are

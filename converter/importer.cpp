@@ -459,6 +459,7 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
         Failure failure{Code::FileUnreadable,
                         QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};
         mLoads.unreadable << failure.text;
+        mLoads.shortage = mLoads.shortage || bytes.failure().shortage;
         return failure;
     }
     if (!bytes) {

@@ -91,6 +91,9 @@ public:
         // What is said of each R whose file the skin holds but that could not be
         // read, in the order run: "main.bmp cannot be read: Too many open files".
         QStringList unreadable;
+        // Whether any of them could not be read for a shortage of the system's
+        // (common::ReadFailure::shortage): read later, they may be.
+        bool shortage = false;
     };
     Loads lastLoads() const { return mLoads; }
 

@@ -20,7 +20,7 @@ public:
     {
     }
 
-    bool open(QString &reason) { return mFile.open(reason); }
+    bool open(QString &reason, bool &shortage) { return mFile.open(reason, &shortage); }
 
     QIODevice &device() override { return mFile.file(); }
 
@@ -52,10 +52,10 @@ StagedFiles::~StagedFiles()
     discard();
 }
 
-std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &reason)
+std::unique_ptr<OutputFile> StagedFiles::create(const QString &path, QString &reason, bool &shortage)
 {
     auto file = std::make_unique<StagedFile>(*this, path);
-    if (file->open(reason))
+    if (file->open(reason, shortage))
         return file;
     return nullptr;
 }
@@ -92,14 +92,14 @@ std::optional<QString> filesRefused(const QString &folder)
     return std::nullopt;
 }
 
-bool syncFileSystem(const QString &folder, QString &reason)
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage)
 {
-    return platform::syncFileSystem(folder, reason);
+    return platform::syncFileSystem(folder, reason, shortage);
 }
 
-bool syncFolder(const QString &folder, QString &reason)
+bool syncFolder(const QString &folder, QString &reason, bool *shortage)
 {
-    return platform::syncFolder(folder, reason);
+    return platform::syncFolder(folder, reason, shortage);
 }
 
 } // namespace converter

@@ -31,8 +31,9 @@ class OutputFiles
 public:
     virtual ~OutputFiles() = default;
     // A new file that is to become `path`; nothing and the system's reason when it
-    // cannot be made.
-    virtual std::unique_ptr<OutputFile> create(const QString &path, QString &reason) = 0;
+    // cannot be made, and in `shortage` whether that was for a shortage of the
+    // system's (platform.h).
+    virtual std::unique_ptr<OutputFile> create(const QString &path, QString &reason, bool &shortage) = 0;
 };
 
 using common::Claim;
@@ -55,7 +56,7 @@ public:
     StagedFiles &operator=(const StagedFiles &) = delete;
     ~StagedFiles() override;
 
-    std::unique_ptr<OutputFile> create(const QString &path, QString &reason) override;
+    std::unique_ptr<OutputFile> create(const QString &path, QString &reason, bool &shortage) override;
 
     struct Failure
     {
@@ -96,10 +97,11 @@ using common::systemFile;
 using common::temporaryName;
 
 // Makes the data written on the folder's file system durable (syncfs): one sync
-// for the files of many skins.
-bool syncFileSystem(const QString &folder, QString &reason);
+// for the files of many skins. `*shortage` as platform::syncFileSystem() tells it.
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage = nullptr);
 
-// Makes the renames made in the folder last across a power cut.
-bool syncFolder(const QString &folder, QString &reason);
+// Makes the renames made in the folder last across a power cut; `*shortage` as
+// platform::syncFolder() tells it.
+bool syncFolder(const QString &folder, QString &reason, bool *shortage = nullptr);
 
 } // namespace converter

@@ -174,12 +174,16 @@ public:
     }
 
     // Reads the journal a dead run left, to set it right: only a regular file,
-    // so that a FIFO or a device in its place is not waited on.
-    bool read(QByteArray &text, QString &reason)
+    // so that a FIFO or a device in its place is not waited on. `shortage`
+    // tells whether it could not be opened for a shortage.
+    bool read(QByteArray &text, QString &reason, bool &shortage)
     {
         QFile file;
-        if (platform::openRegularFile(file, mFile->fileName(), reason) != platform::FileOpen::Opened)
+        if (const platform::FileOpen opened = platform::openRegularFile(file, mFile->fileName(), reason);
+            opened != platform::FileOpen::Opened) {
+            shortage = opened == platform::FileOpen::ShortOfResources;
             return false;
+        }
         text = file.readAll();
         if (file.error() == QFileDevice::NoError)
             return true;
@@ -188,11 +192,14 @@ public:
     }
 
     // Writes the sets about to be placed, and starts its writing to disk: the
-    // group's sync makes it durable with the sets' data.
-    bool write(const std::vector<SetFiles> &sets, QString &reason)
+    // group's sync makes it durable with the sets' data. `shortage` tells
+    // whether it could not be opened for a shortage.
+    bool write(const std::vector<SetFiles> &sets, QString &reason, bool &shortage)
     {
-        if (!mFile->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            reason = mFile->errorString();
+        if (const platform::FileOpen opened =
+                platform::createFile(*mFile, mFile->fileName(), platform::Creation::Replace, reason);
+            opened != platform::FileOpen::Opened) {
+            shortage = opened == platform::FileOpen::ShortOfResources;
             return false;
         }
         const QByteArray text = journalText(sets);
@@ -299,8 +306,9 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
 // the folder's lock held: only a holder of the lock writes a journal, and
 // removes it before giving the lock up, so a journal found now is a dead run's.
 // A journal that is not what a placement writes is not used: nothing it names
-// is touched, and its failure says why.
-Recovery recoverJournal(const QString &folder, QString &unsynced)
+// is touched, and its failure says why (`shortage`: it could not be opened for a
+// shortage).
+Recovery recoverJournal(const QString &folder, QString &unsynced, bool &shortage)
 {
     Recovery recovery;
     const QString path = folder + kJournalName;
@@ -315,7 +323,7 @@ Recovery recoverJournal(const QString &folder, QString &unsynced)
         text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
     } else {
         QByteArray bytes;
-        if (!journal.read(bytes, reason)) {
+        if (!journal.read(bytes, reason, shortage)) {
             recovery.failure = kJournalName + QStringLiteral(": ") + reason;
             return recovery;
         }
@@ -416,24 +424,28 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     if (sets.empty())
         return placement;
     const QString folder = common::ensureTrailingSeparator(destination);
-    // The folder refuses every set not refused already: none is placed.
+    // The folder refuses every set not refused already: none is placed. Refused
+    // for a shortage, they are kept for another try.
+    bool shortage = false;
     const auto refuse = [&](const QString &reason) {
+        placement.shortage = shortage;
         for (size_t i = 0; i < sets.size(); ++i) {
             if (!placement.failures[i])
                 placement.failures[i] = Failure{-1, destination, reason};
-            sets[i]->discard();
+            if (!shortage)
+                sets[i]->discard();
         }
     };
 
     FolderLock lock;
     QString reason;
-    if (!lock.take(folder, reason, wait)) {
+    if (!lock.take(folder, reason, wait, &shortage)) {
         refuse(reason.isEmpty()
                    ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
                    : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
         return placement;
     }
-    placement.recovered = recoverJournal(folder, placement.folderUnsynced);
+    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
     if (!placement.recovered.failure.isEmpty()) {
         refuse(QStringLiteral("what an interrupted run left there cannot be set right: ")
                + placement.recovered.failure);
@@ -446,14 +458,14 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         plans.push_back(planOf(folder, absolute, *set));
 
     Journal journal(folder);
-    if (!journal.write(plans, reason)) {
+    if (!journal.write(plans, reason, shortage)) {
         journal.remove();
         refuse(QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason));
         return placement;
     }
     // The data of every set, and the journal, are durable before any previous
     // file is replaced.
-    if (!syncFileSystem(folder, reason)) {
+    if (!syncFileSystem(folder, reason, &shortage)) {
         journal.remove();
         for (size_t i = 0; i < sets.size(); ++i)
             placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
@@ -482,7 +494,7 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
         }
         sets[i]->release();
     }
-    if (!syncFolder(folder, reason))
+    if (!syncFolder(folder, reason, &placement.unsyncedShort))
         placement.folderUnsynced = reason;
     if (stuck)
         return placement;
@@ -509,7 +521,8 @@ Settled settleFolder(const QString &folder, const platform::LockWait &wait)
     // save says why. A stopped wait stops the run.
     if (!lock.take(dir, reason, wait))
         return settled;
-    settled.recovered = recoverJournal(dir, settled.folderUnsynced);
+    bool shortage = false;
+    settled.recovered = recoverJournal(dir, settled.folderUnsynced, shortage);
     // The files that a journal kept still names are its own.
     if (!settled.recovered.failure.isEmpty())
         return settled;

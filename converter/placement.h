@@ -63,11 +63,20 @@ struct Placement
     std::vector<std::optional<StagedFiles::Failure>> failures;
     Recovery recovered;     // what the lock's taking found left by an interrupted run
     QString folderUnsynced; // why the folder could not be synced, if it could not
+    // The folder refused every set before any file was renamed, for a shortage
+    // of the system's (platform.h): its lock, its journal or the folder itself
+    // could not be opened. No set was touched: each is still staged, to be
+    // placed again.
+    bool shortage = false;
+    // The folder could not be synced for a shortage; synced again later, the
+    // renames last.
+    bool unsyncedShort = false;
 };
 
 // Places the sets, each the committed files of one skin, into the destination
-// folder, in order. Every set's files are released or removed when it returns.
-// A wait for the lock that its stop ends places none.
+// folder, in order. Every set's files are released or removed when it returns,
+// unless the folder refused them for a shortage (Placement::shortage). A wait
+// for the lock that its stop ends places none.
 Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets,
                     const platform::LockWait &wait = {});
 

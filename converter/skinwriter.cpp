@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <tuple>
 
 namespace converter {
 
@@ -123,14 +124,16 @@ constexpr qsizetype kPieceBytes = 64 * 1024;
 // The line of the template that the bitmap names replace.
 constexpr qint64 kBitmapLine = 4;
 
+// Writes the bitmap; why not, when it cannot, and in `shortage` whether its file
+// could not be made for a shortage.
 std::optional<QString> writeBitmap(OutputFiles &output, const picture::Canvas &bitmap,
-                                   const QString &path)
+                                   const QString &path, bool &shortage)
 {
     const QByteArray bytes = picture::encodePicture(bitmap.image());
     if (bytes.isEmpty())
         return QStringLiteral("the bitmap is empty");
     QString reason;
-    const auto file = output.create(path, reason);
+    const auto file = output.create(path, reason, shortage);
     if (!file)
         return reason;
     if (file->device().write(bytes) != bytes.size() || !file->commit())
@@ -214,11 +217,19 @@ std::optional<SaveResult> writeSkinFile(OutputFiles &output, const SkinFiles &fi
 {
     QFile in;
     QString reason;
-    if (platform::openRegularFile(in, files.templateFile, reason) != platform::FileOpen::Opened)
-        return SaveResult{SaveStatus::TemplateUnreadable, files.templateFile, reason};
-    const auto out = output.create(files.skinFile, reason);
-    if (!out)
-        return SaveResult{SaveStatus::SkinFileUnwritable, files.skinFile, reason};
+    if (const platform::FileOpen opened = platform::openRegularFile(in, files.templateFile, reason);
+        opened != platform::FileOpen::Opened) {
+        SaveResult failed{SaveStatus::TemplateUnreadable, files.templateFile, reason};
+        failed.shortage = opened == platform::FileOpen::ShortOfResources;
+        return failed;
+    }
+    bool shortage = false;
+    const auto out = output.create(files.skinFile, reason, shortage);
+    if (!out) {
+        SaveResult failed{SaveStatus::SkinFileUnwritable, files.skinFile, reason};
+        failed.shortage = shortage;
+        return failed;
+    }
     return copyTemplate(in, *out, bitmapNames, files);
 }
 
@@ -293,17 +304,25 @@ SaveResult SkinWriter::save(const picture::Canvas &bitmapA, const picture::Canva
     OutputFiles &output = mOutput ? *mOutput : staged;
     if (auto failed = writeSkinFile(output, files, bitmapNames))
         return *failed;
-    if (const auto failed = writeBitmap(output, bitmapA, files.pathA()))
-        return {SaveStatus::BitmapAUnwritable, files.pathA(), *failed};
-    if (const auto failed = writeBitmap(output, bitmapB, files.pathB()))
-        return {SaveStatus::BitmapBUnwritable, files.pathB(), *failed};
+    bool shortage = false;
+    for (const auto &[bitmap, path, status] :
+         {std::tuple{&bitmapA, files.pathA(), SaveStatus::BitmapAUnwritable},
+          std::tuple{&bitmapB, files.pathB(), SaveStatus::BitmapBUnwritable}}) {
+        if (const auto failed = writeBitmap(output, *bitmap, path, shortage)) {
+            SaveResult stopped{status, path, *failed};
+            stopped.shortage = shortage;
+            return stopped;
+        }
+    }
     if (mOutput)
         return {SaveStatus::Saved, files.skinFile, {}};
 
     const Placement placement = placeSets(mDestination, {&staged}, mLockWait);
     SaveResult result{SaveStatus::Saved, files.skinFile, {}};
-    if (const auto &failure = placement.failures.front())
+    if (const auto &failure = placement.failures.front()) {
         result = {unwritableStatus(failure->index), failure->file, failure->reason};
+        result.shortage = placement.shortage;
+    }
     result.recovered = placement.recovered;
     result.folderUnsynced = placement.folderUnsynced;
     // Files that writers which died left in the folder go once the skin is in

@@ -71,6 +71,9 @@ struct SaveResult
     // Found in the destination and set right before the files were placed.
     Recovery recovered;
     QString folderUnsynced; // why the destination could not be synced, if so
+    // The save stopped at a file that could not be opened (the template) or
+    // made for a shortage of the system's (platform.h): later, it may not.
+    bool shortage = false;
     bool saved() const { return status == SaveStatus::Saved; }
 };
 

@@ -56,19 +56,60 @@ bool syncFile(int descriptor, QString &reason)
     return os::syncFile(descriptor, reason);
 }
 
-bool syncFileSystem(const QString &folder, QString &reason)
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage)
 {
     if (FileSystemProbe *const watch = probe();
         watch && !letThrough(watch->syncingFileSystem(folder), reason))
         return false;
-    return os::syncFileSystem(folder, reason);
+    return os::syncFileSystem(folder, reason, shortage);
 }
 
-bool syncFolder(const QString &folder, QString &reason)
+bool syncFolder(const QString &folder, QString &reason, bool *shortage)
 {
     if (FileSystemProbe *const watch = probe(); watch && !letThrough(watch->syncingFolder(folder), reason))
         return false;
-    return os::syncFolder(folder, reason);
+    return os::syncFolder(folder, reason, shortage);
+}
+
+bool isShortage(int errorNumber)
+{
+    return errorNumber == EMFILE || errorNumber == ENFILE || errorNumber == ENOMEM;
+}
+
+namespace {
+
+// An open the probe fails with the system's error code, as the system fails it.
+FileOpen refusedOpen(int code, const QString &words, QString &reason)
+{
+    reason = words;
+    return os::isShortageCode(code) ? FileOpen::ShortOfResources : FileOpen::Failed;
+}
+
+} // namespace
+
+FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
+{
+    if (FileSystemProbe *const watch = probe())
+        if (const int code = watch->opening(path))
+            return refusedOpen(code, os::systemReason(code), reason);
+    return os::openRegularFile(file, path, reason, size);
+}
+
+FileOpen createFile(QFile &file, const QString &path, Creation how, QString &reason)
+{
+    file.setFileName(path);
+    if (FileSystemProbe *const watch = probe())
+        if (const int code = watch->opening(path))
+            return refusedOpen(code, qt_error_string(code), reason);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+                                     | (how == Creation::New ? QIODevice::NewOnly : QIODevice::Truncate);
+    if (file.open(mode))
+        return FileOpen::Opened;
+    // QFile's open fails with the code of the system's call that failed, and
+    // words it with qt_error_string() of that code.
+    const int code = os::lastErrorCode();
+    reason = file.errorString();
+    return os::isShortageCode(code) ? FileOpen::ShortOfResources : FileOpen::Failed;
 }
 
 bool replaceFile(const QString &from, const QString &to, QString &reason)

@@ -17,6 +17,21 @@ namespace platform {
 
 // Files. Descriptors are those of QFileDevice::handle().
 
+// Shortages. The system may refuse a call for want of what this process or the
+// system as a whole has run out of: descriptors or handles, memory, quota. Such
+// a refusal says nothing of the file it was made on: made again once others
+// have given theirs back, the same call may work. The calls below that open
+// files or folders tell it apart from other failures (FileOpen::ShortOfResources,
+// or the flag they set where the caller asks); the reason stays the system's
+// words either way. On POSIX systems EMFILE, ENFILE and ENOMEM are shortages; on
+// Windows ERROR_TOO_MANY_OPEN_FILES, ERROR_NOT_ENOUGH_MEMORY,
+// ERROR_NO_SYSTEM_RESOURCES and ERROR_NOT_ENOUGH_QUOTA, and the C library's own
+// EMFILE and ENOMEM (its descriptors are a table of their own there).
+
+// Whether an error number of the C library (errno, which libarchive reports its
+// failures with too) stands for a shortage.
+bool isShortage(int errorNumber);
+
 // Writes up to `length` bytes to the open file, going on where the system was
 // interrupted: the number written, 0 when the disk takes no more, or -1 with
 // errno set.
@@ -83,11 +98,14 @@ inline bool sameFile(const FileIdentity &a, const FileIdentity &b)
 // system's reason when that fails.
 bool startWriteBack(int descriptor, QString &reason);
 
-// Makes the data written on the folder's file system durable.
-bool syncFileSystem(const QString &folder, QString &reason);
+// Makes the data written on the folder's file system durable. `*shortage`,
+// when given, tells whether a failure was a shortage (the folder could not be
+// opened for it).
+bool syncFileSystem(const QString &folder, QString &reason, bool *shortage = nullptr);
 
-// Makes the renames made in the folder last across a power cut.
-bool syncFolder(const QString &folder, QString &reason);
+// Makes the renames made in the folder last across a power cut; `*shortage` as
+// above.
+bool syncFolder(const QString &folder, QString &reason, bool *shortage = nullptr);
 
 // Renames `from` to `to` in one step, replacing a file named `to`: a reader sees
 // the old file or the new one, never none. False and the system's reason when
@@ -108,8 +126,12 @@ void keepOwnerAndGroup(int oldDescriptor, int newDescriptor);
 // that check their order or make one fail. Each call tells the probe first, in
 // the thread that makes it, naming the file by its path (an open file's as the
 // system names it now); a reason the probe gives back fails the call with it,
-// and the system is not asked. Unset, which is all a program ever has, a call
-// costs one atomic load more.
+// and the system is not asked. The opening of a file (openRegularFile,
+// createFile) is told too: the probe may fail it with an error code of the
+// system (errno on POSIX systems, GetLastError()'s on Windows), which it then
+// gives as the system would, its reason and its kind (a shortage or not) told
+// from that code. Unset, which is all a program ever has, a call costs one
+// atomic load more.
 class FileSystemProbe
 {
 public:
@@ -124,6 +146,9 @@ public:
     {
         return std::nullopt;
     }
+    // The system's error code to fail the opening of that file with; 0 lets it
+    // be made.
+    virtual int opening(const QString &) { return 0; }
 };
 
 // Sets the probe for the whole process (none: nullptr), giving back the one set
@@ -185,8 +210,10 @@ public:
     // and taken on the file that stands there. So processes on any machine
     // that shares the folder meet on one file. False and the system's reason when the file cannot be
     // opened or locked, or linkNotFollowedReason() when the name is a link;
-    // false and no reason when the wait's stop ended it.
-    bool lock(const QString &path, QString &reason, const LockWait &wait = {});
+    // false and no reason when the wait's stop ended it. `*shortage`, when
+    // given, tells whether the file could not be opened for a shortage.
+    bool lock(const QString &path, QString &reason, const LockWait &wait = {},
+              bool *shortage = nullptr);
     // An existing file's lock, taken without waiting: false when another holds
     // it (see lockNewFile) or the file cannot be opened.
     bool tryLock(const QString &path);
@@ -200,11 +227,12 @@ private:
     QString mPath;
 };
 
-// What became of opening a file for reading with openRegularFile().
+// What became of opening a file with openRegularFile() or createFile().
 enum class FileOpen {
     Opened,
     NotRegular, // a FIFO, a device, a pipe or a socket: refused, nothing read from it
-    Failed,     // missing, not to be read by this user, a folder
+    Failed,     // missing, not to be read (or made) by this user, a folder
+    ShortOfResources, // refused for a shortage (see above): it may open later
 };
 
 // Opens the file the path names (links followed) for reading into `file`, when
@@ -220,6 +248,17 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
 // Why what is no regular file is refused.
 QString notRegularFileReason();
 
+// How createFile() makes its file.
+enum class Creation {
+    New,     // refused when the name is taken
+    Replace, // made when missing, else emptied
+};
+
+// Opens the file the path names for writing into `file` (unbuffered, its name
+// set to the path), made as `how` says: QFile::open() with WriteOnly and
+// NewOnly, or Truncate, and its reason when it cannot, a shortage told apart.
+FileOpen createFile(QFile &file, const QString &path, Creation how, QString &reason);
+
 // The names in a folder (not "." and ".."), read in one pass without looking
 // at each entry; empty when the folder cannot be read. With a prefix, only the
 // names that start with it, case and all: the others are passed over as they
@@ -228,9 +267,10 @@ QString notRegularFileReason();
 QStringList namesInFolder(const QString &folder, const QString &prefix = {});
 // The same, telling a folder that cannot be listed (no descriptor left, no
 // permission, a failing disk) from an empty one: false, and the system's reason,
-// when it cannot. A folder that is not there lists as empty.
+// when it cannot; `*shortage`, when given, tells whether that was a shortage. A
+// folder that is not there lists as empty.
 bool listFolder(const QString &folder, QStringList &names, QString &reason,
-                const QString &prefix = {});
+                const QString &prefix = {}, bool *shortage = nullptr);
 
 // The path as the C++ library's file functions take it.
 std::filesystem::path filesystemPath(const QString &path);

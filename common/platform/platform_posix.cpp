@@ -31,18 +31,35 @@ QString systemReason(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
+// Says so when the caller asks whether the failure was a shortage.
+void tellShortage(bool *shortage, int error)
+{
+    if (shortage)
+        *shortage = isShortage(error);
+}
+
+// An open the system refused with that error.
+FileOpen openFailed(int error)
+{
+    return isShortage(error) ? FileOpen::ShortOfResources : FileOpen::Failed;
+}
+
 // Opens the folder and syncs through it: fsync for its own entries, syncfs for
 // its whole file system.
-bool syncThrough(const QString &folder, int (*sync)(int), QString &reason)
+bool syncThrough(const QString &folder, int (*sync)(int), QString &reason, bool *shortage)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        reason = systemReason(errno);
+        const int error = errno;
+        reason = systemReason(error);
+        tellShortage(shortage, error);
         return false;
     }
     const bool synced = sync(fd) == 0;
-    if (!synced)
+    if (!synced) {
         reason = systemReason(errno);
+        tellShortage(shortage, 0);
+    }
     ::close(fd);
     return synced;
 }
@@ -77,14 +94,29 @@ bool os::startWriteBack(int descriptor, QString &)
     return true;
 }
 
-bool os::syncFileSystem(const QString &folder, QString &reason)
+bool os::syncFileSystem(const QString &folder, QString &reason, bool *shortage)
 {
-    return syncThrough(folder, ::syncfs, reason);
+    return syncThrough(folder, ::syncfs, reason, shortage);
 }
 
-bool os::syncFolder(const QString &folder, QString &reason)
+bool os::syncFolder(const QString &folder, QString &reason, bool *shortage)
 {
-    return syncThrough(folder, ::fsync, reason);
+    return syncThrough(folder, ::fsync, reason, shortage);
+}
+
+QString os::systemReason(int code)
+{
+    return platform::systemReason(code);
+}
+
+bool os::isShortageCode(int code)
+{
+    return isShortage(code);
+}
+
+int os::lastErrorCode()
+{
+    return errno;
 }
 
 bool os::replaceFile(const QString &from, const QString &to, QString &reason)
@@ -155,7 +187,7 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return status.st_nlink == 0 ? NewFileLock::Taken : NewFileLock::Locked;
 }
 
-bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
+bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait, bool *shortage)
 {
     unlock();
     const QByteArray name = QFile::encodeName(path);
@@ -170,7 +202,9 @@ bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
         if (fd < 0 && errno == EACCES)
             fd = ::open(name.constData(), O_RDONLY | kFlags);
         if (fd < 0) {
-            reason = errno == ELOOP ? linkNotFollowedReason() : systemReason(errno);
+            const int error = errno;
+            reason = error == ELOOP ? linkNotFollowedReason() : systemReason(error);
+            tellShortage(shortage, error);
             return false;
         }
         // Tried without blocking, so that the wait can be told and stopped.
@@ -179,6 +213,7 @@ bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
             if (error == EWOULDBLOCK && waiter.pause())
                 continue;
             reason = error == EWOULDBLOCK ? QString() : systemReason(error);
+            tellShortage(shortage, 0);
             ::close(fd);
             return false;
         }
@@ -227,7 +262,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
+FileOpen os::openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // O_NONBLOCK keeps the open itself from waiting on a FIFO or a device; it
     // means nothing to a regular file, whose reads never wait for a writer, and
@@ -235,13 +270,16 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        reason = systemReason(errno);
-        return FileOpen::Failed;
+        const int error = errno;
+        reason = systemReason(error);
+        return openFailed(error);
     }
     FileOpen refused = FileOpen::Failed;
     struct stat status;
     if (::fstat(fd, &status) != 0) {
-        reason = systemReason(errno);
+        const int error = errno;
+        reason = systemReason(error);
+        refused = openFailed(error);
     } else if (S_ISDIR(status.st_mode)) {
         reason = folderReadAsFileReason();
     } else if (!S_ISREG(status.st_mode)) {
@@ -258,7 +296,8 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
     return refused;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix,
+                bool *shortage)
 {
     names.clear();
     // Names are bytes here: a name whose bytes start with the prefix's is one
@@ -266,9 +305,11 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason, cons
     const QByteArray start = QFile::encodeName(prefix);
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
             return true;
-        reason = systemReason(errno);
+        reason = systemReason(error);
+        tellShortage(shortage, error);
         return false;
     }
     int error = 0;
@@ -288,6 +329,7 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason, cons
     ::closedir(dir);
     if (error != 0) {
         reason = systemReason(error);
+        tellShortage(shortage, 0);
         return false;
     }
     return true;

@@ -48,6 +48,40 @@ QString systemReason(DWORD error)
     return reason;
 }
 
+// Whether the system refused for want of handles, memory or quota.
+bool shortOfResources(DWORD error)
+{
+    return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY
+           || error == ERROR_NO_SYSTEM_RESOURCES || error == ERROR_NOT_ENOUGH_QUOTA;
+}
+
+// Says so when the caller asks whether the failure was a shortage.
+void tellShortage(bool *shortage, DWORD error)
+{
+    if (shortage)
+        *shortage = shortOfResources(error);
+}
+
+// An open the system refused with that error.
+FileOpen openFailed(DWORD error)
+{
+    return shortOfResources(error) ? FileOpen::ShortOfResources : FileOpen::Failed;
+}
+
+// A descriptor of the C library for the handle, which then owns it; -1, the
+// handle closed and the C library's reason given, when it has none left.
+int descriptorFor(HANDLE handle, int flags, QString &reason, FileOpen &refused)
+{
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd >= 0)
+        return fd;
+    const int error = errno;
+    CloseHandle(handle);
+    reason = QString::fromLocal8Bit(std::strerror(error));
+    refused = isShortage(error) ? FileOpen::ShortOfResources : FileOpen::Failed;
+    return -1;
+}
+
 // Paths go to the system as wide characters with its own separators, so that
 // any name the file system holds can be given. A path of MAX_PATH characters
 // or more goes with the prefix that lifts that limit ("\\?\", "\\?\UNC\"
@@ -242,14 +276,14 @@ bool os::startWriteBack(int descriptor, QString &reason)
     return false;
 }
 
-bool os::syncFileSystem(const QString &, QString &)
+bool os::syncFileSystem(const QString &, QString &, bool *)
 {
     // Each file's data was flushed by startWriteBack; flushing a whole volume
     // takes an administrator.
     return true;
 }
 
-bool os::syncFolder(const QString &, QString &)
+bool os::syncFolder(const QString &, QString &, bool *)
 {
     // Renames are made with MOVEFILE_WRITE_THROUGH: each is on disk when it
     // returns.
@@ -321,7 +355,7 @@ NewFileLock lockNewFile(int descriptor, QString &reason)
     return deletePending(file) ? NewFileLock::Taken : NewFileLock::Locked;
 }
 
-bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
+bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait, bool *shortage)
 {
     unlock();
     const std::wstring name = systemPath(path);
@@ -338,6 +372,7 @@ bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
                 continue;
             }
             reason = systemReason(error);
+            tellShortage(shortage, error);
             return false;
         }
         if (isReparsePoint(file)) {
@@ -352,6 +387,7 @@ bool LockFile::lock(const QString &path, QString &reason, const LockWait &wait)
             if (held && waiter.pause())
                 continue;
             reason = held ? QString() : systemReason(failure);
+            tellShortage(shortage, 0);
             CloseHandle(file);
             return false;
         }
@@ -404,7 +440,7 @@ void LockFile::unlock()
     mHandle = -1;
 }
 
-FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
+FileOpen os::openRegularFile(QFile &file, const QString &path, QString &reason, qint64 *size)
 {
     // Opening a device (NUL, CON) or a pipe (\\.\pipe\x) does not wait; reading
     // from it may. A folder is not opened without FILE_FLAG_BACKUP_SEMANTICS:
@@ -413,8 +449,9 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = systemReason(GetLastError());
-        return FileOpen::Failed;
+        const DWORD error = GetLastError();
+        reason = systemReason(error);
+        return openFailed(error);
     }
     BY_HANDLE_FILE_INFORMATION info;
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
@@ -425,13 +462,11 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
         reason = notRegularFileReason();
         return FileOpen::NotRegular;
     }
-    // QFile takes a descriptor of the C library; it then owns the handle.
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(handle);
-        reason = systemReason(ERROR_TOO_MANY_OPEN_FILES);
-        return FileOpen::Failed;
-    }
+    // QFile takes a descriptor of the C library.
+    FileOpen refused = FileOpen::Failed;
+    const int fd = descriptorFor(handle, _O_RDONLY | _O_BINARY, reason, refused);
+    if (fd < 0)
+        return refused;
     if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (size)
             *size = told ? qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow) : file.size();
@@ -442,7 +477,23 @@ FileOpen openRegularFile(QFile &file, const QString &path, QString &reason, qint
     return FileOpen::Failed;
 }
 
-bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix)
+QString os::systemReason(int code)
+{
+    return platform::systemReason(DWORD(code));
+}
+
+bool os::isShortageCode(int code)
+{
+    return shortOfResources(DWORD(code));
+}
+
+int os::lastErrorCode()
+{
+    return int(GetLastError());
+}
+
+bool listFolder(const QString &folder, QStringList &names, QString &reason, const QString &prefix,
+                bool *shortage)
 {
     names.clear();
     WIN32_FIND_DATAW found;
@@ -459,6 +510,7 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason, cons
             || error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME)
             return true;
         reason = systemReason(error);
+        tellShortage(shortage, error);
         return false;
     }
     do {
@@ -470,6 +522,7 @@ bool listFolder(const QString &folder, QStringList &names, QString &reason, cons
     FindClose(find);
     if (error != ERROR_NO_MORE_FILES) {
         reason = systemReason(error);
+        tellShortage(shortage, error);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "support/windowsprograms.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
+#include "support/refusedopens.h"
 #include "support/systemreasons.h"
 
 #include "support/systemreasons.h"
@@ -17,10 +18,18 @@
 #include <QtCore/qtestsupport_core.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -560,3 +569,179 @@ TEST(ProgramName, TheUsageLineNamesTheProgramAsItsUserCallsIt)
 #endif
     }
 }
+
+// An open the system refuses for want of descriptors, handles, memory or quota
+// is told apart from one it refuses for the file, in the system's own codes on
+// each system and in the words it has for them; a C library's error number
+// (as libarchive reports one) is told apart the same way.
+TEST(Shortages, AnOpenRefusedForWantOfResourcesIsToldApart)
+{
+    struct Case
+    {
+        const char *name;
+        int code;
+        bool shortage;
+    };
+    const Case cases[] = {
+#ifdef Q_OS_WIN
+        {"too many open files", ERROR_TOO_MANY_OPEN_FILES, true},
+        {"not enough memory", ERROR_NOT_ENOUGH_MEMORY, true},
+        {"no system resources", ERROR_NO_SYSTEM_RESOURCES, true},
+        {"not enough quota", ERROR_NOT_ENOUGH_QUOTA, true},
+        {"access denied", ERROR_ACCESS_DENIED, false},
+        {"no such file", ERROR_FILE_NOT_FOUND, false},
+        {"a sharing violation", ERROR_SHARING_VIOLATION, false},
+#else
+        {"too many open files in the process", EMFILE, true},
+        {"too many open files in the system", ENFILE, true},
+        {"no memory", ENOMEM, true},
+        {"permission denied", EACCES, false},
+        {"no such file", ENOENT, false},
+        {"an input/output error", EIO, false},
+#endif
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.bmp"));
+    writeFile(file, "bytes");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::FileOpen expected =
+            c.shortage ? platform::FileOpen::ShortOfResources : platform::FileOpen::Failed;
+        RefusedOpens refusing;
+        refusing.refuse(QStringLiteral("main.bmp"), c.code);
+        QFile read;
+        QString reason;
+        EXPECT_EQ(platform::openRegularFile(read, file, reason), expected);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(read.isOpen());
+        QFile made;
+        QString why;
+        EXPECT_EQ(platform::createFile(made, file, platform::Creation::Replace, why), expected);
+        EXPECT_EQ(why, qt_error_string(c.code));
+        EXPECT_FALSE(made.isOpen());
+        EXPECT_EQ(readFile(file), "bytes");
+        // Another file is opened as ever.
+        QFile other;
+        EXPECT_EQ(platform::createFile(other, dir.filePath(QStringLiteral("other")),
+                                       platform::Creation::New, why),
+                  platform::FileOpen::Opened)
+            << why.toStdString();
+        other.close();
+        QFile::remove(dir.filePath(QStringLiteral("other")));
+    }
+    for (const int number : {EMFILE, ENFILE, ENOMEM})
+        EXPECT_TRUE(platform::isShortage(number)) << number;
+    for (const int number : {0, EACCES, ENOENT, EIO, EINVAL})
+        EXPECT_FALSE(platform::isShortage(number)) << number;
+}
+
+// A file made new is refused when its name is taken, and neither that nor a
+// missing folder is a shortage; a file made to replace empties what is there.
+TEST(Shortages, CreateFileMakesAndRefusesAsQFileDoes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("made"));
+    QString reason;
+    {
+        QFile made;
+        ASSERT_EQ(platform::createFile(made, file, platform::Creation::New, reason), platform::FileOpen::Opened)
+            << reason.toStdString();
+        EXPECT_EQ(made.fileName(), file);
+        EXPECT_EQ(made.write("first"), 5);
+    }
+    QFile again;
+    EXPECT_EQ(platform::createFile(again, file, platform::Creation::New, reason), platform::FileOpen::Failed);
+    QFile qt(file);
+    EXPECT_FALSE(qt.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_EQ(reason, qt.errorString());
+    EXPECT_EQ(readFile(file), "first");
+    {
+        QFile replaced;
+        ASSERT_EQ(platform::createFile(replaced, file, platform::Creation::Replace, reason),
+                  platform::FileOpen::Opened);
+        EXPECT_EQ(replaced.write("2"), 1);
+    }
+    EXPECT_EQ(readFile(file), "2");
+    QFile missing;
+    EXPECT_EQ(platform::createFile(missing, dir.filePath(QStringLiteral("none/made")), platform::Creation::New,
+                                   reason),
+              platform::FileOpen::Failed);
+    EXPECT_EQ(reason, systemReason(SystemFailure::NoSuchFolder));
+
+    // createFile() tells a shortage by the system's code that QFile's failed
+    // open leaves behind.
+    QFile qtMissing(dir.filePath(QStringLiteral("none/made")));
+#ifdef Q_OS_WIN
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(qtMissing.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_EQ(GetLastError(), DWORD(systemCode(SystemFailure::NoSuchFolder)));
+#else
+    errno = 0;
+    EXPECT_FALSE(qtMissing.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_EQ(errno, systemCode(SystemFailure::NoSuchFolder));
+#endif
+}
+
+#if !defined(Q_OS_WIN) && !defined(__SANITIZE_ADDRESS__)
+// With no descriptor left to the process (its limit set to the descriptors it
+// holds), every call that opens a file or a folder fails as a shortage, in the
+// system's words, and works again once descriptors are to be had.
+//
+// Not built under the sanitizers, whose runtime opens descriptors of its own.
+TEST(Shortages, WithNoDescriptorLeftEveryOpenIsAShortage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("file"));
+    writeFile(file, "bytes");
+    rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+
+    struct Calls
+    {
+        platform::FileOpen read, made;
+        bool listed, locked, synced;
+        bool listShort = false, lockShort = false, syncShort = false;
+        QString readReason;
+    };
+    const auto callAll = [&] {
+        Calls calls;
+        QFile read, made;
+        QString reason;
+        calls.read = platform::openRegularFile(read, file, calls.readReason);
+        calls.made = platform::createFile(made, dir.filePath(QStringLiteral("new")), platform::Creation::Replace,
+                                          reason);
+        QStringList names;
+        calls.listed = platform::listFolder(dir.path(), names, reason, {}, &calls.listShort);
+        platform::LockFile lock;
+        calls.locked = lock.lock(dir.filePath(QStringLiteral("lock")), reason, {}, &calls.lockShort);
+        lock.removeAndUnlock();
+        calls.synced = platform::syncFolder(dir.path(), reason, &calls.syncShort);
+        return calls;
+    };
+    rlimit few = saved;
+    few.rlim_cur = rlim_t(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    const Calls held = callAll();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    const Calls free = callAll();
+
+    EXPECT_EQ(held.read, platform::FileOpen::ShortOfResources);
+    EXPECT_EQ(held.readReason, QStringLiteral("Too many open files"));
+    EXPECT_EQ(held.made, platform::FileOpen::ShortOfResources);
+    EXPECT_FALSE(held.listed);
+    EXPECT_TRUE(held.listShort);
+    EXPECT_FALSE(held.locked);
+    EXPECT_TRUE(held.lockShort);
+    EXPECT_FALSE(held.synced);
+    EXPECT_TRUE(held.syncShort);
+
+    EXPECT_EQ(free.read, platform::FileOpen::Opened) << free.readReason.toStdString();
+    EXPECT_EQ(free.made, platform::FileOpen::Opened);
+    EXPECT_TRUE(free.listed);
+    EXPECT_TRUE(free.locked);
+    EXPECT_TRUE(free.synced);
+}
+#endif

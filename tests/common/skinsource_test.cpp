@@ -3,6 +3,8 @@
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/notafile.h"
+#include "support/refusedopens.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +84,64 @@ TEST(SkinSources, AReadThatFailsSaysWhy)
     EXPECT_FALSE(missingFolder.contains("main.bmp"));
     EXPECT_EQ(memory.read("MAIN.BMP"), QByteArray("in memory"));
     EXPECT_EQ(folder.read("main.bmp"), QByteArray("main bytes"));
+}
+
+// A file that the system would not open for want of descriptors, or the archive
+// it lies in, is no file the skin lacks: its read says why in the system's
+// words and that it was a shortage, and so does the source; the same file
+// refused for the user is no shortage.
+TEST(SkinSources, AReadRefusedForAShortageSaysSo)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Folder";
+    writeFile(folder + "/main.bmp", "main bytes");
+    writeFile(folder + "/text.bmp", "text bytes");
+    const QString archive = dir.path() + "/Packed.wsz";
+    writeZip(archive, {{"main.bmp", "main bytes"}, {"text.bmp", "text bytes"}});
+    struct Case
+    {
+        const char *name;
+        SystemFailure failure;
+        QString refused; // the file whose opens fail
+        QString skin;
+        bool afterListing; // refused once the source has listed the archive
+    };
+    const Case cases[] = {
+        {"a folder's file, short", SystemFailure::TooManyOpenFiles, "main.bmp", folder, false},
+        {"a folder's file, denied", SystemFailure::Denied, "main.bmp", folder, false},
+        {"an archive read for the entry, short", SystemFailure::TooManyOpenFiles, "Packed.wsz", archive, true},
+        {"an archive read for the entry, denied", SystemFailure::Denied, "Packed.wsz", archive, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool isShort = c.failure == SystemFailure::TooManyOpenFiles;
+        RefusedOpens opens;
+        if (!c.afterListing)
+            opens.refuse(c.refused, systemCode(c.failure));
+        const auto skin = common::openSkin(c.skin);
+        ASSERT_FALSE(skin->failure());
+        if (c.afterListing)
+            opens.refuse(c.refused, systemCode(c.failure));
+        EXPECT_FALSE(skin->metShortage());
+        const common::FileRead read = skin->read("main.bmp");
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.failure().kind, Kind::NotOpened);
+        EXPECT_EQ(read.error(), systemReason(c.failure));
+        EXPECT_EQ(read.failure().shortage, isShort);
+        EXPECT_EQ(skin->metShortage(), isShort);
+    }
+    // An archive that cannot be opened at all holds nothing, and says why.
+    for (const SystemFailure failure : {SystemFailure::TooManyOpenFiles, SystemFailure::Denied}) {
+        RefusedOpens opens;
+        opens.refuse("Packed.wsz", systemCode(failure));
+        const auto skin = common::openSkin(archive);
+        const std::optional<common::ReadFailure> why = skin->failure();
+        ASSERT_TRUE(why);
+        EXPECT_EQ(why->reason, systemReason(failure));
+        EXPECT_EQ(why->shortage, failure == SystemFailure::TooManyOpenFiles);
+        EXPECT_EQ(skin->metShortage(), failure == SystemFailure::TooManyOpenFiles);
+        EXPECT_FALSE(skin->contains("main.bmp"));
+    }
 }
 
 } // namespace

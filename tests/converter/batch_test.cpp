@@ -1,26 +1,38 @@
 // The batch in process: which skins it tries and under which names, the order it
 // tells them in whatever the number of jobs, what a failed placement leaves, and
-// a stop between skins, and the budget of pixels its skins share.
+// a stop between skins, the budget of pixels its skins share, and what it does
+// when the system runs short of descriptors.
 
 #include "converter/batch.h"
 #include "converter/batchplan.h"
 #include "converter/outputfiles.h"
+#include "converter/placement.h"
+#include "common/platform/platform.h"
 #include "support/archives.h"
 #include "support/budgetwatch.h"
 #include "support/fixtures.h"
 #include "support/systemreasons.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 using converter::BatchSkin;
+using namespace std::chrono_literals;
 using converter::PlannedSkin;
 using converter::SkinOutcome;
 using Step = PlannedSkin::Step;
@@ -64,6 +76,7 @@ protected:
         batch.setOptions(options);
         batch.setStop(stop);
         batch.setPixelBudget(budget);
+        batch.setThreadStarter(startThread);
         batch.setOnSkin([this](qsizetype index, const SkinOutcome &outcome) {
             told.push_back({index, outcome});
             if (onTold)
@@ -91,6 +104,7 @@ protected:
     std::vector<Told> told;
     std::function<void(qsizetype)> onTold;
     picture::PixelBudget *budget = nullptr; // the batch's own when none
+    converter::SkinBatch::ThreadStarter startThread; // the batch's own when none
 };
 
 TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
@@ -310,6 +324,288 @@ TEST_F(BatchTest, OrdinarySkinsAreConvertedTogether)
     EXPECT_EQ(summary.notSaved, 0);
     EXPECT_EQ(filesIn(destination).size(), 3 * qsizetype(skins.size()));
     EXPECT_EQ(shared.usage().held, 0);
+}
+
+// Several skins in work hold files open at once: when the system runs short of
+// descriptors, the opens that fail say nothing of the skin whose open it was.
+// Stands in for such a system: fails the opens of one file with the system's
+// code, the first `times` of them (all when negative). With a `beside` file,
+// the first of those opens waits until the beside file is being opened, by
+// another skin in work then, which waits in turn until the failure was given;
+// so the failure comes while both are in work, whatever the threads' timing.
+class ShortBeside : public platform::FileSystemProbe
+{
+public:
+    ShortBeside(const QString &refused, const QString &beside, int code, int times)
+        : mRefused(QDir::cleanPath(refused))
+        , mBeside(beside.isEmpty() ? QString() : QDir::cleanPath(beside))
+        , mCode(code)
+        , mTimes(times)
+        , mPrevious(platform::setFileSystemProbe(this))
+    {
+    }
+    ~ShortBeside() override { platform::setFileSystemProbe(mPrevious); }
+
+    int opening(const QString &path) override
+    {
+        const QString file = QDir::cleanPath(path);
+        std::unique_lock lock(mMutex);
+        if (file == mRefused) {
+            if (++mOpens == 1 && !mBeside.isEmpty())
+                waitFor(lock, [this] { return mBesideIn; });
+            if (mTimes == 0)
+                return 0;
+            if (mTimes > 0)
+                --mTimes;
+            mGiven = true;
+            mChanged.notify_all();
+            return mCode;
+        }
+        if (file == mBeside && !mBesideIn) {
+            mBesideIn = true;
+            mChanged.notify_all();
+            waitFor(lock, [this] { return mGiven; });
+        }
+        return 0;
+    }
+
+    int opens() const
+    {
+        std::lock_guard lock(mMutex);
+        return mOpens;
+    }
+    // Whether a wait for the other file ended unmet: the batch never had the
+    // two in work together.
+    bool unmet() const
+    {
+        std::lock_guard lock(mMutex);
+        return mUnmet;
+    }
+
+private:
+    template<typename Met>
+    void waitFor(std::unique_lock<std::mutex> &lock, Met met)
+    {
+        if (!mChanged.wait_for(lock, 30s, met))
+            mUnmet = true;
+    }
+
+    const QString mRefused, mBeside;
+    const int mCode;
+    int mTimes;
+    int mOpens = 0;
+    bool mBesideIn = false, mGiven = false, mUnmet = false;
+    mutable std::mutex mMutex;
+    std::condition_variable mChanged;
+    platform::FileSystemProbe *mPrevious;
+};
+
+// The files of a folder by name, each with a digest of its bytes, to set two
+// runs side by side.
+QStringList digestsIn(const QString &folder)
+{
+    QStringList digests;
+    for (const QString &name : folderFiles(folder))
+        digests << name + ' '
+                       + QCryptographicHash::hash(readFile(folder + '/' + name), QCryptographicHash::Sha1).toHex();
+    return digests;
+}
+
+// What a batch tells of a skin, its files by name, to set two runs side by side.
+QString toldOf(const SkinOutcome &outcome)
+{
+    QStringList files;
+    for (const QString &file : outcome.files)
+        files << QFileInfo(file).fileName();
+    return QStringLiteral("kind %1 saved %2 files %3 messages %4 unreadable %5")
+        .arg(int(outcome.kind))
+        .arg(outcome.saved())
+        .arg(files.join(','), outcome.messages.join('|'), outcome.unreadable);
+}
+
+// A skin whose file the system would not open for want of descriptors while
+// another skin was in work is converted again, with fewer at once, and told
+// only as it comes out then: saved as the batch with every descriptor saves
+// it, in its place among the others; not saved only when it ran short alone,
+// its previous files left. A skin refused for any other reason is told at once,
+// and the batch goes on as many at once as it began.
+TEST_F(BatchTest, ASkinThatRanShortBesideOthersIsConvertedAgainAndToldInItsPlace)
+{
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 4; ++i)
+        skins.push_back({skinFolder("s" + QString::number(i), i), "s" + QString::number(i)});
+    const QString refused = skins[0].path + "/main.bmp";
+    const QString beside = skins[1].path + "/main.bmp";
+    struct Case
+    {
+        const char *name;
+        SystemFailure failure;
+        int times; // of the refused file's opens that fail; all when negative
+        int jobs;
+        bool beside; // the first failure comes while the second skin is in work
+        bool saved;
+        int fewestOpens, mostOpens;
+        bool lowered; // fewer skins at once in the end than threads
+    };
+    const Case cases[] = {
+        {"short once, beside another", SystemFailure::TooManyOpenFiles, 1, 4, true, true, 2, 2, true},
+        {"short every time", SystemFailure::TooManyOpenFiles, -1, 4, true, false, 2, 3, true},
+        {"denied, beside another", SystemFailure::Denied, -1, 4, true, false, 1, 1, false},
+        {"short, alone", SystemFailure::TooManyOpenFiles, -1, 1, false, false, 1, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        destination = root + "/free/" + c.name;
+        QDir().mkpath(destination);
+        told.clear();
+        run(skins, c.jobs);
+        const std::vector<Told> free = std::move(told);
+        const QStringList freeFiles = digestsIn(destination);
+        ASSERT_EQ(free.size(), skins.size());
+        ASSERT_EQ(freeFiles.size(), 3 * qsizetype(skins.size()));
+
+        destination = root + "/short/" + c.name;
+        writeFile(destination + "/s0.skin", "previous");
+        const QStringList previous = digestsIn(destination);
+        told.clear();
+        converter::SkinBatch::Summary summary;
+        int opens = 0;
+        {
+            ShortBeside probe(refused, c.beside ? beside : QString(), systemCode(c.failure), c.times);
+            summary = run(skins, c.jobs);
+            EXPECT_FALSE(probe.unmet());
+            opens = probe.opens();
+        }
+        EXPECT_GE(opens, c.fewestOpens);
+        EXPECT_LE(opens, c.mostOpens);
+        EXPECT_EQ(summary.threadsStarted, c.jobs);
+        if (c.lowered)
+            EXPECT_LT(summary.atOnce, c.jobs);
+        else
+            EXPECT_EQ(summary.atOnce, c.jobs);
+        ASSERT_EQ(told.size(), skins.size());
+        for (size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i].index, qsizetype(i));
+        for (size_t i = 1; i < told.size(); ++i)
+            EXPECT_EQ(toldOf(told[i].outcome), toldOf(free[i].outcome)) << i;
+        const SkinOutcome &first = told[0].outcome;
+        if (c.saved) {
+            EXPECT_EQ(toldOf(first), toldOf(free[0].outcome));
+            EXPECT_FALSE(first.shortage);
+            EXPECT_EQ(digestsIn(destination), freeFiles);
+            EXPECT_EQ(summary.notSaved, 0);
+            continue;
+        }
+        EXPECT_EQ(first.kind, SkinOutcome::Kind::FileUnreadable);
+        EXPECT_EQ(first.unreadable, "main.bmp cannot be read: " + systemReason(c.failure));
+        EXPECT_EQ(first.shortage, c.failure == SystemFailure::TooManyOpenFiles);
+        EXPECT_EQ(summary.notSaved, 1);
+        QStringList expected = freeFiles.filter(QRegularExpression("^s[1-9]"));
+        expected = previous + expected;
+        EXPECT_EQ(digestsIn(destination), expected);
+    }
+}
+
+// A group that the destination refuses for want of descriptors while a skin is
+// in work beside it (its journal cannot be made) is placed again once that skin
+// is done, none beside it: every skin is saved and told in its order, as the
+// batch with every descriptor saves them.
+TEST_F(BatchTest, AGroupRefusedForAShortageBesideASkinIsPlacedAgainAlone)
+{
+    const std::vector<BatchSkin> skins = {{skinFolder("First", 1), "First"}, {skinFolder("Second", 2), "Second"}};
+    destination = root + "/free";
+    QDir().mkpath(destination);
+    run(skins, 2);
+    const std::vector<Told> free = std::move(told);
+    const QStringList freeFiles = digestsIn(destination);
+    ASSERT_EQ(freeFiles.size(), 6);
+
+    destination = root + "/short";
+    QDir().mkpath(destination);
+    told.clear();
+    converter::SkinBatch::Summary summary;
+    int journals = 0;
+    {
+        // The second skin waits in its read until the first's group, placed
+        // once the batch has waited a while for more, was refused.
+        ShortBeside probe(destination + "/" + converter::journalName(), skins[1].path + "/main.bmp",
+                          systemCode(SystemFailure::TooManyOpenFiles), 1);
+        summary = run(skins, 2);
+        EXPECT_FALSE(probe.unmet());
+        journals = probe.opens();
+    }
+    // The refused one, the first group's again, the second group's.
+    EXPECT_EQ(journals, 3);
+    EXPECT_EQ(summary.atOnce, 1);
+    EXPECT_EQ(summary.notSaved, 0);
+    EXPECT_TRUE(summary.folderUnsynced.isEmpty());
+    ASSERT_EQ(told.size(), 2u);
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].index, qsizetype(i));
+        EXPECT_EQ(toldOf(told[i].outcome), toldOf(free[i].outcome)) << i;
+    }
+    EXPECT_EQ(digestsIn(destination), freeFiles);
+}
+
+// A system that gives fewer threads than the batch asks for (std::thread
+// throws) ends nothing: the batch goes on with those it has, down to its own
+// thread alone, tells the same skins in the same order and says why. On its
+// own thread a skin is alone: one that runs short there is told as it came out.
+TEST_F(BatchTest, ABatchGoesOnWithTheThreadsTheSystemGives)
+{
+    std::vector<BatchSkin> skins;
+    for (int i = 0; i < 6; ++i)
+        skins.push_back({skinFolder("s" + QString::number(i), i), "s" + QString::number(i)});
+    destination = root + "/free";
+    QDir().mkpath(destination);
+    run(skins, 4);
+    const std::vector<Told> free = std::move(told);
+    const QStringList freeFiles = digestsIn(destination);
+    const QString unavailable =
+        QString::fromStdString(std::make_error_code(std::errc::resource_unavailable_try_again).message());
+    for (const int given : {3, 1, 0}) {
+        SCOPED_TRACE(given);
+        int started = 0;
+        startThread = [&](const std::function<void()> &work) {
+            if (started == given)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(work);
+        };
+        destination = root + "/given/" + QString::number(given);
+        QDir().mkpath(destination);
+        told.clear();
+        const auto summary = run(skins, 4);
+        EXPECT_EQ(summary.jobs, 4);
+        EXPECT_EQ(summary.threadsStarted, given);
+        EXPECT_EQ(summary.threadsShort, unavailable);
+        EXPECT_EQ(summary.atOnce, std::max(1, given));
+        ASSERT_EQ(told.size(), free.size());
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].index, qsizetype(i));
+            EXPECT_EQ(toldOf(told[i].outcome), toldOf(free[i].outcome)) << i;
+        }
+        EXPECT_EQ(digestsIn(destination), freeFiles);
+    }
+
+    // Given no thread, the batch's own converts each skin alone.
+    startThread = [](const std::function<void()> &) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    destination = root + "/alone";
+    QDir().mkpath(destination);
+    told.clear();
+    int opens = 0;
+    {
+        ShortBeside probe(skins[2].path + "/main.bmp", {}, systemCode(SystemFailure::TooManyOpenFiles), 1);
+        run(skins, 4);
+        opens = probe.opens();
+    }
+    EXPECT_EQ(opens, 1);
+    ASSERT_EQ(told.size(), skins.size());
+    EXPECT_EQ(told[2].outcome.kind, SkinOutcome::Kind::FileUnreadable);
+    EXPECT_TRUE(told[2].outcome.shortage);
+    EXPECT_TRUE(told[3].outcome.saved());
 }
 
 } // namespace

@@ -126,4 +126,74 @@ TEST(OrderedResults, AStopGivesOutNoMoreAndLetsGoAWorkerWaitingForRoom)
     EXPECT_EQ(ring.notTaken(), 98);
 }
 
+// A skin given back for running short beside others comes before any new one;
+// from then on half as many as were in conversion with it are given out at
+// once. One that ran short while nothing else went on, no other skin in
+// conversion nor a group placed from its taking on, is not given back.
+TEST(OrderedResults, ASkinGivenBackComesFirstAndFewerGoAtOnce)
+{
+    Ring ring(8, 8);
+    // Alone from its taking to its end: put as it came out.
+    ASSERT_EQ(ring.take(), 0);
+    EXPECT_FALSE(ring.convertAgain(0));
+    ring.put(0, 10);
+    // A group placed meanwhile is work beside it.
+    ASSERT_EQ(ring.take(), 1);
+    ring.placing();
+    ring.placed();
+    EXPECT_TRUE(ring.convertAgain(1));
+    EXPECT_EQ(ring.allowed(), 1);
+    ASSERT_EQ(ring.take(), 1);
+    ring.put(1, 11);
+
+    Ring four(8, 8);
+    for (qsizetype i = 0; i < 4; ++i)
+        ASSERT_EQ(four.take(), i);
+    EXPECT_TRUE(four.convertAgain(1));
+    EXPECT_EQ(four.allowed(), 2);
+    four.put(0, 10);
+    four.put(2, 12);
+    // Three were in conversion; now one is, and the one given back goes next.
+    EXPECT_EQ(four.take(), 1);
+    std::atomic<qsizetype> next = -2;
+    std::thread waiting([&] { next = four.take(); });
+    four.put(3, 13);
+    waiting.join();
+    EXPECT_EQ(next.load(), 4);
+    for (qsizetype i : {1, 4})
+        four.put(i, int(10 + i));
+    for (qsizetype i = 5; i < 8; ++i) {
+        ASSERT_EQ(four.take(), i);
+        EXPECT_FALSE(four.convertAgain(i));
+        four.put(i, int(10 + i));
+    }
+    EXPECT_EQ(four.take(), -1);
+    EXPECT_EQ(handedOn(four, 64), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17}));
+    EXPECT_TRUE(four.finished());
+}
+
+// Once the batch has run short, a group is placed with no skin in conversion:
+// the placing waits for those in conversion, and gives out none until placed.
+TEST(OrderedResults, OnceShortAGroupIsPlacedAlone)
+{
+    Ring ring(4, 4);
+    ASSERT_EQ(ring.take(), 0);
+    ASSERT_EQ(ring.take(), 1);
+    ASSERT_TRUE(ring.convertAgain(0));
+    std::atomic<bool> placing = false;
+    std::thread placer([&] {
+        ring.placing();
+        placing = true;
+    });
+    // The placing waits for skin 1; once it is done, nothing is in conversion.
+    ring.put(1, 11);
+    placer.join();
+    EXPECT_TRUE(placing.load());
+    std::atomic<qsizetype> taken = -2;
+    std::thread worker([&] { taken = ring.take(); });
+    ring.placed();
+    worker.join();
+    EXPECT_EQ(taken.load(), 0);
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "converter/session.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
+#include "support/refusedopens.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -145,6 +147,37 @@ TEST_F(Filling, NoUsableStandInLeavesTheSkinsOwnFailure)
     EXPECT_EQ(filled.read("numbers.bmp"), QByteArray("junk"));
     EXPECT_EQ(filled.originOf("numbers.bmp").kind, common::FileOrigin::Kind::Skin);
     EXPECT_FALSE(filled.read("balance.bmp"));
+}
+
+// A fallback archive that could not be opened for want of descriptors may hold
+// what the skin lacks: a gap it would fill is a read that failed for that, said
+// so, not a file to do without; one that cannot be opened for another reason
+// fills nothing, as one that holds nothing.
+TEST_F(Filling, AFallbackShortOfDescriptorsFillsNoGapAndSaysWhy)
+{
+    const QString archive = dir.path() + "/Full.wsz";
+    writeZip(archive, {{"numbers.bmp", readFile(full + "/numbers.bmp")}});
+    for (const SystemFailure failure : {SystemFailure::TooManyOpenFiles, SystemFailure::Denied}) {
+        SCOPED_TRACE(int(failure));
+        const bool isShort = failure == SystemFailure::TooManyOpenFiles;
+        converter::FillingSkinSource filled(std::make_unique<common::MemorySkinSource>(
+            std::map<QString, QByteArray>{{"main.bmp", readFile(full + "/main.bmp")}}));
+        {
+            RefusedOpens opens;
+            opens.refuse("Full.wsz", systemCode(failure));
+            filled.setFallback(common::openSkin(archive));
+        }
+        EXPECT_EQ(filled.read("main.bmp"), readFile(full + "/main.bmp"));
+        const common::FileRead gap = filled.read("numbers.bmp");
+        ASSERT_FALSE(gap);
+        EXPECT_EQ(gap.unreadable(), isShort);
+        EXPECT_EQ(gap.failure().shortage, isShort);
+        EXPECT_EQ(filled.metShortage(), isShort);
+        if (isShort)
+            EXPECT_EQ(gap.error(), systemReason(failure) + " (in the fallback skin)");
+        else
+            EXPECT_EQ(gap.failure().kind, common::ReadFailure::Kind::Missing);
+    }
 }
 
 // Where a file comes from when the skin's own will not do: the skin's stand-ins

@@ -29,7 +29,8 @@ QStringList filesIn(const QString &folder)
 bool writeStaged(StagedFiles &files, const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    const auto file = files.create(path, reason);
+    bool shortage = false;
+    const auto file = files.create(path, reason, shortage);
     return file && file->device().write(bytes) == bytes.size() && file->commit();
 }
 
@@ -79,7 +80,8 @@ TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
         StagedFiles files;
         ASSERT_TRUE(writeStaged(files, dir.path() + "/committed", "x"));
         QString reason;
-        const auto open = files.create(dir.path() + "/open", reason);
+        bool shortage = false;
+        const auto open = files.create(dir.path() + "/open", reason, shortage);
         ASSERT_TRUE(open);
         open->device().write("half");
     }
@@ -87,8 +89,10 @@ TEST(StagedFiles, FilesNeverPlacedOrCommittedLeaveNothing)
 
     StagedFiles files;
     QString reason;
-    EXPECT_FALSE(files.create(dir.path() + "/missing/file", reason));
+    bool shortage = true;
+    EXPECT_FALSE(files.create(dir.path() + "/missing/file", reason, shortage));
     EXPECT_EQ(reason, systemReason(SystemFailure::NoSuchFolder));
+    EXPECT_FALSE(shortage);
 }
 
 // A temporary file is alive while its writer holds its lock, or the lock of a
@@ -161,7 +165,8 @@ TEST(Leftovers, CommittedFilesAreClaimedUntilPlaced)
     std::optional<StagedFiles> files(std::in_place);
     ASSERT_TRUE(writeStaged(*files, dir.path() + "/one", "1"));
     QString reason;
-    auto open = files->create(dir.path() + "/two", reason);
+    bool shortage = false;
+    auto open = files->create(dir.path() + "/two", reason, shortage);
     ASSERT_TRUE(open);
     QStringList claims, temporary;
     for (const QString &name : filesIn(dir.path()))

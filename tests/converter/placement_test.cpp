@@ -7,6 +7,8 @@
 #include "converter/placement.h"
 #include "support/deadrun.h"
 #include "support/fixtures.h"
+#include "support/refusedopens.h"
+#include "support/systemreasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,8 @@ void stage(StagedFiles &files, const QString &folder, const QString &skin, const
 {
     for (const QString &name : setNames(skin)) {
         QString reason;
-        const auto file = files.create(folder + "/" + name, reason);
+        bool shortage = false;
+        const auto file = files.create(folder + "/" + name, reason, shortage);
         ASSERT_TRUE(file) << reason.toStdString();
         const QByteArray bytes = tag + ' ' + name.toUtf8();
         ASSERT_EQ(file->device().write(bytes), bytes.size());
@@ -259,6 +262,50 @@ TEST(Placement, AStoppedWaitForTheLockTouchesNothing)
     expected[converter::lockFileName()] = "";
     EXPECT_TRUE(contents(folder) == expected) << folderFiles(folder).join(' ').toStdString();
     holder.removeAndUnlock();
+}
+
+// A folder whose journal cannot be made for want of descriptors refuses the
+// sets with the system's reason and says it was a shortage: every set is kept
+// staged and none of the previous files is touched, so that the sets can be
+// placed again; refused for another reason, they go.
+TEST(Placement, SetsRefusedForAShortageAreKeptToBePlacedAgain)
+{
+    for (const SystemFailure failure : {SystemFailure::TooManyOpenFiles, SystemFailure::Denied}) {
+        SCOPED_TRACE(int(failure));
+        const bool isShort = failure == SystemFailure::TooManyOpenFiles;
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/Chrome.skin", "previous");
+        StagedFiles chrome, steel;
+        stage(chrome, dir.path(), "Chrome", "new");
+        stage(steel, dir.path(), "Steel", "new");
+        const QStringList staged = folderFiles(dir.path());
+        ASSERT_EQ(staged.size(), 8); // the previous file, six temporary files, the claim
+        converter::Placement refused;
+        {
+            RefusedOpens opens;
+            opens.refuse(converter::journalName(), systemCode(failure), 1);
+            refused = converter::placeSets(dir.path(), {&chrome, &steel});
+        }
+        EXPECT_EQ(refused.shortage, isShort);
+        for (const auto &set : refused.failures) {
+            ASSERT_TRUE(set);
+            EXPECT_EQ(set->index, -1);
+            EXPECT_EQ(set->reason, "its journal .trelvane.journal cannot be written: " + qt_error_string(systemCode(failure)));
+        }
+        EXPECT_EQ(readFile(dir.path() + "/Chrome.skin"), "previous");
+        if (!isShort) {
+            EXPECT_EQ(folderFiles(dir.path()), QStringList({"Chrome.skin"}));
+            continue;
+        }
+        EXPECT_EQ(folderFiles(dir.path()), staged);
+        const auto placed = converter::placeSets(dir.path(), {&chrome, &steel});
+        EXPECT_FALSE(placed.failures[0]);
+        EXPECT_FALSE(placed.failures[1]);
+        EXPECT_FALSE(placed.shortage);
+        EXPECT_EQ(folderFiles(dir.path()), QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp", "Steel.skin",
+                                                        "Steel_a.bmp", "Steel_b.bmp"}));
+        EXPECT_EQ(readFile(dir.path() + "/Chrome.skin"), "new Chrome.skin");
+    }
 }
 
 // Two placers at once, each placing the same skins over and over: each set

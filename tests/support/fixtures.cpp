@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,13 @@ QString printedText(const QByteArray &bytes)
 #else
     return QString::fromUtf8(bytes);
 #endif
+}
+
+QString withoutTime(const QString &err)
+{
+    static const QRegularExpression time(QStringLiteral(", [0-9]+\\.[0-9]{2} s\n$"));
+    QString text = err;
+    return text.replace(time, QStringLiteral(", T s\n"));
 }
 
 void PrintTo(const QString &text, std::ostream *out)

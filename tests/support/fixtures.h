@@ -58,6 +58,10 @@ void startsWithoutConsole(QProcess &process);
 // line that ends otherwise there fails the test.
 QString printedText(const QByteArray &bytes);
 
+// Standard error of the command line with the time of the batch's last line
+// left out, so that two runs can be set side by side.
+QString withoutTime(const QString &err);
+
 // Readable test failures for Qt's text types.
 #include <ostream>
 void PrintTo(const QString &text, std::ostream *out);

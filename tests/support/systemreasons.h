@@ -10,6 +10,11 @@ enum class SystemFailure {
     IsAFolder,    // a file was wanted where a folder is
     Denied,       // the user may not
     NotAFolder,   // a name on the way to it is a file
+    TooManyOpenFiles, // the process has no descriptor (or handle) left: a shortage
 };
 
 QString systemReason(SystemFailure failure);
+
+// The system's code for that failure: errno's on POSIX systems, GetLastError()'s
+// on Windows.
+int systemCode(SystemFailure failure);

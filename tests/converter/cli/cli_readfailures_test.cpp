@@ -187,9 +187,12 @@ TEST_F(CliReadFailures, ASkinWithAFileThatCannotBeReadIsNotSaved)
 // skin is either saved as a run with every descriptor would save it, or not
 // saved with its reason and its previous files left; never saved from a read
 // that failed. Which open fails first depends on what the other threads hold
-// open at that moment: on several threads, at the lower limits, reads of the
-// skins' files do (a file whose every read fails shows the same
-// deterministically, above).
+// open at that moment (a file whose every read fails shows the same
+// deterministically, above). Running short beside other skins, the batch
+// converts fewer at once and tries again: at every limit that lets one skin
+// alone be converted (found by converting one alone, held the same), the batch
+// of four threads saves every skin and tells what a run with every descriptor
+// tells; only below it are skins not saved.
 //
 // Not built under the sanitizers: UndefinedBehaviorSanitizer checks an object's
 // type through descriptors of its own (a pipe to look at memory, the system's
@@ -205,22 +208,59 @@ TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
         skins << root + "/skins/" + name;
         ASSERT_TRUE(copyFolder(bin + "/skins/Ironbark", skins.last()));
     }
+    // The batch's options, and so its open files beside those of its skins:
+    // one skin alone is converted with the same.
+    const QStringList options = {"--explain", "-j", "4"};
+    const QStringList batch = options + skins;
     const QString freeDest = root + "/free";
-    const Run free = convert(QStringList{"--import", winamp, "--dest", freeDest} + skins);
+    const QString freeReport = root + "/free.jsonl";
+    const Run free = convert(QStringList{"--import", winamp, "--dest", freeDest, "--report", freeReport} + batch);
     ASSERT_EQ(free.exitCode, 0) << free.err.toStdString();
 
-    bool allSaved = false;
-    for (int limit = 4; limit <= 64 && !allSaved; ++limit) {
+    const auto heldTo = [](int limit) {
+        return [limit] {
+            const rlimit few = {rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        };
+    };
+    int aloneFrom = 0; // the lowest limit at which one skin alone was saved
+    int allSaved = 0;  // the limits at which the batch saved every skin
+    for (int limit = 4; limit <= 48; ++limit) {
         SCOPED_TRACE(limit);
+        // One skin alone, held the same.
+        const QString aloneDest = root + "/alone/" + QString::number(limit);
+        const Run alone = convert(QStringList{"--import", winamp, "--dest", aloneDest, "--report",
+                                              root + "/alone-" + QString::number(limit) + ".jsonl"}
+                                      + options + QStringList{skins.first()},
+                                  heldTo(limit));
+        ASSERT_EQ(alone.status, QProcess::NormalExit) << alone.err.toStdString();
+        const bool aloneSaved = alone.exitCode == 0;
+        if (aloneSaved && aloneFrom == 0)
+            aloneFrom = limit;
+        EXPECT_EQ(aloneSaved, aloneFrom != 0) << "one skin alone was saved at a lower limit, not at this one";
+        if (aloneSaved) {
+            EXPECT_EQ(skinFiles(aloneDest, names.first()), skinFiles(freeDest, names.first()));
+        }
+
         const QString dest = root + "/held/" + QString::number(limit);
         std::map<QString, Files> previous;
         for (const QString &name : names)
             previous[name] = leavePrevious(dest, name);
-        const Run r = convert(QStringList{"--import", winamp, "--dest", dest, "--explain", "-j", "4"} + skins, [limit] {
-            const rlimit few = {rlim_t(limit), rlim_t(limit)};
-            ::setrlimit(RLIMIT_NOFILE, &few);
-        });
+        const QString report = root + "/held-" + QString::number(limit) + ".jsonl";
+        const Run r = convert(QStringList{"--import", winamp, "--dest", dest, "--report", report} + batch,
+                              heldTo(limit));
         ASSERT_EQ(r.status, QProcess::NormalExit) << r.err.toStdString();
+        if (aloneSaved) {
+            // Every skin, and every word, as with every descriptor.
+            EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, free.out);
+            EXPECT_EQ(withoutTime(r.err), withoutTime(free.err));
+            EXPECT_EQ(readFile(report).replace(dest.toUtf8(), freeDest.toUtf8()), readFile(freeReport));
+            for (const QString &name : names)
+                EXPECT_EQ(skinFiles(dest, name), skinFiles(freeDest, name)) << name.toStdString();
+            ++allSaved;
+            continue;
+        }
         // Too few for the system's loader to open the program's libraries: 127
         // is its status, never the program's.
         if (r.exitCode == 127) {
@@ -229,22 +269,23 @@ TEST_F(CliReadFailures, ShortOfDescriptorsNoSkinIsSavedFromAFailedRead)
             continue;
         }
         EXPECT_FALSE(r.out.contains("[file-missing]")) << r.out.toStdString();
-        allSaved = true;
+        bool everySaved = true;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString shown = QDir::toNativeSeparators(skins[i]);
             if (r.err.contains(shown + ": Skin saved!\n")) {
                 EXPECT_EQ(skinFiles(dest, names[i]), skinFiles(freeDest, names[i])) << names[i].toStdString();
                 continue;
             }
-            allSaved = false;
+            everySaved = false;
             EXPECT_TRUE(r.err.contains("trelvane-cli: " + shown + ": not saved: ")
                         || r.err.startsWith("trelvane-cli: cannot read the import file"))
                 << r.err.toStdString();
             EXPECT_EQ(skinFiles(dest, names[i]), previous[names[i]]) << names[i].toStdString();
         }
-        EXPECT_EQ(r.exitCode, allSaved ? 0 : 1) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, everySaved ? 0 : 1) << r.err.toStdString();
     }
-    EXPECT_TRUE(allSaved) << "no limit up to 64 descriptors let the batch save every skin";
+    EXPECT_GT(aloneFrom, 0) << "no limit up to 48 descriptors let one skin alone be saved";
+    EXPECT_EQ(allSaved, aloneFrom > 0 ? 48 - aloneFrom + 1 : 0);
 }
 #endif
 

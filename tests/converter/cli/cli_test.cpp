@@ -47,15 +47,6 @@ struct CliRun
     QString out, err;
 };
 
-// Standard error with the time of the batch's last line left out, so that two
-// runs can be set side by side.
-QString withoutTime(const QString &err)
-{
-    static const QRegularExpression time(QStringLiteral(", [0-9]+\\.[0-9]{2} s\n$"));
-    QString text = err;
-    return text.replace(time, QStringLiteral(", T s\n"));
-}
-
 class CliTest : public ::testing::Test
 {
 protected:

@@ -3,7 +3,7 @@
 # Takes the pictures of the two windows on Windows for the README: installs
 # SETUP (made by scripts/windows package) silently in a fresh Wine prefix, on
 # an Xvfb display with openbox for the title bars, and shows the demo skin in
-# the installed converter (after selecting winamp.imp, so that it converts) and
+# the installed converter (which selects winamp.imp, the one listed, and converts) and
 # in the viewer; then, in a console, trelvane-cli converting skins named with
 # letters beyond the console's code page through a wildcard, and a window
 # program answering --version there. Writes DIR/trelvane-windows.png,
@@ -105,13 +105,8 @@ shoot() {
 
 if [ "$picture" != console ]; then
   wine "$programs/trelvane.exe" "$skin" >"$work/trelvane.log" 2>&1 &
+  # The one import file listed is selected and the skin converted at once.
   converter=$(window_of "Quoril Pro Skin Converter")
-  # A skin opened before an import file is selected asks for one.
-  ask=$(window_of "^Trelvane$")
-  xdotool windowactivate --sync "$ask" key Return
-  # The first import file of the list, at the top left of the window.
-  xdotool windowactivate --sync "$converter"
-  xdotool mousemove --window "$converter" 50 27 click 1
   xdotool mousemove --window "$converter" 5 5
   shoot "$converter" "$out/trelvane-windows.png"
   wineserver -k

@@ -156,11 +156,11 @@ void FileList::addOpenEntry()
     if (mOpenEntry.isEmpty())
         return;
     auto *entry = new QListWidgetItem(mOpenEntry);
-    // It asks for a file; it is never the file in use. Set apart by its colour,
-    // as another face of the font would cost the window's start a font of its
-    // own.
+    // It asks for a file; it is never the file in use. Drawn in the colour of
+    // a link, as an action (not the grey of an entry that cannot be used), as
+    // another face of the font would cost the window's start a font of its own.
     entry->setFlags(Qt::ItemIsEnabled);
-    entry->setForeground(palette().brush(QPalette::PlaceholderText));
+    entry->setForeground(palette().brush(QPalette::Link));
     addItem(entry);
 }
 

@@ -235,6 +235,12 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_EQ(listed, QStringList({"a.imp", "b.imp", "c.imp", "d.imp", "e.imp",
                                    QString::fromUtf8("Open import file\u2026")}));
     EXPECT_EQ(importFiles->fileCount(), 5);
+    // Drawn as an action, in the colour of a link, not as an entry that cannot
+    // be used.
+    const QColor action = importFiles->item(importFiles->count() - 1)->foreground().color();
+    EXPECT_EQ(action, importFiles->palette().color(QPalette::Link));
+    EXPECT_NE(action, importFiles->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(action, importFiles->palette().color(QPalette::PlaceholderText));
     EXPECT_EQ(importFiles->listIndex(), -1);
     EXPECT_FALSE(freshBitmaps->isChecked());
 

@@ -192,6 +192,8 @@ void ViewerWindow::buildSlots()
         auto *slot = new ImageSlot(kSlotPlaces[i], this);
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
         slot->setOnDoubleClick([this, i] { editSlot(i); });
+        // Assistive technology names each slot by its bitmap.
+        slot->setAccessibleName(i == 0 ? QStringLiteral("no bitmap") : mLoader.BmpFile(i));
         mSlots[i] = slot;
     }
 }
@@ -200,6 +202,7 @@ void ViewerWindow::buildSkinTree()
 {
     mSkinTree = new common::FolderTree(this);
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
+    mSkinTree->setAccessibleName(QStringLiteral("Skin folders"));
     mSkinTree->setGeometry(kSkinTreePlace);
     connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
     // Moving through the tree with the keyboard shows each skin passed, as a
@@ -453,11 +456,13 @@ QStringList ViewerWindow::removeUnpackedCopies()
 void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
 {
     mSlots[slot]->showPicture(picture);
+    mSlots[slot]->setAccessibleName(mLoader.BmpFile(slot));
 }
 
 void ViewerWindow::clearSlot(int slot)
 {
     mSlots[slot]->clearPicture();
+    mSlots[slot]->setAccessibleName(QStringLiteral("%1, missing").arg(mLoader.BmpFile(slot)));
 }
 
 void ViewerWindow::setSlotToolTip(int slot, const QString &text)

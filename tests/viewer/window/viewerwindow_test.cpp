@@ -297,8 +297,12 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
                                 QPoint(place.width() / 2, place.height() / 2)})
             EXPECT_EQ(shot.pixel(place.topLeft() + at), patternPixel(at.x(), at.y(), i));
         EXPECT_EQ(img(i)->toolTip(), window->loader().BmpFile(i));
+        // What assistive technology calls it.
+        EXPECT_EQ(img(i)->accessibleName(), window->loader().BmpFile(i));
     }
     EXPECT_TRUE(img(0)->pixmap().isNull());
+    EXPECT_EQ(img(0)->accessibleName(), "no bitmap");
+    EXPECT_EQ(dir1->accessibleName(), "Skin folders");
 }
 
 // Moving through the tree with the keyboard shows each skin passed, as a click
@@ -406,6 +410,11 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     EXPECT_EQ(img(13)->geometry(), kPlaces[13]);
     EXPECT_TRUE(img(13)->pixmap().isNull());
     EXPECT_EQ(img(13)->toolTip(), "pltext.bmp");
+    // Named for assistive technology as missing, and shown again by its name.
+    EXPECT_EQ(img(13)->accessibleName(), "pltext.bmp, missing");
+    EXPECT_EQ(img(1)->accessibleName(), "main.bmp");
+    window->showSkin(first);
+    EXPECT_EQ(img(13)->accessibleName(), "pltext.bmp");
 }
 
 TEST_F(ViewerWindowTest, LabelShowsThePathWholeOrWithoutItsMiddleOnOneLine)

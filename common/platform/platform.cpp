@@ -195,12 +195,8 @@ QStringList namesInFolder(const QString &folder, const QString &prefix)
 
 bool pathMissing(const QString &path)
 {
-    if (path.isEmpty())
-        return true;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(filesystemPath(path), error);
-    return status.type() == std::filesystem::file_type::not_found
-           || error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    QString unknown;
+    return kindOf(path, unknown) == PathKind::Missing;
 }
 
 } // namespace platform

@@ -1250,26 +1250,54 @@ private:
     std::function<void()> mOnPaint;
 };
 
+// A folder's lock held by another thread, as another run holds it, until it is
+// given up, or for a minute at most.
+class HeldLock
+{
+public:
+    explicit HeldLock(const QString &lockFile)
+    {
+        QString reason;
+        mLocked = mHolder.lock(lockFile, reason);
+        EXPECT_TRUE(mLocked) << reason.toStdString();
+        if (!mLocked)
+            return;
+        mOther = std::thread([this] {
+            mGiveUp.tryAcquire(1, 60000);
+            mHolder.removeAndUnlock();
+        });
+    }
+    ~HeldLock() { giveUp(); }
+    bool locked() const { return mLocked; }
+
+    // Gives the lock up and waits until it is; again does nothing.
+    void giveUp()
+    {
+        if (!mOther.joinable())
+            return;
+        mGiveUp.release();
+        mOther.join();
+    }
+
+private:
+    platform::LockFile mHolder;
+    bool mLocked = false;
+    QSemaphore mGiveUp;
+    std::thread mOther;
+};
+
 } // namespace
 
 // A save whose destination's lock another run holds waits for it, and the
-// indicator says so while it waits, painted though the window takes no events
-// meanwhile; once the lock is given up the save completes, and the indicator
-// no longer speaks of the wait.
+// indicator says so while it waits, painted at once; once the lock is given up
+// the save completes, and the indicator says nothing of the wait.
 TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
 {
     // Painted only once shown on the screen.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     convert("a.imp", "Alpha");
-    platform::LockFile holder;
-    QString reason;
-    ASSERT_TRUE(holder.lock(out + "/.trelvane.lock", reason)) << reason.toStdString();
-    QSemaphore shown;
-    // Gives the lock up once the indicator shows the wait, or after a minute.
-    std::thread other([&] {
-        shown.tryAcquire(1, 60000);
-        holder.removeAndUnlock();
-    });
+    HeldLock held(out + "/.trelvane.lock");
+    ASSERT_TRUE(held.locked());
     auto *button = window->findChild<QToolButton *>("Diagnostics");
     ASSERT_NE(button, nullptr);
     QString text, toolTip;
@@ -1278,12 +1306,12 @@ TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
             return;
         text = button->text();
         toolTip = button->toolTip();
-        shown.release();
+        held.giveUp();
     });
     button->installEventFilter(&watch);
     save(out, "Alpha");
     button->removeEventFilter(&watch);
-    other.join();
+    held.giveUp();
 
     EXPECT_EQ(text, "Waiting");
     EXPECT_EQ(toolTip.split('\n').front(),
@@ -1302,15 +1330,8 @@ TEST_F(ConverterWindowTest, ASaveThatWaitsForTheLockSaysSoInTheIndicator)
 TEST_F(ConverterWindowTest, ASaveWaitingForTheLockCanBeStopped)
 {
     convert("a.imp", "Alpha");
-    platform::LockFile holder;
-    QString reason;
-    ASSERT_TRUE(holder.lock(out + "/.trelvane.lock", reason)) << reason.toStdString();
-    QSemaphore done;
-    // Gives the lock up once the save is over, or after a minute.
-    std::thread other([&] {
-        done.tryAcquire(1, 60000);
-        holder.removeAndUnlock();
-    });
+    HeldLock held(out + "/.trelvane.lock");
+    ASSERT_TRUE(held.locked());
     QString boxText;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -1326,8 +1347,7 @@ TEST_F(ConverterWindowTest, ASaveWaitingForTheLockCanBeStopped)
     look.start(10);
     save(out, "Alpha");
     look.stop();
-    done.release();
-    other.join();
+    held.giveUp();
 
     EXPECT_EQ(boxText, "Waiting for the lock of " + QDir::toNativeSeparators(out) + ", held by another run");
     EXPECT_EQ(window->findChild<QProgressDialog *>("LockWait"), nullptr);

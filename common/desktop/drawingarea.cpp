@@ -16,7 +16,7 @@ DrawingArea addDrawingArea(QWidget *window, QSize size)
     auto *menuBar = new QMenuBar(window);
     menuBar->setObjectName(QStringLiteral("MenuBar"));
     layout->setMenuBar(menuBar);
-    auto *area = new QWidget(window);
+    auto *area = new DrawingAreaWidget(window);
     area->setObjectName(QStringLiteral("DrawingArea"));
     area->setFixedSize(size);
     layout->addWidget(area);

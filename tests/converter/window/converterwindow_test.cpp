@@ -113,10 +113,11 @@ public:
         savePath = window->findChild<QLineEdit *>("DestPath");
         skinName = window->findChild<QLineEdit *>("SkinName");
         saveButton = window->findChild<QPushButton *>("BtnSave");
+        area = window->findChild<QWidget *>("DrawingArea");
         freshBitmaps = window->findChild<QCheckBox *>("FreshBitmaps");
         for (int i = 0; i < 3; ++i)
             views[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
-        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && freshBitmaps
+        ASSERT_TRUE(area && skinTree && importFiles && savePath && skinName && saveButton && freshBitmaps
                     && views[0] && views[1] && views[2]);
     }
 
@@ -166,7 +167,7 @@ public:
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
             return QStringLiteral("(the last tooltip stays)");
         // From the window's bare corner, so that the pointer does move.
-        QTest::mouseMove(window.get(), {1, 428});
+        QTest::mouseMove(area, {1, 428});
         QTest::mouseMove(view, pixel);
         if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }))
             return QStringLiteral("(no tooltip)");
@@ -205,6 +206,7 @@ public:
     QLineEdit *savePath = nullptr;
     QLineEdit *skinName = nullptr;
     QPushButton *saveButton = nullptr;
+    QWidget *area = nullptr; // the drawing area, below the menu bar
     QCheckBox *freshBitmaps = nullptr;
     QWidget *views[3] = {};
 };
@@ -214,9 +216,14 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_EQ(window->objectName(), "skincnv");
     EXPECT_EQ(window->windowTitle(), "Quoril Pro Skin Converter  V1.0");
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(window->size(), QSize(727, 430));
-    EXPECT_EQ(window->minimumSize(), QSize(727, 430));
-    EXPECT_EQ(window->maximumSize(), QSize(727, 430));
+    // The drawing area keeps the designed size; the window, with the menu bar
+    // above it, cannot be resized either.
+    EXPECT_EQ(area->size(), QSize(727, 430));
+    EXPECT_EQ(area->minimumSize(), QSize(727, 430));
+    EXPECT_EQ(area->maximumSize(), QSize(727, 430));
+    EXPECT_EQ(area->pos().x(), 0);
+    EXPECT_EQ(window->size(), QSize(727, 430 + area->pos().y()));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
@@ -252,7 +259,7 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
 
     // The window as the user sees it: red and yellow bitmaps whole, the source
     // hidden.
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     const QRect a = views[0]->geometry(), b = views[1]->geometry();
     EXPECT_EQ(a.size(), QSize(275, 348));
     EXPECT_EQ(b.size(), QSize(275, 116));
@@ -352,7 +359,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
     };
     // Where a control shows, in the window's coordinates.
     const auto place = [this](const QWidget *control) {
-        return QRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        return QRect(control->mapTo(area, QPoint(0, 0)), control->size());
     };
     // A frame's border may run along the window's edge; its title must show whole.
     const auto shownPart = [&](const QWidget *control) {
@@ -383,7 +390,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         if (qobject_cast<const QLabel *>(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), control->width());
         }
-        EXPECT_TRUE(window->rect().contains(shownPart(control)));
+        EXPECT_TRUE(area->rect().contains(shownPart(control)));
         if (*c.frame) {
             const auto *frame = window->findChild<QWidget *>(c.frame);
             ASSERT_NE(frame, nullptr);
@@ -509,7 +516,7 @@ TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
     EXPECT_EQ(b.pixel(39, 29), kYellow);
 
     // The window shows them in place, and nothing of bitmap 1's old area is left.
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     EXPECT_EQ(face.pixel(startA + QPoint(3, 4)), patternPixel(3, 4, 1));
     EXPECT_EQ(face.pixel(startB + QPoint(2, 2)), patternPixel(3, 4, 1));
     EXPECT_NE(face.pixel(startB + QPoint(100, 100)), kYellow);
@@ -653,7 +660,7 @@ TEST_F(ConverterWindowTest, GrownBitmapZeroLiesUnderBitmapOne)
     ASSERT_EQ(views[0]->size(), QSize(600, 100));
     const QRect a = views[0]->geometry(), b = views[1]->geometry();
     ASSERT_TRUE(a.contains(b.topLeft() + QPoint(10, 10)));
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     EXPECT_EQ(face.pixel(b.topLeft() + QPoint(10, 10)), kYellow);
     EXPECT_EQ(face.pixel(b.topLeft() + QPoint(-10, 10)), kRed);
     EXPECT_EQ(shown(views[0]).pixel(b.topLeft() - a.topLeft() + QPoint(10, 10)), kRed);
@@ -830,14 +837,14 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
     // The indicator lies whole in the window beside every control, so that none
     // moves, and under the bitmaps, so that a grown bitmap covers it.
     const QRect place = indicator()->geometry();
-    EXPECT_TRUE(window->rect().contains(place));
-    for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(area->rect().contains(place));
+    for (const QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control != indicator() && control->isVisible()) {
             EXPECT_FALSE(control->geometry().intersects(place))
                 << control->objectName().toStdString();
         }
     }
-    const QObjectList order = window->children();
+    const QObjectList order = area->children();
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[0]));
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[1]));
 
@@ -889,7 +896,7 @@ TEST_F(ConverterWindowTest, GrownBitmapCoversTheIndicator)
     convert("g.imp", "Alpha");
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "1 warning");
-    EXPECT_EQ(shown(window.get()).pixel(indicator()->geometry().center()), kRed);
+    EXPECT_EQ(shown(area).pixel(indicator()->geometry().center()), kRed);
 }
 
 // A skin archive that cannot be read converts nothing, not even with a fallback
@@ -1661,7 +1668,7 @@ TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
     freshBitmaps->click();
     convert("a.imp", "Alpha");
     skinName->setText("typed");
-    const QHash<QString, QRect> places = placesOf(window.get());
+    const QHash<QString, QRect> places = placesOf(area);
     ASSERT_EQ(indicator(), nullptr);
 
     // The import file, saved as editors save: moved aside, then written anew.
@@ -1690,7 +1697,7 @@ TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
     EXPECT_EQ(messages.size(), 1);
 
     EXPECT_EQ(skinName->text(), "typed");
-    const QHash<QString, QRect> after = placesOf(window.get());
+    const QHash<QString, QRect> after = placesOf(area);
     for (auto place = places.cbegin(); place != places.cend(); ++place) {
         // The bitmaps take their new sizes; the indicator is placed by its text.
         if (place.key() == "Diagnostics")
@@ -1923,12 +1930,17 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
 // a run has problems) is no part of it, and comes in once it shows.
 TEST_F(ConverterWindowTest, AssistiveToolsReachOnlyTheControlsThatShow)
 {
-    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(window.get());
-    ASSERT_NE(read, nullptr);
-    // The window itself is read as any window of plain widgets is.
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(top, nullptr);
+    // The window itself is read as any window of plain widgets is: its menu bar,
+    // then its drawing area, which holds the controls.
     QWidget plain;
-    EXPECT_EQ(read->role(), QAccessible::queryAccessibleInterface(&plain)->role());
-    EXPECT_EQ(read->text(QAccessible::Name), window->windowTitle());
+    EXPECT_EQ(top->role(), QAccessible::queryAccessibleInterface(&plain)->role());
+    EXPECT_EQ(top->text(QAccessible::Name), window->windowTitle());
+    ASSERT_EQ(top->childCount(), 2);
+    EXPECT_EQ(top->child(0)->role(), QAccessible::MenuBar);
+    EXPECT_EQ(top->child(1)->object(), area);
+    QAccessibleInterface *read = top->child(1);
     const auto reached = [&] {
         QStringList names;
         for (int i = 0; i < read->childCount(); ++i) {
@@ -1992,8 +2004,8 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
 TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
 {
     const QRect box = freshBitmaps->geometry();
-    EXPECT_TRUE(window->rect().contains(box));
-    EXPECT_EQ(freshBitmaps->parentWidget(), window.get());
+    EXPECT_TRUE(area->rect().contains(box));
+    EXPECT_EQ(freshBitmaps->parentWidget(), area);
     EXPECT_LE(freshBitmaps->sizeHint().width(), box.width());
     for (const char *name : {"Frame1", "Frame2", "Frame3", "Pic0", "Pic1"}) {
         const auto *control = window->findChild<QWidget *>(name);
@@ -2005,7 +2017,7 @@ TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
     ASSERT_NE(indicator(), nullptr);
     EXPECT_FALSE(indicator()->geometry().intersects(box));
     ASSERT_TRUE(views[0]->geometry().contains(box));
-    EXPECT_NE(shown(window.get()).pixel(box.center()), kRed);
+    EXPECT_NE(shown(area).pixel(box.center()), kRed);
     QTest::mouseClick(freshBitmaps, Qt::LeftButton);
     EXPECT_TRUE(freshBitmaps->isChecked());
 }

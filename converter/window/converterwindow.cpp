@@ -344,11 +344,17 @@ void ConverterWindow::buildResetAction()
 
 namespace {
 
-QAction *addMenuAction(QMenu *menu, const QString &text, const char *name, QKeySequence shortcut = {})
+// An entry whose shortcut works anywhere in the window, whether or not its menu
+// has been opened.
+QAction *addMenuAction(QWidget *window, QMenu *menu, const QString &text, const char *name,
+                       QKeySequence shortcut = {})
 {
     QAction *action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!shortcut.isEmpty())
+        window->addAction(action);
     return action;
 }
 
@@ -359,32 +365,32 @@ void ConverterWindow::buildMenus()
 {
     QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    connect(addMenuAction(file, QStringLiteral("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
+    connect(addMenuAction(this, file, QStringLiteral("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Archive); });
-    connect(addMenuAction(file, QStringLiteral("Open Skin &Folder\u2026"), "OpenSkinFolder",
+    connect(addMenuAction(this, file, QStringLiteral("Open Skin &Folder\u2026"), "OpenSkinFolder",
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Folder); });
-    connect(addMenuAction(file, QStringLiteral("Open &Import File\u2026"), "OpenImportFile"),
+    connect(addMenuAction(this, file, QStringLiteral("Open &Import File\u2026"), "OpenImportFile"),
             &QAction::triggered, this, &ConverterWindow::openImportFile);
-    connect(addMenuAction(file, QStringLiteral("Open Import Fol&der"), "OpenImportFolder"),
+    connect(addMenuAction(this, file, QStringLiteral("Open Import Fol&der"), "OpenImportFolder"),
             &QAction::triggered, this, &ConverterWindow::openImportFolder);
     auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
     file->addMenu(recent);
     connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ConverterWindow::openSkin);
     file->addSeparator();
-    mSaveAction = addMenuAction(file, QStringLiteral("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveAction = addMenuAction(this, file, QStringLiteral("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     mSaveAction->setEnabled(mSaveButton->isEnabled());
     mSaveButton->installEventFilter(this);
     connect(mSaveAction, &QAction::triggered, this, &ConverterWindow::saveSkin);
     file->addSeparator();
-    connect(addMenuAction(file, QStringLiteral("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
+    connect(addMenuAction(this, file, QStringLiteral("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
 
     QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    connect(addMenuAction(help, QStringLiteral("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
+    connect(addMenuAction(this, help, QStringLiteral("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &ConverterWindow::openManual);
-    connect(addMenuAction(help, QStringLiteral("&About Trelvane"), "About"), &QAction::triggered, this,
+    connect(addMenuAction(this, help, QStringLiteral("&About Trelvane"), "About"), &QAction::triggered, this,
             [this] { common::showAbout(this, kMessageTitle, kAboutConverter); });
 }
 
@@ -404,7 +410,7 @@ QString ConverterWindow::pickStart() const
         if (QFileInfo(folder).isDir())
             return folder;
     }
-    return mSkinsFolder;
+    return common::withoutTrailingSeparators(mSkinsFolder);
 }
 
 void ConverterWindow::pickSkin(common::SkinPick pick)

@@ -1,5 +1,9 @@
 #include "converter/window/converterwindow.h"
 
+#include "common/desktop/about.h"
+#include "common/desktop/drawingarea.h"
+#include "common/desktop/drops.h"
+#include "common/desktop/recentskins.h"
 #include "common/paths.h"
 #include "common/platform/platform.h"
 #include "common/widgets/bandedgroupbox.h"
@@ -16,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -23,6 +29,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -141,8 +150,12 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     mWatch.setObjectName(QStringLiteral("RunWatch"));
     // Bitmap 2 stays hidden: assistive tools are not to find it.
     listShownChildrenOnly(staticMetaObject);
+    listShownChildrenOnly(common::DrawingAreaWidget::staticMetaObject);
     if (!mUser.settingsFile.isEmpty())
         mSettings = std::make_unique<QSettings>(mUser.settingsFile, QSettings::IniFormat);
+    mRecentSkins = new common::RecentSkins(mSettings.get(), this);
+    mChooseSkin = common::skinDialogs(this);
+    mOpenUrl = common::desktopOpener();
     mSession.setNotify([this](const QString &text) { tell(text); });
     mSession.setLockWait({[this] { showLockWait(); }, &mStopLockWait, [] { QCoreApplication::processEvents(); }});
     mSession.setObserver(&mDiagnostics);
@@ -167,6 +180,7 @@ void ConverterWindow::buildControls()
     buildBitmapViews();
     buildFreshBitmaps();
     buildResetAction();
+    buildMenus();
     nameControls();
     setUpKeyboard();
 
@@ -191,7 +205,11 @@ void ConverterWindow::setUpFace()
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(727, 430);
+    // The designed window is the drawing area; the menu bar lies above it.
+    const common::DrawingArea drawing = common::addDrawingArea(this, QSize(727, 430));
+    mDrawingArea = drawing.area;
+    mMenuBar = drawing.menuBar;
+    setAcceptDrops(true);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -202,7 +220,7 @@ void ConverterWindow::setUpFace()
 // tooltips say the same.
 void ConverterWindow::buildIndicator()
 {
-    mIndicator = new QToolButton(this);
+    mIndicator = new QToolButton(mDrawingArea);
     mIndicator->setObjectName(QStringLiteral("Diagnostics"));
     mIndicator->setFocusPolicy(Qt::NoFocus);
     mIndicator->setAutoRaise(true);
@@ -218,7 +236,7 @@ void ConverterWindow::buildIndicator()
 
 void ConverterWindow::buildExportFrame()
 {
-    mExportFrame = new QGroupBox(QStringLiteral("Export"), this);
+    mExportFrame = new QGroupBox(QStringLiteral("Export"), mDrawingArea);
     place(mExportFrame, "Frame1", 167, -1, 554, 73);
     mSavePath = new QLineEdit(mExportFrame);
     place(mSavePath, "DestPath", 67, 15, 323, 22);
@@ -244,11 +262,11 @@ void ConverterWindow::buildSkinAndImportFrames()
 {
     // The two frames taller than the export frame paint in bands of rows, so that
     // the first frame is painted without Qt's thread pool.
-    mSkinFrame = new common::BandedGroupBox(QStringLiteral("Skin directory"), this);
+    mSkinFrame = new common::BandedGroupBox(QStringLiteral("Skin directory"), mDrawingArea);
     place(mSkinFrame, "Frame2", 5, 171, 156, 253);
     mSkinTree = new common::FolderTree(mSkinFrame);
     place(mSkinTree, "Dir1", 8, 15, 142, 231);
-    mImportFrame = new common::BandedGroupBox(QStringLiteral("Import File"), this);
+    mImportFrame = new common::BandedGroupBox(QStringLiteral("Import File"), mDrawingArea);
     place(mImportFrame, "Frame3", 5, -1, 156, 169);
     mImportFiles = new FileList(mImportFrame);
     place(mImportFiles, "File1", 10, 18, 136, 136);
@@ -258,7 +276,7 @@ void ConverterWindow::buildBitmapViews()
 {
     const QPoint places[] = {{166, 77}, {447, 77}, {451, 203}};
     for (std::size_t i = 0; i < mBitmapViews.size(); ++i) {
-        mBitmapViews[i] = new CanvasView(mSession.bitmaps()[i], this);
+        mBitmapViews[i] = new CanvasView(mSession.bitmaps()[i], mDrawingArea);
         mBitmapViews[i]->setObjectName(QStringLiteral("Pic%1").arg(i));
         mBitmapViews[i]->move(places[i]);
     }
@@ -289,7 +307,7 @@ constexpr int kCheckGap = 2;
 // of the bitmaps, so that a bitmap grown over the corner never takes it away.
 void ConverterWindow::buildFreshBitmaps()
 {
-    mFreshBitmaps = new QCheckBox(kFreshBitmaps, this);
+    mFreshBitmaps = new QCheckBox(kFreshBitmaps, mDrawingArea);
     mFreshBitmaps->setObjectName(QStringLiteral("FreshBitmaps"));
     mFreshBitmaps->setAutoFillBackground(true);
     // The text fits the corner, in a smaller font where the desktop's is wide.
@@ -322,6 +340,126 @@ void ConverterWindow::buildResetAction()
         view->addAction(mResetBitmaps);
     }
     connect(mResetBitmaps, &QAction::triggered, this, &ConverterWindow::resetBitmaps);
+}
+
+namespace {
+
+// An entry whose shortcut works anywhere in the window, whether or not its menu
+// has been opened.
+QAction *addMenuAction(QWidget *window, QMenu *menu, const QString &text, const char *name,
+                       QKeySequence shortcut = {})
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!shortcut.isEmpty())
+        window->addAction(action);
+    return action;
+}
+
+} // namespace
+
+// Above the drawing area. Save follows the save button, which it stands for.
+void ConverterWindow::buildMenus()
+{
+    QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    connect(addMenuAction(this, file, QStringLiteral("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Archive); });
+    connect(addMenuAction(this, file, QStringLiteral("Open Skin &Folder\u2026"), "OpenSkinFolder",
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+            &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Folder); });
+    connect(addMenuAction(this, file, QStringLiteral("Open &Import File\u2026"), "OpenImportFile"),
+            &QAction::triggered, this, &ConverterWindow::openImportFile);
+    connect(addMenuAction(this, file, QStringLiteral("Open Import Fol&der"), "OpenImportFolder"),
+            &QAction::triggered, this, &ConverterWindow::openImportFolder);
+    auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
+    file->addMenu(recent);
+    connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ConverterWindow::openSkin);
+    file->addSeparator();
+    mSaveAction = addMenuAction(this, file, QStringLiteral("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveAction->setEnabled(mSaveButton->isEnabled());
+    mSaveButton->installEventFilter(this);
+    connect(mSaveAction, &QAction::triggered, this, &ConverterWindow::saveSkin);
+    file->addSeparator();
+    connect(addMenuAction(this, file, QStringLiteral("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    connect(addMenuAction(this, help, QStringLiteral("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, &ConverterWindow::openManual);
+    connect(addMenuAction(this, help, QStringLiteral("&About Trelvane"), "About"), &QAction::triggered, this,
+            [this] { common::showAbout(this, kMessageTitle, kAboutConverter); });
+}
+
+bool ConverterWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mSaveButton && event->type() == QEvent::EnabledChange)
+        mSaveAction->setEnabled(mSaveButton->isEnabled());
+    return QWidget::eventFilter(watched, event);
+}
+
+// The folder of the skin opened last, else the skins folder.
+QString ConverterWindow::pickStart() const
+{
+    const QStringList recent = mRecentSkins->paths();
+    if (!recent.isEmpty()) {
+        const QString folder = QFileInfo(recent.first()).absolutePath();
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return common::withoutTrailingSeparators(mSkinsFolder);
+}
+
+void ConverterWindow::pickSkin(common::SkinPick pick)
+{
+    const QString picked = mChooseSkin ? mChooseSkin(pick, pickStart()) : QString();
+    if (!picked.isEmpty())
+        openSkin(picked);
+}
+
+void ConverterWindow::openImportFolder()
+{
+    const QString problem = common::showFolder(mUser.importFolder, mOpenUrl);
+    if (!problem.isEmpty())
+        tell(problem);
+}
+
+void ConverterWindow::openManual()
+{
+    const QString problem = common::openManual(mProgramFolder, QStringLiteral("trelvane"), mOpenUrl);
+    if (!problem.isEmpty())
+        tell(problem);
+}
+
+// Anything may be dragged in: what cannot be opened is refused with its reason
+// once dropped.
+void ConverterWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ConverterWindow::dropEvent(QDropEvent *event)
+{
+    const common::Dropped dropped = common::whatIsDropped(event->mimeData()->urls(), true);
+    if (dropped.kind == common::Dropped::Kind::Refused)
+        event->ignore();
+    else
+        event->acceptProposedAction();
+    switch (dropped.kind) {
+    case common::Dropped::Kind::Skin:
+        openSkin(dropped.path);
+        break;
+    case common::Dropped::Kind::ImportFile:
+        setImportFile(dropped.path);
+        break;
+    case common::Dropped::Kind::Refused:
+        tell(dropped.refusal);
+        break;
+    }
 }
 
 // What assistive tools read for each control: its visible label, or what it is.
@@ -403,6 +541,7 @@ void ConverterWindow::convertSkin(const QString &path)
     mSaveButton->setEnabled(true);
     mSkinName->setText(skinNameOf(path));
     remember(kLastSkin, path);
+    mRecentSkins->add(path);
     run(path);
 }
 
@@ -560,6 +699,7 @@ void ConverterWindow::setGapFilling(const GapFillingSetup &setup)
 
 void ConverterWindow::openSkin(const QString &path)
 {
+    mRecentSkins->add(path);
     mSkinTree->setCurrentFolder(path);
     mOpenedSkin.clear();
     if (mImportFiles->listIndex() < 0 && mImportFiles->fileCount() == 1)

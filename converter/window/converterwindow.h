@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/desktop/manual.h"
+#include "common/desktop/skinpicker.h"
 #include "converter/importer.h"
 #include "converter/notify.h"
 #include "converter/runwatch.h"
@@ -22,6 +24,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QProgressDialog;
 class QPushButton;
 class QSettings;
@@ -29,7 +32,8 @@ class QToolButton;
 
 namespace common {
 class FolderTree;
-}
+class RecentSkins;
+} // namespace common
 
 namespace converter {
 
@@ -42,6 +46,9 @@ inline const QString kMessageTitle = QStringLiteral("Trelvane");
 inline const QString kOpenImportFile = QStringLiteral("Open import file\u2026");
 inline const QString kFreshBitmaps = QStringLiteral("Fresh bitmaps for every skin");
 inline const QString kResetBitmaps = QStringLiteral("Reset the bitmaps");
+// What the About box says the program is.
+inline const QString kAboutConverter = QStringLiteral(
+    "Turns Winamp skins into Quoril Pro skins with an import file.");
 // What `trelvane --help` says the program does with its SKIN.
 inline const QString kLaunchAbout = QStringLiteral(
     "Opens the skin converter's window, which turns Winamp skins into Quoril Pro\n"
@@ -106,6 +113,14 @@ public:
     using ChooseFile = std::function<QString(const QString &startFolder)>;
     void setChooseImportFile(ChooseFile choose) { mChooseImportFile = std::move(choose); }
 
+    // How the user picks a skin for Open Skin… and Open Skin Folder…; by
+    // default the desktop's dialogs.
+    void setChooseSkin(common::ChooseSkin choose) { mChooseSkin = std::move(choose); }
+
+    // How the manual and the import folder are handed to the desktop; by
+    // default its viewer and its file manager.
+    void setOpenUrl(common::OpenUrl open) { mOpenUrl = std::move(open); }
+
     // Selects that import file, listing it when no folder of the list holds it
     // (`trelvane --import FILE`).
     void setImportFile(const QString &path);
@@ -132,7 +147,20 @@ public slots:
     // Sets the bitmaps back to their start, as the window starts them.
     void resetBitmaps();
 
+protected:
+    // A skin dropped on the window opens as a click on it in the tree does; an
+    // import file dropped is selected as Open Import File… selects it; anything
+    // else is refused in a box that says why.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildMenus();
+    void pickSkin(common::SkinPick pick);
+    QString pickStart() const;
+    void openImportFolder();
+    void openManual();
     void buildControls();
     void buildFreshBitmaps();
     void buildResetAction();
@@ -177,12 +205,18 @@ private:
     std::unique_ptr<QProgressDialog> mLockWaitBox; // shown while a save waits for its lock
     Notify mNotify;
     ChooseFile mChooseImportFile;
+    common::ChooseSkin mChooseSkin;
+    common::OpenUrl mOpenUrl;
+    common::RecentSkins *mRecentSkins = nullptr;
     QColor mSourceBackground;
     ConverterSession mSession;
     PixelOrigins mOrigins;
     WindowDiagnostics mDiagnostics;
     RunWatch mWatch;
 
+    QWidget *mDrawingArea = nullptr; // the controls at their designed places
+    QMenuBar *mMenuBar = nullptr;
+    QAction *mSaveAction = nullptr;
     QGroupBox *mExportFrame = nullptr;
     QGroupBox *mSkinFrame = nullptr;
     QGroupBox *mImportFrame = nullptr;

@@ -1,5 +1,7 @@
 #include "converter/window/converterwindow.h"
 
+#include "common/desktop/manual.h"
+#include "common/desktop/skinpicker.h"
 #include "common/paths.h"
 #include "common/skinsource.h"
 #include "common/widgets/foldertree.h"
@@ -13,9 +15,12 @@
 #include "support/fixtures.h"
 #include "support/privileges.h"
 
+#include "trelvane/version.h"
+
 #include "common/platform/platform.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,7 +31,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -113,10 +121,11 @@ public:
         savePath = window->findChild<QLineEdit *>("DestPath");
         skinName = window->findChild<QLineEdit *>("SkinName");
         saveButton = window->findChild<QPushButton *>("BtnSave");
+        area = window->findChild<QWidget *>("DrawingArea");
         freshBitmaps = window->findChild<QCheckBox *>("FreshBitmaps");
         for (int i = 0; i < 3; ++i)
             views[i] = window->findChild<QWidget *>(QStringLiteral("Pic%1").arg(i));
-        ASSERT_TRUE(skinTree && importFiles && savePath && skinName && saveButton && freshBitmaps
+        ASSERT_TRUE(area && skinTree && importFiles && savePath && skinName && saveButton && freshBitmaps
                     && views[0] && views[1] && views[2]);
     }
 
@@ -166,7 +175,7 @@ public:
         if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
             return QStringLiteral("(the last tooltip stays)");
         // From the window's bare corner, so that the pointer does move.
-        QTest::mouseMove(window.get(), {1, 428});
+        QTest::mouseMove(area, {1, 428});
         QTest::mouseMove(view, pixel);
         if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }))
             return QStringLiteral("(no tooltip)");
@@ -205,6 +214,7 @@ public:
     QLineEdit *savePath = nullptr;
     QLineEdit *skinName = nullptr;
     QPushButton *saveButton = nullptr;
+    QWidget *area = nullptr; // the drawing area, below the menu bar
     QCheckBox *freshBitmaps = nullptr;
     QWidget *views[3] = {};
 };
@@ -214,9 +224,14 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_EQ(window->objectName(), "skincnv");
     EXPECT_EQ(window->windowTitle(), "Quoril Pro Skin Converter  V1.0");
     EXPECT_FALSE(window->windowIcon().isNull());
-    EXPECT_EQ(window->size(), QSize(727, 430));
-    EXPECT_EQ(window->minimumSize(), QSize(727, 430));
-    EXPECT_EQ(window->maximumSize(), QSize(727, 430));
+    // The drawing area keeps the designed size; the window, with the menu bar
+    // above it, cannot be resized either.
+    EXPECT_EQ(area->size(), QSize(727, 430));
+    EXPECT_EQ(area->minimumSize(), QSize(727, 430));
+    EXPECT_EQ(area->maximumSize(), QSize(727, 430));
+    EXPECT_EQ(area->pos().x(), 0);
+    EXPECT_EQ(window->size(), QSize(727, 430 + area->pos().y()));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
@@ -252,7 +267,7 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
 
     // The window as the user sees it: red and yellow bitmaps whole, the source
     // hidden.
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     const QRect a = views[0]->geometry(), b = views[1]->geometry();
     EXPECT_EQ(a.size(), QSize(275, 348));
     EXPECT_EQ(b.size(), QSize(275, 116));
@@ -352,7 +367,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
     };
     // Where a control shows, in the window's coordinates.
     const auto place = [this](const QWidget *control) {
-        return QRect(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        return QRect(control->mapTo(area, QPoint(0, 0)), control->size());
     };
     // A frame's border may run along the window's edge; its title must show whole.
     const auto shownPart = [&](const QWidget *control) {
@@ -383,7 +398,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         if (qobject_cast<const QLabel *>(control)) {
             EXPECT_LE(control->fontMetrics().horizontalAdvance(caption), control->width());
         }
-        EXPECT_TRUE(window->rect().contains(shownPart(control)));
+        EXPECT_TRUE(area->rect().contains(shownPart(control)));
         if (*c.frame) {
             const auto *frame = window->findChild<QWidget *>(c.frame);
             ASSERT_NE(frame, nullptr);
@@ -509,7 +524,7 @@ TEST_F(ConverterWindowTest, FolderClickRunsTheSelectedImportFile)
     EXPECT_EQ(b.pixel(39, 29), kYellow);
 
     // The window shows them in place, and nothing of bitmap 1's old area is left.
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     EXPECT_EQ(face.pixel(startA + QPoint(3, 4)), patternPixel(3, 4, 1));
     EXPECT_EQ(face.pixel(startB + QPoint(2, 2)), patternPixel(3, 4, 1));
     EXPECT_NE(face.pixel(startB + QPoint(100, 100)), kYellow);
@@ -653,7 +668,7 @@ TEST_F(ConverterWindowTest, GrownBitmapZeroLiesUnderBitmapOne)
     ASSERT_EQ(views[0]->size(), QSize(600, 100));
     const QRect a = views[0]->geometry(), b = views[1]->geometry();
     ASSERT_TRUE(a.contains(b.topLeft() + QPoint(10, 10)));
-    const QImage face = shown(window.get());
+    const QImage face = shown(area);
     EXPECT_EQ(face.pixel(b.topLeft() + QPoint(10, 10)), kYellow);
     EXPECT_EQ(face.pixel(b.topLeft() + QPoint(-10, 10)), kRed);
     EXPECT_EQ(shown(views[0]).pixel(b.topLeft() - a.topLeft() + QPoint(10, 10)), kRed);
@@ -830,14 +845,14 @@ TEST_F(ConverterWindowTest, RunProblemsShowInTheIndicatorAndTheBitmapTooltips)
     // The indicator lies whole in the window beside every control, so that none
     // moves, and under the bitmaps, so that a grown bitmap covers it.
     const QRect place = indicator()->geometry();
-    EXPECT_TRUE(window->rect().contains(place));
-    for (const QWidget *control : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    EXPECT_TRUE(area->rect().contains(place));
+    for (const QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control != indicator() && control->isVisible()) {
             EXPECT_FALSE(control->geometry().intersects(place))
                 << control->objectName().toStdString();
         }
     }
-    const QObjectList order = window->children();
+    const QObjectList order = area->children();
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[0]));
     EXPECT_LT(order.indexOf(indicator()), order.indexOf(views[1]));
 
@@ -889,7 +904,7 @@ TEST_F(ConverterWindowTest, GrownBitmapCoversTheIndicator)
     convert("g.imp", "Alpha");
     ASSERT_NE(indicator(), nullptr);
     EXPECT_EQ(indicator()->text(), "1 warning");
-    EXPECT_EQ(shown(window.get()).pixel(indicator()->geometry().center()), kRed);
+    EXPECT_EQ(shown(area).pixel(indicator()->geometry().center()), kRed);
 }
 
 // A skin archive that cannot be read converts nothing, not even with a fallback
@@ -1661,7 +1676,7 @@ TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
     freshBitmaps->click();
     convert("a.imp", "Alpha");
     skinName->setText("typed");
-    const QHash<QString, QRect> places = placesOf(window.get());
+    const QHash<QString, QRect> places = placesOf(area);
     ASSERT_EQ(indicator(), nullptr);
 
     // The import file, saved as editors save: moved aside, then written anew.
@@ -1690,7 +1705,7 @@ TEST_F(ConverterWindowTest, RunsAgainWhenWhatTheRunReadChanges)
     EXPECT_EQ(messages.size(), 1);
 
     EXPECT_EQ(skinName->text(), "typed");
-    const QHash<QString, QRect> after = placesOf(window.get());
+    const QHash<QString, QRect> after = placesOf(area);
     for (auto place = places.cbegin(); place != places.cend(); ++place) {
         // The bitmaps take their new sizes; the indicator is placed by its text.
         if (place.key() == "Diagnostics")
@@ -1923,12 +1938,17 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
 // a run has problems) is no part of it, and comes in once it shows.
 TEST_F(ConverterWindowTest, AssistiveToolsReachOnlyTheControlsThatShow)
 {
-    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(window.get());
-    ASSERT_NE(read, nullptr);
-    // The window itself is read as any window of plain widgets is.
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(top, nullptr);
+    // The window itself is read as any window of plain widgets is: its menu bar,
+    // then its drawing area, which holds the controls.
     QWidget plain;
-    EXPECT_EQ(read->role(), QAccessible::queryAccessibleInterface(&plain)->role());
-    EXPECT_EQ(read->text(QAccessible::Name), window->windowTitle());
+    EXPECT_EQ(top->role(), QAccessible::queryAccessibleInterface(&plain)->role());
+    EXPECT_EQ(top->text(QAccessible::Name), window->windowTitle());
+    ASSERT_EQ(top->childCount(), 2);
+    EXPECT_EQ(top->child(0)->role(), QAccessible::MenuBar);
+    EXPECT_EQ(top->child(1)->object(), area);
+    QAccessibleInterface *read = top->child(1);
     const auto reached = [&] {
         QStringList names;
         for (int i = 0; i < read->childCount(); ++i) {
@@ -1992,8 +2012,8 @@ TEST_F(ConverterWindowTest, SkinNamedAtStartRunsTheOnlyImportFileListed)
 TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
 {
     const QRect box = freshBitmaps->geometry();
-    EXPECT_TRUE(window->rect().contains(box));
-    EXPECT_EQ(freshBitmaps->parentWidget(), window.get());
+    EXPECT_TRUE(area->rect().contains(box));
+    EXPECT_EQ(freshBitmaps->parentWidget(), area);
     EXPECT_LE(freshBitmaps->sizeHint().width(), box.width());
     for (const char *name : {"Frame1", "Frame2", "Frame3", "Pic0", "Pic1"}) {
         const auto *control = window->findChild<QWidget *>(name);
@@ -2005,7 +2025,7 @@ TEST_F(ConverterWindowTest, FreshBitmapsBoxLiesInTheFreeCornerOnTopOfTheBitmaps)
     ASSERT_NE(indicator(), nullptr);
     EXPECT_FALSE(indicator()->geometry().intersects(box));
     ASSERT_TRUE(views[0]->geometry().contains(box));
-    EXPECT_NE(shown(window.get()).pixel(box.center()), kRed);
+    EXPECT_NE(shown(area).pixel(box.center()), kRed);
     QTest::mouseClick(freshBitmaps, Qt::LeftButton);
     EXPECT_TRUE(freshBitmaps->isChecked());
 }
@@ -2038,6 +2058,340 @@ TEST_F(ConverterWindowTest, AChangeDuringARunsBoxIsRunAfterIt)
     EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(104, 104) == patternPixel(4, 4, 1); }));
     EXPECT_EQ(shown(views[0]).pixel(4, 4), kRed);
     EXPECT_EQ(messages.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window's actions, found by name among the menus'.
+QAction *menuAction(QWidget *window, const char *name)
+{
+    return window->findChild<QAction *>(QLatin1String(name));
+}
+
+// What the window hands the desktop, and what it picks when asked for a skin.
+class ConverterMenusTest : public ConverterWindowTest
+{
+public:
+    void SetUp() override
+    {
+        ConverterWindowTest::SetUp();
+        writeZip(skins + "/Packed.wsz", {{"main.bmp", readFile(skins + "/Alpha/main.bmp")}});
+        writeFile(root + "/far/x.imp", "R2,main.bmp\r\nZ0,0,0,10,10,0,0\r\n");
+        openMenuWindow();
+    }
+
+    void openMenuWindow()
+    {
+        openWindow();
+        hookDesktop();
+    }
+
+    void hookDesktop()
+    {
+        window->setChooseSkin([this](common::SkinPick pick, const QString &start) {
+            picks << (pick == common::SkinPick::Archive ? "archive in " : "folder in ") + start;
+            return pickedSkin;
+        });
+        window->setOpenUrl([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+
+    // Shortcuts go to the window the user works in.
+    void activate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Drops the paths on the window as a file manager does.
+    bool drop(const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = area->mapTo(window.get(), QPoint(300, 300));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        return dropped.isAccepted();
+    }
+
+    QStringList recentEntries() const
+    {
+        QStringList paths;
+        for (const QAction *action : window->findChild<QMenu *>("RecentSkins")->actions())
+            if (action->data().isValid())
+                paths << (action->isEnabled() ? "" : "(gone) ") + action->data().toString();
+        return paths;
+    }
+
+    QString pickedSkin;
+    QStringList picks;
+    QList<QUrl> opened;
+};
+
+TEST_F(ConverterMenusTest, EachActionAndItsShortcutDoWhatTheySay)
+{
+    struct Case
+    {
+        const char *action;
+        const char *text;
+        QKeySequence shortcut;
+        std::function<void()> prepare;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"OpenSkin", "&Open Skin\u2026", QKeySequence("Ctrl+O"),
+         [&] {
+             selectImportFile("a.imp");
+             pickedSkin = skins + "/Packed.wsz";
+         },
+         [&] {
+             EXPECT_EQ(picks, QStringList({"archive in " + skins}));
+             EXPECT_EQ(skinName->text(), "Packed");
+             EXPECT_EQ(skinTree->selectedPath(), skins + "/Packed.wsz");
+             EXPECT_EQ(shown(views[0]).pixel(3, 4), patternPixel(3, 4, 1));
+         }},
+        {"OpenSkinFolder", "Open Skin &Folder\u2026", QKeySequence("Ctrl+Shift+O"),
+         [&] {
+             selectImportFile("b.imp");
+             pickedSkin = skins + "/Beta";
+         },
+         [&] {
+             EXPECT_EQ(picks, QStringList({"folder in " + skins}));
+             EXPECT_EQ(skinName->text(), "Beta");
+             EXPECT_EQ(skinTree->selectedPath(), skins + "/Beta");
+         }},
+        {"OpenImportFile", "Open &Import File\u2026", {}, [&] { chosen = root + "/far/x.imp"; },
+         [&] {
+             EXPECT_EQ(chooserStarts.size(), 1);
+             EXPECT_EQ(importFiles->filePath(), root + "/far/x.imp");
+         }},
+        {"OpenImportFolder", "Open Import Fol&der", {}, [] {},
+         [&] {
+             EXPECT_TRUE(QFileInfo(user.importFolder).isDir());
+             EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(user.importFolder)}));
+         }},
+        {"Save", "&Save", QKeySequence("Ctrl+S"),
+         [&] {
+             convert("a.imp", "Alpha");
+             savePath->setText(QDir::toNativeSeparators(out));
+         },
+         [&] {
+             EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp"}));
+             EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+             messages.clear();
+         }},
+        {"Quit", "&Quit", QKeySequence("Ctrl+Q"), [] {}, [&] { EXPECT_FALSE(window->isVisible()); }},
+        {"Manual", "&Manual", QKeySequence("F1"),
+         [&] { writeFile(program + "/manual/trelvane.html", "<html></html>"); },
+         [&] { EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(program + "/manual/trelvane.html")})); }},
+        {"About", "&About Trelvane", {}, [] {},
+         [&] {
+             auto *box = window->findChild<QMessageBox *>("About");
+             ASSERT_NE(box, nullptr);
+             EXPECT_TRUE(box->isVisible());
+             EXPECT_EQ(box->windowTitle(), "About Trelvane");
+             EXPECT_TRUE(box->text().startsWith("Trelvane " + QString::fromLatin1(TRELVANE_VERSION)));
+             EXPECT_TRUE(box->text().contains("MIT License"));
+             box->close();
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool byShortcut : {false, true}) {
+            if (byShortcut && c.shortcut.isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(c.action) + (byShortcut ? " by its shortcut" : " from the menu"));
+            openFreshWindow();
+            hookDesktop();
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            QDir(user.importFolder).removeRecursively();
+            QFile::remove(program + "/manual/trelvane.html");
+            picks.clear();
+            opened.clear();
+            chooserStarts.clear();
+            messages.clear();
+            QAction *action = menuAction(window.get(), c.action);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QString::fromUtf8(c.text));
+            EXPECT_EQ(action->shortcut(), c.shortcut);
+            c.prepare();
+            activate();
+            if (byShortcut)
+                QTest::keySequence(skinTree, c.shortcut);
+            else
+                action->trigger();
+            c.check();
+            EXPECT_EQ(messages, QStringList());
+        }
+    }
+    // Ctrl+R still resets the bitmaps.
+    EXPECT_EQ(menuAction(window.get(), "ResetBitmaps")->shortcut(), QKeySequence("Ctrl+R"));
+}
+
+TEST_F(ConverterMenusTest, SaveIsEnabledExactlyWhenTheSaveButtonIs)
+{
+    QAction *save = menuAction(window.get(), "Save");
+    EXPECT_FALSE(saveButton->isEnabled());
+    EXPECT_FALSE(save->isEnabled());
+    // Nothing happens while disabled.
+    activate();
+    QTest::keySequence(skinTree, QKeySequence("Ctrl+S"));
+    EXPECT_EQ(outFiles(), QStringList());
+    convert("a.imp", "Alpha");
+    EXPECT_TRUE(saveButton->isEnabled());
+    EXPECT_TRUE(save->isEnabled());
+    saveButton->setEnabled(false);
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(ConverterMenusTest, MenusHaveTheirEntriesInOrder)
+{
+    const auto names = [&](const char *menu) {
+        QStringList shown;
+        for (const QAction *action : window->findChild<QMenu *>(menu)->actions())
+            shown << (action->isSeparator() ? "-" : action->menu() ? action->menu()->objectName() : action->objectName());
+        return shown;
+    };
+    EXPECT_EQ(names("FileMenu"), QStringList({"OpenSkin", "OpenSkinFolder", "OpenImportFile", "OpenImportFolder",
+                                              "RecentSkins", "-", "Save", "-", "Quit"}));
+    EXPECT_EQ(names("HelpMenu"), QStringList({"Manual", "About"}));
+    // Above the drawing area, which keeps the designed places.
+    auto *bar = window->findChild<QMenuBar *>("MenuBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->geometry().bottom(), area->geometry().top());
+    EXPECT_GT(area->geometry().top(), 0);
+}
+
+TEST_F(ConverterMenusTest, RecentSkinsFollowEveryWayASkinIsOpened)
+{
+    selectImportFile("a.imp");
+    clickFolder(skins + "/Alpha");          // the tree
+    pickedSkin = skins + "/Packed.wsz";
+    menuAction(window.get(), "OpenSkin")->trigger(); // the dialog
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(skins + "/Beta")})); // a drop
+    window->openSkin(skins + "/Alpha");                        // the command line, again
+    EXPECT_EQ(recentEntries(), QStringList({skins + "/Alpha", skins + "/Beta", skins + "/Packed.wsz"}));
+
+    // A new window remembers them; the one chosen opens, and comes first.
+    openMenuWindow();
+    EXPECT_EQ(recentEntries(), QStringList({skins + "/Alpha", skins + "/Beta", skins + "/Packed.wsz"}));
+    selectImportFile("a.imp");
+    QAction *packed = nullptr;
+    for (QAction *action : window->findChild<QMenu *>("RecentSkins")->actions())
+        if (action->data().toString() == skins + "/Packed.wsz")
+            packed = action;
+    ASSERT_NE(packed, nullptr);
+    packed->trigger();
+    EXPECT_EQ(skinName->text(), "Packed");
+    EXPECT_EQ(recentEntries(), QStringList({skins + "/Packed.wsz", skins + "/Alpha", skins + "/Beta"}));
+    // The dialog starts beside the last skin.
+    pickedSkin.clear();
+    picks.clear();
+    menuAction(window.get(), "OpenSkinFolder")->trigger();
+    EXPECT_EQ(picks, QStringList({"folder in " + skins}));
+
+    // A vanished skin is shown, disabled.
+    ASSERT_TRUE(QDir(skins + "/Beta").removeRecursively());
+    emit window->findChild<QMenu *>("RecentSkins")->aboutToShow();
+    EXPECT_EQ(recentEntries(),
+              QStringList({skins + "/Packed.wsz", skins + "/Alpha", "(gone) " + skins + "/Beta"}));
+
+    // At most ten.
+    for (int n = 0; n < 12; ++n) {
+        QDir().mkpath(skins + QStringLiteral("/S%1").arg(n));
+        window->openSkin(skins + QStringLiteral("/S%1").arg(n));
+    }
+    EXPECT_EQ(recentEntries().size(), 10);
+    EXPECT_EQ(recentEntries().first(), skins + "/S11");
+    EXPECT_EQ(recentEntries().last(), skins + "/S2");
+
+    window->findChild<QAction *>("ClearRecentSkins")->trigger();
+    EXPECT_EQ(recentEntries(), QStringList());
+    openMenuWindow();
+    EXPECT_EQ(recentEntries(), QStringList());
+}
+
+TEST_F(ConverterMenusTest, DropsOpenSkinsAndImportFilesAndRefuseTheRest)
+{
+    writeFile(root + "/notes.txt", "text");
+    struct Case
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool accepted;
+        QString skinName;   // after the drop, with a.imp selected before
+        QString importFile; // selected after the drop
+        QString said;       // the start of the box's text
+    };
+    const Case cases[] = {
+        {"skin folder", {QUrl::fromLocalFile(skins + "/Alpha")}, true, "Alpha", program + "/a.imp", {}},
+        {"skin archive", {QUrl::fromLocalFile(skins + "/Packed.wsz")}, true, "Packed", program + "/a.imp", {}},
+        {"import file", {QUrl::fromLocalFile(root + "/far/x.imp")}, true, "", root + "/far/x.imp", {}},
+        {"other file", {QUrl::fromLocalFile(root + "/notes.txt")}, false, "", program + "/a.imp",
+         QDir::toNativeSeparators(root + "/notes.txt") + " is not a skin"},
+        {"two skins", {QUrl::fromLocalFile(skins + "/Alpha"), QUrl::fromLocalFile(skins + "/Beta")}, false, "",
+         program + "/a.imp", "2 things were dropped"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openFreshWindow();
+        hookDesktop();
+        selectImportFile("a.imp");
+        messages.clear();
+        EXPECT_EQ(drop(c.urls), c.accepted);
+        EXPECT_EQ(skinName->text(), c.skinName);
+        EXPECT_EQ(importFiles->filePath(), c.importFile);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(messages, QStringList());
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(c.said)) << messages.first().toStdString();
+        }
+    }
+    // Something that is no file is not taken at all.
+    QMimeData text;
+    text.setText("words");
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(ConverterMenusTest, ManualNotFoundOrNotOpenedIsSaid)
+{
+    QAction *manual = menuAction(window.get(), "Manual");
+    manual->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("The manual was not found"));
+    EXPECT_TRUE(messages.first().contains(QDir::toNativeSeparators(program + "/manual/trelvane.html")));
+
+    writeFile(program + "/manual/trelvane.html", "<html></html>");
+    window->setOpenUrl([](const QUrl &) { return false; });
+    messages.clear();
+    manual->trigger();
+    EXPECT_EQ(messages, QStringList({"The manual " + QDir::toNativeSeparators(program + "/manual/trelvane.html")
+                                     + " could not be opened: the desktop has no program that shows it."}));
+}
+
+// The build puts the manual beside the program.
+TEST(ConverterManualTest, TheBuildsManualLiesBesideTheProgram)
+{
+    const QString page = QStringLiteral(TRELVANE_MANUAL_PAGE);
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+    const QByteArray html = file.readAll();
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(html.contains("--import")) << "not the converter's page";
+    const QString programFolder = QFileInfo(QFileInfo(page).absolutePath()).absolutePath();
+    EXPECT_EQ(common::manualPlaces(programFolder, "trelvane").first(), QFileInfo(page).absoluteFilePath());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace common {
@@ -37,14 +38,38 @@ QString randomName(const QString &folder, const QString &suffix)
 // it cannot be made, and in `*shortage`, when given, whether for a shortage. A
 // name taken by another file (a random clash), or a file that a removal of
 // left-over files took before it was locked, is made again.
+// The names of our own this process makes while a LeftoverListing is under way,
+// which that listing may see: its files are no leftovers.
+struct MadeWhileListed
+{
+    std::mutex mutex;
+    int listings = 0;
+    QSet<QString> names;
+
+    static MadeWhileListed &instance()
+    {
+        static MadeWhileListed made;
+        return made;
+    }
+    void note(const QString &path)
+    {
+        std::lock_guard lock(mutex);
+        if (listings > 0)
+            names.insert(QFileInfo(path).fileName());
+    }
+};
+
 bool openLocked(QFile &file, const QString &folder, const QString &suffix, QString &reason,
                 bool *shortage = nullptr)
 {
     if (shortage)
         *shortage = false;
     for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = randomName(folder, suffix);
+        // Noted before it is made, so that a listing that sees it knows it.
+        MadeWhileListed::instance().note(path);
         const platform::FileOpen opened =
-            platform::createFile(file, randomName(folder, suffix), platform::Creation::New, reason);
+            platform::createFile(file, path, platform::Creation::New, reason);
         if (opened != platform::FileOpen::Opened) {
             if (opened == platform::FileOpen::Failed && file.exists())
                 continue;
@@ -268,7 +293,8 @@ struct Leftovers
     std::vector<platform::LockFile> deadClaims;
 };
 
-Leftovers leftoversIn(const QString &folder)
+// Of the names given, those that leftovers could be under.
+Leftovers leftoversAmong(const QString &folder, const QStringList &names)
 {
     const QDir dir(folder);
     // Each temporary file's lock is taken first, then the claims are read: a
@@ -276,7 +302,7 @@ Leftovers leftoversIn(const QString &folder)
     Leftovers found;
     std::vector<std::pair<QString, platform::LockFile>> taken;
     QStringList claims;
-    for (const QString &name : platform::namesInFolder(folder, kOwnPrefix)) {
+    for (const QString &name : names) {
         if (isTemporaryName(name)) {
             platform::LockFile lock;
             if (lock.tryLock(dir.filePath(name)))
@@ -303,16 +329,76 @@ Leftovers leftoversIn(const QString &folder)
     return found;
 }
 
-} // namespace
-
-int removeLeftovers(const QString &folder)
+Leftovers leftoversIn(const QString &folder)
 {
-    Leftovers found = leftoversIn(folder);
+    return leftoversAmong(folder, platform::namesInFolder(folder, kOwnPrefix));
+}
+
+bool ownLeftoverName(const QString &name)
+{
+    return isTemporaryName(name) || isClaimName(name);
+}
+
+int removeFound(Leftovers found)
+{
     for (auto &[name, lock] : found.temporaries)
         lock.removeAndUnlock();
     for (platform::LockFile &lock : found.deadClaims)
         lock.removeAndUnlock();
     return int(found.temporaries.size());
+}
+
+} // namespace
+
+int removeLeftovers(const QString &folder)
+{
+    return removeFound(leftoversIn(folder));
+}
+
+int removeLeftovers(const QString &folder, const QStringList &names)
+{
+    return removeFound(leftoversAmong(folder, names));
+}
+
+LeftoverListing::LeftoverListing(const QString &folder)
+    : mFolder(folder)
+{
+    MadeWhileListed &made = MadeWhileListed::instance();
+    {
+        std::lock_guard lock(made.mutex);
+        ++made.listings;
+    }
+    try {
+        mThread = std::thread([this] { list(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: listed here and now.
+        list();
+    }
+}
+
+LeftoverListing::~LeftoverListing()
+{
+    names();
+}
+
+const QStringList &LeftoverListing::names()
+{
+    if (mThread.joinable())
+        mThread.join();
+    return mNames;
+}
+
+void LeftoverListing::list()
+{
+    QStringList names = platform::namesInFolder(mFolder, kOwnPrefix);
+    names.removeIf([](const QString &name) { return !ownLeftoverName(name); });
+    MadeWhileListed &made = MadeWhileListed::instance();
+    std::lock_guard lock(made.mutex);
+    // A name made after the listing ended cannot be among those it found.
+    names.removeIf([&made](const QString &name) { return made.names.contains(name); });
+    if (--made.listings == 0)
+        made.names.clear();
+    mNames = std::move(names);
 }
 
 QStringList leftoverTemporaryFiles(const QString &folder)
@@ -330,6 +416,18 @@ bool holdsFilesOfOurs(const QString &folder)
         return name == folderJournalName() || name == folderLockName() || isTemporaryName(name)
                || isClaimName(name);
     });
+}
+
+bool holdsPlacementFiles(const QString &folder)
+{
+    const QString dir = ensureTrailingSeparator(folder);
+    for (const QString &name : {folderLockName(), folderJournalName()}) {
+        // A link stands there too, dangling or not.
+        const QFileInfo info(dir + name);
+        if (info.isSymLink() || info.exists())
+            return true;
+    }
+    return false;
 }
 
 int removeLeftoversBeside(const QString &folder)

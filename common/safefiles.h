@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 
 // Files written safely: each under a temporary name of our own beside its final
 // name, locked while it is written, and put in place by a rename that lasts;
@@ -124,8 +125,37 @@ bool writeFileDurably(const QString &path, QByteArrayView bytes, QString &reason
 // under a temporary name. Gives the number of temporary files removed.
 int removeLeftovers(const QString &folder);
 
+// The same for the names given alone, as a LeftoverListing found them: a name
+// that is gone by now, or no temporary file or claim of our own, is passed over.
+int removeLeftovers(const QString &folder, const QStringList &names);
+
 // The names of the temporary files that removeLeftovers() would remove.
 QStringList leftoverTemporaryFiles(const QString &folder);
+
+// The listing of a folder that removeLeftovers() makes, on a thread of its own,
+// so that a batch converts its first skins while a folder of many files is read.
+// The files this process makes there meanwhile may be listed too: they are no
+// one's leftovers, and are left out of names() by their names, never by the
+// process id they carry.
+class LeftoverListing
+{
+public:
+    explicit LeftoverListing(const QString &folder);
+    LeftoverListing(const LeftoverListing &) = delete;
+    LeftoverListing &operator=(const LeftoverListing &) = delete;
+    ~LeftoverListing();
+
+    // Waits for the listing to end: the temporary files and claims it found that
+    // this process did not make.
+    const QStringList &names();
+
+private:
+    void list();
+
+    QString mFolder;
+    QStringList mNames;
+    std::thread mThread;
+};
 
 // The folder's lock (folderLockName()), whose file is there only while it is
 // held: taken by a writer that places files into the folder or sets it right,
@@ -154,6 +184,11 @@ private:
 // dies (or while it is at work): a journal, a lock file, temporary files,
 // claims.
 bool holdsFilesOfOurs(const QString &folder);
+
+// Whether the folder's lock file or its journal is there, each looked up by its
+// name: what a writer placing files leaves when it dies placing them (or while
+// it places them), told without listing the folder.
+bool holdsPlacementFiles(const QString &folder);
 
 // The same for a writer that places no files in the folder: the folder's lock
 // is taken as a writer placing files takes it (waiting while one is at work

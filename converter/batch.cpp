@@ -256,9 +256,9 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
         return dryRunDestination(std::move(check), destination);
     if (QString reason; kind == platform::PathKind::Missing && !platform::makeFolders(destination, reason))
         return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable, reason);
-    const Settled settled = settleFolder(destination, wait);
-    check.recovered = settled.recovered;
-    check.folderUnsynced = settled.folderUnsynced;
+    check.settling = std::make_shared<FolderSettling>(destination, wait);
+    check.recovered = check.settling->settled().recovered;
+    check.folderUnsynced = check.settling->settled().folderUnsynced;
     return check;
 }
 
@@ -351,6 +351,16 @@ Placement SkinBatch::place(SkinResults &results, ConvertedSkins &group, Recovery
     return placed;
 }
 
+void SkinBatch::finishSettling(Summary &summary) const
+{
+    if (!mSettling)
+        return;
+    const Settled settled = mSettling->finish({mOnLockWait, mStop, {}});
+    summary.recovered.add(settled.recovered);
+    if (summary.folderUnsynced.isEmpty())
+        summary.folderUnsynced = settled.folderUnsynced;
+}
+
 SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
                                      const std::function<bool()> &convertNext) const
 {
@@ -372,6 +382,7 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
             mOnProgress(group.done, total);
         if (group.results.empty())
             continue;
+        finishSettling(summary);
         const Placement placed = place(results, group.results, summary.recovered);
         if (summary.folderUnsynced.isEmpty())
             summary.folderUnsynced = placed.folderUnsynced;
@@ -385,6 +396,7 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
         flushBy = Clock::now() + kFlushAfter;
         results.release(qsizetype(group.results.size()));
     }
+    finishSettling(summary);
     return summary;
 }
 

@@ -106,6 +106,10 @@ struct BatchCheck
     // What an interrupted run had left in the destination, set right first.
     Recovery recovered;
     QString folderUnsynced; // why the destination could not be synced after that
+    // The rest of setting the destination right, which the batch finishes
+    // before it places its first group (SkinBatch::setSettling()), or this
+    // when it goes.
+    std::shared_ptr<FolderSettling> settling;
 };
 
 // The import file must be readable and within the import reader's limit; the
@@ -191,6 +195,10 @@ public:
     // The budget the skins' bitmaps share; without one the batch makes its own
     // of kPixels for each run.
     void setPixelBudget(picture::PixelBudget *budget) { mBudget = budget; }
+    // The destination's settling that prepareBatch() began, finished before the
+    // first group is placed (or at the end, when none is); what it sets right
+    // goes to the summary's `recovered`.
+    void setSettling(std::shared_ptr<FolderSettling> settling) { mSettling = std::move(settling); }
     // As many pixels as one bitmap may take (256 MiB): room for a great many
     // ordinary skins at once, and what skins of huge bitmaps hold beside the
     // oldest one.
@@ -235,6 +243,7 @@ private:
     picture::PixelBudget *mBudget = nullptr;
     std::function<void()> mOnLockWait;
     ThreadStarter mStartThread;
+    std::shared_ptr<FolderSettling> mSettling;
 
     using SkinResults = OrderedResults<std::unique_ptr<ConvertedSkin>>;
     // Hands the converted skins on in order, a group at a time: placed, then
@@ -245,6 +254,7 @@ private:
     // Places a group, again alone when it ran short beside skins in
     // conversion; what it found left by interrupted runs goes to `recovered`.
     Placement place(SkinResults &results, ConvertedSkins &group, Recovery &recovered) const;
+    void finishSettling(Summary &summary) const;
 };
 
 } // namespace converter

@@ -508,13 +508,15 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     return placement;
 }
 
-Settled settleFolder(const QString &folder, const platform::LockWait &wait)
+namespace {
+
+// settleFolder() once the folder is known to hold files of ours: the left-over
+// temporary files among `names` when given, else among all the folder holds.
+Settled settleHeld(const QString &folder, const platform::LockWait &wait,
+                   const QStringList *names = nullptr)
 {
     Settled settled;
     const QString dir = common::ensureTrailingSeparator(folder);
-    // Nothing a run left, nothing to set right: the folder is not touched.
-    if (!holdsFilesOfOurs(dir))
-        return settled;
     FolderLock lock;
     QString reason;
     // A folder that cannot be locked cannot be placed into either: each skin's
@@ -526,8 +528,44 @@ Settled settleFolder(const QString &folder, const platform::LockWait &wait)
     // The files that a journal kept still names are its own.
     if (!settled.recovered.failure.isEmpty())
         return settled;
-    settled.removed = removeLeftovers(folder);
+    settled.removed = names ? common::removeLeftovers(folder, *names) : removeLeftovers(folder);
     return settled;
+}
+
+} // namespace
+
+Settled settleFolder(const QString &folder, const platform::LockWait &wait)
+{
+    // Nothing a run left, nothing to set right: the folder is not touched.
+    if (!holdsFilesOfOurs(common::ensureTrailingSeparator(folder)))
+        return {};
+    return settleHeld(folder, wait);
+}
+
+FolderSettling::FolderSettling(const QString &folder, const platform::LockWait &wait)
+    : mFolder(folder)
+    , mWait(wait)
+{
+    if (common::holdsPlacementFiles(folder))
+        mSettled = settleHeld(folder, wait);
+    else
+        mListing = std::make_unique<common::LeftoverListing>(folder);
+}
+
+FolderSettling::~FolderSettling()
+{
+    finish(mWait);
+}
+
+Settled FolderSettling::finish(const platform::LockWait &wait)
+{
+    if (!mListing)
+        return {};
+    const QStringList names = mListing->names();
+    mListing.reset();
+    if (names.isEmpty())
+        return {};
+    return settleHeld(mFolder, wait, &names);
 }
 
 } // namespace converter

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/platform/platform.h"
+#include "common/safefiles.h"
 #include "converter/outputfiles.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,5 +94,33 @@ struct Settled
 };
 // A wait for the lock that its stop ends leaves the folder as it is.
 Settled settleFolder(const QString &folder, const platform::LockWait &wait = {});
+
+// settleFolder() for a batch, which converts its first skins while a folder of
+// many files is listed: what a run that died placing files left (its journal or
+// the lock file, looked up by name) is set right at once, as settleFolder()
+// does; else the folder is listed for left-over temporary files on a thread of
+// its own, and finish() removes them, before the batch places its first group.
+class FolderSettling
+{
+public:
+    FolderSettling(const QString &folder, const platform::LockWait &wait);
+    FolderSettling(const FolderSettling &) = delete;
+    FolderSettling &operator=(const FolderSettling &) = delete;
+    // Finishes, if not done yet, waiting for the lock as the constructor's wait says.
+    ~FolderSettling();
+
+    // What was set right at once.
+    const Settled &settled() const { return mSettled; }
+    // Removes the left-over temporary files that the listing found, under the
+    // folder's lock, after setting right what a run that died since left; once.
+    // What that took, beyond settled().
+    Settled finish(const platform::LockWait &wait);
+
+private:
+    QString mFolder;
+    platform::LockWait mWait;
+    Settled mSettled;
+    std::unique_ptr<common::LeftoverListing> mListing;
+};
 
 } // namespace converter

@@ -99,6 +99,7 @@ converter::SkinBatch::Summary runBatch(const cli::Options &options,
     });
     run.setStop(lockWait.stop);
     run.setOnLockWait(lockWait.onLongWait);
+    run.setSettling(check.settling);
     const auto summary = run.run(batch);
     terminal.clearProgress();
     return summary;

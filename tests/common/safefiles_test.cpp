@@ -78,6 +78,57 @@ TEST(Leftovers, ADeadWritersFileGoesAndALiveWritersStays)
     EXPECT_EQ(readFile(final), "the archive");
 }
 
+// A listing on a thread of its own, while this process goes on making files in
+// the folder: what it makes meanwhile is never among the leftovers found, even
+// closed and unclaimed as a dead writer's file is, and a dead writer's file is.
+TEST(LeftoverListing, FilesThisProcessMakesMeanwhileAreNoLeftovers)
+{
+    QTemporaryDir dir;
+    const QString final = dir.path() + "/base.skin";
+    // Enough other files that the listing is still going while files are made.
+    for (int i = 0; i < 3000; ++i)
+        writeFile(dir.path() + QString("/other%1.bmp").arg(i), "");
+    const QString dead = leaveDeadTemporaryFile(final, "died before its rename");
+    ASSERT_FALSE(dead.isEmpty());
+    QStringList made;
+    {
+        common::LeftoverListing listing(dir.path());
+        for (int i = 0; i < 40; ++i) {
+            QFile file;
+            QString reason;
+            ASSERT_TRUE(common::createTemporaryFile(file, final, reason)) << reason.toStdString();
+            made << QFileInfo(file.fileName()).fileName();
+        }
+        const QStringList names = listing.names();
+        EXPECT_TRUE(names.contains(dead)) << names.join(' ').toStdString();
+        for (const QString &name : made)
+            EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        EXPECT_EQ(common::removeLeftovers(dir.path(), names), 1);
+    }
+    const QStringList left = folderFiles(dir.path());
+    EXPECT_FALSE(left.contains(dead));
+    for (const QString &name : made)
+        EXPECT_TRUE(left.contains(name)) << name.toStdString();
+    // Made once no listing is under way, they are leftovers like any other.
+    common::LeftoverListing after(dir.path());
+    EXPECT_EQ(after.names().size(), made.size());
+}
+
+// The names given are looked at alone: a leftover the listing did not name
+// stays, and a name that is gone, or is not of our pattern, is passed over.
+TEST(Leftovers, OnlyTheNamesGivenAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString final = dir.path() + "/base.skin";
+    const QString named = leaveDeadTemporaryFile(final, "one");
+    const QString notNamed = leaveDeadTemporaryFile(final, "two");
+    writeFile(dir.path() + "/base.skin", "the user's");
+    const QStringList names = {named, ".trelvane-1-0123456789abcdef.tmp", "base.skin"};
+    EXPECT_EQ(common::removeLeftovers(dir.path(), names), 1);
+    EXPECT_EQ(folderFiles(dir.path()), QStringList({notNamed, "base.skin"}));
+    EXPECT_EQ(readFile(final), "the user's");
+}
+
 // The archive's new copy, as the write-back stages it: a temporary file of our
 // pattern, locked while it is written and claimed once closed, so that a
 // removal of leftovers in the folder meanwhile keeps it.

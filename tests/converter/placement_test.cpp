@@ -6,6 +6,7 @@
 #include "converter/outputfiles.h"
 #include "converter/placement.h"
 #include "support/deadrun.h"
+#include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/refusedopens.h"
 #include "support/systemreasons.h"
@@ -200,6 +201,27 @@ TEST(Recovery, WhatCannotBeSetRightKeepsItsJournalAndStopsPlacing)
     EXPECT_EQ(settled.recovered.rolledBack, 1);
     EXPECT_TRUE(contents(dir.path()) == expectedFiles("Chrome", Left::Previous))
         << folderFiles(dir.path()).join(' ').toStdString();
+}
+
+// A batch's settling: a dead writer's file goes once finished, not while the
+// batch converts its first skins; a lock file left by a run that died placing
+// files has the folder set right at once, as settleFolder() does.
+TEST(FolderSettling, LeftoversGoWhenFinishedOrAtOnceAfterADeadPlacement)
+{
+    for (const bool lockLeft : {false, true}) {
+        SCOPED_TRACE(lockLeft ? "lock file left" : "no lock file");
+        QTemporaryDir dir;
+        const QString final = dir.path() + "/base.skin";
+        const QString dead = leaveDeadTemporaryFile(final, "died before its rename");
+        if (lockLeft)
+            writeFile(dir.path() + "/" + converter::lockFileName(), "");
+        converter::FolderSettling settling(dir.path(), {});
+        EXPECT_EQ(QFile::exists(dir.path() + "/" + dead), !lockLeft);
+        const converter::Settled finished = settling.finish({});
+        EXPECT_EQ(finished.removed, lockLeft ? 0 : 1);
+        EXPECT_TRUE(folderFiles(dir.path()).isEmpty()) << folderFiles(dir.path()).join(' ').toStdString();
+        EXPECT_EQ(settling.finish({}).removed, 0);
+    }
 }
 
 TEST(Placement, LeavesOnlyTheSets)

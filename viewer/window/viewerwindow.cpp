@@ -9,6 +9,8 @@
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QTimer>
@@ -93,6 +96,9 @@ QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
 
 // An image slot: shows a picture at its own size from the slot's top left, or
 // nothing; a double click on it, empty or not, asks for its file to be edited.
+// It takes the keyboard focus (Tab, or a click), and shows it with a mark drawn
+// along its inner edge, black dashes on white so that it shows on any bitmap;
+// the slot keeps its place and size.
 class ImageSlot : public QLabel
 {
 public:
@@ -102,6 +108,7 @@ public:
     {
         setGeometry(place);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     void setOnDoubleClick(std::function<void()> handler) { mOnDoubleClick = std::move(handler); }
@@ -129,6 +136,19 @@ protected:
             QLabel::mouseDoubleClickEvent(event);
     }
 
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(edge);
+    }
+
 private:
     QSize mStartSize;
     std::function<void()> mOnDoubleClick;
@@ -153,6 +173,8 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     buildSkinLabel();
     setUpNotices();
     setUpEditing();
+    setUpFocusOrder();
+    buildActions();
     openSkinsFolder();
     tellWaitingEdits();
     mSkinTree->setFocus();
@@ -231,7 +253,8 @@ void ViewerWindow::buildSkinLabel()
     mSkinLabel->setFont(font());
     mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setLabel(QStringLiteral("NONE"));
+    mLabelText = QStringLiteral("NONE");
+    showLabel();
 }
 
 // A notice stands in the label for a while, then the selected skin shows again.
@@ -252,6 +275,67 @@ void ViewerWindow::setUpEditing()
     };
     mTell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
+}
+
+// Tab goes from the folder tree through the slots in the order of the bitmap
+// table, the slot that shows no bitmap last, and back to the tree.
+void ViewerWindow::setUpFocusOrder()
+{
+    QWidget *previous = mSkinTree;
+    for (int i = 1; i <= kSlotCount; ++i) {
+        QWidget *slot = mSlots[i % kSlotCount];
+        setTabOrder(previous, slot);
+        previous = slot;
+    }
+}
+
+// The window's commands, each with its shortcut. Open in Editor (Enter) is
+// there while a slot has the focus, and does what a double click on it does;
+// elsewhere Enter goes to the control that has the focus.
+void ViewerWindow::buildActions()
+{
+    mOpenInEditor = new QAction(QStringLiteral("Open in Editor"), this);
+    mOpenInEditor->setObjectName(QStringLiteral("OpenInEditor"));
+    mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    mOpenInEditor->setEnabled(false);
+    connect(mOpenInEditor, &QAction::triggered, this, &ViewerWindow::editFocusedSlot);
+    connect(qApp, &QApplication::focusChanged, this, &ViewerWindow::followFocus);
+    addAction(mOpenInEditor);
+
+    mReload = new QAction(QStringLiteral("Reload"), this);
+    mReload->setObjectName(QStringLiteral("Reload"));
+    mReload->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(mReload, &QAction::triggered, this, &ViewerWindow::reloadSkin);
+    addAction(mReload);
+}
+
+int ViewerWindow::focusedSlot() const
+{
+    const auto found = std::find(mSlots.begin(), mSlots.end(), focusWidget());
+    return found == mSlots.end() ? -1 : int(found - mSlots.begin());
+}
+
+void ViewerWindow::followFocus()
+{
+    mOpenInEditor->setEnabled(focusedSlot() >= 0);
+}
+
+void ViewerWindow::editFocusedSlot()
+{
+    if (const int slot = focusedSlot(); slot >= 0)
+        editSlot(slot);
+}
+
+// The skin on show, or the one refused, is read again as it is now; before any
+// skin was shown, the folder selected in the tree. One that cannot be shown any
+// more is refused in the label, as at the start; the tree stays as it is.
+void ViewerWindow::reloadSkin()
+{
+    const QString skin = mSkinOnShow.isEmpty() ? mSkinTree->selectedPath() : mSkinOnShow;
+    if (skin.isEmpty())
+        return;
+    if (const QString why = mLoader.selectFolder(skin); !why.isEmpty())
+        showRefusal(skin, why);
 }
 
 void ViewerWindow::setEditorName(EditorName editorName)
@@ -316,6 +400,12 @@ void ViewerWindow::refuseSkin(const QString &path, const QString &why)
 {
     if (mSkinTree->indexOf(path).isValid())
         mSkinTree->setCurrentFolder(path);
+    showRefusal(path, why);
+}
+
+void ViewerWindow::showRefusal(const QString &path, const QString &why)
+{
+    mSkinOnShow = path;
     mLabelText = common::shown(common::isSkinArchive(path) || !QFileInfo(path).isDir()
                                    ? common::withoutTrailingSeparators(path)
                                    : common::ensureTrailingSeparator(path));
@@ -472,6 +562,7 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 
 void ViewerWindow::setLabel(const QString &text)
 {
+    mSkinOnShow = text;
     mLabelText = common::shown(text);
     mLabelReason.clear();
     mNoticeEnd->stop();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -80,6 +81,10 @@ public:
     // A double click on a slot: its bitmap goes to the image editor; a packed
     // skin's copy still out goes again, as it is.
     void editSlot(int index);
+    // Enter on a slot: as a double click on it.
+    void editFocusedSlot();
+    // F5: the skin on show is read again.
+    void reloadSkin();
 
     // The end of the session, or a stop request (SIGTERM, SIGHUP): the copies
     // handed out are kept as a close keeps them, without a word, for the next
@@ -98,6 +103,13 @@ private:
     void buildSkinLabel();
     void setUpNotices();
     void setUpEditing();
+    void setUpFocusOrder();
+    void buildActions();
+    // The slot that has the window's keyboard focus (kept while a menu is open);
+    // -1 when none has.
+    int focusedSlot() const;
+    void followFocus();
+    void showRefusal(const QString &path, const QString &why);
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
     void writeEditBack(const HandedOver &edit);
@@ -127,11 +139,14 @@ private:
     Tell mTell;
     EditorName mEditorName;
     QString mEditor; // the one the caption names
+    QString mSkinOnShow;  // the skin the label names, as the loader or a refusal gave it; empty for none
     QString mLabelText;   // the selected skin, or the refused one, as the label names it
     QString mLabelReason; // why the skin named is refused; empty for a selected skin
     QString mWaitingEdits; // that edits kept by an earlier run wait, for the label's tooltip
     bool mEndedQuietly = false; // by endQuietly(): nobody is there to read a word
     QTimer *mNoticeEnd;
+    QAction *mOpenInEditor;
+    QAction *mReload;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label
     QLabel *mSkinLabel;

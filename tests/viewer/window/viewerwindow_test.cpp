@@ -8,6 +8,7 @@
 #include "common/archivesource.h"
 #include "common/launch/launch.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -206,7 +207,8 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
         EXPECT_EQ(slot->geometry(), kPlaces[i]) << "slot " << i;
         EXPECT_TRUE(slot->pixmap().isNull()) << "slot " << i;
         EXPECT_TRUE(slot->toolTip().isEmpty()) << "slot " << i;
-        EXPECT_EQ(slot->focusPolicy(), Qt::NoFocus) << "slot " << i;
+        // Reached with Tab and with a click.
+        EXPECT_EQ(slot->focusPolicy(), Qt::StrongFocus) << "slot " << i;
     }
     EXPECT_EQ(frame1->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(label2->focusPolicy(), Qt::NoFocus);
@@ -1036,6 +1038,184 @@ TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
     EXPECT_EQ(told, QStringList({launchFailure, launchFailure}));
     EXPECT_EQ(started.size(), 2u);
     EXPECT_FALSE(img(1)->pixmap().isNull());
+}
+
+
+// Shows the window active, as the user has it: the keyboard goes to it.
+bool shownActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Tab goes from the tree through the slots in the order of the bitmap table, the
+// slot that shows no bitmap last, and back to the tree; Shift+Tab the other way.
+// The focused slot shows a mark inside its edge, at its place and size.
+TEST_F(ViewerWindowTest, TabReachesEverySlotInTheOrderOfTheBitmapTable)
+{
+    const QString skin = makeSkin("Tabbed");
+    window->showSkin(skin);
+    ASSERT_TRUE(shownActive(*window));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    dir1->setFocus();
+    ASSERT_TRUE(dir1->hasFocus());
+
+    QStringList order = {"Dir1"};
+    for (int i = 1; i < kSlotCount; ++i)
+        order << QStringLiteral("Img%1").arg(i);
+    order << "Img0" << "Dir1";
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        const QString from = focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), order[step]) << "Tab from " << from.toStdString();
+    }
+    for (qsizetype step = order.size() - 2; step >= 0; --step) {
+        const QString from = focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), order[step]) << "Shift+Tab from " << from.toStdString();
+    }
+
+    // The mark: on the slot's edge while it has the focus, and gone after; the
+    // bitmap inside and the slot's place stay.
+    for (const int i : {1, 15, 0}) {
+        SCOPED_TRACE(testing::Message() << "slot " << i);
+        QLabel *slot = img(i);
+        const QRect place = slot->geometry();
+        dir1->setFocus();
+        const QImage plain = slot->grab().toImage();
+        slot->setFocus();
+        ASSERT_TRUE(slot->hasFocus());
+        const QImage marked = slot->grab().toImage();
+        EXPECT_EQ(slot->geometry(), place);
+        ASSERT_EQ(marked.size(), plain.size());
+        const QPoint edge(0, 0), corner(marked.width() - 1, marked.height() - 1);
+        for (const QPoint at : {edge, corner})
+            EXPECT_TRUE(marked.pixel(at) == qRgb(255, 255, 255) || marked.pixel(at) == qRgb(0, 0, 0));
+        EXPECT_NE(marked, plain);
+        if (i != 0) {
+            const QPoint inside(marked.width() / 2, marked.height() / 2);
+            EXPECT_EQ(marked.pixel(inside), patternPixel(inside.x(), inside.y(), i));
+            EXPECT_EQ(plain.pixel(edge), patternPixel(0, 0, i));
+        }
+        dir1->setFocus();
+        EXPECT_EQ(slot->grab().toImage(), plain);
+    }
+}
+
+// Enter and the keypad's Enter on a focused slot hand the editor what a double
+// click on it hands, or say what the double click says; on the tree Enter
+// opens the folder, as a click, and no editor.
+TEST_F(ViewerWindowTest, EnterOnASlotDoesWhatADoubleClickDoes)
+{
+    const QString skin = makeSkin("Entered", {}, {"pltext.bmp"});
+    window->showSkin(skin);
+    ASSERT_TRUE(shownActive(*window));
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+    struct Outcome
+    {
+        std::vector<viewer::EditRequest> started;
+        QString label;
+        QStringList told;
+    };
+    const auto outcome = [&](const std::function<void()> &act) {
+        started.clear();
+        told.clear();
+        window->showSkin(skin);
+        act();
+        return Outcome{started, label2->text(), told};
+    };
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    // A bitmap shown, the last one, one the skin lacks, and the slot of no bitmap.
+    for (const int i : {1, 15, 13, 0}) {
+        QLabel *slot = img(i);
+        const Outcome clicked = outcome([&] { QTest::mouseDClick(slot, Qt::LeftButton, {}, QPoint(2, 2)); });
+        if (i == 1 || i == 15) {
+            ASSERT_EQ(clicked.started.size(), 1u) << "slot " << i;
+        }
+        for (const auto &key : keys) {
+            SCOPED_TRACE(testing::Message() << "slot " << i << ", " << key.name);
+            const Outcome entered = outcome([&] {
+                slot->setFocus();
+                ASSERT_TRUE(slot->hasFocus());
+                QTest::keyClick(slot, key.key, key.modifiers);
+            });
+            ASSERT_EQ(entered.started.size(), clicked.started.size());
+            for (size_t n = 0; n < entered.started.size(); ++n) {
+                EXPECT_EQ(entered.started[n].file, clicked.started[n].file);
+                EXPECT_EQ(entered.started[n].commandLine, clicked.started[n].commandLine);
+            }
+            EXPECT_EQ(entered.label, clicked.label);
+            EXPECT_EQ(entered.told, clicked.told);
+        }
+    }
+
+    // On the tree, Enter is the tree's: the folder selected is shown, no editor
+    // is started.
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    const QString other = makeSkin("Other");
+    dir1->setCurrentFolder(other);
+    ASSERT_TRUE(shownEntry(*dir1, other).isValid());
+    dir1->setFocus();
+    started.clear();
+    QTest::keyClick(dir1, Qt::Key_Return);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(window->loader().SkinPath(), other + "/");
+}
+
+// F5 reads the skin on show again as it now is: a bitmap changed on disk shows
+// changed, one gone leaves its slot; a skin gone is refused in the label with
+// its reason, and shows again once it is back. The tree stays where it is.
+TEST_F(ViewerWindowTest, ReloadReadsTheSkinOnShowAgain)
+{
+    const QString skin = makeSkin("Reloaded");
+    const QString other = makeSkin("Clicked");
+    ASSERT_TRUE(shownActive(*window));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_TRUE(dir1 && label2);
+    const auto reload = [&] { QTest::keyClick(window.get(), Qt::Key_F5); };
+
+    // Before any skin is shown: the folder selected in the tree.
+    dir1->setCurrentFolder(other);
+    reload();
+    EXPECT_EQ(window->loader().SkinPath(), other + "/");
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(other + "/"));
+
+    window->showSkin(skin);
+    dir1->setCurrentFolder(root.path());
+    writePatternBmp(skin + "/main.bmp", 40, 30, 7);
+    ASSERT_TRUE(QFile::remove(skin + "/pltext.bmp"));
+    EXPECT_EQ(img(1)->size(), kPlaces[1].size());
+    reload();
+    EXPECT_EQ(img(1)->size(), QSize(40, 30));
+    EXPECT_EQ(img(1)->grab().toImage().pixel(5, 5), patternPixel(5, 5, 7));
+    EXPECT_TRUE(img(13)->pixmap().isNull());
+    EXPECT_EQ(img(13)->accessibleName(), "pltext.bmp, missing");
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
+
+    ASSERT_TRUE(QFile::rename(skin + "/main.bmp", skin + "/main.old"));
+    reload();
+    EXPECT_TRUE(label2->text().contains("cannot be shown: it holds no main.bmp")) << label2->text().toStdString();
+    EXPECT_TRUE(label2->text().startsWith(QDir::toNativeSeparators(skin.left(3)))) << label2->text().toStdString();
+    ASSERT_TRUE(QFile::rename(skin + "/main.old", skin + "/main.bmp"));
+    reload();
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    EXPECT_EQ(img(1)->size(), QSize(40, 30));
+    EXPECT_EQ(dir1->selectedPath(), root.path());
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
 }
 
 } // namespace

@@ -123,6 +123,18 @@ QString join(const QString &folder, const QString &name)
     return ensureTrailingSeparator(folder) + name;
 }
 
+bool samePath(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    return QString::compare(withoutTrailingSeparators(QDir::cleanPath(a)),
+                            withoutTrailingSeparators(QDir::cleanPath(b)), names)
+           == 0;
+}
+
 QString lastComponent(const QString &path)
 {
     if (isDrive(path))

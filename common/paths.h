@@ -44,6 +44,12 @@ QString withoutTrailingSeparators(const QString &path);
 // The folder with a trailing separator, then the name, with no other normalisation.
 QString join(const QString &folder, const QString &name);
 
+// Whether the two paths (in the programs' notation) name the same place as the
+// system compares names: ignoring case on Windows, exactly elsewhere, and with
+// "." and ".." components and trailing separators left out. The files are not
+// looked at.
+bool samePath(const QString &a, const QString &b);
+
 // The text after the last separator; the whole text when there is none, and an
 // empty text when the path ends with a separator or is a drive ("C:").
 QString lastComponent(const QString &path);

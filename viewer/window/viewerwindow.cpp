@@ -7,11 +7,22 @@
 #include "common/platform/platform.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
+#include "common/desktop/about.h"
+#include "common/desktop/drawingarea.h"
+#include "common/desktop/drops.h"
+#include "common/desktop/recentskins.h"
 #include "common/widgets/foldertree.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -154,7 +165,14 @@ private:
     std::function<void()> mOnDoubleClick;
 };
 
-ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
+QString viewerSettingsFile()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orlenda"),
+                             QStringLiteral("orlenda"));
+    return settings.fileName();
+}
+
+ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, const QString &settingsFile, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -162,7 +180,12 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     , mLauncher(std::move(launcher))
     , mLoader(*this)
     , mNoticeEnd(new QTimer(this))
+    , mChooseSkin(common::skinDialogs(this))
+    , mOpenUrl(common::desktopOpener())
 {
+    if (!settingsFile.isEmpty())
+        mSettings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    mRecentSkins = new common::RecentSkins(mSettings.get(), this);
     setUpFace();
     // Slots are created first so that the folder tree and the frame stay on top of
     // pictures that grow past their starting sizes; among the slots, the later
@@ -174,7 +197,9 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     setUpNotices();
     setUpEditing();
     setUpFocusOrder();
-    buildActions();
+    buildMenus();
+    // The window takes the size of the menu bar and the drawing area now.
+    layout()->activate();
     openSkinsFolder();
     tellWaitingEdits();
     mSkinTree->setFocus();
@@ -200,18 +225,22 @@ void ViewerWindow::setUpFace()
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
-    setGeometry(QRect(kScreenPlace, kDrawingArea));
-    setFixedSize(kDrawingArea);
-    QPalette desktop = palette();
+    // The designed window is the drawing area; the menu bar lies above it.
+    const common::DrawingArea drawing = common::addDrawingArea(this, kDrawingArea);
+    mDrawingArea = drawing.area;
+    mMenuBar = drawing.menuBar;
+    move(kScreenPlace);
+    QPalette desktop = mDrawingArea->palette();
     desktop.setColor(QPalette::Window, kDesktopColour);
-    setPalette(desktop);
-    setAutoFillBackground(true);
+    mDrawingArea->setPalette(desktop);
+    mDrawingArea->setAutoFillBackground(true);
+    setAcceptDrops(true);
 }
 
 void ViewerWindow::buildSlots()
 {
     for (int i = 0; i < kSlotCount; ++i) {
-        auto *slot = new ImageSlot(kSlotPlaces[i], this);
+        auto *slot = new ImageSlot(kSlotPlaces[i], mDrawingArea);
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
         slot->setOnDoubleClick([this, i] { editSlot(i); });
         // Assistive technology names each slot by its bitmap.
@@ -222,11 +251,11 @@ void ViewerWindow::buildSlots()
 
 void ViewerWindow::buildSkinTree()
 {
-    mSkinTree = new common::FolderTree(this);
+    mSkinTree = new common::FolderTree(mDrawingArea);
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
     mSkinTree->setAccessibleName(QStringLiteral("Skin folders"));
     mSkinTree->setGeometry(kSkinTreePlace);
-    connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
+    connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::clickSkin);
     // Moving through the tree with the keyboard shows each skin passed, as a
     // click does.
     connect(mSkinTree, &common::FolderTree::folderReachedByKeyboard, this, &ViewerWindow::showSkin);
@@ -234,7 +263,7 @@ void ViewerWindow::buildSkinTree()
 
 void ViewerWindow::buildSkinFrame()
 {
-    mSkinFrame = new QGroupBox(this);
+    mSkinFrame = new QGroupBox(mDrawingArea);
     mSkinFrame->setObjectName(QStringLiteral("Frame1"));
     mSkinFrame->setGeometry(kSkinFramePlace);
     mEditorName = editorName;
@@ -289,24 +318,42 @@ void ViewerWindow::setUpFocusOrder()
     }
 }
 
-// The window's commands, each with its shortcut. Open in Editor (Enter) is
-// there while a slot has the focus, and does what a double click on it does;
-// elsewhere Enter goes to the control that has the focus.
-void ViewerWindow::buildActions()
+// The menu bar above the drawing area, each command with its shortcut. Open in
+// Editor (Enter) is there while a slot has the focus, and does what a double
+// click on it does; elsewhere Enter goes to the control that has the focus.
+void ViewerWindow::buildMenus()
 {
-    mOpenInEditor = new QAction(QStringLiteral("Open in Editor"), this);
+    QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(QStringLiteral("&Open Skin\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                    [this] { pickSkin(common::SkinPick::Archive); })
+        ->setObjectName(QStringLiteral("OpenSkin"));
+    file->addAction(QStringLiteral("Open Skin &Folder\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                    this, [this] { pickSkin(common::SkinPick::Folder); })
+        ->setObjectName(QStringLiteral("OpenSkinFolder"));
+    auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
+    file->addMenu(recent);
+    connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ViewerWindow::openSkin);
+    file->addSeparator();
+    QAction *reload = file->addAction(QStringLiteral("&Reload"), QKeySequence(Qt::Key_F5), this,
+                                      &ViewerWindow::reloadSkin);
+    reload->setObjectName(QStringLiteral("Reload"));
+    mOpenInEditor = file->addAction(QStringLiteral("Open in &Editor"), this, &ViewerWindow::editFocusedSlot);
     mOpenInEditor->setObjectName(QStringLiteral("OpenInEditor"));
     mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     mOpenInEditor->setEnabled(false);
-    connect(mOpenInEditor, &QAction::triggered, this, &ViewerWindow::editFocusedSlot);
     connect(qApp, &QApplication::focusChanged, this, &ViewerWindow::followFocus);
-    addAction(mOpenInEditor);
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("Quit"));
 
-    mReload = new QAction(QStringLiteral("Reload"), this);
-    mReload->setObjectName(QStringLiteral("Reload"));
-    mReload->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(mReload, &QAction::triggered, this, &ViewerWindow::reloadSkin);
-    addAction(mReload);
+    QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    help->addAction(QStringLiteral("&Manual"), QKeySequence(Qt::Key_F1), this, &ViewerWindow::openManual)
+        ->setObjectName(QStringLiteral("Manual"));
+    help->addAction(QStringLiteral("&About Orlenda"), this, [this] {
+            common::showAbout(this, QStringLiteral("Orlenda"), kAboutViewer);
+        })->setObjectName(QStringLiteral("About"));
 }
 
 int ViewerWindow::focusedSlot() const
@@ -394,6 +441,47 @@ void ViewerWindow::openSkin(const QString &path)
     mSkinTree->setCurrentFolder(path);
     if (const QString why = mLoader.selectFolder(path); !why.isEmpty())
         refuseSkin(path, why);
+    else
+        mRecentSkins->add(path);
+}
+
+// Starts in the folder that holds the skin on show, else in the folder selected
+// in the tree.
+void ViewerWindow::pickSkin(common::SkinPick pick)
+{
+    const QString start = mSkinOnShow.isEmpty()
+                              ? mSkinTree->selectedPath()
+                              : QFileInfo(common::withoutTrailingSeparators(mSkinOnShow)).absolutePath();
+    if (const QString picked = mChooseSkin(pick, start); !picked.isEmpty())
+        openSkin(picked);
+}
+
+void ViewerWindow::openManual()
+{
+    const QString problem =
+        common::openManual(QCoreApplication::applicationDirPath(), QStringLiteral("orlenda"), mOpenUrl);
+    if (!problem.isEmpty())
+        mTell(problem);
+}
+
+// Anything may be dragged in: what is no skin is refused with its reason once
+// dropped.
+void ViewerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ViewerWindow::dropEvent(QDropEvent *event)
+{
+    const common::Dropped dropped = common::whatIsDropped(event->mimeData()->urls(), false);
+    if (dropped.kind != common::Dropped::Kind::Skin) {
+        event->ignore();
+        mTell(dropped.refusal);
+        return;
+    }
+    event->acceptProposedAction();
+    openSkin(dropped.path);
 }
 
 void ViewerWindow::refuseSkin(const QString &path, const QString &why)
@@ -417,6 +505,12 @@ void ViewerWindow::showRefusal(const QString &path, const QString &why)
 void ViewerWindow::showSkin(const QString &path)
 {
     mLoader.selectFolder(path);
+}
+
+void ViewerWindow::clickSkin(const QString &path)
+{
+    if (mLoader.selectFolder(path).isEmpty())
+        mRecentSkins->add(path);
 }
 
 void ViewerWindow::editSlot(int index)

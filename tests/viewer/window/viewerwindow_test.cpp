@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,7 +116,8 @@ protected:
     void openWindow()
     {
         window.reset();
-        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure));
+        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure),
+                                                        state.filePath("orlenda.ini"));
         window->setAsk([this](const QString &question) {
             asked << question;
             return answer;
@@ -132,6 +134,8 @@ protected:
         return found;
     }
     QLabel *img(int i) const { return control<QLabel>(QStringLiteral("Img%1").arg(i)); }
+    // The designed window, under the menu bar, as the user sees it.
+    QWidget *area() const { return control<QWidget>("DrawingArea"); }
 
     // Shows the window with its tree (Dir1) opened on the folder, selected; null,
     // the test failed, when it cannot be.
@@ -181,9 +185,20 @@ protected:
 TEST_F(ViewerWindowTest, StartsAsDesigned)
 {
     EXPECT_EQ(window->windowTitle(), "Orlenda V1.0");
-    EXPECT_EQ(window->geometry(), QRect(17, 36, 739, 551));
-    EXPECT_EQ(window->minimumSize(), QSize(739, 551));
-    EXPECT_EQ(window->maximumSize(), QSize(739, 551));
+    EXPECT_EQ(window->objectName(), "ViewerWindow");
+    // The designed window is the drawing area, at its size under the menu bar;
+    // the window holds the two and cannot be resized.
+    QWidget *drawing = area();
+    auto *menuBar = control<QMenuBar>("MenuBar");
+    ASSERT_TRUE(drawing && menuBar);
+    EXPECT_EQ(drawing->parentWidget(), window.get());
+    EXPECT_EQ(drawing->size(), QSize(739, 551));
+    EXPECT_GT(menuBar->height(), 0);
+    EXPECT_EQ(menuBar->geometry(), QRect(0, 0, 739, menuBar->height()));
+    EXPECT_EQ(drawing->pos(), QPoint(0, menuBar->height()));
+    EXPECT_EQ(window->geometry(), QRect(17, 36, 739, 551 + menuBar->height()));
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -192,6 +207,8 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     auto *frame1 = control<QGroupBox>("Frame1");
     auto *label2 = control<QLabel>("Label2");
     ASSERT_TRUE(dir1 && frame1 && label2);
+    EXPECT_EQ(dir1->parentWidget(), drawing);
+    EXPECT_EQ(frame1->parentWidget(), drawing);
     EXPECT_EQ(dir1->geometry(), QRect(2, 3, 136, 306));
     EXPECT_EQ(frame1->geometry(), QRect(4, 511, 302, 36));
     EXPECT_EQ(frame1->title(), "Selected Skin  (Double-click image to edit in MS Paint)");
@@ -204,6 +221,7 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     for (int i = 0; i < kSlotCount; ++i) {
         QLabel *slot = img(i);
         ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->parentWidget(), drawing) << "slot " << i;
         EXPECT_EQ(slot->geometry(), kPlaces[i]) << "slot " << i;
         EXPECT_TRUE(slot->pixmap().isNull()) << "slot " << i;
         EXPECT_TRUE(slot->toolTip().isEmpty()) << "slot " << i;
@@ -215,7 +233,7 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     EXPECT_NE(dir1->focusPolicy(), Qt::NoFocus);
 
     // The desktop colour where nothing is shown, the scroll-bar colour in the frame.
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(700, 520)), viewer::kDesktopColour);
     EXPECT_EQ(QColor(shot.pixel(kPlaces[1].center())), viewer::kDesktopColour);
     EXPECT_EQ(QColor(shot.pixel(4 + 299, 511 + 2)), viewer::kScrollBarColour);
@@ -291,7 +309,7 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
 
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
     EXPECT_EQ(window->loader().SkinPath(), skin + "/");
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     for (int i = 1; i < kSlotCount; ++i) {
         SCOPED_TRACE(testing::Message() << "slot " << i);
         const QRect place = kPlaces[i];
@@ -404,7 +422,7 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     window->showSkin(first);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(300, 130)));
     EXPECT_EQ(img(13)->geometry(), QRect(kPlaces[13].topLeft(), QSize(20, 10)));
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     EXPECT_EQ(shot.pixel(kPlaces[1].topLeft() + QPoint(299, 129)), patternPixel(299, 129, 1));
 
     window->showSkin(second);
@@ -483,14 +501,14 @@ TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMome
     const QString broken = root.path() + "/broken.wsz";
     writeFile(broken, "not an archive");
     window->showSkin(skin);
-    const QImage before = window->grab().toImage();
+    const QImage before = area()->grab().toImage();
     window->showSkin(broken);
     QLabel *label2 = control<QLabel>("Label2");
     const QString notice = "broken.wsz could not be read: it is not a zip archive, or it is cut short or damaged";
     EXPECT_EQ(label2->toolTip(), notice);
     EXPECT_TRUE(notice.startsWith(label2->text().left(20)));
     // The slots are as they were; the label names the skin on show again.
-    const QImage after = window->grab().toImage();
+    const QImage after = area()->grab().toImage();
     EXPECT_EQ(after.copy(0, 0, 739, 500), before.copy(0, 0, 739, 500));
     EXPECT_TRUE(QTest::qWaitFor([&] { return label2->toolTip() == QDir::toNativeSeparators(skin + "/"); }, 10000));
 }

@@ -6,6 +6,8 @@
 #include "support/windowsprograms.h"
 
 #include "common/archivesource.h"
+#include "common/desktop/skinpicker.h"
+#include "common/paths.h"
 #include "common/launch/launch.h"
 
 #include <QApplication>
@@ -16,6 +18,11 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1234,6 +1241,280 @@ TEST_F(ViewerWindowTest, ReloadReadsTheSkinOnShowAgain)
     EXPECT_EQ(img(1)->size(), QSize(40, 30));
     EXPECT_EQ(dir1->selectedPath(), root.path());
     EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+}
+
+
+// The menu entry of that name in that menu of the window; null, the test
+// failed, when there is none.
+QAction *menuEntry(QWidget &window, const char *menu, const char *name)
+{
+    auto *found = window.findChild<QMenu *>(QLatin1String(menu));
+    if (!found) {
+        ADD_FAILURE() << "no menu " << menu;
+        return nullptr;
+    }
+    for (QAction *action : found->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    ADD_FAILURE() << "no entry " << name << " in " << menu;
+    return nullptr;
+}
+
+// Each entry of the menu bar, reached by its shortcut and from its menu, does
+// what it says: Open Skin and Open Skin Folder ask the dialog for their kind
+// and show what it picks (a skin it picks not, nothing), Reload reads the
+// skin again, Open in Editor hands the focused slot to the editor, Manual opens
+// the viewer's manual, About names the program, its version and licence, and
+// Quit closes the window as its close button does.
+TEST_F(ViewerWindowTest, TheMenuEntriesAndTheirShortcutsDoWhatTheySay)
+{
+    const QString folderSkin = makeSkin("Picked");
+    const QString packed = root.path() + "/Packed.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    std::vector<std::pair<common::SkinPick, QString>> asked;
+    QString pick;
+    window->setChooseSkin([&](common::SkinPick kind, const QString &start) {
+        asked.emplace_back(kind, start);
+        return pick;
+    });
+    std::vector<QUrl> opened;
+    window->setOpenUrl([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+
+    enum Way { ByShortcut, FromMenu };
+    struct Case
+    {
+        const char *name;
+        const char *menu;
+        const char *entry;
+        QString text;
+        QKeySequence shortcut;
+        std::function<void()> before;
+        std::function<void()> check;
+    };
+    const auto shows = [&](const QString &skinPath, const QString &labelTip) {
+        EXPECT_EQ(window->loader().SkinPath(), skinPath);
+        EXPECT_EQ(label2->toolTip(), labelTip);
+    };
+    const Case cases[] = {
+        {"Open Skin", "FileMenu", "OpenSkin", "&Open Skin\u2026", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [&] { pick = packed; },
+         [&] {
+             ASSERT_EQ(asked.size(), 1u);
+             EXPECT_EQ(asked[0].first, common::SkinPick::Archive);
+             shows(packed + "/", QDir::toNativeSeparators(packed));
+             EXPECT_EQ(img(1)->size(), QSize(30, 20));
+         }},
+        {"Open Skin Folder", "FileMenu", "OpenSkinFolder", "Open Skin &Folder\u2026",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [&] { pick = folderSkin; },
+         [&] {
+             ASSERT_EQ(asked.size(), 1u);
+             EXPECT_EQ(asked[0].first, common::SkinPick::Folder);
+             // It starts beside the skin on show.
+             EXPECT_EQ(asked[0].second, root.path());
+             shows(folderSkin + "/", QDir::toNativeSeparators(folderSkin + "/"));
+         }},
+        {"Open Skin, none picked", "FileMenu", "OpenSkin", "&Open Skin\u2026", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [&] { pick.clear(); },
+         [&] {
+             EXPECT_EQ(asked.size(), 1u);
+             shows(folderSkin + "/", QDir::toNativeSeparators(folderSkin + "/"));
+         }},
+        {"Reload", "FileMenu", "Reload", "&Reload", QKeySequence(Qt::Key_F5),
+         [&] { writePatternBmp(folderSkin + "/main.bmp", 50, 40, 3); },
+         [&] {
+             EXPECT_EQ(img(1)->size(), QSize(50, 40));
+             EXPECT_TRUE(asked.empty());
+         }},
+        {"Open in Editor", "FileMenu", "OpenInEditor", "Open in &Editor", QKeySequence(Qt::Key_Return),
+         [&] { img(2)->setFocus(); },
+         [&] {
+             ASSERT_EQ(started.size(), 1u);
+             EXPECT_EQ(started[0].file, folderSkin + "/" + window->loader().BmpFile(2));
+         }},
+        {"Manual", "HelpMenu", "Manual", "&Manual", QKeySequence(Qt::Key_F1), {},
+         [&] {
+             // Looked for beside the program, then with the package's documents:
+             // opened where found, else told where it was looked for.
+             const bool found = !opened.empty();
+             if (found) {
+                 ASSERT_EQ(opened.size(), 1u);
+                 EXPECT_TRUE(opened[0].toLocalFile().endsWith("/orlenda.html")) << opened[0].toString().toStdString();
+                 EXPECT_TRUE(told.isEmpty());
+             } else {
+                 ASSERT_EQ(told.size(), 1);
+                 EXPECT_TRUE(told[0].startsWith("The manual was not found")) << told[0].toStdString();
+                 EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators("manual/orlenda.html")));
+             }
+         }},
+        {"About", "HelpMenu", "About", "&About Orlenda", QKeySequence(), {},
+         [&] {
+             auto *about = window->findChild<QMessageBox *>("About");
+             ASSERT_NE(about, nullptr);
+             EXPECT_EQ(about->windowTitle(), "About Orlenda");
+             EXPECT_TRUE(about->text().startsWith("Orlenda 1.0\n")) << about->text().toStdString();
+             EXPECT_TRUE(about->text().contains("Released under the MIT")) << about->text().toStdString();
+             about->close();
+         }},
+        {"Quit", "FileMenu", "Quit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), {},
+         [&] { EXPECT_FALSE(window->isVisible()); }},
+    };
+    for (const Way way : {ByShortcut, FromMenu}) {
+        window->showSkin(folderSkin);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (way == ByShortcut ? ", by its shortcut" : ", from its menu"));
+            ASSERT_TRUE(shownActive(*window));
+            QAction *entry = menuEntry(*window, c.menu, c.entry);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->text(), c.text);
+            EXPECT_EQ(entry->shortcut(), c.shortcut);
+            asked.clear();
+            opened.clear();
+            started.clear();
+            told.clear();
+            if (c.before)
+                c.before();
+            if (way == FromMenu || c.shortcut.isEmpty())
+                entry->trigger();
+            else
+                QTest::keyClick(QApplication::focusWidget(), c.shortcut[0].key(), c.shortcut[0].keyboardModifiers());
+            c.check();
+        }
+    }
+}
+
+// Open in Editor is there while a slot has the focus, whether it shows a bitmap
+// or not (Enter says then why nothing opens, as a double click does); with the
+// focus elsewhere it is not, and Enter is that control's.
+TEST_F(ViewerWindowTest, OpenInEditorIsThereWhileASlotHasTheFocus)
+{
+    window->showSkin(makeSkin("Focused", {}, {"pltext.bmp"}));
+    ASSERT_TRUE(shownActive(*window));
+    QAction *entry = menuEntry(*window, "FileMenu", "OpenInEditor");
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_TRUE(entry && dir1);
+    EXPECT_EQ(entry->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}));
+    const struct
+    {
+        const char *name;
+        QWidget *focus;
+        bool there;
+    } steps[] = {
+        {"the tree", dir1, false},     {"a bitmap", img(1), true},  {"a missing bitmap", img(13), true},
+        {"the slot of no bitmap", img(0), true}, {"the tree again", dir1, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.focus->setFocus();
+        ASSERT_TRUE(step.focus->hasFocus());
+        EXPECT_EQ(entry->isEnabled(), step.there);
+    }
+}
+
+// Every skin opened (from the dialog, dropped, named at the start) or clicked
+// and shown goes first into Recent Skins, which opens it again, and which a
+// later window lists too; one that shows nothing does not, nor a skin passed
+// with the keyboard.
+TEST_F(ViewerWindowTest, RecentSkinsListTheSkinsShownNewestFirst)
+{
+    const QString first = makeSkin("First");
+    const QString second = makeSkin("Second");
+    const QString notASkin = root.path() + "/Empty";
+    writeFile(notASkin + "/readme.txt", "no bitmaps here");
+    window->openSkin(first);
+    window->openSkin(notASkin);
+    window->showSkin(second); // as a keyboard move shows it
+    auto *dir1 = shownTreeOn(second);
+    ASSERT_NE(dir1, nullptr);
+    ASSERT_TRUE(clickEntry(*dir1, second));
+
+    const auto listed = [this] {
+        QStringList paths;
+        auto *recent = window->findChild<QMenu *>("RecentSkins");
+        EXPECT_NE(recent, nullptr);
+        if (!recent)
+            return paths;
+        for (QAction *action : recent->actions())
+            if (action->data().isValid())
+                paths << action->data().toString();
+        return paths;
+    };
+    EXPECT_EQ(listed(), QStringList({second, first}));
+
+    // Chosen from the menu, it is shown and comes first.
+    auto *recent = window->findChild<QMenu *>("RecentSkins");
+    ASSERT_NE(recent, nullptr);
+    QAction *firstEntry = nullptr;
+    for (QAction *action : recent->actions())
+        if (action->data().toString() == first)
+            firstEntry = action;
+    ASSERT_NE(firstEntry, nullptr);
+    firstEntry->trigger();
+    EXPECT_EQ(window->loader().SkinPath(), first + "/");
+    EXPECT_EQ(listed(), QStringList({first, second}));
+
+    openWindow();
+    EXPECT_EQ(listed(), QStringList({first, second}));
+}
+
+// A skin folder or archive dropped on the window is opened as Open Skin opens
+// it; anything else, or several things at once, is refused with its reason and
+// leaves the skin on show.
+TEST_F(ViewerWindowTest, ADroppedSkinIsOpenedAndAnythingElseRefused)
+{
+    const QString folder = makeSkin("Dropped");
+    const QString packed = root.path() + "/Dropped.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    const QString text = root.path() + "/notes.txt";
+    writeFile(text, "no skin");
+    ASSERT_TRUE(shownActive(*window));
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+    const struct
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool accepted;
+        QString skinPath; // what is on show after
+        QString refusal;  // the start of what is told
+    } cases[] = {
+        {"a skin folder", {QUrl::fromLocalFile(folder)}, true, folder + "/", {}},
+        {"a skin archive", {QUrl::fromLocalFile(packed)}, true, packed + "/", {}},
+        {"a text file", {QUrl::fromLocalFile(text)}, false, packed + "/",
+         QDir::toNativeSeparators(text) + " is not a skin (a folder, or an archive ending in .wsz"},
+        {"two skins", {QUrl::fromLocalFile(folder), QUrl::fromLocalFile(packed)}, false, packed + "/",
+         "2 things were dropped; drop one, a skin, at a time."},
+        {"a web address", {QUrl("https://example.org/skin.wsz")}, false, packed + "/",
+         "https://example.org/skin.wsz is not a file on this computer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        QMimeData data;
+        data.setUrls(c.urls);
+        const QPoint at = area()->mapTo(window.get(), QPoint(700, 400));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(window->loader().SkinPath(), c.skinPath);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+            EXPECT_EQ(window->findChild<QMenu *>("RecentSkins")->actions().first()->data().toString(),
+                      common::withoutTrailingSeparators(c.skinPath));
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(c.refusal)) << told[0].toStdString();
+        }
+    }
+    // What is not a skin shows in the label as nothing else either.
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(packed));
 }
 
 } // namespace

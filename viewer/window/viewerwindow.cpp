@@ -340,9 +340,10 @@ void ViewerWindow::buildMenus()
     reload->setObjectName(QStringLiteral("Reload"));
     mOpenInEditor = file->addAction(QStringLiteral("Open in &Editor"), this, &ViewerWindow::editFocusedSlot);
     mOpenInEditor->setObjectName(QStringLiteral("OpenInEditor"));
-    mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // The menu names the first: "Enter", as the key is called.
+    mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     mOpenInEditor->setEnabled(false);
-    connect(qApp, &QApplication::focusChanged, this, &ViewerWindow::followFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
         ->setObjectName(QStringLiteral("Quit"));
@@ -356,21 +357,22 @@ void ViewerWindow::buildMenus()
         })->setObjectName(QStringLiteral("About"));
 }
 
-int ViewerWindow::focusedSlot() const
+// The menu bar takes the focus while it is worked with the keyboard, and gives
+// it back after, as a dialog or another window does: the slot that had the
+// focus stays the one Open in Editor opens.
+void ViewerWindow::followFocus(QWidget *now)
 {
-    const auto found = std::find(mSlots.begin(), mSlots.end(), focusWidget());
-    return found == mSlots.end() ? -1 : int(found - mSlots.begin());
-}
-
-void ViewerWindow::followFocus()
-{
-    mOpenInEditor->setEnabled(focusedSlot() >= 0);
+    if (!now || now->window() != this || now == mMenuBar)
+        return;
+    const auto found = std::find(mSlots.begin(), mSlots.end(), now);
+    mFocusedSlot = found == mSlots.end() ? -1 : int(found - mSlots.begin());
+    mOpenInEditor->setEnabled(mFocusedSlot >= 0);
 }
 
 void ViewerWindow::editFocusedSlot()
 {
-    if (const int slot = focusedSlot(); slot >= 0)
-        editSlot(slot);
+    if (mFocusedSlot >= 0)
+        editSlot(mFocusedSlot);
 }
 
 // The skin on show, or the one refused, is read again as it is now; before any

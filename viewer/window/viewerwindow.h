@@ -131,10 +131,7 @@ private:
     void buildMenus();
     void pickSkin(common::SkinPick pick);
     void openManual();
-    // The slot that has the window's keyboard focus (kept while a menu is open);
-    // -1 when none has.
-    int focusedSlot() const;
-    void followFocus();
+    void followFocus(QWidget *now);
     void showRefusal(const QString &path, const QString &why);
     void openSkinsFolder();
     void slotEdited(const HandedOver &edit);
@@ -178,6 +175,7 @@ private:
     QWidget *mDrawingArea;
     QMenuBar *mMenuBar;
     QAction *mOpenInEditor;
+    int mFocusedSlot = -1; // the slot with the keyboard focus, for Open in Editor; -1 for none
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label
     QLabel *mSkinLabel;

@@ -1330,7 +1330,7 @@ TEST_F(ViewerWindowTest, TheMenuEntriesAndTheirShortcutsDoWhatTheySay)
              EXPECT_EQ(img(1)->size(), QSize(50, 40));
              EXPECT_TRUE(asked.empty());
          }},
-        {"Open in Editor", "FileMenu", "OpenInEditor", "Open in &Editor", QKeySequence(Qt::Key_Return),
+        {"Open in Editor", "FileMenu", "OpenInEditor", "Open in &Editor", QKeySequence(Qt::Key_Enter),
          [&] { img(2)->setFocus(); },
          [&] {
              ASSERT_EQ(started.size(), 1u);
@@ -1397,7 +1397,7 @@ TEST_F(ViewerWindowTest, OpenInEditorIsThereWhileASlotHasTheFocus)
     QAction *entry = menuEntry(*window, "FileMenu", "OpenInEditor");
     auto *dir1 = control<common::FolderTree>("Dir1");
     ASSERT_TRUE(entry && dir1);
-    EXPECT_EQ(entry->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}));
+    EXPECT_EQ(entry->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}));
     const struct
     {
         const char *name;
@@ -1413,6 +1413,19 @@ TEST_F(ViewerWindowTest, OpenInEditorIsThereWhileASlotHasTheFocus)
         ASSERT_TRUE(step.focus->hasFocus());
         EXPECT_EQ(entry->isEnabled(), step.there);
     }
+
+    // The menu bar takes the focus while it is worked with the keyboard: the
+    // slot that had it stays the one opened.
+    img(2)->setFocus();
+    auto *menuBar = control<QMenuBar>("MenuBar");
+    ASSERT_NE(menuBar, nullptr);
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(menuBar->hasFocus());
+    EXPECT_TRUE(entry->isEnabled());
+    started.clear();
+    entry->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(QFileInfo(started[0].file).fileName(), window->loader().BmpFile(2));
 }
 
 // Every skin opened (from the dialog, dropped, named at the start) or clicked

@@ -343,7 +343,8 @@ void ViewerWindow::buildMenus()
     // The menu names the first: "Enter", as the key is called.
     mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     mOpenInEditor->setEnabled(false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    mFollowingFocus =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
         ->setObjectName(QStringLiteral("Quit"));
@@ -430,6 +431,9 @@ void ViewerWindow::showEditor(const QString &editor)
 // A window that goes without being closed keeps the copies handed out too.
 ViewerWindow::~ViewerWindow()
 {
+    // The controls going with the window move the focus, and the window is no
+    // viewer any more by then.
+    disconnect(mFollowingFocus);
     removeUnpackedCopies();
 }
 

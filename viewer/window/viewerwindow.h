@@ -16,9 +16,9 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMenuBar;
 class QSettings;
-class QLabel;
 class QTimer;
 
 namespace common {
@@ -51,7 +51,8 @@ inline const QString kAboutViewer = QStringLiteral(
 QString viewerSettingsFile();
 
 // The skin viewer: a folder tree, the fifteen bitmaps of the selected skin at
-// their places, and the selected skin's folder at the bottom.
+// their places, and the selected skin's folder at the bottom, in a drawing area
+// of the designed size under the menu bar.
 class ViewerWindow : public QWidget, private SkinDisplay
 {
     Q_OBJECT
@@ -176,6 +177,7 @@ private:
     QMenuBar *mMenuBar;
     QAction *mOpenInEditor;
     int mFocusedSlot = -1; // the slot with the keyboard focus, for Open in Editor; -1 for none
+    QMetaObject::Connection mFollowingFocus;
     common::FolderTree *mSkinTree;
     QGroupBox *mSkinFrame; // "Selected Skin", around the label
     QLabel *mSkinLabel;

@@ -69,7 +69,8 @@ inline std::unique_ptr<QWidget> makeWindow(Window window)
         return std::make_unique<converter::ConverterWindow>(
             programFolder(), common::defaultSkinsFolder(programFolder()));
     case Window::Orlenda:
-        return std::make_unique<viewer::ViewerWindow>();
+        return std::make_unique<viewer::ViewerWindow>(std::make_unique<viewer::DesktopLauncher>(),
+                                                      viewer::viewerSettingsFile());
     }
     return nullptr;
 }

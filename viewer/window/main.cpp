@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     if (launch.action == common::Launch::Action::UsageError)
         return kUsageError;
 
-    viewer::ViewerWindow window;
+    viewer::ViewerWindow window(std::make_unique<viewer::DesktopLauncher>(), viewer::viewerSettingsFile());
     // Copies of the viewer come up apart, rather than one hiding another at the
     // window's designed place.
     const common::WindowPlace place(common::windowPlacesFolder(), kProgram, window.geometry().topLeft(),

@@ -7,9 +7,22 @@
 #include "common/platform/platform.h"
 #include "common/paths.h"
 #include "common/widgets/fittingfont.h"
+#include "common/desktop/about.h"
+#include "common/desktop/drawingarea.h"
+#include "common/desktop/drops.h"
+#include "common/desktop/recentskins.h"
 #include "common/widgets/foldertree.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +33,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QTimer>
@@ -93,6 +107,9 @@ QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
 
 // An image slot: shows a picture at its own size from the slot's top left, or
 // nothing; a double click on it, empty or not, asks for its file to be edited.
+// It takes the keyboard focus (Tab, or a click), and shows it with a mark drawn
+// along its inner edge, black dashes on white so that it shows on any bitmap;
+// the slot keeps its place and size.
 class ImageSlot : public QLabel
 {
 public:
@@ -102,6 +119,7 @@ public:
     {
         setGeometry(place);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     void setOnDoubleClick(std::function<void()> handler) { mOnDoubleClick = std::move(handler); }
@@ -129,12 +147,32 @@ protected:
             QLabel::mouseDoubleClickEvent(event);
     }
 
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        const QRect edge = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(edge);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(edge);
+    }
+
 private:
     QSize mStartSize;
     std::function<void()> mOnDoubleClick;
 };
 
-ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
+QString viewerSettingsFile()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("orlenda"),
+                             QStringLiteral("orlenda"));
+    return settings.fileName();
+}
+
+ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, const QString &settingsFile, QWidget *parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -142,7 +180,12 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     , mLauncher(std::move(launcher))
     , mLoader(*this)
     , mNoticeEnd(new QTimer(this))
+    , mChooseSkin(common::skinDialogs(this))
+    , mOpenUrl(common::desktopOpener())
 {
+    if (!settingsFile.isEmpty())
+        mSettings = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    mRecentSkins = new common::RecentSkins(mSettings.get(), this);
     setUpFace();
     // Slots are created first so that the folder tree and the frame stay on top of
     // pictures that grow past their starting sizes; among the slots, the later
@@ -153,6 +196,10 @@ ViewerWindow::ViewerWindow(std::unique_ptr<Launcher> launcher, QWidget *parent)
     buildSkinLabel();
     setUpNotices();
     setUpEditing();
+    setUpFocusOrder();
+    buildMenus();
+    // The window takes the size of the menu bar and the drawing area now.
+    layout()->activate();
     openSkinsFolder();
     tellWaitingEdits();
     mSkinTree->setFocus();
@@ -178,18 +225,22 @@ void ViewerWindow::setUpFace()
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
     setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
-    setGeometry(QRect(kScreenPlace, kDrawingArea));
-    setFixedSize(kDrawingArea);
-    QPalette desktop = palette();
+    // The designed window is the drawing area; the menu bar lies above it.
+    const common::DrawingArea drawing = common::addDrawingArea(this, kDrawingArea);
+    mDrawingArea = drawing.area;
+    mMenuBar = drawing.menuBar;
+    move(kScreenPlace);
+    QPalette desktop = mDrawingArea->palette();
     desktop.setColor(QPalette::Window, kDesktopColour);
-    setPalette(desktop);
-    setAutoFillBackground(true);
+    mDrawingArea->setPalette(desktop);
+    mDrawingArea->setAutoFillBackground(true);
+    setAcceptDrops(true);
 }
 
 void ViewerWindow::buildSlots()
 {
     for (int i = 0; i < kSlotCount; ++i) {
-        auto *slot = new ImageSlot(kSlotPlaces[i], this);
+        auto *slot = new ImageSlot(kSlotPlaces[i], mDrawingArea);
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
         slot->setOnDoubleClick([this, i] { editSlot(i); });
         // Assistive technology names each slot by its bitmap.
@@ -200,11 +251,11 @@ void ViewerWindow::buildSlots()
 
 void ViewerWindow::buildSkinTree()
 {
-    mSkinTree = new common::FolderTree(this);
+    mSkinTree = new common::FolderTree(mDrawingArea);
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
     mSkinTree->setAccessibleName(QStringLiteral("Skin folders"));
     mSkinTree->setGeometry(kSkinTreePlace);
-    connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::showSkin);
+    connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::clickSkin);
     // Moving through the tree with the keyboard shows each skin passed, as a
     // click does.
     connect(mSkinTree, &common::FolderTree::folderReachedByKeyboard, this, &ViewerWindow::showSkin);
@@ -212,7 +263,7 @@ void ViewerWindow::buildSkinTree()
 
 void ViewerWindow::buildSkinFrame()
 {
-    mSkinFrame = new QGroupBox(this);
+    mSkinFrame = new QGroupBox(mDrawingArea);
     mSkinFrame->setObjectName(QStringLiteral("Frame1"));
     mSkinFrame->setGeometry(kSkinFramePlace);
     mEditorName = editorName;
@@ -231,7 +282,8 @@ void ViewerWindow::buildSkinLabel()
     mSkinLabel->setFont(font());
     mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setLabel(QStringLiteral("NONE"));
+    mLabelText = QStringLiteral("NONE");
+    showLabel();
 }
 
 // A notice stands in the label for a while, then the selected skin shows again.
@@ -252,6 +304,88 @@ void ViewerWindow::setUpEditing()
     };
     mTell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     connect(&mEdits, &EditWatch::changed, this, &ViewerWindow::slotEdited);
+}
+
+// Tab goes from the folder tree through the slots in the order of the bitmap
+// table, the slot that shows no bitmap last, and back to the tree.
+void ViewerWindow::setUpFocusOrder()
+{
+    QWidget *previous = mSkinTree;
+    for (int i = 1; i <= kSlotCount; ++i) {
+        QWidget *slot = mSlots[i % kSlotCount];
+        setTabOrder(previous, slot);
+        previous = slot;
+    }
+}
+
+// The menu bar above the drawing area, each command with its shortcut. Open in
+// Editor (Enter) is there while a slot has the focus, and does what a double
+// click on it does; elsewhere Enter goes to the control that has the focus.
+void ViewerWindow::buildMenus()
+{
+    QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    file->addAction(QStringLiteral("&Open Skin\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+                    [this] { pickSkin(common::SkinPick::Archive); })
+        ->setObjectName(QStringLiteral("OpenSkin"));
+    file->addAction(QStringLiteral("Open Skin &Folder\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                    this, [this] { pickSkin(common::SkinPick::Folder); })
+        ->setObjectName(QStringLiteral("OpenSkinFolder"));
+    auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
+    file->addMenu(recent);
+    connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ViewerWindow::openSkin);
+    file->addSeparator();
+    QAction *reload = file->addAction(QStringLiteral("&Reload"), QKeySequence(Qt::Key_F5), this,
+                                      &ViewerWindow::reloadSkin);
+    reload->setObjectName(QStringLiteral("Reload"));
+    mOpenInEditor = file->addAction(QStringLiteral("Open in &Editor"), this, &ViewerWindow::editFocusedSlot);
+    mOpenInEditor->setObjectName(QStringLiteral("OpenInEditor"));
+    // The menu names the first: "Enter", as the key is called.
+    mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    mOpenInEditor->setEnabled(false);
+    mFollowingFocus =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
+        ->setObjectName(QStringLiteral("Quit"));
+
+    QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    help->addAction(QStringLiteral("&Manual"), QKeySequence(Qt::Key_F1), this, &ViewerWindow::openManual)
+        ->setObjectName(QStringLiteral("Manual"));
+    help->addAction(QStringLiteral("&About Orlenda"), this, [this] {
+            common::showAbout(this, QStringLiteral("Orlenda"), kAboutViewer);
+        })->setObjectName(QStringLiteral("About"));
+}
+
+// The menu bar takes the focus while it is worked with the keyboard, and gives
+// it back after, as a dialog or another window does: the slot that had the
+// focus stays the one Open in Editor opens.
+void ViewerWindow::followFocus(QWidget *now)
+{
+    if (!now || now->window() != this || now == mMenuBar)
+        return;
+    const auto found = std::find(mSlots.begin(), mSlots.end(), now);
+    mFocusedSlot = found == mSlots.end() ? -1 : int(found - mSlots.begin());
+    mOpenInEditor->setEnabled(mFocusedSlot >= 0);
+}
+
+void ViewerWindow::editFocusedSlot()
+{
+    if (mFocusedSlot >= 0)
+        editSlot(mFocusedSlot);
+}
+
+// The skin on show, or the one refused, is read again as it is now; before any
+// skin was shown, the folder selected in the tree. One that cannot be shown any
+// more is refused in the label, as at the start; the tree stays as it is.
+void ViewerWindow::reloadSkin()
+{
+    const QString skin = mSkinOnShow.isEmpty() ? mSkinTree->selectedPath() : mSkinOnShow;
+    if (skin.isEmpty())
+        return;
+    if (const QString why = mLoader.selectFolder(skin); !why.isEmpty())
+        showRefusal(skin, why);
 }
 
 void ViewerWindow::setEditorName(EditorName editorName)
@@ -297,6 +431,9 @@ void ViewerWindow::showEditor(const QString &editor)
 // A window that goes without being closed keeps the copies handed out too.
 ViewerWindow::~ViewerWindow()
 {
+    // The controls going with the window move the focus, and the window is no
+    // viewer any more by then.
+    disconnect(mFollowingFocus);
     removeUnpackedCopies();
 }
 
@@ -310,12 +447,59 @@ void ViewerWindow::openSkin(const QString &path)
     mSkinTree->setCurrentFolder(path);
     if (const QString why = mLoader.selectFolder(path); !why.isEmpty())
         refuseSkin(path, why);
+    else
+        mRecentSkins->add(path);
+}
+
+// Starts in the folder that holds the skin on show, else in the folder selected
+// in the tree.
+void ViewerWindow::pickSkin(common::SkinPick pick)
+{
+    const QString start = mSkinOnShow.isEmpty()
+                              ? mSkinTree->selectedPath()
+                              : QFileInfo(common::withoutTrailingSeparators(mSkinOnShow)).absolutePath();
+    if (const QString picked = mChooseSkin(pick, start); !picked.isEmpty())
+        openSkin(picked);
+}
+
+void ViewerWindow::openManual()
+{
+    const QString problem =
+        common::openManual(QCoreApplication::applicationDirPath(), QStringLiteral("orlenda"), mOpenUrl);
+    if (!problem.isEmpty())
+        mTell(problem);
+}
+
+// Anything may be dragged in: what is no skin is refused with its reason once
+// dropped.
+void ViewerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ViewerWindow::dropEvent(QDropEvent *event)
+{
+    const common::Dropped dropped = common::whatIsDropped(event->mimeData()->urls(), false);
+    if (dropped.kind != common::Dropped::Kind::Skin) {
+        event->ignore();
+        mTell(dropped.refusal);
+        return;
+    }
+    event->acceptProposedAction();
+    openSkin(dropped.path);
 }
 
 void ViewerWindow::refuseSkin(const QString &path, const QString &why)
 {
     if (mSkinTree->indexOf(path).isValid())
         mSkinTree->setCurrentFolder(path);
+    showRefusal(path, why);
+}
+
+void ViewerWindow::showRefusal(const QString &path, const QString &why)
+{
+    mSkinOnShow = path;
     mLabelText = common::shown(common::isSkinArchive(path) || !QFileInfo(path).isDir()
                                    ? common::withoutTrailingSeparators(path)
                                    : common::ensureTrailingSeparator(path));
@@ -327,6 +511,12 @@ void ViewerWindow::refuseSkin(const QString &path, const QString &why)
 void ViewerWindow::showSkin(const QString &path)
 {
     mLoader.selectFolder(path);
+}
+
+void ViewerWindow::clickSkin(const QString &path)
+{
+    if (mLoader.selectFolder(path).isEmpty())
+        mRecentSkins->add(path);
 }
 
 void ViewerWindow::editSlot(int index)
@@ -472,6 +662,7 @@ void ViewerWindow::setSlotToolTip(int slot, const QString &text)
 
 void ViewerWindow::setLabel(const QString &text)
 {
+    mSkinOnShow = text;
     mLabelText = common::shown(text);
     mLabelReason.clear();
     mNoticeEnd->stop();

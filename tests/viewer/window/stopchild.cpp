@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     if (argc != 3)
         return 2;
     QString handed;
-    viewer::ViewerWindow window(std::make_unique<NotingLauncher>(handed));
+    viewer::ViewerWindow window(std::make_unique<NotingLauncher>(handed), QString());
     window.setEditorName([] { return QStringLiteral("Paint"); });
     viewer::endOnStopRequests(window);
     window.showSkin(QString::fromLocal8Bit(argv[1]));

@@ -6,8 +6,11 @@
 #include "support/windowsprograms.h"
 
 #include "common/archivesource.h"
+#include "common/desktop/skinpicker.h"
+#include "common/paths.h"
 #include "common/launch/launch.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -15,6 +18,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,7 +123,8 @@ protected:
     void openWindow()
     {
         window.reset();
-        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure));
+        window = std::make_unique<viewer::ViewerWindow>(std::make_unique<RecordingLauncher>(started, launchFailure),
+                                                        state.filePath("orlenda.ini"));
         window->setAsk([this](const QString &question) {
             asked << question;
             return answer;
@@ -131,6 +141,8 @@ protected:
         return found;
     }
     QLabel *img(int i) const { return control<QLabel>(QStringLiteral("Img%1").arg(i)); }
+    // The designed window, under the menu bar, as the user sees it.
+    QWidget *area() const { return control<QWidget>("DrawingArea"); }
 
     // Shows the window with its tree (Dir1) opened on the folder, selected; null,
     // the test failed, when it cannot be.
@@ -180,9 +192,20 @@ protected:
 TEST_F(ViewerWindowTest, StartsAsDesigned)
 {
     EXPECT_EQ(window->windowTitle(), "Orlenda V1.0");
-    EXPECT_EQ(window->geometry(), QRect(17, 36, 739, 551));
-    EXPECT_EQ(window->minimumSize(), QSize(739, 551));
-    EXPECT_EQ(window->maximumSize(), QSize(739, 551));
+    EXPECT_EQ(window->objectName(), "ViewerWindow");
+    // The designed window is the drawing area, at its size under the menu bar;
+    // the window holds the two and cannot be resized.
+    QWidget *drawing = area();
+    auto *menuBar = control<QMenuBar>("MenuBar");
+    ASSERT_TRUE(drawing && menuBar);
+    EXPECT_EQ(drawing->parentWidget(), window.get());
+    EXPECT_EQ(drawing->size(), QSize(739, 551));
+    EXPECT_GT(menuBar->height(), 0);
+    EXPECT_EQ(menuBar->geometry(), QRect(0, 0, 739, menuBar->height()));
+    EXPECT_EQ(drawing->pos(), QPoint(0, menuBar->height()));
+    EXPECT_EQ(window->geometry(), QRect(17, 36, 739, 551 + menuBar->height()));
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -191,6 +214,8 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     auto *frame1 = control<QGroupBox>("Frame1");
     auto *label2 = control<QLabel>("Label2");
     ASSERT_TRUE(dir1 && frame1 && label2);
+    EXPECT_EQ(dir1->parentWidget(), drawing);
+    EXPECT_EQ(frame1->parentWidget(), drawing);
     EXPECT_EQ(dir1->geometry(), QRect(2, 3, 136, 306));
     EXPECT_EQ(frame1->geometry(), QRect(4, 511, 302, 36));
     EXPECT_EQ(frame1->title(), "Selected Skin  (Double-click image to edit in MS Paint)");
@@ -203,17 +228,19 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     for (int i = 0; i < kSlotCount; ++i) {
         QLabel *slot = img(i);
         ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->parentWidget(), drawing) << "slot " << i;
         EXPECT_EQ(slot->geometry(), kPlaces[i]) << "slot " << i;
         EXPECT_TRUE(slot->pixmap().isNull()) << "slot " << i;
         EXPECT_TRUE(slot->toolTip().isEmpty()) << "slot " << i;
-        EXPECT_EQ(slot->focusPolicy(), Qt::NoFocus) << "slot " << i;
+        // Reached with Tab and with a click.
+        EXPECT_EQ(slot->focusPolicy(), Qt::StrongFocus) << "slot " << i;
     }
     EXPECT_EQ(frame1->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(label2->focusPolicy(), Qt::NoFocus);
     EXPECT_NE(dir1->focusPolicy(), Qt::NoFocus);
 
     // The desktop colour where nothing is shown, the scroll-bar colour in the frame.
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(700, 520)), viewer::kDesktopColour);
     EXPECT_EQ(QColor(shot.pixel(kPlaces[1].center())), viewer::kDesktopColour);
     EXPECT_EQ(QColor(shot.pixel(4 + 299, 511 + 2)), viewer::kScrollBarColour);
@@ -289,7 +316,7 @@ TEST_F(ViewerWindowTest, FolderClickFillsTheSlotsAtTheirPlaces)
 
     EXPECT_EQ(control<QLabel>("Label2")->toolTip(), QDir::toNativeSeparators(skin + "/"));
     EXPECT_EQ(window->loader().SkinPath(), skin + "/");
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     for (int i = 1; i < kSlotCount; ++i) {
         SCOPED_TRACE(testing::Message() << "slot " << i);
         const QRect place = kPlaces[i];
@@ -402,7 +429,7 @@ TEST_F(ViewerWindowTest, SlotsTakeThePictureSizeAndReturnToTheirStartWhenCleared
     window->showSkin(first);
     EXPECT_EQ(img(1)->geometry(), QRect(kPlaces[1].topLeft(), QSize(300, 130)));
     EXPECT_EQ(img(13)->geometry(), QRect(kPlaces[13].topLeft(), QSize(20, 10)));
-    const QImage shot = window->grab().toImage();
+    const QImage shot = area()->grab().toImage();
     EXPECT_EQ(shot.pixel(kPlaces[1].topLeft() + QPoint(299, 129)), patternPixel(299, 129, 1));
 
     window->showSkin(second);
@@ -481,14 +508,14 @@ TEST_F(ViewerWindowTest, AnArchiveThatCannotBeReadLeavesTheSkinAndSaysSoForAMome
     const QString broken = root.path() + "/broken.wsz";
     writeFile(broken, "not an archive");
     window->showSkin(skin);
-    const QImage before = window->grab().toImage();
+    const QImage before = area()->grab().toImage();
     window->showSkin(broken);
     QLabel *label2 = control<QLabel>("Label2");
     const QString notice = "broken.wsz could not be read: it is not a zip archive, or it is cut short or damaged";
     EXPECT_EQ(label2->toolTip(), notice);
     EXPECT_TRUE(notice.startsWith(label2->text().left(20)));
     // The slots are as they were; the label names the skin on show again.
-    const QImage after = window->grab().toImage();
+    const QImage after = area()->grab().toImage();
     EXPECT_EQ(after.copy(0, 0, 739, 500), before.copy(0, 0, 739, 500));
     EXPECT_TRUE(QTest::qWaitFor([&] { return label2->toolTip() == QDir::toNativeSeparators(skin + "/"); }, 10000));
 }
@@ -1036,6 +1063,471 @@ TEST_F(ViewerWindowTest, AnEditorThatCannotBeStartedIsTold)
     EXPECT_EQ(told, QStringList({launchFailure, launchFailure}));
     EXPECT_EQ(started.size(), 2u);
     EXPECT_FALSE(img(1)->pixmap().isNull());
+}
+
+
+// Shows the window active, as the user has it: the keyboard goes to it.
+bool shownActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Tab goes from the tree through the slots in the order of the bitmap table, the
+// slot that shows no bitmap last, and back to the tree; Shift+Tab the other way.
+// The focused slot shows a mark inside its edge, at its place and size.
+TEST_F(ViewerWindowTest, TabReachesEverySlotInTheOrderOfTheBitmapTable)
+{
+    const QString skin = makeSkin("Tabbed");
+    window->showSkin(skin);
+    ASSERT_TRUE(shownActive(*window));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    dir1->setFocus();
+    ASSERT_TRUE(dir1->hasFocus());
+
+    QStringList order = {"Dir1"};
+    for (int i = 1; i < kSlotCount; ++i)
+        order << QStringLiteral("Img%1").arg(i);
+    order << "Img0" << "Dir1";
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        const QString from = focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), order[step]) << "Tab from " << from.toStdString();
+    }
+    for (qsizetype step = order.size() - 2; step >= 0; --step) {
+        const QString from = focused();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(focused(), order[step]) << "Shift+Tab from " << from.toStdString();
+    }
+
+    // The mark: on the slot's edge while it has the focus, and gone after; the
+    // bitmap inside and the slot's place stay.
+    for (const int i : {1, 15, 0}) {
+        SCOPED_TRACE(testing::Message() << "slot " << i);
+        QLabel *slot = img(i);
+        const QRect place = slot->geometry();
+        dir1->setFocus();
+        const QImage plain = slot->grab().toImage();
+        slot->setFocus();
+        ASSERT_TRUE(slot->hasFocus());
+        const QImage marked = slot->grab().toImage();
+        EXPECT_EQ(slot->geometry(), place);
+        ASSERT_EQ(marked.size(), plain.size());
+        const QPoint edge(0, 0), corner(marked.width() - 1, marked.height() - 1);
+        for (const QPoint at : {edge, corner})
+            EXPECT_TRUE(marked.pixel(at) == qRgb(255, 255, 255) || marked.pixel(at) == qRgb(0, 0, 0));
+        EXPECT_NE(marked, plain);
+        if (i != 0) {
+            const QPoint inside(marked.width() / 2, marked.height() / 2);
+            EXPECT_EQ(marked.pixel(inside), patternPixel(inside.x(), inside.y(), i));
+            EXPECT_EQ(plain.pixel(edge), patternPixel(0, 0, i));
+        }
+        dir1->setFocus();
+        EXPECT_EQ(slot->grab().toImage(), plain);
+    }
+}
+
+// Enter and the keypad's Enter on a focused slot hand the editor what a double
+// click on it hands, or say what the double click says; on the tree Enter
+// opens the folder, as a click, and no editor.
+TEST_F(ViewerWindowTest, EnterOnASlotDoesWhatADoubleClickDoes)
+{
+    const QString skin = makeSkin("Entered", {}, {"pltext.bmp"});
+    window->showSkin(skin);
+    ASSERT_TRUE(shownActive(*window));
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+    struct Outcome
+    {
+        std::vector<viewer::EditRequest> started;
+        QString label;
+        QStringList told;
+    };
+    const auto outcome = [&](const std::function<void()> &act) {
+        started.clear();
+        told.clear();
+        window->showSkin(skin);
+        act();
+        return Outcome{started, label2->text(), told};
+    };
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    // A bitmap shown, the last one, one the skin lacks, and the slot of no bitmap.
+    for (const int i : {1, 15, 13, 0}) {
+        QLabel *slot = img(i);
+        const Outcome clicked = outcome([&] { QTest::mouseDClick(slot, Qt::LeftButton, {}, QPoint(2, 2)); });
+        if (i == 1 || i == 15) {
+            ASSERT_EQ(clicked.started.size(), 1u) << "slot " << i;
+        }
+        for (const auto &key : keys) {
+            SCOPED_TRACE(testing::Message() << "slot " << i << ", " << key.name);
+            const Outcome entered = outcome([&] {
+                slot->setFocus();
+                ASSERT_TRUE(slot->hasFocus());
+                QTest::keyClick(slot, key.key, key.modifiers);
+            });
+            ASSERT_EQ(entered.started.size(), clicked.started.size());
+            for (size_t n = 0; n < entered.started.size(); ++n) {
+                EXPECT_EQ(entered.started[n].file, clicked.started[n].file);
+                EXPECT_EQ(entered.started[n].commandLine, clicked.started[n].commandLine);
+            }
+            EXPECT_EQ(entered.label, clicked.label);
+            EXPECT_EQ(entered.told, clicked.told);
+        }
+    }
+
+    // On the tree, Enter is the tree's: the folder selected is shown, no editor
+    // is started.
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_NE(dir1, nullptr);
+    const QString other = makeSkin("Other");
+    dir1->setCurrentFolder(other);
+    ASSERT_TRUE(shownEntry(*dir1, other).isValid());
+    dir1->setFocus();
+    started.clear();
+    QTest::keyClick(dir1, Qt::Key_Return);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(window->loader().SkinPath(), other + "/");
+}
+
+// F5 reads the skin on show again as it now is: a bitmap changed on disk shows
+// changed, one gone leaves its slot; a skin gone is refused in the label with
+// its reason, and shows again once it is back. The tree stays where it is.
+TEST_F(ViewerWindowTest, ReloadReadsTheSkinOnShowAgain)
+{
+    const QString skin = makeSkin("Reloaded");
+    const QString other = makeSkin("Clicked");
+    ASSERT_TRUE(shownActive(*window));
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_TRUE(dir1 && label2);
+    const auto reload = [&] { QTest::keyClick(window.get(), Qt::Key_F5); };
+
+    // Before any skin is shown: the folder selected in the tree.
+    dir1->setCurrentFolder(other);
+    reload();
+    EXPECT_EQ(window->loader().SkinPath(), other + "/");
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(other + "/"));
+
+    window->showSkin(skin);
+    dir1->setCurrentFolder(root.path());
+    writePatternBmp(skin + "/main.bmp", 40, 30, 7);
+    ASSERT_TRUE(QFile::remove(skin + "/pltext.bmp"));
+    EXPECT_EQ(img(1)->size(), kPlaces[1].size());
+    reload();
+    EXPECT_EQ(img(1)->size(), QSize(40, 30));
+    EXPECT_EQ(img(1)->grab().toImage().pixel(5, 5), patternPixel(5, 5, 7));
+    EXPECT_TRUE(img(13)->pixmap().isNull());
+    EXPECT_EQ(img(13)->accessibleName(), "pltext.bmp, missing");
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
+
+    ASSERT_TRUE(QFile::rename(skin + "/main.bmp", skin + "/main.old"));
+    reload();
+    EXPECT_TRUE(label2->text().contains("cannot be shown: it holds no main.bmp")) << label2->text().toStdString();
+    EXPECT_TRUE(label2->text().startsWith(QDir::toNativeSeparators(skin.left(3)))) << label2->text().toStdString();
+    ASSERT_TRUE(QFile::rename(skin + "/main.old", skin + "/main.bmp"));
+    reload();
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(skin + "/"));
+    EXPECT_EQ(img(1)->size(), QSize(40, 30));
+    EXPECT_EQ(dir1->selectedPath(), root.path());
+    EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+}
+
+
+// The menu entry of that name in that menu of the window; null, the test
+// failed, when there is none.
+QAction *menuEntry(QWidget &window, const char *menu, const char *name)
+{
+    auto *found = window.findChild<QMenu *>(QLatin1String(menu));
+    if (!found) {
+        ADD_FAILURE() << "no menu " << menu;
+        return nullptr;
+    }
+    for (QAction *action : found->actions())
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    ADD_FAILURE() << "no entry " << name << " in " << menu;
+    return nullptr;
+}
+
+// Each entry of the menu bar, reached by its shortcut and from its menu, does
+// what it says: Open Skin and Open Skin Folder ask the dialog for their kind
+// and show what it picks (a skin it picks not, nothing), Reload reads the
+// skin again, Open in Editor hands the focused slot to the editor, Manual opens
+// the viewer's manual, About names the program, its version and licence, and
+// Quit closes the window as its close button does.
+TEST_F(ViewerWindowTest, TheMenuEntriesAndTheirShortcutsDoWhatTheySay)
+{
+    const QString folderSkin = makeSkin("Picked");
+    const QString packed = root.path() + "/Packed.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    std::vector<std::pair<common::SkinPick, QString>> asked;
+    QString pick;
+    window->setChooseSkin([&](common::SkinPick kind, const QString &start) {
+        asked.emplace_back(kind, start);
+        return pick;
+    });
+    std::vector<QUrl> opened;
+    window->setOpenUrl([&](const QUrl &url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+
+    enum Way { ByShortcut, FromMenu };
+    struct Case
+    {
+        const char *name;
+        const char *menu;
+        const char *entry;
+        QString text;
+        QKeySequence shortcut;
+        std::function<void()> before;
+        std::function<void()> check;
+    };
+    const auto shows = [&](const QString &skinPath, const QString &labelTip) {
+        EXPECT_EQ(window->loader().SkinPath(), skinPath);
+        EXPECT_EQ(label2->toolTip(), labelTip);
+    };
+    const Case cases[] = {
+        {"Open Skin", "FileMenu", "OpenSkin", "&Open Skin\u2026", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [&] { pick = packed; },
+         [&] {
+             ASSERT_EQ(asked.size(), 1u);
+             EXPECT_EQ(asked[0].first, common::SkinPick::Archive);
+             shows(packed + "/", QDir::toNativeSeparators(packed));
+             EXPECT_EQ(img(1)->size(), QSize(30, 20));
+         }},
+        {"Open Skin Folder", "FileMenu", "OpenSkinFolder", "Open Skin &Folder\u2026",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [&] { pick = folderSkin; },
+         [&] {
+             ASSERT_EQ(asked.size(), 1u);
+             EXPECT_EQ(asked[0].first, common::SkinPick::Folder);
+             // It starts beside the skin on show.
+             EXPECT_EQ(asked[0].second, root.path());
+             shows(folderSkin + "/", QDir::toNativeSeparators(folderSkin + "/"));
+         }},
+        {"Open Skin, none picked", "FileMenu", "OpenSkin", "&Open Skin\u2026", QKeySequence(Qt::CTRL | Qt::Key_O),
+         [&] { pick.clear(); },
+         [&] {
+             EXPECT_EQ(asked.size(), 1u);
+             shows(folderSkin + "/", QDir::toNativeSeparators(folderSkin + "/"));
+         }},
+        {"Reload", "FileMenu", "Reload", "&Reload", QKeySequence(Qt::Key_F5),
+         [&] { writePatternBmp(folderSkin + "/main.bmp", 50, 40, 3); },
+         [&] {
+             EXPECT_EQ(img(1)->size(), QSize(50, 40));
+             EXPECT_TRUE(asked.empty());
+         }},
+        {"Open in Editor", "FileMenu", "OpenInEditor", "Open in &Editor", QKeySequence(Qt::Key_Enter),
+         [&] { img(2)->setFocus(); },
+         [&] {
+             ASSERT_EQ(started.size(), 1u);
+             EXPECT_EQ(started[0].file, folderSkin + "/" + window->loader().BmpFile(2));
+         }},
+        {"Manual", "HelpMenu", "Manual", "&Manual", QKeySequence(Qt::Key_F1), {},
+         [&] {
+             // Looked for beside the program, then with the package's documents:
+             // opened where found, else told where it was looked for.
+             const bool found = !opened.empty();
+             if (found) {
+                 ASSERT_EQ(opened.size(), 1u);
+                 EXPECT_TRUE(opened[0].toLocalFile().endsWith("/orlenda.html")) << opened[0].toString().toStdString();
+                 EXPECT_TRUE(told.isEmpty());
+             } else {
+                 ASSERT_EQ(told.size(), 1);
+                 EXPECT_TRUE(told[0].startsWith("The manual was not found")) << told[0].toStdString();
+                 EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators("manual/orlenda.html")));
+             }
+         }},
+        {"About", "HelpMenu", "About", "&About Orlenda", QKeySequence(), {},
+         [&] {
+             auto *about = window->findChild<QMessageBox *>("About");
+             ASSERT_NE(about, nullptr);
+             EXPECT_EQ(about->windowTitle(), "About Orlenda");
+             EXPECT_TRUE(about->text().startsWith("Orlenda 1.0\n")) << about->text().toStdString();
+             EXPECT_TRUE(about->text().contains("Released under the MIT")) << about->text().toStdString();
+             about->close();
+         }},
+        {"Quit", "FileMenu", "Quit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), {},
+         [&] { EXPECT_FALSE(window->isVisible()); }},
+    };
+    for (const Way way : {ByShortcut, FromMenu}) {
+        window->showSkin(folderSkin);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (way == ByShortcut ? ", by its shortcut" : ", from its menu"));
+            ASSERT_TRUE(shownActive(*window));
+            QAction *entry = menuEntry(*window, c.menu, c.entry);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->text(), c.text);
+            EXPECT_EQ(entry->shortcut(), c.shortcut);
+            asked.clear();
+            opened.clear();
+            started.clear();
+            told.clear();
+            if (c.before)
+                c.before();
+            if (way == FromMenu || c.shortcut.isEmpty())
+                entry->trigger();
+            else
+                QTest::keyClick(QApplication::focusWidget(), c.shortcut[0].key(), c.shortcut[0].keyboardModifiers());
+            c.check();
+        }
+    }
+}
+
+// Open in Editor is there while a slot has the focus, whether it shows a bitmap
+// or not (Enter says then why nothing opens, as a double click does); with the
+// focus elsewhere it is not, and Enter is that control's.
+TEST_F(ViewerWindowTest, OpenInEditorIsThereWhileASlotHasTheFocus)
+{
+    window->showSkin(makeSkin("Focused", {}, {"pltext.bmp"}));
+    ASSERT_TRUE(shownActive(*window));
+    QAction *entry = menuEntry(*window, "FileMenu", "OpenInEditor");
+    auto *dir1 = control<common::FolderTree>("Dir1");
+    ASSERT_TRUE(entry && dir1);
+    EXPECT_EQ(entry->shortcuts(), QList<QKeySequence>({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}));
+    const struct
+    {
+        const char *name;
+        QWidget *focus;
+        bool there;
+    } steps[] = {
+        {"the tree", dir1, false},     {"a bitmap", img(1), true},  {"a missing bitmap", img(13), true},
+        {"the slot of no bitmap", img(0), true}, {"the tree again", dir1, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.focus->setFocus();
+        ASSERT_TRUE(step.focus->hasFocus());
+        EXPECT_EQ(entry->isEnabled(), step.there);
+    }
+
+    // The menu bar takes the focus while it is worked with the keyboard: the
+    // slot that had it stays the one opened.
+    img(2)->setFocus();
+    auto *menuBar = control<QMenuBar>("MenuBar");
+    ASSERT_NE(menuBar, nullptr);
+    menuBar->setFocus(Qt::MenuBarFocusReason);
+    ASSERT_TRUE(menuBar->hasFocus());
+    EXPECT_TRUE(entry->isEnabled());
+    started.clear();
+    entry->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(QFileInfo(started[0].file).fileName(), window->loader().BmpFile(2));
+}
+
+// Every skin opened (from the dialog, dropped, named at the start) or clicked
+// and shown goes first into Recent Skins, which opens it again, and which a
+// later window lists too; one that shows nothing does not, nor a skin passed
+// with the keyboard.
+TEST_F(ViewerWindowTest, RecentSkinsListTheSkinsShownNewestFirst)
+{
+    const QString first = makeSkin("First");
+    const QString second = makeSkin("Second");
+    const QString notASkin = root.path() + "/Empty";
+    writeFile(notASkin + "/readme.txt", "no bitmaps here");
+    window->openSkin(first);
+    window->openSkin(notASkin);
+    window->showSkin(second); // as a keyboard move shows it
+    auto *dir1 = shownTreeOn(second);
+    ASSERT_NE(dir1, nullptr);
+    ASSERT_TRUE(clickEntry(*dir1, second));
+
+    const auto listed = [this] {
+        QStringList paths;
+        auto *recent = window->findChild<QMenu *>("RecentSkins");
+        EXPECT_NE(recent, nullptr);
+        if (!recent)
+            return paths;
+        for (QAction *action : recent->actions())
+            if (action->data().isValid())
+                paths << action->data().toString();
+        return paths;
+    };
+    EXPECT_EQ(listed(), QStringList({second, first}));
+
+    // Chosen from the menu, it is shown and comes first.
+    auto *recent = window->findChild<QMenu *>("RecentSkins");
+    ASSERT_NE(recent, nullptr);
+    QAction *firstEntry = nullptr;
+    for (QAction *action : recent->actions())
+        if (action->data().toString() == first)
+            firstEntry = action;
+    ASSERT_NE(firstEntry, nullptr);
+    firstEntry->trigger();
+    EXPECT_EQ(window->loader().SkinPath(), first + "/");
+    EXPECT_EQ(listed(), QStringList({first, second}));
+
+    openWindow();
+    EXPECT_EQ(listed(), QStringList({first, second}));
+}
+
+// A skin folder or archive dropped on the window is opened as Open Skin opens
+// it; anything else, or several things at once, is refused with its reason and
+// leaves the skin on show.
+TEST_F(ViewerWindowTest, ADroppedSkinIsOpenedAndAnythingElseRefused)
+{
+    const QString folder = makeSkin("Dropped");
+    const QString packed = root.path() + "/Dropped.wsz";
+    writeZip(packed, {{"main.bmp", patternBmpBytes(30, 20, 5)}});
+    const QString text = root.path() + "/notes.txt";
+    writeFile(text, "no skin");
+    ASSERT_TRUE(shownActive(*window));
+    auto *label2 = control<QLabel>("Label2");
+    ASSERT_NE(label2, nullptr);
+    const struct
+    {
+        const char *name;
+        QList<QUrl> urls;
+        bool accepted;
+        QString skinPath; // what is on show after
+        QString refusal;  // the start of what is told
+    } cases[] = {
+        {"a skin folder", {QUrl::fromLocalFile(folder)}, true, folder + "/", {}},
+        {"a skin archive", {QUrl::fromLocalFile(packed)}, true, packed + "/", {}},
+        {"a text file", {QUrl::fromLocalFile(text)}, false, packed + "/",
+         QDir::toNativeSeparators(text) + " is not a skin (a folder, or an archive ending in .wsz"},
+        {"two skins", {QUrl::fromLocalFile(folder), QUrl::fromLocalFile(packed)}, false, packed + "/",
+         "2 things were dropped; drop one, a skin, at a time."},
+        {"a web address", {QUrl("https://example.org/skin.wsz")}, false, packed + "/",
+         "https://example.org/skin.wsz is not a file on this computer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        QMimeData data;
+        data.setUrls(c.urls);
+        const QPoint at = area()->mapTo(window.get(), QPoint(700, 400));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_EQ(drop.isAccepted(), c.accepted);
+        EXPECT_EQ(window->loader().SkinPath(), c.skinPath);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+            EXPECT_EQ(window->findChild<QMenu *>("RecentSkins")->actions().first()->data().toString(),
+                      common::withoutTrailingSeparators(c.skinPath));
+        } else {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told[0].startsWith(c.refusal)) << told[0].toStdString();
+        }
+    }
+    // What is not a skin shows in the label as nothing else either.
+    EXPECT_EQ(label2->toolTip(), QDir::toNativeSeparators(packed));
 }
 
 } // namespace

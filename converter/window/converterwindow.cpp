@@ -5,6 +5,7 @@
 #include "common/widgets/bandedgroupbox.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
+#include "converter/batch.h"
 #include "converter/skinwriter.h"
 #include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
@@ -85,6 +86,7 @@ QStringList saveNotes(const SaveResult &result, const QString &destination)
 const QString kLastImportFile = QStringLiteral("importFile");
 const QString kLastSkin = QStringLiteral("skin");
 const QString kFreshBitmapsKey = QStringLiteral("freshBitmaps");
+const QString kSavePathKey = QStringLiteral("savePath");
 
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
@@ -150,6 +152,9 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
                                             QStringLiteral("Import files (*.imp *.IMP);;All files (*)"));
     };
+    mChooseSaveFolder = [this](const QString &startFolder) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save Path"), startFolder);
+    };
     buildControls();
     showStartingFolders();
     restoreChoices();
@@ -178,6 +183,10 @@ void ConverterWindow::buildControls()
             &ConverterWindow::importFileChosen);
     connect(mImportFiles, &FileList::openRequested, this, &ConverterWindow::openImportFile);
     connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
+    connect(mBrowseSavePath, &QToolButton::clicked, this, &ConverterWindow::browseSaveFolder);
+    // As typed, "~" and all: the folder is made of it at each save.
+    connect(mSavePath, &QLineEdit::textEdited, this,
+            [this](const QString &text) { remember(kSavePathKey, text); });
     connect(&mWatch, &RunWatch::changed, this, &ConverterWindow::runAgain);
     connect(&mWatch, &RunWatch::waiting, this, &ConverterWindow::waitForFiles);
 }
@@ -238,6 +247,40 @@ void ConverterWindow::buildExportFrame()
         std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
     mSavePathCaption->setFont(captions);
     mSkinNameCaption->setFont(captions);
+    buildBrowseSavePath();
+}
+
+namespace {
+
+// The row of the export frame's title, above the Save Path box: free room right
+// of the title, as high as the room between the frame's top and the box.
+constexpr int kBrowseTop = 1;
+constexpr int kBrowseBottom = 15; // the box's top
+constexpr int kBrowseRight = 390; // the box's right end
+
+} // namespace
+
+// Beside the Save Path box, in the frame's title row above its right end, drawn
+// as an action as "Open import file…" is, and in a font that fits the row.
+void ConverterWindow::buildBrowseSavePath()
+{
+    mBrowseSavePath = new QToolButton(mExportFrame);
+    mBrowseSavePath->setObjectName(QStringLiteral("BrowseSavePath"));
+    mBrowseSavePath->setText(kBrowse);
+    mBrowseSavePath->setToolTip(QStringLiteral("Choose the folder the skin is saved in"));
+    mBrowseSavePath->setAutoRaise(true);
+    mBrowseSavePath->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mBrowseSavePath->setFocusPolicy(Qt::StrongFocus);
+    QPalette link = mBrowseSavePath->palette();
+    link.setBrush(QPalette::ButtonText, link.brush(QPalette::Link));
+    mBrowseSavePath->setPalette(link);
+    const int height = kBrowseBottom - kBrowseTop;
+    QFont font = mBrowseSavePath->font();
+    while (QFontMetrics(font).height() > height && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    mBrowseSavePath->setFont(font);
+    const int width = QFontMetrics(font).horizontalAdvance(kBrowse) + 8;
+    mBrowseSavePath->setGeometry(kBrowseRight - width, kBrowseTop, width, height);
 }
 
 void ConverterWindow::buildSkinAndImportFrames()
@@ -331,6 +374,7 @@ void ConverterWindow::nameControls()
     mSavePathCaption->setBuddy(mSavePath);
     mSkinNameCaption->setBuddy(mSkinName);
     mSavePath->setAccessibleName(QStringLiteral("Save Path"));
+    mBrowseSavePath->setAccessibleName(QStringLiteral("Browse for the Save Path"));
     mSkinName->setAccessibleName(QStringLiteral("Skin Name"));
     mSkinTree->setAccessibleName(mSkinFrame->title());
     mImportFiles->setAccessibleName(mImportFrame->title());
@@ -345,7 +389,8 @@ void ConverterWindow::nameControls()
 void ConverterWindow::setUpKeyboard()
 {
     QWidget::setTabOrder(mSkinTree, mSavePath);
-    QWidget::setTabOrder(mSavePath, mSaveButton);
+    QWidget::setTabOrder(mSavePath, mBrowseSavePath);
+    QWidget::setTabOrder(mBrowseSavePath, mSaveButton);
     QWidget::setTabOrder(mSaveButton, mSkinName);
     QWidget::setTabOrder(mSkinName, mImportFiles);
     QWidget::setTabOrder(mImportFiles, mFreshBitmaps);
@@ -379,6 +424,8 @@ void ConverterWindow::restoreChoices()
     if (!mSettings)
         return;
     mFreshBitmaps->setChecked(mSettings->value(kFreshBitmapsKey, false).toBool());
+    if (const QVariant savePath = mSettings->value(kSavePathKey); savePath.isValid())
+        mSavePath->setText(savePath.toString());
     // Written by the programs, though an earlier version may have written them
     // in the system's notation.
     const QString skin = common::typed(mSettings->value(kLastSkin).toString());
@@ -469,6 +516,27 @@ void ConverterWindow::openImportFile()
         setImportFile(chosen);
 }
 
+// The dialog starts in the folder the box names, or in the nearest folder above
+// it that is there (a save makes the rest).
+void ConverterWindow::browseSaveFolder()
+{
+    QFileInfo start(QFileInfo(saveDestination()).absoluteFilePath());
+    while (!start.isDir() && !start.isRoot())
+        start = QFileInfo(start.absolutePath());
+    const QString chosen = mChooseSaveFolder ? mChooseSaveFolder(start.absoluteFilePath()) : QString();
+    if (chosen.isEmpty())
+        return;
+    mSavePath->setText(common::shown(common::typed(chosen)));
+    remember(kSavePathKey, mSavePath->text());
+}
+
+// The folder the Save Path box names, "~" read as the user's home folder.
+QString ConverterWindow::saveDestination() const
+{
+    return common::withHomeExpanded(common::typed(mSavePath->text()),
+                                    common::typed(QDir::homePath()));
+}
+
 void ConverterWindow::startFresh()
 {
     mSession.resetBitmaps(startingBitmaps(mSourceBackground));
@@ -508,13 +576,25 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 void ConverterWindow::saveSkin()
 {
     if (!mNotConverted.isEmpty()) {
+        mDiagnostics.setSaved({});
         mDiagnostics.setSaveFailure(mNotConverted);
         mDiagnostics.setSaveNotes({});
         showDiagnostics();
         return;
     }
     mSession.setImportFile(importFile());
-    const QString destination = common::typed(mSavePath->text());
+    const QString destination = saveDestination();
+    // Made as the command line makes its destination, before anything is written.
+    // A destination that is there but takes no files is said by the save, at the
+    // file it stops at.
+    if (const BatchCheck ready = checkDestination(destination);
+        ready.problem == BatchCheck::Problem::DestinationUncreatable) {
+        mDiagnostics.setSaved({});
+        mDiagnostics.setSaveFailure(destinationFailureText(ready, destination));
+        mDiagnostics.setSaveNotes({});
+        showDiagnostics();
+        return;
+    }
     SaveResult result;
     {
         // A change on disk told while the save waits for its lock is run after it.
@@ -527,6 +607,7 @@ void ConverterWindow::saveSkin()
         QTimer::singleShot(0, this, &ConverterWindow::runAgain);
     mDiagnostics.setSaveWaiting({});
     mDiagnostics.setSaveFailure(saveFailureText(result));
+    mDiagnostics.setSaved(result.saved() ? QFileInfo(result.file).absoluteFilePath() : QString());
     mDiagnostics.setSaveNotes(saveNotes(result, destination));
     showDiagnostics();
 }
@@ -537,7 +618,7 @@ void ConverterWindow::saveSkin()
 void ConverterWindow::showLockWait()
 {
     const QString waiting = QStringLiteral("Waiting for the lock of %1, held by another run")
-                                .arg(common::shown(common::typed(mSavePath->text())));
+                                .arg(common::shown(saveDestination()));
     mDiagnostics.setSaveWaiting(waiting);
     showDiagnostics();
     mIndicator->repaint();
@@ -626,8 +707,10 @@ void ConverterWindow::showDiagnostics()
                                             : QStyle::SP_MessageBoxInformation;
     mIndicator->setIcon(style()->standardIcon(icon));
     mIndicator->setText(mDiagnostics.summary());
-    mIndicator->setAccessibleName(QStringLiteral("Problems of the last run: ")
-                                  + mDiagnostics.summary());
+    mIndicator->setAccessibleName(mDiagnostics.hasProblems()
+                                      ? QStringLiteral("Problems of the last run: ")
+                                            + mDiagnostics.summary()
+                                      : mDiagnostics.summary());
     mIndicator->setToolTip(mDiagnostics.listText(kProblemsOnIndicator));
     const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, kIndicatorHeight});
     mIndicator->setGeometry(kFreeRight - size.width(), kFreeBottom - size.height(), size.width(),

@@ -40,6 +40,7 @@ inline const QString kSelectImportFile = QStringLiteral("Please select an import
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
 inline const QString kOpenImportFile = QStringLiteral("Open import file\u2026");
+inline const QString kBrowse = QStringLiteral("Browse\u2026");
 inline const QString kFreshBitmaps = QStringLiteral("Fresh bitmaps for every skin");
 inline const QString kResetBitmaps = QStringLiteral("Reset the bitmaps");
 // What `trelvane --help` says the program does with its SKIN.
@@ -105,6 +106,9 @@ public:
     // empty path when they pick none. By default a file dialog.
     using ChooseFile = std::function<QString(const QString &startFolder)>;
     void setChooseImportFile(ChooseFile choose) { mChooseImportFile = std::move(choose); }
+    // How the user picks the folder to save into, starting in that one; an empty
+    // path when they pick none. By default a folder dialog.
+    void setChooseSaveFolder(ChooseFile choose) { mChooseSaveFolder = std::move(choose); }
 
     // Selects that import file, listing it when no folder of the list holds it
     // (`trelvane --import FILE`).
@@ -142,6 +146,7 @@ private:
     void setUpFace();
     void buildIndicator();
     void buildExportFrame();
+    void buildBrowseSavePath();
     void buildSkinAndImportFrames();
     void buildBitmapViews();
     void setUpKeyboard();
@@ -151,6 +156,8 @@ private:
     void waitForFiles(const QString &why);
     void importFileChosen();
     void openImportFile();
+    void browseSaveFolder();
+    QString saveDestination() const;
     void startFresh();
     void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
     void tell(const QString &text);
@@ -177,6 +184,7 @@ private:
     std::unique_ptr<QProgressDialog> mLockWaitBox; // shown while a save waits for its lock
     Notify mNotify;
     ChooseFile mChooseImportFile;
+    ChooseFile mChooseSaveFolder;
     QColor mSourceBackground;
     ConverterSession mSession;
     PixelOrigins mOrigins;
@@ -189,6 +197,7 @@ private:
     common::FolderTree *mSkinTree = nullptr;
     FileList *mImportFiles = nullptr;
     QLineEdit *mSavePath = nullptr;
+    QToolButton *mBrowseSavePath = nullptr;
     QLineEdit *mSkinName = nullptr;
     QPushButton *mSaveButton = nullptr;
     QLabel *mSavePathCaption = nullptr;

@@ -188,6 +188,13 @@ public:
         QTest::mouseClick(saveButton, Qt::LeftButton);
     }
 
+    // The indicator's list after a save of that skin file that had nothing else
+    // to say.
+    static QString savedAs(const QString &skinFile)
+    {
+        return "The skin was saved as " + QDir::toNativeSeparators(skinFile);
+    }
+
     QStringList outFiles() const
     {
         return folderFiles(out);
@@ -326,6 +333,17 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
 #endif
 }
 
+// Where the frame's title is drawn, in the frame's coordinates.
+QRect titleOf(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                          frame);
+}
+
 // What the user sees of the controls: each has its caption, whole on screen,
 // lies whole inside the window and inside the frame it belongs to, and none
 // lies over another.
@@ -344,6 +362,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         {"Pic1", "", ""},
         {"Dir1", "Frame2", ""},
         {"DestPath", "Frame1", ""},
+        {"BrowseSavePath", "Frame1", ""},
         {"BtnSave", "Frame1", "Save as Quoril Skin"},
         {"SkinName", "Frame1", ""},
         {"Label1", "Frame1", "Save Path:"},
@@ -359,13 +378,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         const auto *frame = qobject_cast<const QGroupBox *>(control);
         if (!frame)
             return place(control);
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.subControls = QStyle::SC_GroupBoxLabel;
-        const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, frame);
-        return title.translated(place(control).topLeft());
+        return titleOf(frame).translated(place(control).topLeft());
     };
     for (const auto &c : controls) {
         SCOPED_TRACE(c.name);
@@ -415,13 +428,14 @@ TEST_F(ConverterWindowTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
     };
     // The disabled button is passed over; the check box comes after the design's
     // controls.
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, skinName, importFiles, freshBitmaps,
-                                            skinTree, savePath}));
+    auto *browse = window->findChild<QWidget *>("BrowseSavePath");
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, browse, skinName, importFiles, freshBitmaps,
+                                            skinTree}));
 
     convert("c.imp", "Alpha");
     skinTree->setFocus();
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, saveButton, skinName, importFiles,
-                                            freshBitmaps, skinTree}));
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, browse, saveButton, skinName, importFiles,
+                                            freshBitmaps}));
 }
 
 TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
@@ -1192,7 +1206,9 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
         save(out, QString::fromUtf8("Café"));
         EXPECT_EQ(messages, QStringList({"Skin saved!"}));
         messages.clear();
-        EXPECT_EQ(indicator(), nullptr);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->text(), "Saved");
+        EXPECT_EQ(indicator()->toolTip(), savedAs(out + QString::fromUtf8("/Café.skin")));
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!notRun.isEmpty())
@@ -1212,9 +1228,10 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     save(out, "Alpha");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
     ASSERT_NE(indicator(), nullptr);
-    EXPECT_EQ(indicator()->text(), "1 note");
+    EXPECT_EQ(indicator()->text(), "Saved, 1 note");
     EXPECT_EQ(indicator()->toolTip(),
-              "Before saving, completed 1 skin left by an interrupted run in " + QDir::toNativeSeparators(out));
+              savedAs(out + "/Alpha.skin") + "\nBefore saving, completed 1 skin left by an interrupted run in "
+                  + QDir::toNativeSeparators(out));
     for (const QString &name : setNames("Chrome"))
         EXPECT_EQ(readFile(out + "/" + name), newBytes(name)) << name.toStdString();
     EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp", "Chrome.skin",
@@ -1223,7 +1240,9 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     messages.clear();
     save(out, "Alpha");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
-    EXPECT_EQ(indicator(), nullptr);
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "Saved");
+    EXPECT_EQ(indicator()->toolTip(), savedAs(out + "/Alpha.skin"));
 }
 
 namespace {
@@ -1650,7 +1669,8 @@ TEST_F(ConverterWindowTest, TemplatesAreFoundWhereverTheProgramLives)
         save(out, "Saved");
         EXPECT_EQ(messages, QStringList({"Skin saved!"}));
         EXPECT_EQ(readFile(out + "/Saved.skin"), "T1\r\nT2\r\nT3\r\nSaved_a.bmp,Saved_b.bmp\r\n");
-        EXPECT_EQ(indicator(), nullptr);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), savedAs(out + "/Saved.skin"));
         for (const QString &file : outFiles())
             ASSERT_TRUE(QFile::remove(out + "/" + file));
     }
@@ -1900,6 +1920,7 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
         {"File1", "Import File"},
         {"Label1", "Save Path:"},
         {"DestPath", "Save Path"},
+        {"BrowseSavePath", "Browse for the Save Path"},
         {"Label2", "Skin Name:"},
         {"SkinName", "Skin Name"},
         {"BtnSave", "Save as Quoril Skin"},
@@ -2038,6 +2059,224 @@ TEST_F(ConverterWindowTest, AChangeDuringARunsBoxIsRunAfterIt)
     EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(104, 104) == patternPixel(4, 4, 1); }));
     EXPECT_EQ(shown(views[0]).pixel(4, 4), kRed);
     EXPECT_EQ(messages.size(), 1);
+}
+
+// The Save Path box's own folder dialog, and the home folder written "~".
+class SavePathTest : public ConverterWindowTest
+{
+public:
+    void SetUp() override
+    {
+        home = dir.path() + "/home";
+        QDir().mkpath(home);
+#ifndef Q_OS_WIN
+        // Windows names the user's home folder from their profile, not from HOME.
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+#endif
+        ConverterWindowTest::SetUp();
+        browse = window->findChild<QToolButton *>("BrowseSavePath");
+        ASSERT_NE(browse, nullptr);
+        window->setChooseSaveFolder([this](const QString &start) {
+            folderStarts << start;
+            return chosenFolder;
+        });
+    }
+    void TearDown() override
+    {
+#ifndef Q_OS_WIN
+        qputenv("HOME", oldHome);
+#endif
+    }
+
+    // The home folder as the window finds it: the test's own where HOME names it.
+    QString homeFolder() const { return common::typed(QDir::homePath()); }
+
+    QString home;
+    QByteArray oldHome;
+    QToolButton *browse = nullptr;
+    QString chosenFolder;      // what the user picks in the folder dialog
+    QStringList folderStarts;  // where each dialog started
+};
+
+// The dialog starts in the folder the box names, or the nearest one above it
+// that is there; what the user picks goes into the box as they read paths, and
+// a dialog closed without a pick leaves the box alone. Each way of pressing the
+// control opens it.
+TEST_F(SavePathTest, BrowseStartsInTheBoxsFolderAndPutsThePickInTheBox)
+{
+    writeFile(out + "/file", "x");
+    const QString picked = root + "/picked";
+    const struct
+    {
+        const char *name;
+        QString box;
+        QString starts;
+        QString picks;
+        QString boxAfter;
+    } cases[] = {
+        {"a folder that is there", common::shown(out), out, picked, common::shown(picked)},
+        {"a folder yet to be made", common::shown(out + "/new/deeper"), out, picked,
+         common::shown(picked)},
+        {"a file on the way", common::shown(out + "/file/sub"), out, picked, common::shown(picked)},
+        {"the home folder", "~", homeFolder(), picked, common::shown(picked)},
+        {"inside the home folder", common::shown("~/Skins"), homeFolder(), picked,
+         common::shown(picked)},
+        {"no pick", common::shown(out), out, "", common::shown(out)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *how : {"click", "space"}) {
+            SCOPED_TRACE(how);
+            folderStarts.clear();
+            savePath->setText(c.box);
+            chosenFolder = c.picks;
+            if (QByteArray(how) == "click") {
+                QTest::mouseClick(browse, Qt::LeftButton);
+            } else {
+                browse->setFocus();
+                QTest::keyClick(browse, Qt::Key_Space);
+            }
+            ASSERT_EQ(folderStarts.size(), 1);
+            EXPECT_EQ(QFileInfo(folderStarts.first()).canonicalFilePath(),
+                      QFileInfo(c.starts).canonicalFilePath());
+            EXPECT_EQ(savePath->text(), c.boxAfter);
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Beside the box, above its right end, clear of the frame's title, inside the
+// frame and the window, where no other control lies; the design's controls keep
+// their places.
+TEST_F(SavePathTest, BrowseLiesInTheFreeRowAboveTheBox)
+{
+    auto *frame = window->findChild<QGroupBox *>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(browse->parentWidget(), frame);
+    EXPECT_EQ(browse->text(), QString::fromUtf8("Browse\u2026"));
+    const QRect place = browse->geometry();
+    EXPECT_EQ(place.right(), savePath->geometry().right());
+    EXPECT_LE(place.bottom(), savePath->geometry().top() - 1);
+    EXPECT_GE(place.top(), 0);
+    EXPECT_FALSE(titleOf(frame).intersects(place));
+    EXPECT_LE(browse->fontMetrics().horizontalAdvance(browse->text()), place.width());
+    EXPECT_LE(browse->fontMetrics().height(), place.height());
+    EXPECT_EQ(savePath->geometry(), QRect(67, 15, 323, 22));
+    EXPECT_EQ(frame->geometry(), QRect(167, -1, 554, 73));
+}
+
+// "~" is the user's home folder wherever a save goes; the box keeps it as typed,
+// and the indicator names where the skin went.
+TEST_F(SavePathTest, ATildeSavesIntoTheHomeFolder)
+{
+    convert("a.imp", "Alpha");
+    const QString inside = homeFolder() + "/Skins/Quoril";
+#ifdef Q_OS_WIN
+    // The user's real profile: only what the test makes there is removed.
+    ASSERT_FALSE(QFileInfo::exists(homeFolder() + "/Skins"));
+#endif
+    const struct
+    {
+        const char *name;
+        QString box;
+        QString folder;
+    } cases[] = {
+        {"inside the home folder", common::shown("~/Skins/Quoril"), inside},
+        {"with a trailing separator", common::shown("~/Skins/Quoril/"), inside},
+#ifndef Q_OS_WIN
+        {"the home folder itself", "~", homeFolder()},
+#endif
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        savePath->setText(c.box);
+        skinName->setText("Tilde");
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        EXPECT_EQ(folderFiles(c.folder), QStringList({"Tilde.skin", "Tilde_a.bmp", "Tilde_b.bmp"}));
+        EXPECT_EQ(savePath->text(), c.box);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), savedAs(c.folder + "/Tilde.skin"));
+        EXPECT_FALSE(QFileInfo::exists(program + "/~"));
+        for (const QString &file : folderFiles(c.folder))
+            QFile::remove(c.folder + "/" + file);
+    }
+    QDir(homeFolder() + "/Skins").removeRecursively();
+}
+
+// A missing Save Path is made with the folders on the way, as the command line
+// makes its destination; one that cannot be made is said with the system's
+// reason, and nothing is written.
+TEST_F(SavePathTest, ASaveMakesTheMissingFolderOrSaysWhyItCannot)
+{
+    convert("a.imp", "Alpha");
+    writeFile(out + "/file", "x");
+    const struct
+    {
+        const char *name;
+        QString destination;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"one folder missing", out + "/new", ""},
+        {"several folders missing", out + "/a/b/c", ""},
+        {"a file in the way", out + "/file/sub",
+         "The skin was not saved: cannot make the destination folder "
+             + QDir::toNativeSeparators(out + "/file/sub") + ": " + platform::notAFolderReason()},
+        {"a file deeper in the way", out + "/file/sub/deeper",
+         "The skin was not saved: cannot make the destination folder "
+             + QDir::toNativeSeparators(out + "/file/sub/deeper") + ": "
+             + platform::notAFolderReason()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        save(c.destination, "Made");
+        EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(c.destination));
+        ASSERT_NE(indicator(), nullptr);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+            EXPECT_EQ(folderFiles(c.destination), QStringList({"Made.skin", "Made_a.bmp", "Made_b.bmp"}));
+            EXPECT_EQ(indicator()->text(), "Saved");
+            EXPECT_EQ(indicator()->toolTip(), savedAs(c.destination + "/Made.skin"));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+            EXPECT_EQ(indicator()->text(), "Not saved");
+            EXPECT_EQ(indicator()->toolTip(), c.refusal);
+            EXPECT_EQ(readFile(out + "/file"), "x");
+        }
+    }
+    EXPECT_EQ(outFiles(), QStringList({"file"}));
+}
+
+// What the box holds is remembered, as typed or as picked, for the next start;
+// a window that remembers nothing starts where it always did.
+TEST_F(SavePathTest, TheSavePathIsRememberedForTheNextStart)
+{
+    const QString typedIn = common::shown("~/typed");
+    savePath->selectAll();
+    QTest::keyClicks(savePath, typedIn);
+    openWindow();
+    EXPECT_EQ(savePath->text(), typedIn);
+
+    window->setChooseSaveFolder([this](const QString &) { return root + "/picked"; });
+    QTest::mouseClick(window->findChild<QToolButton *>("BrowseSavePath"), Qt::LeftButton);
+    openWindow();
+    EXPECT_EQ(savePath->text(), common::shown(root + "/picked"));
+
+    // Set by the program (a save's own look at it), not by the user: not kept.
+    savePath->setText(common::shown(out));
+    openWindow();
+    EXPECT_EQ(savePath->text(), common::shown(root + "/picked"));
+
+    openFreshWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
+    user.settingsFile.clear();
+    savePath->selectAll();
+    QTest::keyClicks(savePath, typedIn);
+    openWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
+#include "converter/window/gapfillingmenu.h"
 #include "converter/window/icon.h"
 #include "converter/window/windowaccessible.h"
 
@@ -87,6 +88,21 @@ const QString kLastImportFile = QStringLiteral("importFile");
 const QString kLastSkin = QStringLiteral("skin");
 const QString kFreshBitmapsKey = QStringLiteral("freshBitmaps");
 const QString kSavePathKey = QStringLiteral("savePath");
+const QString kStandInsKey = QStringLiteral("standIns");
+const QString kFallbackKey = QStringLiteral("fallback");
+
+// What the indicator says of how the gaps of the runs are filled, when it says
+// anything; empty when they are not.
+QString fillingHint(const GapFilling &filling)
+{
+    QStringList ways;
+    if (filling.substitutes)
+        ways << QStringLiteral("the skin's own stand-ins");
+    if (!filling.fallback.isEmpty())
+        ways << QStringLiteral("the fallback skin %1").arg(common::shown(filling.fallback));
+    return ways.isEmpty() ? QString()
+                          : QStringLiteral("Missing bitmaps: ") + ways.join(QStringLiteral(", then "));
+}
 
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
@@ -172,6 +188,7 @@ void ConverterWindow::buildControls()
     buildBitmapViews();
     buildFreshBitmaps();
     buildResetAction();
+    buildGapFillingMenu();
     nameControls();
     setUpKeyboard();
 
@@ -426,6 +443,9 @@ void ConverterWindow::restoreChoices()
     mFreshBitmaps->setChecked(mSettings->value(kFreshBitmapsKey, false).toBool());
     if (const QVariant savePath = mSettings->value(kSavePathKey); savePath.isValid())
         mSavePath->setText(savePath.toString());
+    mFilling = {mSettings->value(kStandInsKey, false).toBool(),
+                common::typed(mSettings->value(kFallbackKey).toString())};
+    applyGapFilling();
     // Written by the programs, though an earlier version may have written them
     // in the system's notation.
     const QString skin = common::typed(mSettings->value(kLastSkin).toString());
@@ -634,8 +654,70 @@ void ConverterWindow::showLockWait()
 
 void ConverterWindow::setGapFilling(const GapFillingSetup &setup)
 {
-    mSession.setGapFilling(setup.filling);
-    mDiagnostics.setStandingProblems(setup.problems);
+    if (setup.setsSubstitutes) {
+        mFilling.substitutes = setup.filling.substitutes;
+        mSubstitutesProblem = setup.substitutesProblem;
+    }
+    if (setup.setsFallback) {
+        mFilling.fallback = setup.filling.fallback;
+        mFallbackProblem = setup.fallbackProblem;
+    }
+    applyGapFilling();
+}
+
+QMenu *ConverterWindow::gapFillingMenu() const
+{
+    return mGapFillingMenu;
+}
+
+void ConverterWindow::buildGapFillingMenu()
+{
+    mGapFillingMenu = new GapFillingMenu(this);
+    connect(mGapFillingMenu, &GapFillingMenu::standInsPicked, this, &ConverterWindow::pickStandIns);
+    connect(mGapFillingMenu, &GapFillingMenu::fallbackPicked, this, &ConverterWindow::pickFallback);
+}
+
+// A pick is remembered and runs the last skin again at once, as a change of
+// the files the run read does.
+void ConverterWindow::pickStandIns(bool on)
+{
+    mFilling.substitutes = on;
+    mSubstitutesProblem.clear();
+    remember(kStandInsKey, on);
+    applyGapFilling();
+    runAgain();
+}
+
+void ConverterWindow::pickFallback(const QString &skin)
+{
+    mFilling.fallback = skin;
+    mFallbackProblem.clear();
+    remember(kFallbackKey, skin);
+    applyGapFilling();
+    runAgain();
+}
+
+// The runs take the filling picked; a fallback that cannot be opened is left
+// out, and said with every run's problems, as long as it is picked.
+void ConverterWindow::applyGapFilling()
+{
+    GapFilling used = mFilling;
+    QStringList problems;
+    for (const QString &problem : {mSubstitutesProblem, mFallbackProblem})
+        if (!problem.isEmpty())
+            problems << problem;
+    if (!used.fallback.isEmpty()) {
+        if (const QString problem = fallbackProblem(used.fallback); !problem.isEmpty()) {
+            QString said = fallbackUnusedText(used.fallback, problem);
+            said[0] = said[0].toUpper();
+            problems << said;
+            used.fallback.clear();
+        }
+    }
+    mSession.setGapFilling(used);
+    mDiagnostics.setStandingProblems(problems);
+    mDiagnostics.setFillingHint(fillingHint(used));
+    mGapFillingMenu->showFilling(mFilling);
     showDiagnostics();
 }
 

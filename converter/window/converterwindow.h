@@ -22,6 +22,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressDialog;
 class QPushButton;
 class QSettings;
@@ -34,6 +35,7 @@ class FolderTree;
 namespace converter {
 
 class CanvasView;
+class GapFillingMenu;
 class FileList;
 
 inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
@@ -123,7 +125,13 @@ public:
 
     // How runs fill a skin's gaps (the program takes it from its environment);
     // what could not be set up is said with every run's problems.
+    // The environment sets the start's filling over what the user picked in an
+    // earlier start, each of its two parts it names; the menu shows it, and what
+    // the user picks in the menu then holds.
     void setGapFilling(const GapFillingSetup &setup);
+
+    // The menu of how gaps are filled, for the window's menu bar.
+    QMenu *gapFillingMenu() const;
 
 public slots:
     // What a click on a skin in the tree does: runs the selected import file
@@ -157,6 +165,10 @@ private:
     void importFileChosen();
     void openImportFile();
     void browseSaveFolder();
+    void buildGapFillingMenu();
+    void pickStandIns(bool on);
+    void pickFallback(const QString &skin);
+    void applyGapFilling();
     QString saveDestination() const;
     void startFresh();
     void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
@@ -204,6 +216,10 @@ private:
     QLabel *mSkinNameCaption = nullptr;
     std::array<CanvasView *, 3> mBitmapViews{};
     QToolButton *mIndicator = nullptr;
+    GapFillingMenu *mGapFillingMenu = nullptr;
+    GapFilling mFilling; // as picked, or as the environment set it
+    QString mSubstitutesProblem; // the environment's, until the user picks otherwise
+    QString mFallbackProblem;
     QCheckBox *mFreshBitmaps = nullptr;
     QAction *mResetBitmaps = nullptr;
 };

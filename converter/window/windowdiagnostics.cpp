@@ -138,6 +138,8 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
         if (problems > shown)
             lines << QStringLiteral("and %1 more").arg(problems - shown);
     }
+    if (!lines.isEmpty() && !mFillingHint.isEmpty())
+        lines << mFillingHint;
     return lines.join(QLatin1Char('\n'));
 }
 

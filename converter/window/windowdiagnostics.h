@@ -22,6 +22,9 @@ public:
 
     // Warnings about how the window was set up, shown with every run's.
     void setStandingProblems(const QStringList &problems) { mStanding = problems; }
+    // How the runs fill a skin's gaps, said last whenever there is anything else
+    // to say; empty when they do not.
+    void setFillingHint(const QString &hint) { mFillingHint = hint; }
 
     // A run of that import file on that skin starts: the last run's problems go.
     void beginRun(const QString &importFile, const QString &skin);
@@ -102,6 +105,7 @@ public:
 private:
     PixelOrigins &mOrigins;
     QStringList mStanding;
+    QString mFillingHint;
     QString mRunFailure;
     QString mSaveFailure;
     QString mSaved;

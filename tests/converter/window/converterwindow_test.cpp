@@ -5,6 +5,7 @@
 #include "common/widgets/foldertree.h"
 #include "converter/fieldreader.h"
 #include "converter/window/filelist.h"
+#include "converter/window/gapfillingmenu.h"
 #include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
@@ -922,6 +923,8 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         QString archive;
         bool fallback;
     } cases[] = {{random, false}, {random, true}, {cut, false}, {cut, true}};
+    // Said last whenever the indicator says anything.
+    const QString hint = "\nMissing bitmaps: the fallback skin " + QDir::toNativeSeparators(skins + "/Alpha");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + (c.fallback ? " with a fallback" : ""));
         openFreshWindow();
@@ -944,12 +947,13 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(indicator()->toolTip(),
                   "The skin was not converted: cannot read the archive "
-                      + QDir::toNativeSeparators(c.archive) + ": " + reason);
+                      + QDir::toNativeSeparators(c.archive) + ": " + reason + (c.fallback ? hint : ""));
 
         // The next run clears it; bitmap 0 still holds what b.imp painted.
         convert("c.imp", "Alpha");
         ASSERT_NE(indicator(), nullptr);
-        EXPECT_EQ(indicator()->toolTip(), "25 pixels of bitmap 0 come from an earlier run (Beta)");
+        EXPECT_EQ(indicator()->toolTip(),
+                  "25 pixels of bitmap 0 come from an earlier run (Beta)" + (c.fallback ? hint : ""));
     }
 }
 
@@ -1440,11 +1444,11 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
     } cases[] = {
         {"fallback folder", "c.imp", "Beta", {{"TRELVANE_FALLBACK", skins + "/Alpha"}}, "",
          noSkin + "Last run, c.imp on Beta: 1 note\nline 1: R2,main.bmp: main.bmp taken from the fallback "
-         "skin (the skin lacks it)",
+         "skin (the skin lacks it)\nMissing bitmaps: the fallback skin " + QDir::toNativeSeparators(skins + "/Alpha"),
          patternPixel(1, 1, 1)},
         {"stand-in of the same skin", "n.imp", "Numbers", {{"TRELVANE_SUBSTITUTE", "1"}}, "",
          "Last run, n.imp on Numbers: 1 note\nline 1: R2,numbers.bmp: numbers.bmp taken from the "
-         "skin's nums_ex.bmp (the skin lacks it)",
+         "skin's nums_ex.bmp (the skin lacks it)\nMissing bitmaps: the skin's own stand-ins",
          patternPixel(1, 1, 3)},
         {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
          "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
@@ -2277,6 +2281,159 @@ TEST_F(SavePathTest, TheSavePathIsRememberedForTheNextStart)
     QTest::keyClicks(savePath, typedIn);
     openWindow();
     EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
+}
+
+// A skin that lacks two bitmaps: numbers.bmp has a stand-in in the skin,
+// main.bmp is in the fallback skin Alpha. Bitmap 0 shows at 1,1 what filled
+// numbers.bmp and at 11,1 what filled main.bmp (from 11,11, outside the
+// stand-in, which bitmap 2 keeps when main.bmp is not found); red where nothing
+// did.
+class GapFillingMenuWindowTest : public ConverterWindowTest
+{
+public:
+    void SetUp() override
+    {
+        ConverterWindowTest::SetUp();
+        writePatternBmp(skins + "/Numbers/nums_ex.bmp", 6, 6, 3);
+        writeFile(program + "/m.imp", "R2,numbers.bmp\r\nZ0,0,0,6,6,0,0\r\nR2,main.bmp\r\nZ0,10,10,6,6,10,0\r\n");
+        writeFile(program + "/m.skin", "M1\r\nM2\r\nM3\r\nM4\r\n");
+        openWindow();
+        // Each run starts from the bitmaps' start, so that it shows its own filling.
+        freshBitmaps->click();
+    }
+
+    // The menu the window offers, its dialog answering with `fallback`.
+    converter::GapFillingMenu *menu()
+    {
+        auto *menu = qobject_cast<converter::GapFillingMenu *>(window->gapFillingMenu());
+        if (menu)
+            menu->setChooseFallback([this](const QString &) { return fallback; });
+        return menu;
+    }
+    QAction *item(const char *name) { return menu()->findChild<QAction *>(name); }
+
+    std::pair<QRgb, QRgb> filled() const
+    {
+        const QImage bitmap = shown(views[0]);
+        return {bitmap.pixel(1, 1), bitmap.pixel(11, 1)};
+    }
+    // The indicator's line of how gaps are filled; empty when it has none.
+    QString hint() const
+    {
+        const QString last = indicator() ? indicator()->toolTip().section('\n', -1) : QString();
+        return last.startsWith("Missing bitmaps: ") ? last : QString();
+    }
+
+    QString fallback; // what the fallback dialog picks
+};
+
+// Each pick runs the skin again at once with the filling picked, says it in the
+// indicator, and is what the next start runs with.
+TEST_F(GapFillingMenuWindowTest, EachPickRunsAgainAndIsRemembered)
+{
+    convert("m.imp", "Numbers");
+    const QRgb standIn = patternPixel(1, 1, 3), fromAlpha = patternPixel(11, 11, 1);
+    const QString alpha = skins + "/Alpha";
+    const QString alphaHint = "the fallback skin " + QDir::toNativeSeparators(alpha);
+    const struct
+    {
+        const char *name;
+        const char *item; // triggered; none for the start
+        QString picks;    // what the fallback dialog gives
+        std::pair<QRgb, QRgb> filled;
+        QString hint;     // the indicator's last line
+        bool standIns, fallback;
+    } steps[] = {
+        {"nothing filled", nullptr, "", {kRed, kRed}, "", false, false},
+        {"stand-ins on", "UseStandIns", "", {standIn, kRed}, "Missing bitmaps: the skin's own stand-ins", true, false},
+        {"a fallback", "ChooseFallback", alpha, {standIn, fromAlpha},
+         "Missing bitmaps: the skin's own stand-ins, then " + alphaHint, true, true},
+        {"no pick in the dialog", "ChooseFallback", "", {standIn, fromAlpha},
+         "Missing bitmaps: the skin's own stand-ins, then " + alphaHint, true, true},
+        {"stand-ins off", "UseStandIns", "", {kRed, fromAlpha}, "Missing bitmaps: " + alphaHint, false, true},
+        {"no fallback", "NoFallback", "", {kRed, kRed}, "", false, false},
+    };
+    for (const auto &c : steps) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(menu(), nullptr);
+        fallback = c.picks;
+        if (c.item)
+            item(c.item)->trigger();
+        EXPECT_EQ(filled(), c.filled);
+        EXPECT_EQ(hint(), c.hint);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+
+        openWindow();
+        EXPECT_EQ(item("UseStandIns")->isChecked(), c.standIns);
+        EXPECT_EQ(item("ChooseFallback")->isChecked(), c.fallback);
+        EXPECT_EQ(item("NoFallback")->isChecked(), !c.fallback);
+        clickFolder(skins + "/Numbers");
+        EXPECT_EQ(filled(), c.filled);
+        EXPECT_EQ(hint(), c.hint);
+        messages.clear();
+    }
+}
+
+// The environment sets what it names for that start over what was picked
+// before, and the menu shows it; it is not remembered, and a pick in the menu
+// then holds.
+TEST_F(GapFillingMenuWindowTest, TheEnvironmentSetsTheStartOverWhatWasPicked)
+{
+    fallback = skins + "/Alpha";
+    item("UseStandIns")->trigger();
+    item("ChooseFallback")->trigger();
+    const QRgb standIn = patternPixel(1, 1, 3), fromAlpha = patternPixel(11, 11, 1);
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<const char *, QString>> environment;
+        std::pair<QRgb, QRgb> filled;
+        bool standIns, fallback;
+    } cases[] = {
+        {"nothing set", {}, {standIn, fromAlpha}, true, true},
+        {"stand-ins off", {{"TRELVANE_SUBSTITUTE", "0"}}, {kRed, fromAlpha}, false, true},
+        {"another fallback", {{"TRELVANE_FALLBACK", skins + "/Beta/none"}}, {standIn, kRed}, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        QProcessEnvironment environment;
+        for (const auto &[name, value] : c.environment)
+            environment.insert(name, value);
+        window->setGapFilling(converter::gapFillingFrom(environment));
+        EXPECT_EQ(item("UseStandIns")->isChecked(), c.standIns);
+        EXPECT_EQ(item("ChooseFallback")->isChecked(), c.fallback);
+        convert("m.imp", "Numbers");
+        EXPECT_EQ(filled(), c.filled);
+    }
+    // The last start's environment named a fallback that cannot be opened: said
+    // until the user picks one.
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_TRUE(indicator()->toolTip().contains("TRELVANE_FALLBACK: cannot use the fallback skin"));
+    item("ChooseFallback")->trigger();
+    EXPECT_EQ(filled(), std::make_pair(standIn, fromAlpha));
+    EXPECT_FALSE(indicator()->toolTip().contains("TRELVANE_FALLBACK"));
+}
+
+// A fallback picked that cannot be opened stays picked, is left out of the runs
+// and is said with their problems, at every start while it is picked.
+TEST_F(GapFillingMenuWindowTest, AFallbackThatCannotBeOpenedIsSaid)
+{
+    const QString gone = root + "/gone.wsz";
+    const QString said = "Cannot use the fallback skin " + QDir::toNativeSeparators(gone)
+                         + ": no such file or folder; no file is taken from it";
+    convert("m.imp", "Numbers");
+    fallback = gone;
+    item("ChooseFallback")->trigger();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(item("ChooseFallback")->isChecked());
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_TRUE(indicator()->toolTip().split('\n').contains(said)) << indicator()->toolTip().toStdString();
+        EXPECT_EQ(filled(), std::make_pair(kRed, kRed));
+        openWindow();
+        convert("m.imp", "Numbers");
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -230,7 +231,9 @@ void ConverterWindow::buildIndicator()
 {
     mIndicator = new QToolButton(this);
     mIndicator->setObjectName(QStringLiteral("Diagnostics"));
-    mIndicator->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order while it shows; Enter or Space lists the problems.
+    mIndicator->setFocusPolicy(Qt::StrongFocus);
+    mIndicator->installEventFilter(this);
     mIndicator->setAutoRaise(true);
     mIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     mIndicator->setIconSize(QSize(16, 16));
@@ -411,6 +414,7 @@ void ConverterWindow::setUpKeyboard()
     QWidget::setTabOrder(mSaveButton, mSkinName);
     QWidget::setTabOrder(mSkinName, mImportFiles);
     QWidget::setTabOrder(mImportFiles, mFreshBitmaps);
+    QWidget::setTabOrder(mFreshBitmaps, mIndicator);
     mSkinTree->setFocus();
 }
 
@@ -777,8 +781,9 @@ void ConverterWindow::showDiagnostics()
 {
     if (mDiagnostics.isEmpty()) {
         mIndicator->hide();
+        mIndicator->setText({});
         mIndicator->setToolTip({});
-        mIndicator->setAccessibleName({});
+        setReadText(mIndicator, {}, {});
         return;
     }
     const bool failed =
@@ -789,15 +794,31 @@ void ConverterWindow::showDiagnostics()
                                             : QStyle::SP_MessageBoxInformation;
     mIndicator->setIcon(style()->standardIcon(icon));
     mIndicator->setText(mDiagnostics.summary());
-    mIndicator->setAccessibleName(mDiagnostics.hasProblems()
-                                      ? QStringLiteral("Problems of the last run: ")
-                                            + mDiagnostics.summary()
-                                      : mDiagnostics.summary());
     mIndicator->setToolTip(mDiagnostics.listText(kProblemsOnIndicator));
+    // Assistive tools read the count as the name and the list as the
+    // description.
+    setReadText(mIndicator,
+                mDiagnostics.hasProblems()
+                    ? QStringLiteral("Problems of the last run: ") + mDiagnostics.summary()
+                    : mDiagnostics.summary(),
+                mIndicator->toolTip());
     const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, kIndicatorHeight});
     mIndicator->setGeometry(kFreeRight - size.width(), kFreeBottom - size.height(), size.width(),
                             size.height());
     mIndicator->show();
+}
+
+// Enter on the indicator lists its problems, as a click and Space do.
+bool ConverterWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mIndicator && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            mIndicator->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ConverterWindow::explainPixel(int bitmap, QPoint pixel) const

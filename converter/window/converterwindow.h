@@ -144,6 +144,9 @@ public slots:
     // Sets the bitmaps back to their start, as the window starts them.
     void resetBitmaps();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls();
     void buildFreshBitmaps();

@@ -2436,4 +2436,63 @@ TEST_F(GapFillingMenuWindowTest, AFallbackThatCannotBeOpenedIsSaid)
     }
 }
 
+// The indicator comes last in the Tab order while it shows; Enter and Space
+// list its problems as a click does; assistive tools read the count as its name
+// and the list as its description, and are told when they change.
+TEST_F(ConverterWindowTest, TheIndicatorTakesTheFocusAndReadsItsProblems)
+{
+    addImportFile("g.imp", "R2,gone.bmp\r\nR2,main.bmp\r\nZ0,-1,0,5,5,0,0\r\nx\r\n");
+    convert("g.imp", "Alpha");
+    QToolButton *shows = indicator();
+    ASSERT_NE(shows, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    freshBitmaps->setFocus();
+    QTest::keyClick(freshBitmaps, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), shows);
+    QTest::keyClick(shows, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), skinTree);
+
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(shows);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->state().focusable);
+    EXPECT_EQ(read->text(QAccessible::Name), "Problems of the last run: 2 warnings, 1 note");
+    const QString list = shows->toolTip();
+    EXPECT_EQ(list.count('\n'), 3) << list.toStdString();
+    EXPECT_TRUE(list.startsWith("Last run, g.imp on Alpha: 2 warnings, 1 note\nline 1: R2,gone.bmp: "))
+        << list.toStdString();
+    EXPECT_EQ(read->text(QAccessible::Description), list);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        shows->setFocus();
+        QTest::keyClick(shows, key);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), list);
+    }
+    QToolTip::hideText();
+
+    // Another run's problems are read in their place; a run without any hides
+    // the indicator and leaves nothing to read.
+    freshBitmaps->click(); // nothing left of earlier runs to count
+    addImportFile("h.imp", "R2,gone.bmp\r\n");
+    convert("h.imp", "Alpha");
+    EXPECT_EQ(read->text(QAccessible::Name), "Problems of the last run: 1 warning");
+    EXPECT_EQ(read->text(QAccessible::Description), shows->toolTip());
+    EXPECT_TRUE(shows->toolTip().startsWith("Last run, h.imp on Alpha: 1 warning\n")) << shows->toolTip().toStdString();
+    writeFile(program + "/h.skin", "H1\r\nH2\r\nH3\r\nH4\r\n");
+    writeFile(program + "/h.imp", "W1,7,7\r\n");
+    ASSERT_TRUE(waitFor([&] { return indicator() == nullptr; }));
+    EXPECT_EQ(read->text(QAccessible::Name), "");
+    EXPECT_EQ(read->text(QAccessible::Description), "");
+
+    // After a save with nothing else to say, the name is where the skin went.
+    save(out, "Read");
+    ASSERT_EQ(indicator(), shows);
+    EXPECT_EQ(read->text(QAccessible::Name), "Saved");
+    EXPECT_EQ(read->text(QAccessible::Description), savedAs(out + "/Read.skin"));
+}
+
 } // namespace

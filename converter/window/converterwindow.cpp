@@ -712,7 +712,7 @@ void ConverterWindow::applyGapFilling()
             problems << problem;
     if (!used.fallback.isEmpty()) {
         if (const QString problem = fallbackProblem(used.fallback); !problem.isEmpty()) {
-            QString said = fallbackUnusedText(used.fallback, problem);
+            QString said = fallbackUnusedText(common::shown(used.fallback), problem);
             said[0] = said[0].toUpper();
             problems << said;
             used.fallback.clear();

@@ -135,6 +135,15 @@ bool samePath(const QString &a, const QString &b)
            == 0;
 }
 
+QString withHomeExpanded(const QString &path, const QString &home)
+{
+    if (path == QLatin1String("~"))
+        return home;
+    if (!path.startsWith(QLatin1Char('~')) || path.size() < 2 || path[1] != separator())
+        return path;
+    return join(home, path.mid(2));
+}
+
 QString lastComponent(const QString &path)
 {
     if (isDrive(path))

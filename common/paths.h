@@ -50,6 +50,11 @@ QString join(const QString &folder, const QString &name);
 // looked at.
 bool samePath(const QString &a, const QString &b);
 
+// The path with a leading "~" standing for that home folder, as shells read
+// it: "~" alone is the home folder, "~/rest" the rest inside it; any other path
+// ("~name", "a/~") is left as it is. Both in the programs' notation.
+QString withHomeExpanded(const QString &path, const QString &home);
+
 // The text after the last separator; the whole text when there is none, and an
 // empty text when the path ends with a separator or is a drive ("C:").
 QString lastComponent(const QString &path);

@@ -241,6 +241,19 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
     BatchCheck check;
     check.importText = std::move(file.text);
 
+    if (BatchCheck ready = checkDestination(destination, makeDestination);
+        ready.problem != BatchCheck::Problem::None)
+        return ready;
+    if (!makeDestination)
+        return dryRunDestination(std::move(check), destination);
+    check.settling = std::make_shared<FolderSettling>(destination, wait);
+    check.recovered = check.settling->settled().recovered;
+    check.folderUnsynced = check.settling->settled().folderUnsynced;
+    return check;
+}
+
+BatchCheck checkDestination(const QString &destination, bool makeDestination)
+{
     if (QString refused = destinationProblem(destination); !refused.isEmpty())
         return stopsEverySkin(BatchCheck::Problem::DestinationRefused, refused);
     QString failed;
@@ -252,14 +265,32 @@ BatchCheck prepareBatch(const QString &importFile, const QString &destination,
     if (kind != platform::PathKind::Missing && kind != platform::PathKind::Folder)
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
                               platform::notAFolderReason());
-    if (!makeDestination)
-        return dryRunDestination(std::move(check), destination);
-    if (QString reason; kind == platform::PathKind::Missing && !platform::makeFolders(destination, reason))
+    if (QString reason; makeDestination && kind == platform::PathKind::Missing
+                        && !platform::makeFolders(destination, reason))
         return stopsEverySkin(BatchCheck::Problem::DestinationUncreatable, reason);
-    check.settling = std::make_shared<FolderSettling>(destination, wait);
-    check.recovered = check.settling->settled().recovered;
-    check.folderUnsynced = check.settling->settled().folderUnsynced;
-    return check;
+    return {};
+}
+
+QString destinationFailureText(const BatchCheck &check, const QString &destination)
+{
+    const auto because = [&check] {
+        return check.reason.isEmpty() ? QString() : QStringLiteral(": ") + check.reason;
+    };
+    const QString shown = common::shown(destination);
+    switch (check.problem) {
+    case BatchCheck::Problem::DestinationRefused:
+        return check.reason;
+    case BatchCheck::Problem::DestinationNotAFolder:
+        return QStringLiteral("the destination %1 is not a folder").arg(shown);
+    case BatchCheck::Problem::DestinationUncreatable:
+        return QStringLiteral("cannot make the destination folder %1").arg(shown) + because();
+    case BatchCheck::Problem::DestinationUnwritable:
+        return QStringLiteral("cannot write into the destination folder %1").arg(shown) + because();
+    case BatchCheck::Problem::None:
+    case BatchCheck::Problem::ImportFile:
+        break;
+    }
+    return {};
 }
 
 QString nothingLoadedText(int named)

@@ -123,6 +123,17 @@ struct BatchCheck
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true, const platform::LockWait &wait = {});
 
+// Whether saves can go into the destination: a folder of names the system
+// takes (destinationProblem()), made with its parents when missing unless
+// `makeDestination` is off. The one way the command line's --dest and the
+// window's Save Path are made ready; a problem of Problem::Destination* kind,
+// with the system's reason, when they cannot be.
+BatchCheck checkDestination(const QString &destination, bool makeDestination = true);
+
+// Why the destination takes no skins, for people ("cannot make the destination
+// folder PATH: REASON"); empty for a check of no destination problem.
+QString destinationFailureText(const BatchCheck &check, const QString &destination);
+
 // The text of a NothingLoaded warning.
 QString nothingLoadedText(int named);
 

@@ -15,11 +15,6 @@ namespace {
 // Messages name paths as the user types them on this system.
 using common::shown;
 
-QString because(const QString &reason)
-{
-    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
-}
-
 // Why --strict refused the run: its first warning, and how many more it had.
 QString strictRefusal(const converter::SkinOutcome &outcome)
 {
@@ -121,15 +116,10 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     case Problem::ImportFile:
         return converter::importFailureText({check.import, check.reason}, shown(importFile));
     case Problem::DestinationRefused:
-        return check.reason;
     case Problem::DestinationNotAFolder:
-        return QStringLiteral("the destination %1 is not a folder").arg(shown(destination));
     case Problem::DestinationUncreatable:
-        return QStringLiteral("cannot make the destination folder %1").arg(shown(destination))
-               + because(check.reason);
     case Problem::DestinationUnwritable:
-        return QStringLiteral("cannot write into the destination folder %1").arg(shown(destination))
-               + because(check.reason);
+        return converter::destinationFailureText(check, destination);
     case Problem::None:
         break;
     }

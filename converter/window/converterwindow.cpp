@@ -9,10 +9,12 @@
 #include "common/widgets/bandedgroupbox.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
+#include "converter/batch.h"
 #include "converter/skinwriter.h"
 #include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
+#include "converter/window/gapfillingmenu.h"
 #include "converter/window/icon.h"
 #include "converter/window/windowaccessible.h"
 
@@ -25,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -94,6 +97,22 @@ QStringList saveNotes(const SaveResult &result, const QString &destination)
 const QString kLastImportFile = QStringLiteral("importFile");
 const QString kLastSkin = QStringLiteral("skin");
 const QString kFreshBitmapsKey = QStringLiteral("freshBitmaps");
+const QString kSavePathKey = QStringLiteral("savePath");
+const QString kStandInsKey = QStringLiteral("standIns");
+const QString kFallbackKey = QStringLiteral("fallback");
+
+// What the indicator says of how the gaps of the runs are filled, when it says
+// anything; empty when they are not.
+QString fillingHint(const GapFilling &filling)
+{
+    QStringList ways;
+    if (filling.substitutes)
+        ways << QStringLiteral("the skin's own stand-ins");
+    if (!filling.fallback.isEmpty())
+        ways << QStringLiteral("the fallback skin %1").arg(common::shown(filling.fallback));
+    return ways.isEmpty() ? QString()
+                          : QStringLiteral("Missing bitmaps: ") + ways.join(QStringLiteral(", then "));
+}
 
 // Places and sizes are those of the window's design, in pixels of its drawing
 // area or of the frame that holds the control.
@@ -163,6 +182,9 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
         return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
                                             QStringLiteral("Import files (*.imp *.IMP);;All files (*)"));
     };
+    mChooseSaveFolder = [this](const QString &startFolder) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save Path"), startFolder);
+    };
     buildControls();
     showStartingFolders();
     restoreChoices();
@@ -180,6 +202,7 @@ void ConverterWindow::buildControls()
     buildBitmapViews();
     buildFreshBitmaps();
     buildResetAction();
+    buildGapFillingMenu();
     buildMenus();
     nameControls();
     setUpKeyboard();
@@ -192,6 +215,10 @@ void ConverterWindow::buildControls()
             &ConverterWindow::importFileChosen);
     connect(mImportFiles, &FileList::openRequested, this, &ConverterWindow::openImportFile);
     connect(mSaveButton, &QPushButton::clicked, this, &ConverterWindow::saveSkin);
+    connect(mBrowseSavePath, &QToolButton::clicked, this, &ConverterWindow::browseSaveFolder);
+    // As typed, "~" and all: the folder is made of it at each save.
+    connect(mSavePath, &QLineEdit::textEdited, this,
+            [this](const QString &text) { remember(kSavePathKey, text); });
     connect(&mWatch, &RunWatch::changed, this, &ConverterWindow::runAgain);
     connect(&mWatch, &RunWatch::waiting, this, &ConverterWindow::waitForFiles);
 }
@@ -222,7 +249,9 @@ void ConverterWindow::buildIndicator()
 {
     mIndicator = new QToolButton(mDrawingArea);
     mIndicator->setObjectName(QStringLiteral("Diagnostics"));
-    mIndicator->setFocusPolicy(Qt::NoFocus);
+    // In the Tab order while it shows; Enter or Space lists the problems.
+    mIndicator->setFocusPolicy(Qt::StrongFocus);
+    mIndicator->installEventFilter(this);
     mIndicator->setAutoRaise(true);
     mIndicator->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     mIndicator->setIconSize(QSize(16, 16));
@@ -256,6 +285,40 @@ void ConverterWindow::buildExportFrame()
         std::min(mSavePathCaption->width(), mSkinNameCaption->width()));
     mSavePathCaption->setFont(captions);
     mSkinNameCaption->setFont(captions);
+    buildBrowseSavePath();
+}
+
+namespace {
+
+// The row of the export frame's title, above the Save Path box: free room right
+// of the title, as high as the room between the frame's top and the box.
+constexpr int kBrowseTop = 1;
+constexpr int kBrowseBottom = 15; // the box's top
+constexpr int kBrowseRight = 390; // the box's right end
+
+} // namespace
+
+// Beside the Save Path box, in the frame's title row above its right end, drawn
+// as an action as "Open import file…" is, and in a font that fits the row.
+void ConverterWindow::buildBrowseSavePath()
+{
+    mBrowseSavePath = new QToolButton(mExportFrame);
+    mBrowseSavePath->setObjectName(QStringLiteral("BrowseSavePath"));
+    mBrowseSavePath->setText(kBrowse);
+    mBrowseSavePath->setToolTip(QStringLiteral("Choose the folder the skin is saved in"));
+    mBrowseSavePath->setAutoRaise(true);
+    mBrowseSavePath->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mBrowseSavePath->setFocusPolicy(Qt::StrongFocus);
+    QPalette link = mBrowseSavePath->palette();
+    link.setBrush(QPalette::ButtonText, link.brush(QPalette::Link));
+    mBrowseSavePath->setPalette(link);
+    const int height = kBrowseBottom - kBrowseTop;
+    QFont font = mBrowseSavePath->font();
+    while (QFontMetrics(font).height() > height && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    mBrowseSavePath->setFont(font);
+    const int width = QFontMetrics(font).horizontalAdvance(kBrowse) + 8;
+    mBrowseSavePath->setGeometry(kBrowseRight - width, kBrowseTop, width, height);
 }
 
 void ConverterWindow::buildSkinAndImportFrames()
@@ -386,19 +449,14 @@ void ConverterWindow::buildMenus()
     connect(addMenuAction(this, file, QStringLiteral("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
 
+    mMenuBar->addMenu(mGapFillingMenu);
+
     QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     connect(addMenuAction(this, help, QStringLiteral("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &ConverterWindow::openManual);
     connect(addMenuAction(this, help, QStringLiteral("&About Trelvane"), "About"), &QAction::triggered, this,
             [this] { common::showAbout(this, kMessageTitle, kAboutConverter); });
-}
-
-bool ConverterWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == mSaveButton && event->type() == QEvent::EnabledChange)
-        mSaveAction->setEnabled(mSaveButton->isEnabled());
-    return QWidget::eventFilter(watched, event);
 }
 
 // The folder of the skin opened last, else the skins folder.
@@ -469,6 +527,7 @@ void ConverterWindow::nameControls()
     mSavePathCaption->setBuddy(mSavePath);
     mSkinNameCaption->setBuddy(mSkinName);
     mSavePath->setAccessibleName(QStringLiteral("Save Path"));
+    mBrowseSavePath->setAccessibleName(QStringLiteral("Browse for the Save Path"));
     mSkinName->setAccessibleName(QStringLiteral("Skin Name"));
     mSkinTree->setAccessibleName(mSkinFrame->title());
     mImportFiles->setAccessibleName(mImportFrame->title());
@@ -483,10 +542,12 @@ void ConverterWindow::nameControls()
 void ConverterWindow::setUpKeyboard()
 {
     QWidget::setTabOrder(mSkinTree, mSavePath);
-    QWidget::setTabOrder(mSavePath, mSaveButton);
+    QWidget::setTabOrder(mSavePath, mBrowseSavePath);
+    QWidget::setTabOrder(mBrowseSavePath, mSaveButton);
     QWidget::setTabOrder(mSaveButton, mSkinName);
     QWidget::setTabOrder(mSkinName, mImportFiles);
     QWidget::setTabOrder(mImportFiles, mFreshBitmaps);
+    QWidget::setTabOrder(mFreshBitmaps, mIndicator);
     mSkinTree->setFocus();
 }
 
@@ -517,6 +578,11 @@ void ConverterWindow::restoreChoices()
     if (!mSettings)
         return;
     mFreshBitmaps->setChecked(mSettings->value(kFreshBitmapsKey, false).toBool());
+    if (const QVariant savePath = mSettings->value(kSavePathKey); savePath.isValid())
+        mSavePath->setText(savePath.toString());
+    mFilling = {mSettings->value(kStandInsKey, false).toBool(),
+                common::typed(mSettings->value(kFallbackKey).toString())};
+    applyGapFilling();
     // Written by the programs, though an earlier version may have written them
     // in the system's notation.
     const QString skin = common::typed(mSettings->value(kLastSkin).toString());
@@ -608,6 +674,27 @@ void ConverterWindow::openImportFile()
         setImportFile(chosen);
 }
 
+// The dialog starts in the folder the box names, or in the nearest folder above
+// it that is there (a save makes the rest).
+void ConverterWindow::browseSaveFolder()
+{
+    QFileInfo start(QFileInfo(saveDestination()).absoluteFilePath());
+    while (!start.isDir() && !start.isRoot())
+        start = QFileInfo(start.absolutePath());
+    const QString chosen = mChooseSaveFolder ? mChooseSaveFolder(start.absoluteFilePath()) : QString();
+    if (chosen.isEmpty())
+        return;
+    mSavePath->setText(common::shown(common::typed(chosen)));
+    remember(kSavePathKey, mSavePath->text());
+}
+
+// The folder the Save Path box names, "~" read as the user's home folder.
+QString ConverterWindow::saveDestination() const
+{
+    return common::withHomeExpanded(common::typed(mSavePath->text()),
+                                    common::typed(QDir::homePath()));
+}
+
 void ConverterWindow::startFresh()
 {
     mSession.resetBitmaps(startingBitmaps(mSourceBackground));
@@ -647,13 +734,25 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
 void ConverterWindow::saveSkin()
 {
     if (!mNotConverted.isEmpty()) {
+        mDiagnostics.setSaved({});
         mDiagnostics.setSaveFailure(mNotConverted);
         mDiagnostics.setSaveNotes({});
         showDiagnostics();
         return;
     }
     mSession.setImportFile(importFile());
-    const QString destination = common::typed(mSavePath->text());
+    const QString destination = saveDestination();
+    // Made as the command line makes its destination, before anything is written.
+    // A destination that is there but takes no files is said by the save, at the
+    // file it stops at.
+    if (const BatchCheck ready = checkDestination(destination);
+        ready.problem == BatchCheck::Problem::DestinationUncreatable) {
+        mDiagnostics.setSaved({});
+        mDiagnostics.setSaveFailure(destinationFailureText(ready, destination));
+        mDiagnostics.setSaveNotes({});
+        showDiagnostics();
+        return;
+    }
     SaveResult result;
     {
         // A change on disk told while the save waits for its lock is run after it.
@@ -666,6 +765,7 @@ void ConverterWindow::saveSkin()
         QTimer::singleShot(0, this, &ConverterWindow::runAgain);
     mDiagnostics.setSaveWaiting({});
     mDiagnostics.setSaveFailure(saveFailureText(result));
+    mDiagnostics.setSaved(result.saved() ? QFileInfo(result.file).absoluteFilePath() : QString());
     mDiagnostics.setSaveNotes(saveNotes(result, destination));
     showDiagnostics();
 }
@@ -676,7 +776,7 @@ void ConverterWindow::saveSkin()
 void ConverterWindow::showLockWait()
 {
     const QString waiting = QStringLiteral("Waiting for the lock of %1, held by another run")
-                                .arg(common::shown(common::typed(mSavePath->text())));
+                                .arg(common::shown(saveDestination()));
     mDiagnostics.setSaveWaiting(waiting);
     showDiagnostics();
     mIndicator->repaint();
@@ -692,8 +792,70 @@ void ConverterWindow::showLockWait()
 
 void ConverterWindow::setGapFilling(const GapFillingSetup &setup)
 {
-    mSession.setGapFilling(setup.filling);
-    mDiagnostics.setStandingProblems(setup.problems);
+    if (setup.setsSubstitutes) {
+        mFilling.substitutes = setup.filling.substitutes;
+        mSubstitutesProblem = setup.substitutesProblem;
+    }
+    if (setup.setsFallback) {
+        mFilling.fallback = setup.filling.fallback;
+        mFallbackProblem = setup.fallbackProblem;
+    }
+    applyGapFilling();
+}
+
+QMenu *ConverterWindow::gapFillingMenu() const
+{
+    return mGapFillingMenu;
+}
+
+void ConverterWindow::buildGapFillingMenu()
+{
+    mGapFillingMenu = new GapFillingMenu(this);
+    connect(mGapFillingMenu, &GapFillingMenu::standInsPicked, this, &ConverterWindow::pickStandIns);
+    connect(mGapFillingMenu, &GapFillingMenu::fallbackPicked, this, &ConverterWindow::pickFallback);
+}
+
+// A pick is remembered and runs the last skin again at once, as a change of
+// the files the run read does.
+void ConverterWindow::pickStandIns(bool on)
+{
+    mFilling.substitutes = on;
+    mSubstitutesProblem.clear();
+    remember(kStandInsKey, on);
+    applyGapFilling();
+    runAgain();
+}
+
+void ConverterWindow::pickFallback(const QString &skin)
+{
+    mFilling.fallback = skin;
+    mFallbackProblem.clear();
+    remember(kFallbackKey, skin);
+    applyGapFilling();
+    runAgain();
+}
+
+// The runs take the filling picked; a fallback that cannot be opened is left
+// out, and said with every run's problems, as long as it is picked.
+void ConverterWindow::applyGapFilling()
+{
+    GapFilling used = mFilling;
+    QStringList problems;
+    for (const QString &problem : {mSubstitutesProblem, mFallbackProblem})
+        if (!problem.isEmpty())
+            problems << problem;
+    if (!used.fallback.isEmpty()) {
+        if (const QString problem = fallbackProblem(used.fallback); !problem.isEmpty()) {
+            QString said = fallbackUnusedText(common::shown(used.fallback), problem);
+            said[0] = said[0].toUpper();
+            problems << said;
+            used.fallback.clear();
+        }
+    }
+    mSession.setGapFilling(used);
+    mDiagnostics.setStandingProblems(problems);
+    mDiagnostics.setFillingHint(fillingHint(used));
+    mGapFillingMenu->showFilling(mFilling);
     showDiagnostics();
 }
 
@@ -754,8 +916,9 @@ void ConverterWindow::showDiagnostics()
 {
     if (mDiagnostics.isEmpty()) {
         mIndicator->hide();
+        mIndicator->setText({});
         mIndicator->setToolTip({});
-        mIndicator->setAccessibleName({});
+        setReadText(mIndicator, {}, {});
         return;
     }
     const bool failed =
@@ -766,13 +929,34 @@ void ConverterWindow::showDiagnostics()
                                             : QStyle::SP_MessageBoxInformation;
     mIndicator->setIcon(style()->standardIcon(icon));
     mIndicator->setText(mDiagnostics.summary());
-    mIndicator->setAccessibleName(QStringLiteral("Problems of the last run: ")
-                                  + mDiagnostics.summary());
     mIndicator->setToolTip(mDiagnostics.listText(kProblemsOnIndicator));
+    // Assistive tools read the count as the name and the list as the
+    // description.
+    setReadText(mIndicator,
+                mDiagnostics.hasProblems()
+                    ? QStringLiteral("Problems of the last run: ") + mDiagnostics.summary()
+                    : mDiagnostics.summary(),
+                mIndicator->toolTip());
     const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, kIndicatorHeight});
     mIndicator->setGeometry(kFreeRight - size.width(), kFreeBottom - size.height(), size.width(),
                             size.height());
     mIndicator->show();
+}
+
+// The Save entry follows the save button; Enter on the indicator lists its
+// problems, as a click and Space do.
+bool ConverterWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mSaveButton && event->type() == QEvent::EnabledChange)
+        mSaveAction->setEnabled(mSaveButton->isEnabled());
+    if (watched == mIndicator && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            mIndicator->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString ConverterWindow::explainPixel(int bitmap, QPoint pixel) const

@@ -25,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
+class QMenu;
 class QProgressDialog;
 class QPushButton;
 class QSettings;
@@ -38,12 +39,14 @@ class RecentSkins;
 namespace converter {
 
 class CanvasView;
+class GapFillingMenu;
 class FileList;
 
 inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
 inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
 inline const QString kOpenImportFile = QStringLiteral("Open import file\u2026");
+inline const QString kBrowse = QStringLiteral("Browse\u2026");
 inline const QString kFreshBitmaps = QStringLiteral("Fresh bitmaps for every skin");
 inline const QString kResetBitmaps = QStringLiteral("Reset the bitmaps");
 // What the About box says the program is.
@@ -112,6 +115,9 @@ public:
     // empty path when they pick none. By default a file dialog.
     using ChooseFile = std::function<QString(const QString &startFolder)>;
     void setChooseImportFile(ChooseFile choose) { mChooseImportFile = std::move(choose); }
+    // How the user picks the folder to save into, starting in that one; an empty
+    // path when they pick none. By default a folder dialog.
+    void setChooseSaveFolder(ChooseFile choose) { mChooseSaveFolder = std::move(choose); }
 
     // How the user picks a skin for Open Skin… and Open Skin Folder…; by
     // default the desktop's dialogs.
@@ -134,7 +140,13 @@ public:
 
     // How runs fill a skin's gaps (the program takes it from its environment);
     // what could not be set up is said with every run's problems.
+    // The environment sets the start's filling over what the user picked in an
+    // earlier start, each of its two parts it names; the menu shows it, and what
+    // the user picks in the menu then holds.
     void setGapFilling(const GapFillingSetup &setup);
+
+    // The menu of how gaps are filled, for the window's menu bar.
+    QMenu *gapFillingMenu() const;
 
 public slots:
     // What a click on a skin in the tree does: runs the selected import file
@@ -170,6 +182,7 @@ private:
     void setUpFace();
     void buildIndicator();
     void buildExportFrame();
+    void buildBrowseSavePath();
     void buildSkinAndImportFrames();
     void buildBitmapViews();
     void setUpKeyboard();
@@ -179,6 +192,12 @@ private:
     void waitForFiles(const QString &why);
     void importFileChosen();
     void openImportFile();
+    void browseSaveFolder();
+    void buildGapFillingMenu();
+    void pickStandIns(bool on);
+    void pickFallback(const QString &skin);
+    void applyGapFilling();
+    QString saveDestination() const;
     void startFresh();
     void sayWhyNotRun(const QString &skin, const ImportOutcome &outcome);
     void tell(const QString &text);
@@ -208,6 +227,7 @@ private:
     common::ChooseSkin mChooseSkin;
     common::OpenUrl mOpenUrl;
     common::RecentSkins *mRecentSkins = nullptr;
+    ChooseFile mChooseSaveFolder;
     QColor mSourceBackground;
     ConverterSession mSession;
     PixelOrigins mOrigins;
@@ -223,12 +243,17 @@ private:
     common::FolderTree *mSkinTree = nullptr;
     FileList *mImportFiles = nullptr;
     QLineEdit *mSavePath = nullptr;
+    QToolButton *mBrowseSavePath = nullptr;
     QLineEdit *mSkinName = nullptr;
     QPushButton *mSaveButton = nullptr;
     QLabel *mSavePathCaption = nullptr;
     QLabel *mSkinNameCaption = nullptr;
     std::array<CanvasView *, 3> mBitmapViews{};
     QToolButton *mIndicator = nullptr;
+    GapFillingMenu *mGapFillingMenu = nullptr;
+    GapFilling mFilling; // as picked, or as the environment set it
+    QString mSubstitutesProblem; // the environment's, until the user picks otherwise
+    QString mFallbackProblem;
     QCheckBox *mFreshBitmaps = nullptr;
     QAction *mResetBitmaps = nullptr;
 };

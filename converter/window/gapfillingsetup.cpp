@@ -14,25 +14,35 @@ const QString kSubstituteVariable = QStringLiteral("TRELVANE_SUBSTITUTE");
 
 } // namespace
 
+QString fallbackUnusedText(const QString &fallback, const QString &problem)
+{
+    return fallbackUnusableText(fallback, problem) + QStringLiteral("; no file is taken from it");
+}
+
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
 {
     GapFillingSetup setup;
     const QString substitute = environment.value(kSubstituteVariable);
+    setup.setsSubstitutes = !substitute.isEmpty();
     if (substitute == QLatin1String("1"))
         setup.filling.substitutes = true;
     else if (!substitute.isEmpty() && substitute != QLatin1String("0"))
-        setup.problems << QStringLiteral("%1=%2: only 1 turns stand-ins on, so they stay off")
-                              .arg(kSubstituteVariable, substitute);
+        setup.substitutesProblem = QStringLiteral("%1=%2: only 1 turns stand-ins on, so they stay off")
+                                       .arg(kSubstituteVariable, substitute);
 
     const QString fallback = environment.value(kFallbackVariable);
-    if (fallback.isEmpty())
-        return setup;
-    const QString problem = fallbackProblem(fallback);
-    if (problem.isEmpty())
-        setup.filling.fallback = QFileInfo(fallback).absoluteFilePath();
-    else
-        setup.problems << QStringLiteral("%1: %2; no file is taken from it")
-                              .arg(kFallbackVariable, fallbackUnusableText(fallback, problem));
+    setup.setsFallback = !fallback.isEmpty();
+    if (!fallback.isEmpty()) {
+        const QString problem = fallbackProblem(fallback);
+        if (problem.isEmpty())
+            setup.filling.fallback = QFileInfo(fallback).absoluteFilePath();
+        else
+            setup.fallbackProblem = QStringLiteral("%1: %2").arg(kFallbackVariable,
+                                                                 fallbackUnusedText(fallback, problem));
+    }
+    for (const QString &problem : {setup.substitutesProblem, setup.fallbackProblem})
+        if (!problem.isEmpty())
+            setup.problems << problem;
     return setup;
 }
 

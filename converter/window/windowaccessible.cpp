@@ -83,9 +83,29 @@ void listShownChildrenOnly(const QMetaObject &windowClass)
     windowClasses() << name;
 }
 
+void setReadText(QWidget *control, const QString &name, const QString &description)
+{
+    if (control->accessibleName() != name) {
+        control->setAccessibleName(name);
+        QAccessibleEvent changed(control, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (control->accessibleDescription() != description) {
+        control->setAccessibleDescription(description);
+        QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
 #else
 
 void listShownChildrenOnly(const QMetaObject &) {}
+
+void setReadText(QWidget *control, const QString &name, const QString &description)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}
 
 #endif
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QString>
+
+class QWidget;
 
 namespace converter {
 
@@ -11,5 +14,11 @@ namespace converter {
 // interfaces Qt gives them. Called before the first window of the class is
 // made; calling it again for a class changes nothing.
 void listShownChildrenOnly(const QMetaObject &windowClass);
+
+// Sets what assistive tools read for the control, its name and its
+// description, and tells them of each that changes (a NameChanged or
+// DescriptionChanged event), so that a screen reader can say a change of a
+// control that does not have the focus.
+void setReadText(QWidget *control, const QString &name, const QString &description);
 
 } // namespace converter

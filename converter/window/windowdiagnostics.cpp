@@ -1,5 +1,6 @@
 #include "converter/window/windowdiagnostics.h"
 
+#include "common/paths.h"
 #include "converter/counted.h"
 
 namespace converter {
@@ -29,6 +30,7 @@ void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
     mCounts = {};
     mRunFailure.clear();
     mSaveFailure.clear();
+    mSaved.clear();
     mSaveNotes.clear();
     mWaiting.clear();
     mSaveWaiting.clear();
@@ -93,6 +95,8 @@ QString WindowDiagnostics::summary() const
         parts << QStringLiteral("Not converted");
     if (saveFailed())
         parts << QStringLiteral("Not saved");
+    if (saved())
+        parts << QStringLiteral("Saved");
     if (waiting())
         parts << QStringLiteral("Waiting");
     DiagnosticCounts all = mCounts;
@@ -113,6 +117,8 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
         lines << QStringLiteral("The skin was not converted: ") + mRunFailure;
     if (saveFailed())
         lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
+    if (saved())
+        lines << QStringLiteral("The skin was saved as %1").arg(common::shown(mSaved));
     lines << mSaveNotes;
     if (!mSaveWaiting.isEmpty())
         lines << mSaveWaiting;
@@ -132,6 +138,8 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
         if (problems > shown)
             lines << QStringLiteral("and %1 more").arg(problems - shown);
     }
+    if (!lines.isEmpty() && !mFillingHint.isEmpty())
+        lines << mFillingHint;
     return lines.join(QLatin1Char('\n'));
 }
 

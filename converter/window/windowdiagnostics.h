@@ -22,6 +22,9 @@ public:
 
     // Warnings about how the window was set up, shown with every run's.
     void setStandingProblems(const QStringList &problems) { mStanding = problems; }
+    // How the runs fill a skin's gaps, said last whenever there is anything else
+    // to say; empty when they do not.
+    void setFillingHint(const QString &hint) { mFillingHint = hint; }
 
     // A run of that import file on that skin starts: the last run's problems go.
     void beginRun(const QString &importFile, const QString &skin);
@@ -41,6 +44,9 @@ public:
     void setRunFailure(const QString &text) { mRunFailure = text; }
     // Why the last save did not complete; empty once a save completed.
     void setSaveFailure(const QString &text) { mSaveFailure = text; }
+    // The skin file the last save wrote, the bitmaps beside it; empty after a
+    // save that did not complete. The next run clears it.
+    void setSaved(const QString &skinFile) { mSaved = skinFile; }
     // While a save waits for the destination's lock, which another run holds:
     // what it waits for; empty otherwise.
     void setSaveWaiting(const QString &text) { mSaveWaiting = text; }
@@ -65,15 +71,21 @@ public:
     int notes() const { return mCounts.notes + int(mSaveNotes.size()); }
     bool runFailed() const { return !mRunFailure.isEmpty(); }
     bool saveFailed() const { return !mSaveFailure.isEmpty(); }
+    bool saved() const { return !mSaved.isEmpty(); }
+    // Whether there is anything to say but where the last save went.
+    bool hasProblems() const
+    {
+        return runFailed() || saveFailed() || waiting() || errors() > 0 || warnings() > 0
+               || notes() > 0;
+    }
     bool waiting() const { return !mWaiting.isEmpty() || !mSaveWaiting.isEmpty(); }
     bool isEmpty() const
     {
-        return !runFailed() && !saveFailed() && !waiting() && errors() == 0 && warnings() == 0
-               && notes() == 0;
+        return !hasProblems() && !saved();
     }
 
-    // "Not saved, 3 warnings, 2 notes", "1 error, 1 note", "Not converted",
-    // "Waiting"; empty when
+    // "Not saved, 3 warnings, 2 notes", "Saved, 1 warning", "1 error, 1 note",
+    // "Not converted", "Waiting"; empty when
     // there is nothing to say.
     QString summary() const;
     // Everything there is to say, at most `limit` problems of the run, and how
@@ -93,8 +105,10 @@ public:
 private:
     PixelOrigins &mOrigins;
     QStringList mStanding;
+    QString mFillingHint;
     QString mRunFailure;
     QString mSaveFailure;
+    QString mSaved;
     QStringList mSaveNotes;
     QString mWaiting;
     QString mSaveWaiting;

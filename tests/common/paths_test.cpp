@@ -132,6 +132,33 @@ TEST(SystemNotation, ReadAndShownAtTheEdges)
     }
 }
 
+// Only a leading "~" alone or before a separator stands for the home folder.
+TEST(HomeExpanded, ALeadingTildeIsTheHomeFolder)
+{
+    const struct
+    {
+        const char *path;
+        const char *home;
+        const char *expanded;
+    } cases[] = {
+        {"~", "/home/me", "/home/me"},
+        {"~/", "/home/me", "/home/me/"},
+        {"~/Skins/Out", "/home/me", "/home/me/Skins/Out"},
+        {"~/Skins", "/home/me/", "/home/me/Skins"},
+        {"~/Skins", "C:/Users/Me", "C:/Users/Me/Skins"},
+        {"~/Skins", "/", "/Skins"},
+        {"~~", "/home/me", "~~"},
+        {"~me/Skins", "/home/me", "~me/Skins"},
+        {"Skins/~", "/home/me", "Skins/~"},
+        {"/tmp/~/x", "/home/me", "/tmp/~/x"},
+        {"", "/home/me", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withHomeExpanded(QString::fromUtf8(c.path), QString::fromUtf8(c.home)),
+                  QString::fromUtf8(c.expanded))
+            << c.path << " in " << c.home;
+}
+
 TEST(Join, ConcatenatesAfterOneSeparator)
 {
     EXPECT_EQ(join("/skins", "main.bmp"), "/skins/main.bmp");

@@ -7,6 +7,7 @@
 #include "common/widgets/foldertree.h"
 #include "converter/fieldreader.h"
 #include "converter/window/filelist.h"
+#include "converter/window/gapfillingmenu.h"
 #include "converter/window/gapfillingsetup.h"
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
@@ -197,6 +198,13 @@ public:
         QTest::mouseClick(saveButton, Qt::LeftButton);
     }
 
+    // The indicator's list after a save of that skin file that had nothing else
+    // to say.
+    static QString savedAs(const QString &skinFile)
+    {
+        return "The skin was saved as " + QDir::toNativeSeparators(skinFile);
+    }
+
     QStringList outFiles() const
     {
         return folderFiles(out);
@@ -341,6 +349,17 @@ TEST(WritableFolderTest, IsAFolderTheUserMayCreateFilesIn)
 #endif
 }
 
+// Where the frame's title is drawn, in the frame's coordinates.
+QRect titleOf(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                          frame);
+}
+
 // What the user sees of the controls: each has its caption, whole on screen,
 // lies whole inside the window and inside the frame it belongs to, and none
 // lies over another.
@@ -359,6 +378,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         {"Pic1", "", ""},
         {"Dir1", "Frame2", ""},
         {"DestPath", "Frame1", ""},
+        {"BrowseSavePath", "Frame1", ""},
         {"BtnSave", "Frame1", "Save as Quoril Skin"},
         {"SkinName", "Frame1", ""},
         {"Label1", "Frame1", "Save Path:"},
@@ -374,13 +394,7 @@ TEST_F(ConverterWindowTest, ControlsAreWholeInsideTheWindowAndApart)
         const auto *frame = qobject_cast<const QGroupBox *>(control);
         if (!frame)
             return place(control);
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.subControls = QStyle::SC_GroupBoxLabel;
-        const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, frame);
-        return title.translated(place(control).topLeft());
+        return titleOf(frame).translated(place(control).topLeft());
     };
     for (const auto &c : controls) {
         SCOPED_TRACE(c.name);
@@ -430,13 +444,14 @@ TEST_F(ConverterWindowTest, KeyboardStartsInTheFolderTreeAndTabsInDesignOrder)
     };
     // The disabled button is passed over; the check box comes after the design's
     // controls.
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, skinName, importFiles, freshBitmaps,
-                                            skinTree, savePath}));
+    auto *browse = window->findChild<QWidget *>("BrowseSavePath");
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, browse, skinName, importFiles, freshBitmaps,
+                                            skinTree}));
 
     convert("c.imp", "Alpha");
     skinTree->setFocus();
-    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, saveButton, skinName, importFiles,
-                                            freshBitmaps, skinTree}));
+    EXPECT_EQ(tabRound(), (QList<QWidget *>{savePath, browse, saveButton, skinName, importFiles,
+                                            freshBitmaps}));
 }
 
 TEST_F(ConverterWindowTest, FolderClickWithoutImportFileOnlyAsksForOne)
@@ -923,6 +938,8 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         QString archive;
         bool fallback;
     } cases[] = {{random, false}, {random, true}, {cut, false}, {cut, true}};
+    // Said last whenever the indicator says anything.
+    const QString hint = "\nMissing bitmaps: the fallback skin " + QDir::toNativeSeparators(skins + "/Alpha");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.archive.toStdString() + (c.fallback ? " with a fallback" : ""));
         openFreshWindow();
@@ -945,12 +962,13 @@ TEST_F(ConverterWindowTest, UnreadableArchiveConvertsNothingAndSaysWhy)
         ASSERT_FALSE(reason.isEmpty());
         EXPECT_EQ(indicator()->toolTip(),
                   "The skin was not converted: cannot read the archive "
-                      + QDir::toNativeSeparators(c.archive) + ": " + reason);
+                      + QDir::toNativeSeparators(c.archive) + ": " + reason + (c.fallback ? hint : ""));
 
         // The next run clears it; bitmap 0 still holds what b.imp painted.
         convert("c.imp", "Alpha");
         ASSERT_NE(indicator(), nullptr);
-        EXPECT_EQ(indicator()->toolTip(), "25 pixels of bitmap 0 come from an earlier run (Beta)");
+        EXPECT_EQ(indicator()->toolTip(),
+                  "25 pixels of bitmap 0 come from an earlier run (Beta)" + (c.fallback ? hint : ""));
     }
 }
 
@@ -1207,7 +1225,9 @@ TEST_F(ConverterWindowTest, FailedSaveIsShownUntilASaveCompletes)
         save(out, QString::fromUtf8("Café"));
         EXPECT_EQ(messages, QStringList({"Skin saved!"}));
         messages.clear();
-        EXPECT_EQ(indicator(), nullptr);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->text(), "Saved");
+        EXPECT_EQ(indicator()->toolTip(), savedAs(out + QString::fromUtf8("/Café.skin")));
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!notRun.isEmpty())
@@ -1227,9 +1247,10 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     save(out, "Alpha");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
     ASSERT_NE(indicator(), nullptr);
-    EXPECT_EQ(indicator()->text(), "1 note");
+    EXPECT_EQ(indicator()->text(), "Saved, 1 note");
     EXPECT_EQ(indicator()->toolTip(),
-              "Before saving, completed 1 skin left by an interrupted run in " + QDir::toNativeSeparators(out));
+              savedAs(out + "/Alpha.skin") + "\nBefore saving, completed 1 skin left by an interrupted run in "
+                  + QDir::toNativeSeparators(out));
     for (const QString &name : setNames("Chrome"))
         EXPECT_EQ(readFile(out + "/" + name), newBytes(name)) << name.toStdString();
     EXPECT_EQ(outFiles(), QStringList({"Alpha.skin", "Alpha_a.bmp", "Alpha_b.bmp", "Chrome.skin",
@@ -1238,7 +1259,9 @@ TEST_F(ConverterWindowTest, ASaveSetsRightWhatAnInterruptedRunLeftAndSaysSo)
     messages.clear();
     save(out, "Alpha");
     EXPECT_EQ(messages, QStringList({"Skin saved!"}));
-    EXPECT_EQ(indicator(), nullptr);
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_EQ(indicator()->text(), "Saved");
+    EXPECT_EQ(indicator()->toolTip(), savedAs(out + "/Alpha.skin"));
 }
 
 namespace {
@@ -1436,11 +1459,11 @@ TEST_F(ConverterWindowTest, GapsAreFilledAsTheEnvironmentAsks)
     } cases[] = {
         {"fallback folder", "c.imp", "Beta", {{"TRELVANE_FALLBACK", skins + "/Alpha"}}, "",
          noSkin + "Last run, c.imp on Beta: 1 note\nline 1: R2,main.bmp: main.bmp taken from the fallback "
-         "skin (the skin lacks it)",
+         "skin (the skin lacks it)\nMissing bitmaps: the fallback skin " + QDir::toNativeSeparators(skins + "/Alpha"),
          patternPixel(1, 1, 1)},
         {"stand-in of the same skin", "n.imp", "Numbers", {{"TRELVANE_SUBSTITUTE", "1"}}, "",
          "Last run, n.imp on Numbers: 1 note\nline 1: R2,numbers.bmp: numbers.bmp taken from the "
-         "skin's nums_ex.bmp (the skin lacks it)",
+         "skin's nums_ex.bmp (the skin lacks it)\nMissing bitmaps: the skin's own stand-ins",
          patternPixel(1, 1, 3)},
         {"fallback that cannot be opened", "c.imp", "Beta", {{"TRELVANE_FALLBACK", missing}},
          "TRELVANE_FALLBACK: cannot use the fallback skin " + missing
@@ -1665,7 +1688,8 @@ TEST_F(ConverterWindowTest, TemplatesAreFoundWhereverTheProgramLives)
         save(out, "Saved");
         EXPECT_EQ(messages, QStringList({"Skin saved!"}));
         EXPECT_EQ(readFile(out + "/Saved.skin"), "T1\r\nT2\r\nT3\r\nSaved_a.bmp,Saved_b.bmp\r\n");
-        EXPECT_EQ(indicator(), nullptr);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), savedAs(out + "/Saved.skin"));
         for (const QString &file : outFiles())
             ASSERT_TRUE(QFile::remove(out + "/" + file));
     }
@@ -1915,6 +1939,7 @@ TEST_F(ConverterWindowTest, EveryControlIsNamedForAssistiveTools)
         {"File1", "Import File"},
         {"Label1", "Save Path:"},
         {"DestPath", "Save Path"},
+        {"BrowseSavePath", "Browse for the Save Path"},
         {"Label2", "Skin Name:"},
         {"SkinName", "Skin Name"},
         {"BtnSave", "Save as Quoril Skin"},
@@ -2058,6 +2083,436 @@ TEST_F(ConverterWindowTest, AChangeDuringARunsBoxIsRunAfterIt)
     EXPECT_TRUE(waitFor([&] { return shown(views[0]).pixel(104, 104) == patternPixel(4, 4, 1); }));
     EXPECT_EQ(shown(views[0]).pixel(4, 4), kRed);
     EXPECT_EQ(messages.size(), 1);
+}
+
+// The Save Path box's own folder dialog, and the home folder written "~".
+class SavePathTest : public ConverterWindowTest
+{
+public:
+    void SetUp() override
+    {
+        home = dir.path() + "/home";
+        QDir().mkpath(home);
+#ifndef Q_OS_WIN
+        // Windows names the user's home folder from their profile, not from HOME.
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+#endif
+        ConverterWindowTest::SetUp();
+        browse = window->findChild<QToolButton *>("BrowseSavePath");
+        ASSERT_NE(browse, nullptr);
+        window->setChooseSaveFolder([this](const QString &start) {
+            folderStarts << start;
+            return chosenFolder;
+        });
+    }
+    void TearDown() override
+    {
+#ifndef Q_OS_WIN
+        qputenv("HOME", oldHome);
+#endif
+    }
+
+    // The home folder as the window finds it: the test's own where HOME names it.
+    QString homeFolder() const { return common::typed(QDir::homePath()); }
+
+    QString home;
+    QByteArray oldHome;
+    QToolButton *browse = nullptr;
+    QString chosenFolder;      // what the user picks in the folder dialog
+    QStringList folderStarts;  // where each dialog started
+};
+
+// The dialog starts in the folder the box names, or the nearest one above it
+// that is there; what the user picks goes into the box as they read paths, and
+// a dialog closed without a pick leaves the box alone. Each way of pressing the
+// control opens it.
+TEST_F(SavePathTest, BrowseStartsInTheBoxsFolderAndPutsThePickInTheBox)
+{
+    writeFile(out + "/file", "x");
+    const QString picked = root + "/picked";
+    const struct
+    {
+        const char *name;
+        QString box;
+        QString starts;
+        QString picks;
+        QString boxAfter;
+    } cases[] = {
+        {"a folder that is there", common::shown(out), out, picked, common::shown(picked)},
+        {"a folder yet to be made", common::shown(out + "/new/deeper"), out, picked,
+         common::shown(picked)},
+        {"a file on the way", common::shown(out + "/file/sub"), out, picked, common::shown(picked)},
+        {"the home folder", "~", homeFolder(), picked, common::shown(picked)},
+        {"inside the home folder", common::shown("~/Skins"), homeFolder(), picked,
+         common::shown(picked)},
+        {"no pick", common::shown(out), out, "", common::shown(out)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *how : {"click", "space"}) {
+            SCOPED_TRACE(how);
+            folderStarts.clear();
+            savePath->setText(c.box);
+            chosenFolder = c.picks;
+            if (QByteArray(how) == "click") {
+                QTest::mouseClick(browse, Qt::LeftButton);
+            } else {
+                browse->setFocus();
+                QTest::keyClick(browse, Qt::Key_Space);
+            }
+            ASSERT_EQ(folderStarts.size(), 1);
+            EXPECT_EQ(QFileInfo(folderStarts.first()).canonicalFilePath(),
+                      QFileInfo(c.starts).canonicalFilePath());
+            EXPECT_EQ(savePath->text(), c.boxAfter);
+        }
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Beside the box, above its right end, clear of the frame's title, inside the
+// frame and the window, where no other control lies; the design's controls keep
+// their places.
+TEST_F(SavePathTest, BrowseLiesInTheFreeRowAboveTheBox)
+{
+    auto *frame = window->findChild<QGroupBox *>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(browse->parentWidget(), frame);
+    EXPECT_EQ(browse->text(), QString::fromUtf8("Browse\u2026"));
+    const QRect place = browse->geometry();
+    EXPECT_EQ(place.right(), savePath->geometry().right());
+    EXPECT_LE(place.bottom(), savePath->geometry().top() - 1);
+    EXPECT_GE(place.top(), 0);
+    EXPECT_FALSE(titleOf(frame).intersects(place));
+    EXPECT_LE(browse->fontMetrics().horizontalAdvance(browse->text()), place.width());
+    EXPECT_LE(browse->fontMetrics().height(), place.height());
+    EXPECT_EQ(savePath->geometry(), QRect(67, 15, 323, 22));
+    EXPECT_EQ(frame->geometry(), QRect(167, -1, 554, 73));
+}
+
+// "~" is the user's home folder wherever a save goes; the box keeps it as typed,
+// and the indicator names where the skin went.
+TEST_F(SavePathTest, ATildeSavesIntoTheHomeFolder)
+{
+    convert("a.imp", "Alpha");
+    const QString inside = homeFolder() + "/Skins/Quoril";
+#ifdef Q_OS_WIN
+    // The user's real profile: only what the test makes there is removed.
+    ASSERT_FALSE(QFileInfo::exists(homeFolder() + "/Skins"));
+#endif
+    const struct
+    {
+        const char *name;
+        QString box;
+        QString folder;
+    } cases[] = {
+        {"inside the home folder", common::shown("~/Skins/Quoril"), inside},
+        {"with a trailing separator", common::shown("~/Skins/Quoril/"), inside},
+#ifndef Q_OS_WIN
+        {"the home folder itself", "~", homeFolder()},
+#endif
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        savePath->setText(c.box);
+        skinName->setText("Tilde");
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+        EXPECT_EQ(folderFiles(c.folder), QStringList({"Tilde.skin", "Tilde_a.bmp", "Tilde_b.bmp"}));
+        EXPECT_EQ(savePath->text(), c.box);
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_EQ(indicator()->toolTip(), savedAs(c.folder + "/Tilde.skin"));
+        EXPECT_FALSE(QFileInfo::exists(program + "/~"));
+        for (const QString &file : folderFiles(c.folder))
+            QFile::remove(c.folder + "/" + file);
+    }
+    QDir(homeFolder() + "/Skins").removeRecursively();
+}
+
+// A missing Save Path is made with the folders on the way, as the command line
+// makes its destination; one that cannot be made is said with the system's
+// reason, and nothing is written.
+TEST_F(SavePathTest, ASaveMakesTheMissingFolderOrSaysWhyItCannot)
+{
+    convert("a.imp", "Alpha");
+    writeFile(out + "/file", "x");
+    const struct
+    {
+        const char *name;
+        QString destination;
+        QString refusal; // empty: saved
+    } cases[] = {
+        {"one folder missing", out + "/new", ""},
+        {"several folders missing", out + "/a/b/c", ""},
+        {"a file in the way", out + "/file/sub",
+         "The skin was not saved: cannot make the destination folder "
+             + QDir::toNativeSeparators(out + "/file/sub") + ": " + platform::notAFolderReason()},
+        {"a file deeper in the way", out + "/file/sub/deeper",
+         "The skin was not saved: cannot make the destination folder "
+             + QDir::toNativeSeparators(out + "/file/sub/deeper") + ": "
+             + platform::notAFolderReason()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        save(c.destination, "Made");
+        EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(c.destination));
+        ASSERT_NE(indicator(), nullptr);
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(messages, QStringList({"Skin saved!"}));
+            EXPECT_EQ(folderFiles(c.destination), QStringList({"Made.skin", "Made_a.bmp", "Made_b.bmp"}));
+            EXPECT_EQ(indicator()->text(), "Saved");
+            EXPECT_EQ(indicator()->toolTip(), savedAs(c.destination + "/Made.skin"));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+            EXPECT_EQ(indicator()->text(), "Not saved");
+            EXPECT_EQ(indicator()->toolTip(), c.refusal);
+            EXPECT_EQ(readFile(out + "/file"), "x");
+        }
+    }
+    EXPECT_EQ(outFiles(), QStringList({"file"}));
+}
+
+// What the box holds is remembered, as typed or as picked, for the next start;
+// a window that remembers nothing starts where it always did.
+TEST_F(SavePathTest, TheSavePathIsRememberedForTheNextStart)
+{
+    const QString typedIn = common::shown("~/typed");
+    savePath->selectAll();
+    QTest::keyClicks(savePath, typedIn);
+    openWindow();
+    EXPECT_EQ(savePath->text(), typedIn);
+
+    window->setChooseSaveFolder([this](const QString &) { return root + "/picked"; });
+    QTest::mouseClick(window->findChild<QToolButton *>("BrowseSavePath"), Qt::LeftButton);
+    openWindow();
+    EXPECT_EQ(savePath->text(), common::shown(root + "/picked"));
+
+    // Set by the program (a save's own look at it), not by the user: not kept.
+    savePath->setText(common::shown(out));
+    openWindow();
+    EXPECT_EQ(savePath->text(), common::shown(root + "/picked"));
+
+    openFreshWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
+    user.settingsFile.clear();
+    savePath->selectAll();
+    QTest::keyClicks(savePath, typedIn);
+    openWindow();
+    EXPECT_EQ(savePath->text(), QDir::toNativeSeparators(program));
+}
+
+// A skin that lacks two bitmaps: numbers.bmp has a stand-in in the skin,
+// main.bmp is in the fallback skin Alpha. Bitmap 0 shows at 1,1 what filled
+// numbers.bmp and at 11,1 what filled main.bmp (from 11,11, outside the
+// stand-in, which bitmap 2 keeps when main.bmp is not found); red where nothing
+// did.
+class GapFillingMenuWindowTest : public ConverterWindowTest
+{
+public:
+    void SetUp() override
+    {
+        ConverterWindowTest::SetUp();
+        writePatternBmp(skins + "/Numbers/nums_ex.bmp", 6, 6, 3);
+        writeFile(program + "/m.imp", "R2,numbers.bmp\r\nZ0,0,0,6,6,0,0\r\nR2,main.bmp\r\nZ0,10,10,6,6,10,0\r\n");
+        writeFile(program + "/m.skin", "M1\r\nM2\r\nM3\r\nM4\r\n");
+        openWindow();
+        // Each run starts from the bitmaps' start, so that it shows its own filling.
+        freshBitmaps->click();
+    }
+
+    // The menu the window offers, its dialog answering with `fallback`.
+    converter::GapFillingMenu *menu()
+    {
+        auto *menu = qobject_cast<converter::GapFillingMenu *>(window->gapFillingMenu());
+        if (menu)
+            menu->setChooseFallback([this](const QString &) { return fallback; });
+        return menu;
+    }
+    QAction *item(const char *name) { return menu()->findChild<QAction *>(name); }
+
+    std::pair<QRgb, QRgb> filled() const
+    {
+        const QImage bitmap = shown(views[0]);
+        return {bitmap.pixel(1, 1), bitmap.pixel(11, 1)};
+    }
+    // The indicator's line of how gaps are filled; empty when it has none.
+    QString hint() const
+    {
+        const QString last = indicator() ? indicator()->toolTip().section('\n', -1) : QString();
+        return last.startsWith("Missing bitmaps: ") ? last : QString();
+    }
+
+    QString fallback; // what the fallback dialog picks
+};
+
+// Each pick runs the skin again at once with the filling picked, says it in the
+// indicator, and is what the next start runs with.
+TEST_F(GapFillingMenuWindowTest, EachPickRunsAgainAndIsRemembered)
+{
+    convert("m.imp", "Numbers");
+    const QRgb standIn = patternPixel(1, 1, 3), fromAlpha = patternPixel(11, 11, 1);
+    const QString alpha = skins + "/Alpha";
+    const QString alphaHint = "the fallback skin " + QDir::toNativeSeparators(alpha);
+    const struct
+    {
+        const char *name;
+        const char *item; // triggered; none for the start
+        QString picks;    // what the fallback dialog gives
+        std::pair<QRgb, QRgb> filled;
+        QString hint;     // the indicator's last line
+        bool standIns, fallback;
+    } steps[] = {
+        {"nothing filled", nullptr, "", {kRed, kRed}, "", false, false},
+        {"stand-ins on", "UseStandIns", "", {standIn, kRed}, "Missing bitmaps: the skin's own stand-ins", true, false},
+        {"a fallback", "ChooseFallback", alpha, {standIn, fromAlpha},
+         "Missing bitmaps: the skin's own stand-ins, then " + alphaHint, true, true},
+        {"no pick in the dialog", "ChooseFallback", "", {standIn, fromAlpha},
+         "Missing bitmaps: the skin's own stand-ins, then " + alphaHint, true, true},
+        {"stand-ins off", "UseStandIns", "", {kRed, fromAlpha}, "Missing bitmaps: " + alphaHint, false, true},
+        {"no fallback", "NoFallback", "", {kRed, kRed}, "", false, false},
+    };
+    for (const auto &c : steps) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(menu(), nullptr);
+        fallback = c.picks;
+        if (c.item)
+            item(c.item)->trigger();
+        EXPECT_EQ(filled(), c.filled);
+        EXPECT_EQ(hint(), c.hint);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+
+        openWindow();
+        EXPECT_EQ(item("UseStandIns")->isChecked(), c.standIns);
+        EXPECT_EQ(item("ChooseFallback")->isChecked(), c.fallback);
+        EXPECT_EQ(item("NoFallback")->isChecked(), !c.fallback);
+        clickFolder(skins + "/Numbers");
+        EXPECT_EQ(filled(), c.filled);
+        EXPECT_EQ(hint(), c.hint);
+        messages.clear();
+    }
+}
+
+// The environment sets what it names for that start over what was picked
+// before, and the menu shows it; it is not remembered, and a pick in the menu
+// then holds.
+TEST_F(GapFillingMenuWindowTest, TheEnvironmentSetsTheStartOverWhatWasPicked)
+{
+    fallback = skins + "/Alpha";
+    item("UseStandIns")->trigger();
+    item("ChooseFallback")->trigger();
+    const QRgb standIn = patternPixel(1, 1, 3), fromAlpha = patternPixel(11, 11, 1);
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<const char *, QString>> environment;
+        std::pair<QRgb, QRgb> filled;
+        bool standIns, fallback;
+    } cases[] = {
+        {"nothing set", {}, {standIn, fromAlpha}, true, true},
+        {"stand-ins off", {{"TRELVANE_SUBSTITUTE", "0"}}, {kRed, fromAlpha}, false, true},
+        {"another fallback", {{"TRELVANE_FALLBACK", skins + "/Beta/none"}}, {standIn, kRed}, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        QProcessEnvironment environment;
+        for (const auto &[name, value] : c.environment)
+            environment.insert(name, value);
+        window->setGapFilling(converter::gapFillingFrom(environment));
+        EXPECT_EQ(item("UseStandIns")->isChecked(), c.standIns);
+        EXPECT_EQ(item("ChooseFallback")->isChecked(), c.fallback);
+        convert("m.imp", "Numbers");
+        EXPECT_EQ(filled(), c.filled);
+    }
+    // The last start's environment named a fallback that cannot be opened: said
+    // until the user picks one.
+    ASSERT_NE(indicator(), nullptr);
+    EXPECT_TRUE(indicator()->toolTip().contains("TRELVANE_FALLBACK: cannot use the fallback skin"));
+    item("ChooseFallback")->trigger();
+    EXPECT_EQ(filled(), std::make_pair(standIn, fromAlpha));
+    EXPECT_FALSE(indicator()->toolTip().contains("TRELVANE_FALLBACK"));
+}
+
+// A fallback picked that cannot be opened stays picked, is left out of the runs
+// and is said with their problems, at every start while it is picked.
+TEST_F(GapFillingMenuWindowTest, AFallbackThatCannotBeOpenedIsSaid)
+{
+    const QString gone = root + "/gone.wsz";
+    const QString said = "Cannot use the fallback skin " + QDir::toNativeSeparators(gone)
+                         + ": no such file or folder; no file is taken from it";
+    convert("m.imp", "Numbers");
+    fallback = gone;
+    item("ChooseFallback")->trigger();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(item("ChooseFallback")->isChecked());
+        ASSERT_NE(indicator(), nullptr);
+        EXPECT_TRUE(indicator()->toolTip().split('\n').contains(said)) << indicator()->toolTip().toStdString();
+        EXPECT_EQ(filled(), std::make_pair(kRed, kRed));
+        openWindow();
+        convert("m.imp", "Numbers");
+    }
+}
+
+// The indicator comes last in the Tab order while it shows; Enter and Space
+// list its problems as a click does; assistive tools read the count as its name
+// and the list as its description, and are told when they change.
+TEST_F(ConverterWindowTest, TheIndicatorTakesTheFocusAndReadsItsProblems)
+{
+    addImportFile("g.imp", "R2,gone.bmp\r\nR2,main.bmp\r\nZ0,-1,0,5,5,0,0\r\nx\r\n");
+    convert("g.imp", "Alpha");
+    QToolButton *shows = indicator();
+    ASSERT_NE(shows, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    freshBitmaps->setFocus();
+    QTest::keyClick(freshBitmaps, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), shows);
+    QTest::keyClick(shows, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), skinTree);
+
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(shows);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->state().focusable);
+    EXPECT_EQ(read->text(QAccessible::Name), "Problems of the last run: 2 warnings, 1 note");
+    const QString list = shows->toolTip();
+    EXPECT_EQ(list.count('\n'), 3) << list.toStdString();
+    EXPECT_TRUE(list.startsWith("Last run, g.imp on Alpha: 2 warnings, 1 note\nline 1: R2,gone.bmp: "))
+        << list.toStdString();
+    EXPECT_EQ(read->text(QAccessible::Description), list);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        shows->setFocus();
+        QTest::keyClick(shows, key);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), list);
+    }
+    QToolTip::hideText();
+
+    // Another run's problems are read in their place; a run without any hides
+    // the indicator and leaves nothing to read.
+    freshBitmaps->click(); // nothing left of earlier runs to count
+    addImportFile("h.imp", "R2,gone.bmp\r\n");
+    convert("h.imp", "Alpha");
+    EXPECT_EQ(read->text(QAccessible::Name), "Problems of the last run: 1 warning");
+    EXPECT_EQ(read->text(QAccessible::Description), shows->toolTip());
+    EXPECT_TRUE(shows->toolTip().startsWith("Last run, h.imp on Alpha: 1 warning\n")) << shows->toolTip().toStdString();
+    writeFile(program + "/h.skin", "H1\r\nH2\r\nH3\r\nH4\r\n");
+    writeFile(program + "/h.imp", "W1,7,7\r\n");
+    ASSERT_TRUE(waitFor([&] { return indicator() == nullptr; }));
+    EXPECT_EQ(read->text(QAccessible::Name), "");
+    EXPECT_EQ(read->text(QAccessible::Description), "");
+
+    // After a save with nothing else to say, the name is where the skin went.
+    save(out, "Read");
+    ASSERT_EQ(indicator(), shows);
+    EXPECT_EQ(read->text(QAccessible::Name), "Saved");
+    EXPECT_EQ(read->text(QAccessible::Description), savedAs(out + "/Read.skin"));
 }
 
 } // namespace

@@ -1,56 +1,17 @@
 #include "converter/window/gapfillingmenu.h"
 
-#include "common/archivesource.h"
 #include "common/paths.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace converter {
 
-namespace {
-
-// Qt's own file dialog, listing folders and packed skins, whose Open takes the
-// folder selected as the skin instead of going into it (a double click still
-// goes in).
-class SkinDialog final : public QFileDialog
-{
-public:
-    using QFileDialog::QFileDialog;
-
-    void accept() override
-    {
-        const QStringList picked = selectedFiles();
-        if (picked.size() == 1 && QFileInfo(picked.first()).isDir())
-            QDialog::accept();
-        else
-            QFileDialog::accept();
-    }
-};
-
-QString pickSkin(QWidget *parent, const QString &startFolder)
-{
-    SkinDialog dialog(parent, kChooseFallback.chopped(1), startFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    QStringList patterns;
-    for (const QString &ending : common::skinArchiveEndings())
-        patterns << QStringLiteral("*") + ending;
-    dialog.setNameFilters({QStringLiteral("Skin folders and archives (%1)").arg(patterns.join(QLatin1Char(' '))),
-                           QStringLiteral("All files (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
-} // namespace
-
 GapFillingMenu::GapFillingMenu(QWidget *parent)
     : QMenu(kMissingBitmaps, parent)
-    , mChooseFallback([this](const QString &start) { return pickSkin(parentWidget(), start); })
+    , mChooseFallback(common::skinDialogs(parent))
 {
     setObjectName(QStringLiteral("MissingBitmaps"));
     // The fallback item's tooltip names the skin in use.
@@ -68,9 +29,14 @@ GapFillingMenu::GapFillingMenu(QWidget *parent)
         action->setCheckable(true);
         addAction(action);
     }
+    // The desktop's dialogs pick a packed skin or a folder, not both at once.
+    mFallbackFolder = new QAction(kChooseFallbackFolder, this);
+    mFallbackFolder->setObjectName(QStringLiteral("ChooseFallbackFolder"));
+    insertAction(mNoFallback, mFallbackFolder);
     showFilling({});
     connect(mStandIns, &QAction::triggered, this, &GapFillingMenu::standInsPicked);
-    connect(mFallback, &QAction::triggered, this, &GapFillingMenu::chooseFallback);
+    connect(mFallback, &QAction::triggered, this, [this] { chooseFallback(common::SkinPick::Archive); });
+    connect(mFallbackFolder, &QAction::triggered, this, [this] { chooseFallback(common::SkinPick::Folder); });
     connect(mNoFallback, &QAction::triggered, this, [this] { emit fallbackPicked({}); });
 }
 
@@ -84,11 +50,11 @@ void GapFillingMenu::showFilling(const GapFilling &filling)
 }
 
 // Starts beside the fallback in use, or in the user's home folder.
-void GapFillingMenu::chooseFallback()
+void GapFillingMenu::chooseFallback(common::SkinPick pick)
 {
     const QString start = mFallbackSkin.isEmpty() ? QDir::homePath()
                                                   : QFileInfo(mFallbackSkin).absolutePath();
-    const QString picked = mChooseFallback ? mChooseFallback(start) : QString();
+    const QString picked = mChooseFallback ? mChooseFallback(pick, start) : QString();
     if (picked.isEmpty()) {
         // Nothing picked: the fallback in use stays, and so do the checks.
         showFilling({mStandIns->isChecked(), mFallbackSkin});

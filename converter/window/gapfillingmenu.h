@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/desktop/skinpicker.h"
 #include "converter/fillingsource.h"
 
 #include <QMenu>
@@ -14,6 +15,7 @@ namespace converter {
 inline const QString kMissingBitmaps = QStringLiteral("Missing Bitmaps");
 inline const QString kUseStandIns = QStringLiteral("Use the Skin's Own Stand-ins");
 inline const QString kChooseFallback = QStringLiteral("Fallback Skin\u2026");
+inline const QString kChooseFallbackFolder = QStringLiteral("Fallback Skin Folder\u2026");
 inline const QString kNoFallback = QStringLiteral("No Fallback Skin");
 
 // The menu of how the converter fills the bitmaps a skin lacks: with the
@@ -27,10 +29,10 @@ class GapFillingMenu final : public QMenu
 public:
     explicit GapFillingMenu(QWidget *parent = nullptr);
 
-    // How the user picks a fallback skin, starting in that folder; an empty path
-    // when they pick none. By default a dialog that takes a folder or a file.
-    using ChooseSkin = std::function<QString(const QString &startFolder)>;
-    void setChooseFallback(ChooseSkin choose) { mChooseFallback = std::move(choose); }
+    // How the user picks a fallback skin, a packed one ("Fallback Skin…") or a
+    // folder ("Fallback Skin Folder…"); by default the desktop's dialogs, as
+    // Open Skin… uses them.
+    void setChooseFallback(common::ChooseSkin choose) { mChooseFallback = std::move(choose); }
 
     // Checks the items as that filling has it; tells nothing.
     void showFilling(const GapFilling &filling);
@@ -41,13 +43,14 @@ signals:
     void fallbackPicked(const QString &skin);
 
 private:
-    void chooseFallback();
+    void chooseFallback(common::SkinPick pick);
 
     QAction *mStandIns = nullptr;
     QAction *mFallback = nullptr;
+    QAction *mFallbackFolder = nullptr;
     QAction *mNoFallback = nullptr;
     QString mFallbackSkin;
-    ChooseSkin mChooseFallback;
+    common::ChooseSkin mChooseFallback;
 };
 
 } // namespace converter

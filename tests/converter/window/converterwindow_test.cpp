@@ -2327,7 +2327,7 @@ public:
     {
         auto *menu = qobject_cast<converter::GapFillingMenu *>(window->gapFillingMenu());
         if (menu)
-            menu->setChooseFallback([this](const QString &) { return fallback; });
+            menu->setChooseFallback([this](common::SkinPick, const QString &) { return fallback; });
         return menu;
     }
     QAction *item(const char *name) { return menu()->findChild<QAction *>(name); }

@@ -26,7 +26,7 @@ TEST(GapFillingMenuTest, ShowsTheFillingItIsGiven)
     for (QAction *action : menu.actions())
         texts << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(texts, QStringList({"Use the Skin's Own Stand-ins", "-", QString::fromUtf8("Fallback Skin\u2026"),
-                                  "No Fallback Skin"}));
+                                  QString::fromUtf8("Fallback Skin Folder\u2026"), "No Fallback Skin"}));
     QAction *standIns = item(menu, "UseStandIns");
     QAction *fallback = item(menu, "ChooseFallback");
     QAction *none = item(menu, "NoFallback");
@@ -64,8 +64,10 @@ TEST(GapFillingMenuTest, TellsWhatTheUserPicks)
 {
     GapFillingMenu menu;
     QStringList starts;
+    std::vector<common::SkinPick> kinds;
     QString picks;
-    menu.setChooseFallback([&](const QString &start) {
+    menu.setChooseFallback([&](common::SkinPick pick, const QString &start) {
+        kinds.push_back(pick);
         starts << start;
         return picks;
     });
@@ -85,11 +87,18 @@ TEST(GapFillingMenuTest, TellsWhatTheUserPicks)
     ASSERT_EQ(fallbackPicked.count(), 1);
     EXPECT_EQ(fallbackPicked[0][0].toString(), QFileInfo("/other/base.wsz").absoluteFilePath());
 
+    // A folder is picked through the folder dialog, an archive through the other.
+    picks = "/other/Base";
+    item(menu, "ChooseFallbackFolder")->trigger();
+    ASSERT_EQ(fallbackPicked.count(), 2);
+    EXPECT_EQ(fallbackPicked[1][0].toString(), QFileInfo("/other/Base").absoluteFilePath());
+    EXPECT_EQ(kinds, (std::vector{common::SkinPick::Archive, common::SkinPick::Folder}));
+
     // Closed without a pick while none is in use: "No Fallback Skin" stays checked.
     menu.showFilling({true, ""});
     picks.clear();
     item(menu, "ChooseFallback")->trigger();
-    EXPECT_EQ(fallbackPicked.count(), 1);
+    EXPECT_EQ(fallbackPicked.count(), 2);
     EXPECT_TRUE(item(menu, "NoFallback")->isChecked());
     EXPECT_FALSE(item(menu, "ChooseFallback")->isChecked());
     EXPECT_TRUE(item(menu, "UseStandIns")->isChecked());
@@ -97,8 +106,8 @@ TEST(GapFillingMenuTest, TellsWhatTheUserPicks)
 
     menu.showFilling({false, "/skins/Base"});
     item(menu, "NoFallback")->trigger();
-    ASSERT_EQ(fallbackPicked.count(), 2);
-    EXPECT_EQ(fallbackPicked[1][0].toString(), "");
+    ASSERT_EQ(fallbackPicked.count(), 3);
+    EXPECT_EQ(fallbackPicked[2][0].toString(), "");
 }
 
 } // namespace

@@ -20,11 +20,7 @@ QString shown(const QString &path)
 
 QString typed(const QString &path)
 {
-#ifdef Q_OS_WIN
-    return fromWindowsNotation(path);
-#else
-    return path;
-#endif
+    return platform::typedPathsUseBackslashes() ? fromWindowsNotation(path) : path;
 }
 
 QString fromWindowsNotation(const QString &path)
@@ -360,17 +356,16 @@ QStringList winePrefixProgramFiles(const QString &winePrefix)
 
 QStringList programFilesFolders()
 {
-#ifdef Q_OS_WIN
-    QStringList folders;
-    for (const QString &folder : platform::programFilesFolders())
-        folders << typed(folder);
-    return folders;
-#else
+    if (platform::runsWindowsProgramsNatively()) {
+        QStringList folders;
+        for (const QString &folder : platform::programFilesFolders())
+            folders << typed(folder);
+        return folders;
+    }
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = join(QDir::homePath(), QStringLiteral(".wine"));
     return winePrefixProgramFiles(prefix);
-#endif
 }
 
 QString defaultSkinsFolder(const QString &programFolder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/platform.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -53,11 +55,7 @@ QString lastComponent(const QString &path);
 // some names it forbids for devices (CON) or other files (a:b names a stream of
 // "a") or changes them silently (a dot or space at the end is dropped).
 // Elsewhere the system's own answer is the rule.
-#ifdef Q_OS_WIN
-inline constexpr bool kWindowsNames = true;
-#else
-inline constexpr bool kWindowsNames = false;
-#endif
+inline constexpr bool kWindowsNames = platform::namesFollowWindowsRules();
 
 // Why Windows cannot take the name of a file or folder as it is given, in a
 // sentence that quotes the name: a character it forbids in names (<>:"/\|?* and

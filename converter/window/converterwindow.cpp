@@ -28,7 +28,6 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QProgressDialog>
@@ -105,11 +104,7 @@ bool isWritableFolder(const QString &folder)
 
 QString userSaveFolder()
 {
-#ifdef Q_OS_WIN
-    return common::typed(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-#else
-    return QDir::homePath();
-#endif
+    return common::typed(platform::userFilesFolder());
 }
 
 UserPlaces userPlaces()

@@ -156,15 +156,9 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     QStringList names;
     if (!platform::listFolder(folder, names, unlisted, {}, shortage))
         return std::nullopt;
-    std::optional<QString> best;
-    for (const QString &candidate : names) {
-        if (candidate.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (best && !takenBefore(candidate, *best, name))
-            continue;
-        if (isKind(QFileInfo(join(folder, candidate)), kind))
-            best = candidate;
-    }
+    const std::optional<QString> best = takenByRule(names, name, [&](const QString &candidate) {
+        return isKind(QFileInfo(join(folder, candidate)), kind);
+    });
     if (!best)
         return std::nullopt;
     return join(folder, *best);
@@ -237,6 +231,21 @@ bool takenBefore(const QString &a, const QString &b, const QString &wanted)
     if (aExact != (b == wanted))
         return aExact;
     return a.compare(b, Qt::CaseSensitive) < 0;
+}
+
+std::optional<QString> takenByRule(const QStringList &names, const QString &wanted,
+                                   const std::function<bool(const QString &)> &counts)
+{
+    std::optional<QString> best;
+    for (const QString &candidate : names) {
+        if (candidate.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (best && !takenBefore(candidate, *best, wanted))
+            continue;
+        if (!counts || counts(candidate))
+            best = candidate;
+    }
+    return best;
 }
 
 std::optional<QString> findFile(const QString &folder, const QString &name)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -98,6 +99,13 @@ std::optional<QString> findFile(const QString &folder, const QString &name, QStr
 // A folder goes by it, having no order of its own; an archive goes by the order
 // of its entries instead (see EntryNames).
 bool takenBefore(const QString &a, const QString &b, const QString &wanted);
+
+// Of the names of one folder, the one the lookup rule takes for `wanted`: the
+// exact name, else the first by takenBefore() of those that match it ignoring
+// case, counting only those `counts` accepts (all when it is empty). Nothing
+// when none is taken.
+std::optional<QString> takenByRule(const QStringList &names, const QString &wanted,
+                                   const std::function<bool(const QString &)> &counts = {});
 
 // Finds a folder below `base` by the same case-insensitive rule.
 std::optional<QString> findFolder(const QString &base, const QString &relative);

@@ -5,11 +5,11 @@
 #include "common/widgets/bandedgroupbox.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
+#include "common/widgets/programicon.h"
 #include "converter/skinwriter.h"
 #include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
-#include "converter/window/icon.h"
 #include "converter/window/windowaccessible.h"
 
 #include <QAction>
@@ -181,7 +181,7 @@ void ConverterWindow::setUpFace()
 {
     setObjectName(QStringLiteral("skincnv"));
     setWindowTitle(kWindowCaption);
-    setWindowIcon(trelvaneIcon());
+    setWindowIcon(common::programIcon(QStringLiteral("trelvane")));
     // A fixed border: no resizing and no maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -9,6 +9,7 @@
 #include "common/skinbitmaps.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
+#include "common/widgets/programicon.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -202,7 +203,7 @@ void ViewerWindow::setUpFace()
 {
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
-    setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
+    setWindowIcon(common::programIcon(QStringLiteral("orlenda")));
     setGeometry(QRect(kScreenPlace, kDrawingArea));
     setFixedSize(kDrawingArea);
     QPalette desktop = palette();

@@ -9,6 +9,7 @@
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
 #include "support/deadrun.h"
+#include "support/windowicon.h"
 #include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
@@ -214,6 +215,7 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_EQ(window->objectName(), "skincnv");
     EXPECT_EQ(window->windowTitle(), "Quoril Pro Skin Converter  V1.0");
     EXPECT_FALSE(window->windowIcon().isNull());
+    expectIconAtEverySize(window->windowIcon());
     EXPECT_EQ(window->size(), QSize(727, 430));
     EXPECT_EQ(window->minimumSize(), QSize(727, 430));
     EXPECT_EQ(window->maximumSize(), QSize(727, 430));

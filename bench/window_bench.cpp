@@ -5,7 +5,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen, or on an X display (xvfb-run).
 
-#include "bench/windows.h"
+#include "bench/benchwindows.h"
 #include "converter/window/canvasview.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 // folder tree shows the folder it opens on, which it reads right after the first
 // frame: the window shown and of use.
 
-#include "bench/windows.h"
+#include "bench/benchwindows.h"
 #include "common/widgets/foldertree.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "common/memorysource.h"
 
+#include "common/paths.h"
+
 namespace common {
 
 MemorySkinSource::MemorySkinSource(std::map<QString, QByteArray> files, QString location)
@@ -12,9 +14,11 @@ const QByteArray *MemorySkinSource::find(const QString &name) const
 {
     if (const auto exact = mFiles.find(name); exact != mFiles.end())
         return &exact->second;
-    for (const auto &[file, bytes] : mFiles)
-        if (file.compare(name, Qt::CaseInsensitive) == 0)
-            return &bytes;
+    QStringList names;
+    for (const auto &file : mFiles)
+        names << file.first;
+    if (const std::optional<QString> taken = takenByRule(names, name))
+        return &mFiles.at(*taken);
     return nullptr;
 }
 

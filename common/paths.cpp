@@ -20,11 +20,7 @@ QString shown(const QString &path)
 
 QString typed(const QString &path)
 {
-#ifdef Q_OS_WIN
-    return fromWindowsNotation(path);
-#else
-    return path;
-#endif
+    return platform::typedPathsUseBackslashes() ? fromWindowsNotation(path) : path;
 }
 
 QString fromWindowsNotation(const QString &path)
@@ -125,11 +121,8 @@ QString join(const QString &folder, const QString &name)
 
 bool samePath(const QString &a, const QString &b)
 {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity names = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity names = Qt::CaseSensitive;
-#endif
+    constexpr Qt::CaseSensitivity names =
+        platform::namesFollowWindowsRules() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     return QString::compare(withoutTrailingSeparators(QDir::cleanPath(a)),
                             withoutTrailingSeparators(QDir::cleanPath(b)), names)
            == 0;
@@ -181,15 +174,9 @@ std::optional<QString> findEntry(const QString &folder, const QString &name, Kin
     QStringList names;
     if (!platform::listFolder(folder, names, unlisted, {}, shortage))
         return std::nullopt;
-    std::optional<QString> best;
-    for (const QString &candidate : names) {
-        if (candidate.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (best && !takenBefore(candidate, *best, name))
-            continue;
-        if (isKind(QFileInfo(join(folder, candidate)), kind))
-            best = candidate;
-    }
+    const std::optional<QString> best = takenByRule(names, name, [&](const QString &candidate) {
+        return isKind(QFileInfo(join(folder, candidate)), kind);
+    });
     if (!best)
         return std::nullopt;
     return join(folder, *best);
@@ -262,6 +249,21 @@ bool takenBefore(const QString &a, const QString &b, const QString &wanted)
     if (aExact != (b == wanted))
         return aExact;
     return a.compare(b, Qt::CaseSensitive) < 0;
+}
+
+std::optional<QString> takenByRule(const QStringList &names, const QString &wanted,
+                                   const std::function<bool(const QString &)> &counts)
+{
+    std::optional<QString> best;
+    for (const QString &candidate : names) {
+        if (candidate.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        if (best && !takenBefore(candidate, *best, wanted))
+            continue;
+        if (!counts || counts(candidate))
+            best = candidate;
+    }
+    return best;
 }
 
 std::optional<QString> findFile(const QString &folder, const QString &name)
@@ -381,17 +383,16 @@ QStringList winePrefixProgramFiles(const QString &winePrefix)
 
 QStringList programFilesFolders()
 {
-#ifdef Q_OS_WIN
-    QStringList folders;
-    for (const QString &folder : platform::programFilesFolders())
-        folders << typed(folder);
-    return folders;
-#else
+    if (platform::runsWindowsProgramsNatively()) {
+        QStringList folders;
+        for (const QString &folder : platform::programFilesFolders())
+            folders << typed(folder);
+        return folders;
+    }
     QString prefix = qEnvironmentVariable("WINEPREFIX");
     if (prefix.isEmpty())
         prefix = join(QDir::homePath(), QStringLiteral(".wine"));
     return winePrefixProgramFiles(prefix);
-#endif
 }
 
 QString defaultSkinsFolder(const QString &programFolder)

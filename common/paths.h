@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/platform/platform.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace common {
@@ -64,11 +67,7 @@ QString lastComponent(const QString &path);
 // some names it forbids for devices (CON) or other files (a:b names a stream of
 // "a") or changes them silently (a dot or space at the end is dropped).
 // Elsewhere the system's own answer is the rule.
-#ifdef Q_OS_WIN
-inline constexpr bool kWindowsNames = true;
-#else
-inline constexpr bool kWindowsNames = false;
-#endif
+inline constexpr bool kWindowsNames = platform::namesFollowWindowsRules();
 
 // Why Windows cannot take the name of a file or folder as it is given, in a
 // sentence that quotes the name: a character it forbids in names (<>:"/\|?* and
@@ -111,6 +110,13 @@ std::optional<QString> findFile(const QString &folder, const QString &name, QStr
 // A folder goes by it, having no order of its own; an archive goes by the order
 // of its entries instead (see EntryNames).
 bool takenBefore(const QString &a, const QString &b, const QString &wanted);
+
+// Of the names of one folder, the one the lookup rule takes for `wanted`: the
+// exact name, else the first by takenBefore() of those that match it ignoring
+// case, counting only those `counts` accepts (all when it is empty). Nothing
+// when none is taken.
+std::optional<QString> takenByRule(const QStringList &names, const QString &wanted,
+                                   const std::function<bool(const QString &)> &counts = {});
 
 // Finds a folder below `base` by the same case-insensitive rule.
 std::optional<QString> findFolder(const QString &base, const QString &relative);

@@ -26,12 +26,30 @@ const QString kTemporaryPrefix = kOwnPrefix + QLatin1Char('-');
 const QString kTemporarySuffix = QStringLiteral(".tmp");
 const QString kClaimSuffix = QStringLiteral(".claim");
 
+// The names of temporary files and claims: the prefix, the writer's process
+// number in decimal, a dash, a random number in kRandomDigits lower-case hex
+// digits, and the suffix (".trelvane-1234-0123456789abcdef.tmp"). randomName()
+// makes them and ownNamePattern() recognises them, both from these pieces.
+constexpr int kRandomDigits = 16;
+
 QString randomName(const QString &folder, const QString &suffix)
 {
     return folder + kTemporaryPrefix + QString::number(platform::processId()) + QLatin1Char('-')
-           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kRandomDigits, 16,
                                       QLatin1Char('0'))
            + suffix;
+}
+
+// The whole of such a name, its suffix captured.
+const QRegularExpression &ownNamePattern()
+{
+    using Pattern = QRegularExpression;
+    static const Pattern pattern(Pattern::anchoredPattern(
+        Pattern::escape(kTemporaryPrefix)
+        + QStringLiteral("[0-9]+-[0-9a-f]{%1}(%2|%3)")
+              .arg(QString::number(kRandomDigits), Pattern::escape(kTemporarySuffix),
+                   Pattern::escape(kClaimSuffix))));
+    return pattern;
 }
 
 // Makes a new file of our own in the folder and takes its lock; why not, when
@@ -102,9 +120,7 @@ QString folderOf(const QString &final)
 
 bool matchesWhole(const QString &name, const QString &suffix)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\.trelvane-[0-9]+-[0-9a-f]{16}(\\.tmp|\\.claim)")));
-    const QRegularExpressionMatch match = pattern.match(name);
+    const QRegularExpressionMatch match = ownNamePattern().match(name);
     return match.hasMatch() && match.capturedView(1) == suffix;
 }
 

@@ -216,17 +216,9 @@ BatchCheck dryRunDestination(BatchCheck check, const QString &destination)
 SkinOutcome notTried(const PlannedSkin &plan)
 {
     SkinOutcome outcome;
-    if (plan.step == PlannedSkin::Step::NotASkin) {
-        outcome.kind = SkinOutcome::Kind::NotASkin;
-        outcome.lookFailure = plan.lookFailure;
-    } else if (plan.step == PlannedSkin::Step::Missing) {
-        outcome.kind = SkinOutcome::Kind::Missing;
-    } else if (plan.step == PlannedSkin::Step::NameNotUtf8) {
-        outcome.kind = SkinOutcome::Kind::NameNotUtf8;
-    } else {
-        outcome.kind = SkinOutcome::Kind::NameTaken;
-        outcome.takenBy = plan.takenBy;
-    }
+    outcome.kind = plan.kind;
+    outcome.takenBy = plan.takenBy;
+    outcome.lookFailure = plan.lookFailure;
     return outcome;
 }
 
@@ -321,7 +313,7 @@ SkinBatch::Summary SkinBatch::run(const std::vector<BatchSkin> &skins) const
         if (i < 0)
             return false;
         auto skin = std::make_unique<ConvertedSkin>();
-        if (plan[size_t(i)].step == PlannedSkin::Step::Convert)
+        if (plan[size_t(i)].kind == SkinOutcome::Kind::Converted)
             skin->outcome = convertSkin(mImportText, mImportFile, mDestination, skins[size_t(i)],
                                         mOptions, skin->files, budget);
         else

@@ -15,7 +15,7 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
     for (size_t i = 0; i < skins.size(); ++i) {
         const QString &path = skins[i].path;
         if (skins[i].nameNotUtf8) {
-            plan[i].step = PlannedSkin::Step::NameNotUtf8;
+            plan[i].kind = SkinOutcome::Kind::NameNotUtf8;
             continue;
         }
         // Looked at once, so that what the system could not tell is told with
@@ -24,8 +24,8 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
                                                          plan[i].lookFailure);
         if (kind != platform::PathKind::Folder
             && !(kind == platform::PathKind::File && common::hasSkinArchiveEnding(path))) {
-            plan[i].step = kind == platform::PathKind::Missing ? PlannedSkin::Step::Missing
-                                                               : PlannedSkin::Step::NotASkin;
+            plan[i].kind = kind == platform::PathKind::Missing ? SkinOutcome::Kind::Missing
+                                                               : SkinOutcome::Kind::NotASkin;
             continue;
         }
         const QString key = clashKey(skins[i].name);
@@ -34,7 +34,7 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
             firstOfName.insert(key, qsizetype(i));
             continue;
         }
-        plan[i].step = PlannedSkin::Step::NameTaken;
+        plan[i].kind = SkinOutcome::Kind::NameTaken;
         plan[i].takenBy = *first;
     }
     return plan;

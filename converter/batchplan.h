@@ -10,14 +10,10 @@ namespace converter {
 // tried, so that it does not depend on which skin finishes first.
 struct PlannedSkin
 {
-    enum class Step {
-        Convert,   // run and saved
-        NotASkin,  // neither a folder nor a skin archive: not tried
-        Missing,   // names nothing at all: not tried
-        NameNotUtf8, // a name Qt cannot hold (BatchSkin::nameNotUtf8): not tried
-        NameTaken, // an earlier skin of the batch saves under the same name
-    };
-    Step step = Step::Convert;
+    // Converted: the skin is tried; its outcome comes of the run. Any other
+    // kind is what the skin becomes without being tried: NotASkin, Missing,
+    // NameNotUtf8 or NameTaken.
+    SkinOutcome::Kind kind = SkinOutcome::Kind::Converted;
     qsizetype takenBy = -1; // NameTaken: the index of that earlier skin
     QString lookFailure;    // NotASkin: why the system could not tell what it is, if so
 };

@@ -191,33 +191,30 @@ std::optional<DesktopApplication> defaultApplication(const QStringList &types,
 
 QString editorName()
 {
-#ifdef Q_OS_WIN
-    if (hasPaint(paintProgram()))
-        return QStringLiteral("MS Paint");
-    return platform::usersProgramName(QStringLiteral(".bmp"));
-#else
+    if (platform::editsBitmapsInPaint()) {
+        if (hasPaint(paintProgram()))
+            return QStringLiteral("MS Paint");
+        return platform::usersProgramName(QStringLiteral(".bmp"));
+    }
     // The type of BMP pictures, then its aliases.
     const QStringList types = {QStringLiteral("image/bmp"), QStringLiteral("image/x-bmp"),
                                QStringLiteral("image/x-ms-bmp")};
     const auto application = defaultApplication(types, DesktopFolders::fromEnvironment());
     return application ? application->name : QString();
-#endif
 }
 
 QString noEditorAdvice()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral(
-        "Paint is not installed and no program is set to open .bmp files, so the bitmap "
-        "cannot be opened for editing. Install Paint, or choose a program for .bmp files "
-        "in Windows' settings for default apps.");
-#else
+    if (platform::editsBitmapsInPaint())
+        return QStringLiteral(
+            "Paint is not installed and no program is set to open .bmp files, so the bitmap "
+            "cannot be opened for editing. Install Paint, or choose a program for .bmp files "
+            "in Windows' settings for default apps.");
     return QStringLiteral(
         "No application is set to open BMP pictures, so the bitmap cannot be opened for "
         "editing. Choose an image editor for BMP pictures in the desktop's settings for "
         "default applications, or name its menu entry with xdg-mime, for instance:\n"
         "xdg-mime default mtpaint.desktop image/bmp");
-#endif
 }
 
 } // namespace viewer

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -44,18 +43,8 @@ bool isPlainFile(const QFileInfo &entry)
 
 QString keptEditsFolder()
 {
-#ifdef Q_OS_WIN
-    QString base = qEnvironmentVariable("LOCALAPPDATA");
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return common::join(common::typed(base), QStringLiteral("Orlenda/edits"));
-#else
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative path is not valid there, and counts as none.
-    if (!QDir::isAbsolutePath(base))
-        base = common::join(QDir::homePath(), QStringLiteral(".local/state"));
-    return common::join(base, QStringLiteral("orlenda/edits"));
-#endif
+    return common::join(common::typed(platform::programStateFolder(QStringLiteral("Orlenda"))),
+                        QStringLiteral("edits"));
 }
 
 QByteArray digestOf(QByteArrayView bytes)

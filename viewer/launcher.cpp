@@ -6,18 +6,11 @@
 #include "common/safefiles.h"
 #include "common/platform/platform.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#ifdef Q_OS_WIN
-#include <QProcess>
-#include <string>
-#include <windows.h>
-#else
-#include <QDesktopServices>
 #include <QUrl>
-#endif
 
 namespace viewer {
 
@@ -69,14 +62,12 @@ QString paintFolderCommandLine(const QString &paint, const QString &folder)
 
 namespace {
 
-#ifdef Q_OS_WIN
 // Paint's command line on what is handed over, where Paint is there.
 QString paintCommandLineIfThere(const QString &handed)
 {
     const QString paint = paintProgram();
     return hasPaint(paint) ? paintCommandLine(paint, handed) : QString();
 }
-#endif
 
 // Each bitmap unpacked gets a folder of its own, so that a copy still open in
 // an editor is never overwritten. The archive's state is taken before it is
@@ -124,11 +115,10 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
         // Paint gets the skin's folder and the slot's empty name, as every slot
         // gets its own; the desktop would open a folder in a file manager, not
         // in an editor, and is given nothing.
-#ifdef Q_OS_WIN
-        request.commandLine = paintFolderCommandLine(paintProgram(), SkinPath);
-#else
-        request.why = QStringLiteral("this slot shows no bitmap");
-#endif
+        if (platform::editsBitmapsInPaint())
+            request.commandLine = paintFolderCommandLine(paintProgram(), SkinPath);
+        else
+            request.why = QStringLiteral("this slot shows no bitmap");
         return request;
     }
     if (common::isSkinArchive(SkinPath)) {
@@ -137,15 +127,13 @@ EditRequest editRequest(const QString &SkinPath, const QString &name,
         const QString folder = SkinPath.isEmpty() ? QDir::currentPath() : SkinPath;
         const std::optional<QString> found = common::findFile(folder, name);
         request.file = found.value_or(common::join(folder, name));
-#ifndef Q_OS_WIN
-        if (!found)
+        if (!found && !platform::editsBitmapsInPaint())
             request.why = QStringLiteral("this skin has no %1").arg(name);
-#endif
     }
-#ifdef Q_OS_WIN
-    const bool noFolder = SkinPath.isEmpty() && !request.file.isEmpty();
-    request.commandLine = paintCommandLineIfThere(noFolder ? name : request.file);
-#endif
+    if (platform::editsBitmapsInPaint()) {
+        const bool noFolder = SkinPath.isEmpty() && !request.file.isEmpty();
+        request.commandLine = paintCommandLineIfThere(noFolder ? name : request.file);
+    }
     return request;
 }
 
@@ -153,45 +141,30 @@ EditRequest requestFor(const QString &file)
 {
     EditRequest request;
     request.file = file;
-#ifdef Q_OS_WIN
-    request.commandLine = paintCommandLineIfThere(file);
-#endif
+    if (platform::editsBitmapsInPaint())
+        request.commandLine = paintCommandLineIfThere(file);
     return request;
 }
 
 QString DesktopLauncher::start(const EditRequest &request)
 {
-#ifdef Q_OS_WIN
+    QString reason;
+    if (!platform::editsBitmapsInPaint()) {
+        // A request without a file starts nothing: the desktop would open a
+        // folder in a file manager instead of an editor.
+        if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
+            return {};
+        return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));
+    }
     if (request.commandLine.isEmpty()) {
         // Paint is missing: the program the user chose for the file.
-        QString reason;
         if (request.file.isEmpty() || platform::openWithUsersProgram(request.file, reason))
             return {};
         return QStringLiteral("No program could be started on %1: %2").arg(common::shown(request.file), reason);
     }
-    // Paint gets its command line exactly as built; QProcess would otherwise
-    // rebuild it from the program and its arguments. A program started by the
-    // window in front shows in a normal window and takes the focus.
-    std::wstring commandLine = request.commandLine.toStdWString();
-    QProcess paint;
-    paint.setProgram(paintProgram());
-    paint.setCreateProcessArgumentsModifier([&commandLine](QProcess::CreateProcessArguments *args) {
-        args->applicationName = nullptr;
-        args->arguments = commandLine.data();
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_SHOWNORMAL;
-    });
-    if (paint.startDetached())
+    if (platform::startWithCommandLine(paintProgram(), request.commandLine, reason))
         return {};
-    return QStringLiteral("Paint could not be started with %1: %2")
-        .arg(request.commandLine, paint.errorString());
-#else
-    // A request without a file starts nothing: the desktop would open a folder
-    // in a file manager instead of an editor.
-    if (request.file.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(request.file)))
-        return {};
-    return QStringLiteral("No program could be started on %1").arg(common::shown(request.file));
-#endif
+    return QStringLiteral("Paint could not be started with %1: %2").arg(request.commandLine, reason);
 }
 
 } // namespace viewer

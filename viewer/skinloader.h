@@ -10,16 +10,17 @@
 
 namespace viewer {
 
-// The window has sixteen image slots; slot i shows BmpFile(i), and slot 0 none.
-inline constexpr int kSlotCount = 16;
 // The entries of the bitmap table: an empty entry 0, then one for each of the
 // skin's bitmaps.
 inline constexpr int kBmpFileCount = int(common::kSkinBitmapNames.size()) + 1;
+// The window has an image slot for each entry: slot i shows BmpFile(i), and
+// slot 0, the slot of no bitmap, none.
+inline constexpr int kSlotCount = kBmpFileCount;
 
 using BmpFileTable = std::array<QString, kBmpFileCount>;
 
-// The fifteen bitmaps of a Winamp skin at indexes 1 to 15; the other entries are
-// empty.
+// The bitmaps of a Winamp skin (common::kSkinBitmapNames) at indexes 1 on; entry 0
+// is empty.
 BmpFileTable winampBmpFiles();
 
 // What the loader changes on screen. The window shows it; tests record it.
@@ -47,7 +48,7 @@ public:
 
     // The folder last clicked, with a trailing separator; empty before any click.
     const QString &SkinPath() const { return mSkinPath; }
-    // The bitmap name of that slot; empty outside 1 to 15.
+    // The bitmap name of that slot; empty for slot 0 and outside the table.
     QString BmpFile(int Index) const;
 
     // A click on a folder: it becomes the skin path (with a trailing separator),

@@ -387,6 +387,68 @@ void closedOutputsFailWrites();
 // folder, and when the permissions cannot be read.
 bool mayCreateFilesIn(const QString &folder);
 
+// The system's conventions, for code that would otherwise ask which system it
+// was built for. Each answers one question, so that a third system says what it
+// does for each.
+
+// Whether the names of files and folders the programs make are held to
+// Windows' rules before the system is asked for them (on Windows, which takes
+// some names it forbids, or changes them silently); elsewhere the system's own
+// answer is the rule.
+constexpr bool namesFollowWindowsRules()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Whether the user writes paths with '\' between components, which are read
+// as '/' inside the programs.
+constexpr bool typedPathsUseBackslashes()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Whether Windows programs are installed into the system's own Program Files
+// folders (programFilesFolders()); elsewhere they live in a Wine prefix.
+constexpr bool runsWindowsProgramsNatively()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+// Whether bitmaps are edited in Paint, started with a command line of its own
+// (startWithCommandLine()), or else in the program the user chose for them
+// (usersProgramName()); elsewhere the desktop's default application for the
+// file, which Qt asks for.
+constexpr bool editsBitmapsInPaint()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The folder the user's own files are saved into when nothing else is chosen:
+// Documents on Windows, the home folder elsewhere. In the system's notation.
+QString userFilesFolder();
+
+// The folder of what a program keeps for the user between its runs, by the
+// program's name ("Orlenda"): on Windows in the user's local application data
+// (under that name), elsewhere in $XDG_STATE_HOME, else ~/.local/state (under
+// the name in lower case). In the system's notation; it may not exist yet.
+QString programStateFolder(const QString &program);
+
 // The folders programs are installed into, as the system names them (in its
 // own notation): the 64-bit Program Files folder, then the 32-bit one. None on
 // a system without them.
@@ -408,6 +470,13 @@ QString usersProgramName(const QString &ending);
 // Hands the file to that program for its ending, without waiting for it. False
 // and the system's reason when there is none or it cannot be started.
 bool openWithUsersProgram(const QString &file, QString &reason);
+
+// Starts the program, without waiting for it, with exactly that command line
+// (its own name first, as Windows passes it), shown in a normal window that
+// takes the focus. False and the system's reason when it cannot be started.
+// Where programs get a list of arguments, the command line is split as a shell
+// would, and the program started on the list.
+bool startWithCommandLine(const QString &program, const QString &commandLine, QString &reason);
 
 // Processes.
 

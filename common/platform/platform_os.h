@@ -1,7 +1,7 @@
 #pragma once
 
 // The system's own calls behind the durable writes, renames and opens of
-// platform.h, one implementation per system (platform_posix.cpp,
+// platform.h, one implementation per system (platform_linux.cpp,
 // platform_windows.cpp). platform.cpp wraps them, so that a file-system probe
 // set there sees each call whatever the system; nothing outside the module calls
 // them.

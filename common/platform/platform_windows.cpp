@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -909,6 +912,19 @@ bool mayCreateFilesIn(const QString &folder)
     return granted(descriptor.data(), FILE_ADD_FILE);
 }
 
+QString userFilesFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString programStateFolder(const QString &program)
+{
+    QString base = qEnvironmentVariable("LOCALAPPDATA");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + QLatin1Char('/') + program;
+}
+
 QStringList programFilesFolders()
 {
     QStringList folders;
@@ -1000,6 +1016,26 @@ bool openWithUsersProgram(const QString &file, QString &reason)
     if (!started)
         reason = systemReason(error);
     return started;
+}
+
+bool startWithCommandLine(const QString &program, const QString &commandLine, QString &reason)
+{
+    // The command line goes to the program exactly as built; QProcess would
+    // otherwise rebuild it from the program and its arguments. A program started
+    // by the window in front shows in a normal window and takes the focus.
+    std::wstring line = commandLine.toStdWString();
+    QProcess process;
+    process.setProgram(program);
+    process.setCreateProcessArgumentsModifier([&line](QProcess::CreateProcessArguments *args) {
+        args->applicationName = nullptr;
+        args->arguments = line.data();
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWNORMAL;
+    });
+    if (process.startDetached())
+        return true;
+    reason = process.errorString();
+    return false;
 }
 
 int usableProcessors()

@@ -1,5 +1,6 @@
 #include "converter/cli/options.h"
 
+#include "common/archivesource.h"
 #include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/cli/output.h"
@@ -83,6 +84,15 @@ struct Definitions
         QStringLiteral("Save no skin whose run had a warning (those --explain shows).")};
 };
 
+// The endings of the archives a skin may be packed in, as the reader knows them:
+// ".wsz, .zip, .tar, .tar.gz or .tgz".
+QString archiveEndingsInWords()
+{
+    const QStringList &endings = common::skinArchiveEndings();
+    return endings.first(endings.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ")
+           + endings.last();
+}
+
 // Teaches the parser every option, in the order the help lists them, and the skins.
 void define(QCommandLineParser &parser, const Definitions &o)
 {
@@ -94,8 +104,8 @@ void define(QCommandLineParser &parser, const Definitions &o)
           &o.check, &o.report, &o.fallback, &o.substitute, &o.strict})
         parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("SKIN_FOLDER"),
-                                 QStringLiteral("Winamp skin folders (or .wsz, .zip, .tar, "
-                                                ".tar.gz or .tgz skin archives) to convert."),
+                                 QStringLiteral("Winamp skin folders (or %1 skin archives) to convert.")
+                                     .arg(archiveEndingsInWords()),
                                  QStringLiteral("SKIN_FOLDER..."));
     parser.addHelpOption();
     parser.addVersionOption();

@@ -9,13 +9,13 @@
 #include "common/widgets/bandedgroupbox.h"
 #include "common/widgets/fittingfont.h"
 #include "common/widgets/foldertree.h"
+#include "common/widgets/programicon.h"
 #include "converter/batch.h"
 #include "converter/skinwriter.h"
 #include "converter/userfolders.h"
 #include "converter/window/canvasview.h"
 #include "converter/window/filelist.h"
 #include "converter/window/gapfillingmenu.h"
-#include "converter/window/icon.h"
 #include "converter/window/windowaccessible.h"
 
 #include <QAction>
@@ -40,7 +40,6 @@
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSpacerItem>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QProgressDialog>
@@ -133,11 +132,7 @@ bool isWritableFolder(const QString &folder)
 
 QString userSaveFolder()
 {
-#ifdef Q_OS_WIN
-    return common::typed(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-#else
-    return QDir::homePath();
-#endif
+    return common::typed(platform::userFilesFolder());
 }
 
 UserPlaces userPlaces()
@@ -227,7 +222,7 @@ void ConverterWindow::setUpFace()
 {
     setObjectName(QStringLiteral("skincnv"));
     setWindowTitle(kWindowCaption);
-    setWindowIcon(trelvaneIcon());
+    setWindowIcon(common::programIcon(QStringLiteral("trelvane")));
     // A fixed border: no resizing and no maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

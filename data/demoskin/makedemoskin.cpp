@@ -1150,13 +1150,34 @@ QImage drawNumbersExtended()
     return drawNumbers(true);
 }
 
-// One drawing for each name of common::kSkinBitmapNames, in its order.
+// The drawing of each bitmap, by its name.
 using Draw = QImage (*)();
-const std::array<Draw, common::kSkinBitmapNames.size()> kDrawings = {
-    drawMain,      drawTitlebar, drawCbuttons, drawMonoster, drawNumbersPlain,
-    drawTextSheet, drawVolume,   drawPlaypaus, drawPosbar,   drawShufrep,
-    drawBalance,   drawPledit,   drawPltext,   drawEqmain,   drawNumbersExtended,
+struct Drawing
+{
+    const char *bitmap;
+    Draw draw;
 };
+constexpr std::array kDrawings = {
+    Drawing{"main.bmp", drawMain},         Drawing{"titlebar.bmp", drawTitlebar},
+    Drawing{"cbuttons.bmp", drawCbuttons}, Drawing{"monoster.bmp", drawMonoster},
+    Drawing{"numbers.bmp", drawNumbersPlain}, Drawing{"text.bmp", drawTextSheet},
+    Drawing{"volume.bmp", drawVolume},     Drawing{"playpaus.bmp", drawPlaypaus},
+    Drawing{"posbar.bmp", drawPosbar},     Drawing{"shufrep.bmp", drawShufrep},
+    Drawing{"balance.bmp", drawBalance},   Drawing{"pledit.bmp", drawPledit},
+    Drawing{"pltext.bmp", drawPltext},     Drawing{"eqmain.bmp", drawEqmain},
+    Drawing{"nums_ex.bmp", drawNumbersExtended},
+};
+static_assert(common::holdsEachBitmapOnce(kDrawings),
+              "the demo skin needs one drawing for each name of common::kSkinBitmapNames, and no other");
+
+// The drawing of that bitmap; one exists for each (see the static_assert above).
+constexpr Draw drawingOf(const char *bitmap)
+{
+    for (const Drawing &drawing : kDrawings)
+        if (std::string_view(drawing.bitmap) == bitmap)
+            return drawing.draw;
+    return nullptr;
+}
 
 } // namespace
 
@@ -1174,9 +1195,9 @@ int main(int argc, char *argv[])
     }
 
     int failures = 0;
-    for (std::size_t i = 0; i < kDrawings.size(); ++i) {
-        const QString path = dir.filePath(QString::fromLatin1(common::kSkinBitmapNames[i]));
-        if (!kDrawings[i]().save(path, "BMP")) {
+    for (const char *bitmap : common::kSkinBitmapNames) {
+        const QString path = dir.filePath(QString::fromLatin1(bitmap));
+        if (!drawingOf(bitmap)().save(path, "BMP")) {
             std::fprintf(stderr, "makedemoskin: cannot write %s\n",
                          QDir::toNativeSeparators(path).toLocal8Bit().constData());
             ++failures;

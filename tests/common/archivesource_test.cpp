@@ -14,6 +14,33 @@ using Kind = common::ReadFailure::Kind;
 
 namespace {
 
+// Each manual page names the endings of the archives a skin may be packed in
+// once, as the reader knows them, in the page's roff: an ending the reader
+// gains or loses is a page to change.
+TEST(SkinArchiveEndings, EachManualPageNamesThemOnceAsTheReaderKnowsThem)
+{
+    const QStringList &endings = common::skinArchiveEndings();
+    ASSERT_GE(endings.size(), 2);
+    const QString listed = QStringLiteral(".IR ")
+                           + endings.first(endings.size() - 1).join(QStringLiteral(" \", \" "))
+                           + QStringLiteral(" \" or \" ") + endings.last();
+    for (const char *page : {"trelvane-cli.1", "trelvane.1", "orlenda.1"}) {
+        SCOPED_TRACE(page);
+        QFile file(QStringLiteral(TRELVANE_DOCS_DIR "/") + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        qsizetype naming = 0;
+        qsizetype exact = 0;
+        for (const QString &line : lines) {
+            // Any list of endings, as written in roff, starts so.
+            naming += line.startsWith(QStringLiteral(".IR ") + endings.first() + QStringLiteral(" \""));
+            exact += line.trimmed() == listed;
+        }
+        EXPECT_EQ(exact, 1) << "expected once: " << listed.toStdString();
+        EXPECT_EQ(naming, exact);
+    }
+}
+
 class ArchiveSource : public ::testing::Test
 {
 protected:

@@ -29,6 +29,48 @@ TEST(FolderSkinSource, FindsAndReadsFilesInAnyCase)
     EXPECT_FALSE(skin->failure().has_value());
 }
 
+// A skin in memory finds its files by the rule a folder does: the exact name,
+// else the first in code-point order of those that match ignoring case. Where
+// the file system tells names apart by case, a folder of the same files takes
+// the same ones.
+TEST(SkinSources, MemoryTakesTheFileAFolderTakes)
+{
+    const QStringList files = {"main.BMP", "Main.bmp", "MAIN.BMP", "text.bmp", "Pledit.txt", "PLEDIT.TXT"};
+    std::map<QString, QByteArray> bytes;
+    for (const QString &file : files)
+        bytes[file] = file.toUtf8();
+    const common::MemorySkinSource memory(bytes);
+    struct Case
+    {
+        const char *wanted;
+        const char *taken; // nullptr: none
+    };
+    const Case cases[] = {
+        {"Main.bmp", "Main.bmp"},   {"main.BMP", "main.BMP"},     {"main.bmp", "MAIN.BMP"},
+        {"MAIN.bmp", "MAIN.BMP"},   {"TEXT.BMP", "text.bmp"},     {"pledit.txt", "PLEDIT.TXT"},
+        {"Pledit.txt", "Pledit.txt"}, {"nums_ex.bmp", nullptr},   {"main", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const common::FileRead read = memory.read(c.wanted);
+        EXPECT_EQ(memory.contains(c.wanted), c.taken != nullptr);
+        EXPECT_EQ(read ? *read : QByteArray(), c.taken ? QByteArray(c.taken) : QByteArray());
+    }
+#ifndef Q_OS_WIN
+    QTemporaryDir dir;
+    for (const QString &file : files)
+        writeFile(dir.path() + "/" + file, file.toUtf8());
+    const common::FolderSkinSource folder(dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const common::FileRead fromFolder = folder.read(c.wanted);
+        const common::FileRead fromMemory = memory.read(c.wanted);
+        ASSERT_EQ(bool(fromFolder), bool(fromMemory));
+        EXPECT_EQ(fromFolder ? *fromFolder : QByteArray(), fromMemory ? *fromMemory : QByteArray());
+    }
+#endif
+}
+
 // Each read that fails says why, and what kind of failure it was.
 TEST(SkinSources, AReadThatFailsSaysWhy)
 {

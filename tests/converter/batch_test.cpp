@@ -35,7 +35,7 @@ using converter::BatchSkin;
 using namespace std::chrono_literals;
 using converter::PlannedSkin;
 using converter::SkinOutcome;
-using Step = PlannedSkin::Step;
+using Step = SkinOutcome::Kind;
 
 // What the batch told of one skin.
 struct Told
@@ -119,30 +119,30 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
     {
         const char *name;
         std::vector<BatchSkin> skins;
-        std::vector<std::pair<Step, qsizetype>> plan; // step and takenBy
+        std::vector<std::pair<Step, qsizetype>> plan; // kind and takenBy
     };
     const std::vector<Case> cases = {
         {"MissingPathTakesNoName", {{missing, "Chrome"}, {folder, "Chrome"}},
-         {{Step::Missing, -1}, {Step::Convert, -1}}},
+         {{Step::Missing, -1}, {Step::Converted, -1}}},
         {"PlainFileTakesNoName", {{root + "/notes.txt", "Chrome"}, {folder, "chrome"}},
-         {{Step::NotASkin, -1}, {Step::Convert, -1}}},
+         {{Step::NotASkin, -1}, {Step::Converted, -1}}},
         {"NamesDifferingInCaseClash", {{folder, "Chrome"}, {archive, "CHROME"}},
-         {{Step::Convert, -1}, {Step::NameTaken, 0}}},
+         {{Step::Converted, -1}, {Step::NameTaken, 0}}},
         {"TakenByTheFirstOfTheName",
          {{other, "Other"}, {folder, "Skin"}, {archive, "skin"}, {other, "SKIN"}},
-         {{Step::Convert, -1}, {Step::Convert, -1}, {Step::NameTaken, 1}, {Step::NameTaken, 1}}},
+         {{Step::Converted, -1}, {Step::Converted, -1}, {Step::NameTaken, 1}, {Step::NameTaken, 1}}},
         // Whatever its shown path names: the name's bytes decide.
         {"NameNotUtf8TakesNoName", {{folder, "Chrome", true}, {folder, "Chrome"}},
-         {{Step::NameNotUtf8, -1}, {Step::Convert, -1}}},
+         {{Step::NameNotUtf8, -1}, {Step::Converted, -1}}},
         {"MissingPathBetweenClashingNames",
          {{folder, "Chrome"}, {missing, "Chrome"}, {archive, "Chrome"}},
-         {{Step::Convert, -1}, {Step::Missing, -1}, {Step::NameTaken, 0}}},
+         {{Step::Converted, -1}, {Step::Missing, -1}, {Step::NameTaken, 0}}},
     };
     for (const Case &c : cases) {
         const std::vector<PlannedSkin> plan = converter::planBatch(c.skins);
         ASSERT_EQ(plan.size(), c.plan.size()) << c.name;
         for (size_t i = 0; i < plan.size(); ++i) {
-            EXPECT_EQ(plan[i].step, c.plan[i].first) << c.name << " #" << i;
+            EXPECT_EQ(plan[i].kind, c.plan[i].first) << c.name << " #" << i;
             EXPECT_EQ(plan[i].takenBy, c.plan[i].second) << c.name << " #" << i;
         }
     }

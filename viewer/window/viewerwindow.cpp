@@ -6,12 +6,14 @@
 #include "common/archivesource.h"
 #include "common/platform/platform.h"
 #include "common/paths.h"
+#include "common/skinbitmaps.h"
 #include "common/widgets/fittingfont.h"
 #include "common/desktop/about.h"
 #include "common/desktop/drawingarea.h"
 #include "common/desktop/drops.h"
 #include "common/desktop/recentskins.h"
 #include "common/widgets/foldertree.h"
+#include "common/widgets/programicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,14 +54,38 @@ constexpr QRect kSkinTreePlace(2, 3, 136, 306);
 constexpr QRect kSkinFramePlace(4, 511, 302, 36);
 constexpr QRect kSkinLabelPlace(10, 17, 277, 13);
 
-// Where each image slot sits, and its size before anything is shown in it. At
-// these sizes no two slots overlap.
-constexpr std::array<QRect, kSlotCount> kSlotPlaces = {{
-    {538, 127, 10, 9},   {144, 95, 275, 116}, {146, 3, 344, 87},  {424, 150, 136, 36},
-    {484, 191, 58, 24},  {425, 133, 99, 13},  {425, 96, 155, 18}, {591, 2, 68, 433},
-    {428, 195, 42, 9},   {160, 217, 307, 10}, {495, 3, 92, 85},   {663, 2, 67, 433},
-    {22, 315, 280, 190}, {147, 233, 155, 74}, {311, 232, 275, 315}, {425, 118, 99, 13},
-}};
+// Where each image slot sits, by the bitmap it shows (none for the slot of no
+// bitmap), and its size before anything is shown in it. At these sizes no two
+// slots overlap.
+struct SlotPlace
+{
+    const char *bitmap;
+    QRect place;
+};
+constexpr std::array kSlotPlacesByBitmap = {
+    SlotPlace{nullptr, {538, 127, 10, 9}},          SlotPlace{"main.bmp", {144, 95, 275, 116}},
+    SlotPlace{"titlebar.bmp", {146, 3, 344, 87}},   SlotPlace{"cbuttons.bmp", {424, 150, 136, 36}},
+    SlotPlace{"monoster.bmp", {484, 191, 58, 24}},  SlotPlace{"numbers.bmp", {425, 133, 99, 13}},
+    SlotPlace{"text.bmp", {425, 96, 155, 18}},      SlotPlace{"volume.bmp", {591, 2, 68, 433}},
+    SlotPlace{"playpaus.bmp", {428, 195, 42, 9}},   SlotPlace{"posbar.bmp", {160, 217, 307, 10}},
+    SlotPlace{"shufrep.bmp", {495, 3, 92, 85}},     SlotPlace{"balance.bmp", {663, 2, 67, 433}},
+    SlotPlace{"pledit.bmp", {22, 315, 280, 190}},   SlotPlace{"pltext.bmp", {147, 233, 155, 74}},
+    SlotPlace{"eqmain.bmp", {311, 232, 275, 315}},  SlotPlace{"nums_ex.bmp", {425, 118, 99, 13}},
+};
+static_assert(common::holdsEachBitmapOnce(kSlotPlacesByBitmap, 1),
+              "the viewer needs a slot place for each name of common::kSkinBitmapNames and one "
+              "for the slot of no bitmap, and no other");
+
+// The places in slot order: slot 0 shows no bitmap, slot i the bitmap
+// common::kSkinBitmapNames[i - 1].
+constexpr std::array<QRect, kSlotCount> placesBySlot()
+{
+    std::array<QRect, kSlotCount> places{};
+    for (const SlotPlace &slot : kSlotPlacesByBitmap)
+        places[std::size_t(common::skinBitmapIndex(slot.bitmap) + 1)] = slot.place;
+    return places;
+}
+constexpr std::array<QRect, kSlotCount> kSlotPlaces = placesBySlot();
 
 // The caption names the editor a double click opens (MS Paint on Windows), in
 // fewer words when its name is long, or says that there is none.
@@ -224,7 +250,7 @@ void ViewerWindow::setUpFace()
 {
     setObjectName(QStringLiteral("ViewerWindow"));
     setWindowTitle(QStringLiteral("Orlenda V1.0"));
-    setWindowIcon(QIcon(QStringLiteral(":/orlenda/orlenda.png")));
+    setWindowIcon(common::programIcon(QStringLiteral("orlenda")));
     // The designed window is the drawing area; the menu bar lies above it.
     const common::DrawingArea drawing = common::addDrawingArea(this, kDrawingArea);
     mDrawingArea = drawing.area;

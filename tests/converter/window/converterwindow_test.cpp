@@ -12,6 +12,7 @@
 #include "support/archives.h"
 #include "support/foldertreeclicks.h"
 #include "support/deadrun.h"
+#include "support/windowicon.h"
 #include "support/deadwriter.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"
@@ -232,6 +233,7 @@ TEST_F(ConverterWindowTest, StartsWithItsDefaults)
     EXPECT_EQ(window->objectName(), "skincnv");
     EXPECT_EQ(window->windowTitle(), "Quoril Pro Skin Converter  V1.0");
     EXPECT_FALSE(window->windowIcon().isNull());
+    expectIconAtEverySize(window->windowIcon());
     // The drawing area keeps the designed size; the window, with the menu bar
     // above it, cannot be resized either.
     EXPECT_EQ(area->size(), QSize(727, 430));

@@ -4,6 +4,7 @@
 #include "support/fixtures.h"
 #include "support/foldertreeclicks.h"
 #include "support/windowsprograms.h"
+#include "support/windowicon.h"
 
 #include "common/archivesource.h"
 #include "common/desktop/skinpicker.h"
@@ -209,6 +210,7 @@ TEST_F(ViewerWindowTest, StartsAsDesigned)
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window->windowIcon().isNull());
+    expectIconAtEverySize(window->windowIcon());
 
     auto *dir1 = control<common::FolderTree>("Dir1");
     auto *frame1 = control<QGroupBox>("Frame1");

@@ -3,7 +3,9 @@
 
 #include "common/platform/lockwaiter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <cerrno>
@@ -513,6 +515,20 @@ bool mayCreateFilesIn(const QString &folder)
            && ::access(path.constData(), W_OK | X_OK) == 0;
 }
 
+QString userFilesFolder()
+{
+    return QDir::homePath();
+}
+
+QString programStateFolder(const QString &program)
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A relative path is not valid there, and counts as none.
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QLatin1Char('/') + program.toLower();
+}
+
 QStringList programFilesFolders()
 {
     return {};
@@ -531,6 +547,20 @@ QString usersProgramName(const QString &)
 bool openWithUsersProgram(const QString &, QString &reason)
 {
     reason = QStringLiteral("this system keeps no program for a type of file");
+    return false;
+}
+
+bool startWithCommandLine(const QString &program, const QString &commandLine, QString &reason)
+{
+    QStringList arguments = QProcess::splitCommand(commandLine);
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return true;
+    reason = process.errorString();
     return false;
 }
 

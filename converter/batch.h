@@ -53,7 +53,7 @@ struct SkinOutcome
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
     QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
     QString lookFailure;    // NotASkin: why the system could not tell what it is, if so
-    QString unreadable;     // FileUnreadable: why, as unreadableText() says it
+    Message unreadable;     // FileUnreadable: why, as unreadableMessage() has it
     QStringList messages;   // everything the converter told, in order
     // The run's diagnostics, when the batch keeps them; a run that loaded not one
     // of the files it looked for ends with a NothingLoaded warning.
@@ -118,9 +118,6 @@ struct BatchCheck
 // says, and a stopped wait leaves the folder as it is.
 BatchCheck prepareBatch(const QString &importFile, const QString &destination,
                         bool makeDestination = true, const platform::LockWait &wait = {});
-
-// The text of a NothingLoaded warning.
-QString nothingLoadedText(int named);
 
 // How a batch runs its skins, beyond converting them.
 struct BatchOptions

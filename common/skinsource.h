@@ -17,7 +17,12 @@ struct FileOrigin
 {
     enum class Kind { Skin, Substitute, Fallback };
     Kind kind = Kind::Skin;
-    QString text; // for the user: "numbers.bmp taken from the fallback skin"
+    // The file taken: a stand-in of the skin's own, or a file of the fallback skin.
+    QString file;
+    // The skin holds the file, but as no readable picture, for that reason; it
+    // lacks the file when not.
+    bool ownNotAPicture = false;
+    QString ownReason;
 };
 
 // Several files of a skin that one name stands for by the lookup rule

@@ -141,16 +141,17 @@ SkinOutcome runAndSave(const QByteArray &importText, const QString &importFile,
     outcome.diagnostics = std::move(diagnostics.items);
     outcome.counts = diagnostics.counts;
     if (outcome.nothingLoaded) {
-        const Diagnostic nothing{0, 0, QString(), Code::NothingLoaded, nothingLoadedText(loads.named)};
+        const Diagnostic nothing{0, 0, QString(), Code::NothingLoaded,
+                                 message(Text::NothingLoaded, {qint64(loads.named)})};
         outcome.counts.add(nothing);
         if (options.diagnose || options.strict)
             outcome.diagnostics.push_back(nothing);
     }
     outcome.fillable = fillable(loads.gaps, *source.own, options.filling);
     // Saved, the skin's previous files would give way to wrong pixels; they stay.
-    if (!loads.unreadable.isEmpty()) {
+    if (!loads.unreadable.empty()) {
         outcome.kind = SkinOutcome::Kind::FileUnreadable;
-        outcome.unreadable = unreadableText(loads.unreadable);
+        outcome.unreadable = unreadableMessage(loads.unreadable);
         return outcome;
     }
     if (options.strict && outcome.counts.warnings > 0) {
@@ -283,12 +284,6 @@ QString destinationFailureText(const BatchCheck &check, const QString &destinati
         break;
     }
     return {};
-}
-
-QString nothingLoadedText(int named)
-{
-    return QStringLiteral("none of the files the import file names could be loaded (%1 tried)")
-        .arg(named);
 }
 
 QString clashKey(const QString &skinName)

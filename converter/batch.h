@@ -53,7 +53,7 @@ struct SkinOutcome
     qsizetype takenBy = -1; // NameTaken: the index of the earlier skin
     QString archiveError;   // ArchiveUnreadable: why, in the unpacker's words
     QString lookFailure;    // NotASkin: why the system could not tell what it is, if so
-    QString unreadable;     // FileUnreadable: why, as unreadableText() says it
+    Message unreadable;     // FileUnreadable: why, as unreadableMessage() has it
     QStringList messages;   // everything the converter told, in order
     // The run's diagnostics, when the batch keeps them; a run that loaded not one
     // of the files it looked for ends with a NothingLoaded warning.
@@ -133,9 +133,6 @@ BatchCheck checkDestination(const QString &destination, bool makeDestination = t
 // Why the destination takes no skins, for people ("cannot make the destination
 // folder PATH: REASON"); empty for a check of no destination problem.
 QString destinationFailureText(const BatchCheck &check, const QString &destination);
-
-// The text of a NothingLoaded warning.
-QString nothingLoadedText(int named);
 
 // How a batch runs its skins, beyond converting them.
 struct BatchOptions

@@ -1,8 +1,5 @@
 #include "converter/diagnostics.h"
 
-#include "converter/counted.h"
-
-#include <QStringList>
 
 #include <algorithm>
 
@@ -113,16 +110,18 @@ void DiagnosticCounts::add(const Diagnostic &diagnostic)
     }
 }
 
-QString DiagnosticCounts::text() const
+Message DiagnosticCounts::message() const
 {
-    QStringList parts;
+    std::vector<Message> parts;
     if (errors > 0)
-        parts << counted(errors, QLatin1StringView("error"));
+        parts.push_back(countedMessage(Text::Errors, errors));
     if (warnings > 0)
-        parts << counted(warnings, QLatin1StringView("warning"));
+        parts.push_back(countedMessage(Text::Warnings, warnings));
     if (notes > 0)
-        parts << counted(notes, QLatin1StringView("note"));
-    return parts.join(QStringLiteral(", "));
+        parts.push_back(countedMessage(Text::Notes, notes));
+    if (parts.empty())
+        return {};
+    return converter::message(Text::Plain, {listOf(MessageList::Join::Comma, std::move(parts))});
 }
 
 } // namespace converter

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "converter/message.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,7 +12,8 @@
 namespace converter {
 
 // What one command of an import file did, or what the run noticed about the file
-// or the skin. The codes are stable words for scripts; the texts are for people.
+// or the skin. The codes are stable words for scripts; the messages are put in
+// words for people where they are shown (wording.h).
 enum class Code {
     Done,                // the command did all it says
     Clipped,             // a Z rectangle reached past the source picture or the target
@@ -60,7 +63,7 @@ struct Diagnostic
     int column = 0;    // counting from 1, in bytes of the line
     QString command;   // its fields joined with commas, as written
     Code code = Code::Done;
-    QString text;
+    Message message; // what is said of it, as a kind of text and its values
     Severity severity() const { return severityOf(code); }
 };
 
@@ -76,8 +79,8 @@ struct DiagnosticCounts
     int notes = 0;
     void add(const Diagnostic &diagnostic);
     bool any() const { return errors > 0 || warnings > 0 || notes > 0; }
-    // "1 error, 3 warnings, 2 notes", "1 note"; empty for none of any.
-    QString text() const;
+    // "1 error, 3 warnings, 2 notes", "1 note"; nothing for none of any.
+    Message message() const;
 };
 
 // Where the command that changed a bitmap stands.
@@ -94,7 +97,7 @@ struct PaintRecord
     int bitmap = 0;
     QRect painted;
     QPoint sourcePoint;
-    QString sourceFile; // the file bitmap 2's picture was loaded from
+    QString sourceFile; // the file bitmap 2's picture was loaded from; empty when not known
     CommandPlace place;
 };
 
@@ -124,7 +127,7 @@ public:
     virtual ~ImportObserver() = default;
     virtual void diagnose(const Diagnostic &diagnostic) = 0;
     // Whether it wants the plain "done" records too (a trace does); the run
-    // spends nothing on their texts for those that do not.
+    // spends nothing on them for those that do not.
     virtual bool wantsDone() const { return true; }
     // Whether it wants the records below; a run spends nothing on them for
     // those that only count or keep diagnostics.

@@ -115,24 +115,30 @@ common::FileRead FillingSkinSource::read(const QString &name) const
                                        bytes.failure().shortage};
         if (!bytes || !picture::decodePicture(*bytes).picture)
             continue;
-        mOrigins[key] = {c.kind, QStringLiteral("%1 (%2)").arg(takenFrom(c, name), *gap)};
+        common::FileOrigin origin = *gap;
+        origin.kind = c.kind;
+        origin.file = c.file;
+        mOrigins[key] = std::move(origin);
         return bytes;
     }
     return own;
 }
 
-std::optional<QString> FillingSkinSource::gapOf(const common::FileRead &own)
+std::optional<common::FileOrigin> FillingSkinSource::gapOf(const common::FileRead &own)
 {
     // A file the skin holds but that cannot be read is no gap: filled, the
     // skin would be saved with another's picture in place of its own.
     if (own.unreadable())
         return std::nullopt;
     if (!own)
-        return QStringLiteral("the skin lacks it");
+        return common::FileOrigin{};
     const auto decoded = picture::decodePicture(*own);
     if (decoded.picture)
         return std::nullopt;
-    return QStringLiteral("the skin's own is not a readable picture: %1").arg(decoded.reason);
+    common::FileOrigin gap;
+    gap.ownNotAPicture = true;
+    gap.ownReason = decoded.reason;
+    return gap;
 }
 
 std::vector<FillingSkinSource::Candidate> FillingSkinSource::candidatesFor(const QString &name) const
@@ -159,9 +165,22 @@ QString FillingSkinSource::whereFrom(const Candidate &c, const QString &name)
     return QStringLiteral("the fallback skin's %1").arg(c.file);
 }
 
-QString FillingSkinSource::takenFrom(const Candidate &c, const QString &name)
+Message originMessage(const QString &name, const common::FileOrigin &origin)
 {
-    return QStringLiteral("%1 taken from %2").arg(name, whereFrom(c, name));
+    const Message gap = origin.ownNotAPicture ? message(Text::OwnNotAPicture, {origin.ownReason})
+                                              : message(Text::SkinLacksIt);
+    const MessageValue why = listOf(MessageList::Join::And, {gap});
+    switch (origin.kind) {
+    case common::FileOrigin::Kind::Skin:
+        break;
+    case common::FileOrigin::Kind::Substitute:
+        return message(Text::TakenFromSubstitute, {name, origin.file, why});
+    case common::FileOrigin::Kind::Fallback:
+        if (origin.file.compare(name, Qt::CaseInsensitive) == 0)
+            return message(Text::TakenFromFallback, {name, why});
+        return message(Text::TakenFromFallbackFile, {name, origin.file, why});
+    }
+    return {};
 }
 
 common::FileOrigin FillingSkinSource::originOf(const QString &name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/skinsource.h"
+#include "converter/message.h"
 
 #include <QString>
 
@@ -58,19 +59,22 @@ private:
     };
     // Why the skin's own file will not do; nothing when it is a readable
     // picture, or is there but cannot be read.
-    static std::optional<QString> gapOf(const common::FileRead &own);
+    // The origin it is given says why (its kind and file are the stand-in's).
+    static std::optional<common::FileOrigin> gapOf(const common::FileRead &own);
     // The stand-ins for that file, in the order they are tried.
     std::vector<Candidate> candidatesFor(const QString &name) const;
     // Where a stand-in lies: "the fallback skin", "the skin's nums_ex.bmp".
     static QString whereFrom(const Candidate &c, const QString &name);
-    // Where a stand-in came from, for the note on the file's origin.
-    static QString takenFrom(const Candidate &c, const QString &name);
 
     std::unique_ptr<common::SkinSource> mSkin;
     bool mSubstitutes = false;
     std::unique_ptr<common::SkinSource> mFallback;
     mutable std::map<QString, common::FileOrigin> mOrigins; // by name in lower case
 };
+
+// What is said of a file taken from elsewhere: "numbers.bmp taken from the
+// fallback skin (the skin lacks it)"; nothing for one the skin holds.
+Message originMessage(const QString &name, const common::FileOrigin &origin);
 
 // Why the path cannot serve as a fallback skin, in words for the user: it must
 // be a skin, a folder or an archive that holds a main.bmp. Empty when it can.

@@ -44,9 +44,7 @@ public:
         case Code::InvalidBitmapNumber: {
             // No message box is shown by a check; a run would show it.
             Diagnostic said = d;
-            said.text = QStringLiteral("bitmap numbers above 2 are refused: a run shows the "
-                                       "message box \"%1\"")
-                            .arg(kInvalidBitmapNumber);
+            said.message = message(Text::BitmapNumbersRefused, {kInvalidBitmapNumber});
             mOut.push_back(said);
             return;
         }
@@ -98,8 +96,7 @@ ImportCheck checkImportFile(const QString &importFile)
     if (platform::openRegularFile(skinTemplate, templateFile, reason) != platform::FileOpen::Opened)
         check.diagnostics.push_back(
             {0, 0, QString(), Code::TemplateMissing,
-             QStringLiteral("the template %1 beside it cannot be read: %2")
-                 .arg(common::shown(templateFile), reason)});
+             message(Text::TemplateUnreadable, {common::shown(templateFile), reason})});
     else if (auto shortTemplate = templateShortWarning(templateFile))
         check.diagnostics.push_back(std::move(*shortTemplate));
     return check;

@@ -4,7 +4,7 @@
 #include "common/skinbitmaps.h"
 #include "common/skinsource.h"
 #include "converter/codepage.h"
-#include "converter/counted.h"
+#include "converter/runteller.h"
 #include "converter/fieldreader.h"
 #include "picture/picture.h"
 
@@ -27,14 +27,15 @@ ImportOutcome importOutcomeOf(const FieldReader::FileText &file)
     return {};
 }
 
-QString importFailureText(const ImportOutcome &outcome, const QString &importFile)
+Message importFailureMessage(const ImportOutcome &outcome, const QString &importFile)
 {
     switch (outcome.result) {
     case ImportResult::ImportFileUnreadable:
-        return QStringLiteral("cannot read the import file %1").arg(importFile)
-               + (outcome.reason.isEmpty() ? QString() : QStringLiteral(": ") + outcome.reason);
+        if (outcome.reason.isEmpty())
+            return message(Text::ImportFileUnreadable, {importFile});
+        return message(Text::ImportFileUnreadableBecause, {importFile, outcome.reason});
     case ImportResult::ImportFileTooLarge:
-        return QStringLiteral("the import file %1 is too large (%2)").arg(importFile, outcome.reason);
+        return message(Text::ImportFileTooLarge, {importFile, outcome.reason});
     case ImportResult::SkinUnreadable:
     case ImportResult::Ran:
         break;
@@ -58,86 +59,16 @@ namespace {
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
-QString sizeText(QSize size)
+// Adds the name unless the list holds it already, in any case.
+void addOnce(QStringList &names, const QString &name)
 {
-    return QStringLiteral("%1\u00d7%2").arg(size.width()).arg(size.height());
+    if (!names.contains(name, Qt::CaseInsensitive))
+        names << name;
 }
 
-// "268435456 pixels, over the budget of 67108864 pixels (256 MiB) of one bitmap"
-QString overBudget(const picture::Canvas &canvas, QSize size)
-{
-    return QStringLiteral("%1 pixels, over the budget of %2 pixels (%3 MiB) of one bitmap")
-        .arg(qint64(size.width()) * size.height())
-        .arg(canvas.maxPixels())
-        .arg(canvas.maxPixels() * 4 >> 20);
-}
-
-QString rangeText(const char *what, int first, int last)
-{
-    if (first == last)
-        return QStringLiteral("%1 %2 lies").arg(QLatin1String(what)).arg(first);
-    return QStringLiteral("%1s %2 to %3 lie").arg(QLatin1String(what)).arg(first).arg(last);
-}
-
-// The parts of the rectangle asked for that lie outside the area, in the area's
-// own coordinates: "rows 14 to 17 lie below titlebar.bmp (344×14)".
-QStringList outside(const QRect &asked, const QRect &area, const QString &what)
-{
-    QStringList parts;
-    if (asked.top() < area.top())
-        parts << rangeText("row", asked.top(), std::min(asked.bottom(), area.top() - 1))
-                     + QStringLiteral(" above ") + what;
-    if (asked.bottom() > area.bottom())
-        parts << rangeText("row", std::max(asked.top(), area.bottom() + 1), asked.bottom())
-                     + QStringLiteral(" below ") + what;
-    if (asked.left() < area.left())
-        parts << rangeText("column", asked.left(), std::min(asked.right(), area.left() - 1))
-                     + QStringLiteral(" left of ") + what;
-    if (asked.right() > area.right())
-        parts << rangeText("column", std::max(asked.left(), area.right() + 1), asked.right())
-                     + QStringLiteral(" right of ") + what;
-    return parts;
-}
-
-// "main.bmp and main.BMP both stand for main.bmp: main.bmp is used"; of the
-// entries of one file in an archive, "main.bmp and main.BMP both stand for
-// main.bmp: main.BMP, the later in the archive, is used".
-QString ambiguityText(const QString &asked, const common::NameChoice &choice)
-{
-    const bool byOrder = choice.by == common::NameChoice::By::ArchiveOrder;
-    // Each spelling once: where it comes first by the rule, or last in the archive.
-    QStringList names;
-    for (const QString &name : choice.candidates) {
-        if (byOrder)
-            names.removeOne(name);
-        if (!names.contains(name))
-            names << name;
-    }
-    if (names.size() == 1)
-        return QStringLiteral("%1 is stored %2 times: the last is used")
-            .arg(names.front())
-            .arg(choice.candidates.size());
-    const bool two = names.size() == 2;
-    QString used = choice.used;
-    if (byOrder)
-        used += two ? QStringLiteral(", the later in the archive,") : QStringLiteral(", the last in the archive,");
-    return QStringLiteral("%1 %2 stand for %3: %4 is used")
-        .arg(listed(names), two ? QStringLiteral("both") : QStringLiteral("all"), asked, used);
-}
-
-// "the archive holds 2 skins, in Blue/ and Red/: files are taken from Blue/ alone"
-QString severalSkinsText(const QStringList &folders)
-{
-    QStringList shown;
-    for (const QString &folder : folders)
-        shown << (folder.isEmpty() ? QStringLiteral("its top folder") : folder);
-    return QStringLiteral("the archive holds %1 skins, in %2: files are taken from %3 alone")
-        .arg(folders.size())
-        .arg(listed(shown), shown.front());
-}
-
-// One run of an import file. Everything that only an observer needs is done
-// behind `mWatching`, so that a run nobody listens to spends nothing on it.
+// One run of an import file: what each command does. What a command did is told
+// to the run's teller, which exists only when someone observes the run, so that
+// a run nobody listens to spends nothing on it.
 class Run
 {
 public:
@@ -147,9 +78,6 @@ public:
         , mSkin(skin)
         , mNotify(notify)
         , mObserver(observer)
-        , mWatching(observer != nullptr)
-        , mTracing(observer != nullptr && observer->wantsDone())
-        , mRecording(observer != nullptr && observer->wantsRecords())
         , mSource(source)
         , mLoads(loads)
     {
@@ -162,32 +90,27 @@ private:
     struct Failure
     {
         Code code;
-        QString text;
+        Message message;
     };
-    struct Field
+    // The fields of a Z after its bitmap number, in the order written: the
+    // source point, the size, the destination point.
+    struct PaintFields
     {
-        QByteArrayView text;
-        bool quoted = false;
-        bool unclosed = false; // its quote never closed
-    };
-    struct Number
-    {
-        std::optional<QByteArrayView> text;
-        std::optional<double> value;
+        NumberField sourceX, sourceY;
+        NumberField width, height;
+        NumberField destinationX, destinationY;
     };
 
     std::optional<QByteArrayView> field();
-    Number readNumber();
+    NumberField readNumber();
     picture::Canvas *bitmap(double number) const;
+    int indexOf(const picture::Canvas &target) const { return int(&target - mBitmaps.data()); }
 
     // Reads the text from after its UTF-8 byte-order mark, if it has one, and
     // tells of the mark.
     void open(const QByteArray &text);
     // Runs the command that the field names; a field that names none is told.
     void perform(QByteArrayView command);
-    void sayNotACommand(QByteArrayView command);
-    // Tells that the field's quote is never closed, at the line it opened on.
-    void sayUnclosedQuote(QByteArrayView field);
 
     void commandR(double number);
     void refuseBitmapNumber(double number);
@@ -199,72 +122,23 @@ private:
     static Failure pictureRefused(const picture::Canvas &target, const QString &file, QSize size);
     void loadFailed(bool intoSource, const Failure &failure);
     void loaded(const picture::Canvas &target, const QString &file, bool intoSource);
-    void tellLoaded(const picture::Canvas &target, const QString &file);
     void commandW(double number);
-    // The fields of a Z after its bitmap number, in the order written: the
-    // source point, the size, the destination point.
-    struct PaintFields
-    {
-        Number sourceX, sourceY;
-        Number width, height;
-        Number destinationX, destinationY;
-    };
-
+    void resize(picture::Canvas &target, const NumberField &n, Text what, bool isWidth);
     void commandZ(double number);
-    void comment();
     // Whether each number of a Z is one; each that is not is told.
     bool paintNumbersRead(const PaintFields &fields);
-
-    // Observer's side.
+    void comment();
     QString decode(QByteArrayView bytes) const;
-    int lineAt(qsizetype offset);
-    void begin(QByteArrayView commandField);
-    void say(Code code, const QString &text);
-    // Reports the command as done unless something else was said of it; the
-    // text is made only for an observer that wants done records.
-    template <typename MakeText>
-    void finish(MakeText makeText)
-    {
-        if (!mSaid && mTracing)
-            say(Code::Done, makeText());
-    }
-    QString commandText() const;
-    CommandPlace place() const { return {mLine, commandText()}; }
-    bool numberProblem(const Number &n, const char *what);
-    void sizeProblem(picture::Canvas &target, QSize asked, const Number &n, const char *what);
-    QString sourceName() const;
-    // What a Z did, for the observer: nothing painted and why, or what was
-    // clipped, painted and copied from. `plan` is null for a paint that failed.
-    void tellPaint(const picture::Canvas &target, const picture::Picture &source,
-                   const picture::PaintPlan *plan);
-    void sayStaleSource();
-    void sayClipping(const picture::Canvas &target, const picture::Picture &source,
-                     const picture::PaintPlan &plan);
 
     Bitmaps &mBitmaps;
     const common::SkinSource &mSkin;
     const Notify &mNotify;
     ImportObserver *mObserver;
-    const bool mWatching;
-    const bool mTracing; // done records wanted too
-    const bool mRecording; // paint, picture and resize records wanted
     SkinImporter::SourceOrigin &mSource;
     SkinImporter::Loads &mLoads;
     FieldReader mReader;
     bool mUtf8 = false;
-
-    // Where the lines counted so far end.
-    qsizetype mCounted = 0;
-    int mCountedLine = 1;
-    qsizetype mLineStart = 0;
-    // The command under way.
-    int mLine = 0;
-    int mColumn = 0;
-    std::array<Field, 7> mFields;
-    std::size_t mFieldCount = 0;
-    mutable QString mCommandText; // made when first asked for
-    mutable bool mCommandTextMade = false;
-    bool mSaid = false;
+    std::optional<RunTeller> mTeller; // only while someone observes the run
 };
 
 void Run::go(const QByteArray &text)
@@ -276,55 +150,32 @@ void Run::go(const QByteArray &text)
             break;
         if (!trim(*command).isEmpty()) {
             perform(*command);
-        } else if (mWatching && mReader.fieldUnclosed()) {
-            begin(*command);
-            sayUnclosedQuote(*command);
+        } else if (mTeller && mReader.fieldUnclosed()) {
+            mTeller->begin(*command);
+            mTeller->unclosedQuote(*command);
         }
     }
-}
-
-void Run::sayUnclosedQuote(QByteArrayView field)
-{
-    const qsizetype start = mReader.fieldStart();
-    const int line = lineAt(start);
-    const int column = int(start - mLineStart) + 1;
-    // The line end that ends the file's last line begins no line of its own.
-    const qsizetype swallowed = field.count('\n') - (field.endsWith('\n') ? 1 : 0);
-    QString what;
-    if (swallowed == 1)
-        what = QStringLiteral(", swallowing line %1").arg(line + 1);
-    else if (swallowed > 1)
-        what = QStringLiteral(", swallowing lines %1 to %2 (%3 lines)")
-                   .arg(line + 1)
-                   .arg(line + swallowed)
-                   .arg(swallowed);
-    mObserver->diagnose({line, column, commandText(), Code::UnclosedQuote,
-                         QStringLiteral("the double quote is never closed, so its field runs to "
-                                        "the end of the file%1")
-                             .arg(what)});
-    mSaid = true;
 }
 
 void Run::open(const QByteArray &text)
 {
     mUtf8 = text.startsWith(kUtf8Bom);
     mReader = FieldReader(mUtf8 ? text.sliced(kUtf8Bom.size()) : text);
-    if (!mWatching)
+    if (!mObserver)
         return;
+    mTeller.emplace(*mObserver, mReader, mUtf8);
     if (const QStringList skins = mSkin.skinFolders(); skins.size() > 1)
-        mObserver->diagnose({0, 0, QString(), Code::SeveralSkins, severalSkinsText(skins)});
+        mTeller->severalSkins(skins);
     if (mUtf8)
-        mObserver->diagnose({1, 1, QString(), Code::Utf8Bom,
-                             QStringLiteral("the file begins with a UTF-8 byte-order mark: it "
-                                            "was skipped, and names are read as UTF-8")});
+        mTeller->utf8Bom();
 }
 
 void Run::perform(QByteArrayView command)
 {
-    if (mWatching) {
-        begin(command);
+    if (mTeller) {
+        mTeller->begin(command);
         if (mReader.fieldUnclosed())
-            sayUnclosedQuote(command);
+            mTeller->unclosedQuote(command);
     }
     const char letter = command.front();
     const double number = leadingNumber(command.sliced(1));
@@ -342,39 +193,23 @@ void Run::perform(QByteArrayView command)
         comment();
         break;
     default:
-        if (mWatching)
-            sayNotACommand(command);
+        if (mTeller)
+            mTeller->notACommand(command);
         break;
     }
-}
-
-void Run::sayNotACommand(QByteArrayView command)
-{
-    const char letter = command.front();
-    QString why;
-    if (letter == 'r' || letter == 'w' || letter == 'z')
-        why = QStringLiteral(": command letters are capitals (%1)")
-                  .arg(QChar::fromLatin1(letter).toUpper());
-    else if (numberField(command))
-        why = QStringLiteral(": a value left over after the command before it");
-    say(Code::NotACommand, QStringLiteral("\"%1\" is not a command%2").arg(decode(command), why));
 }
 
 std::optional<QByteArrayView> Run::field()
 {
     const auto f = mReader.readTextField();
-    if (mWatching && f && mFieldCount < mFields.size()) {
-        mFields[mFieldCount++] = {*f, mReader.fieldQuoted(), mReader.fieldUnclosed()};
-        mCommandTextMade = false;
-    }
-    if (mWatching && f && mReader.fieldUnclosed())
-        sayUnclosedQuote(*f);
+    if (mTeller && f)
+        mTeller->addField(*f);
     return f;
 }
 
-Run::Number Run::readNumber()
+NumberField Run::readNumber()
 {
-    Number n;
+    NumberField n;
     n.text = field();
     if (n.text)
         n.value = numberField(*n.text);
@@ -409,12 +244,8 @@ void Run::refuseBitmapNumber(double number)
 {
     if (mNotify)
         mNotify(kInvalidBitmapNumber);
-    if (mWatching) {
-        say(Code::InvalidBitmapNumber,
-            QStringLiteral("bitmap number %1 is above 2: the message box \"%2\" was shown")
-                .arg(number)
-                .arg(kInvalidBitmapNumber));
-    }
+    if (mTeller)
+        mTeller->bitmapNumberAbove2(number);
 }
 
 std::optional<Run::Failure> Run::nothingToLoad(const std::optional<QByteArrayView> &name,
@@ -422,19 +253,11 @@ std::optional<Run::Failure> Run::nothingToLoad(const std::optional<QByteArrayVie
 {
     if (!name)
         return Failure{Code::PastEndOfFile,
-                       QStringLiteral("the file name is missing: the import file ends first")};
+                       message(Text::FieldMissing,
+                               {listOf(MessageList::Join::And, {message(Text::FieldFileName)})})};
     if (!target)
-        return Failure{Code::NoBitmap, QStringLiteral("bitmap %1 does not exist (there are 0, 1 "
-                                                      "and 2)")
-                                           .arg(number)};
+        return Failure{Code::NoBitmap, message(Text::NoSuchBitmap, {number})};
     return std::nullopt;
-}
-
-// Adds the name unless the list holds it already, in any case.
-void addOnce(QStringList &names, const QString &name)
-{
-    if (!names.contains(name, Qt::CaseInsensitive))
-        names << name;
 }
 
 std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QString &file)
@@ -445,35 +268,29 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
     // fallback: the pixels end up in a skin the user may hand on. Links inside
     // the skin are followed, as the lookup rule has it.
     if (common::leadsOutside(file))
-        return Failure{Code::OutsideSkin,
-                       QStringLiteral("%1 leads out of the skin's folder: nothing is loaded from "
-                                      "outside it")
-                           .arg(file)};
+        return Failure{Code::OutsideSkin, message(Text::LeadsOutside, {file})};
     const auto bytes = mSkin.read(file);
-    if (mWatching) {
+    if (mTeller) {
         if (const auto choice = mSkin.ambiguity(file))
-            say(Code::AmbiguousFile, ambiguityText(file, *choice));
+            mTeller->ambiguous(file, *choice);
     }
     if (bytes.unreadable()) {
         // The file is there: what the run builds without it is not the skin.
-        Failure failure{Code::FileUnreadable,
-                        QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};
-        mLoads.unreadable << failure.text;
+        Failure failure{Code::FileUnreadable, message(Text::CannotBeRead, {file, bytes.error()})};
+        mLoads.unreadable.push_back(failure.message);
         mLoads.shortage = mLoads.shortage || bytes.failure().shortage;
         return failure;
     }
     if (!bytes) {
         addOnce(mLoads.gaps, file);
         if (bytes.failure().kind == common::ReadFailure::Kind::NotAFile)
-            return Failure{Code::FileMissing,
-                           QStringLiteral("%1 cannot be read: %2").arg(file, bytes.error())};
-        return Failure{Code::FileMissing, QStringLiteral("%1 is not in the skin").arg(file)};
+            return Failure{Code::FileMissing, message(Text::CannotBeRead, {file, bytes.error()})};
+        return Failure{Code::FileMissing, message(Text::NotInSkin, {file})};
     }
     const auto decoded = picture::decodePicture(*bytes);
     if (!decoded.picture) {
         addOnce(mLoads.gaps, file);
-        return Failure{Code::NotAPicture,
-                       QStringLiteral("%1 is not a readable picture: %2").arg(file, decoded.reason)};
+        return Failure{Code::NotAPicture, message(Text::NotAPicture, {file, decoded.reason})};
     }
     if (!target.setPicture(*decoded.picture))
         return pictureRefused(target, file, decoded.picture->size());
@@ -484,18 +301,19 @@ Run::Failure Run::pictureRefused(const picture::Canvas &target, const QString &f
 {
     if (target.sizeProblem(size) == picture::SizeProblem::OverBudget)
         return {Code::TooManyPixels,
-                QStringLiteral("%1 is %2, %3").arg(file, sizeText(size), overBudget(target, size))};
-    return {Code::SizeOutOfRange, QStringLiteral("%1 is %2: a side outside 1 to %3")
-                                      .arg(file, sizeText(size))
-                                      .arg(picture::kMaxCanvasSide)};
+                message(Text::PictureOverBudget,
+                        {file, size, qint64(size.width()) * size.height(), qint64(target.maxPixels()),
+                         qint64(target.maxPixels() * 4 >> 20)})};
+    return {Code::SizeOutOfRange,
+            message(Text::PictureSideOutside, {file, size, qint64(picture::kMaxCanvasSide)})};
 }
 
 void Run::loadFailed(bool intoSource, const Failure &failure)
 {
     if (intoSource)
-        mSource.failedLine = mWatching ? mLine : -1;
-    if (mWatching)
-        say(failure.code, failure.text);
+        mSource.failedLine = mTeller ? mTeller->line() : -1;
+    if (mTeller)
+        mTeller->say(failure.code, failure.message);
 }
 
 void Run::loaded(const picture::Canvas &target, const QString &file, bool intoSource)
@@ -503,63 +321,48 @@ void Run::loaded(const picture::Canvas &target, const QString &file, bool intoSo
     ++mLoads.loaded;
     if (intoSource) {
         mSource.file = file;
-        mSource.line = mLine;
+        mSource.line = mTeller ? mTeller->line() : 0;
         mSource.failedLine = 0;
     }
-    if (mWatching)
-        tellLoaded(target, file);
-}
-
-void Run::tellLoaded(const picture::Canvas &target, const QString &file)
-{
-    const int index = int(&target - mBitmaps.data());
-    if (mRecording)
-        mObserver->pictureAssigned({index, target.size(), file, place()});
-    const common::FileOrigin origin = mSkin.originOf(file);
-    if (origin.kind != common::FileOrigin::Kind::Skin)
-        say(origin.kind == common::FileOrigin::Kind::Fallback ? Code::FallbackUsed
-                                                              : Code::SubstituteUsed,
-            origin.text);
-    finish([&] { return QStringLiteral("%1 (%2) loaded into bitmap %3")
-               .arg(file, sizeText(target.size()))
-               .arg(index); });
+    if (mTeller)
+        mTeller->loaded(target, indexOf(target), file, mSkin.originOf(file));
 }
 
 void Run::commandW(double number)
 {
-    const Number width = readNumber();
-    const Number height = readNumber();
+    const NumberField width = readNumber();
+    const NumberField height = readNumber();
     picture::Canvas *target = bitmap(number);
     if (!target) {
-        if (mWatching)
-            say(Code::NoBitmap,
-                QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
+        if (mTeller)
+            mTeller->noBitmap(number);
         return;
     }
-    const int index = int(target - mBitmaps.data());
-    auto step = [&](const Number &n, const char *what, bool isWidth) {
-        if (!n.value) {
-            if (mWatching)
-                numberProblem(n, what);
-            return;
-        }
-        const QSize before = target->size();
-        const bool done = isWidth ? target->setWidth(*n.value) : target->setHeight(*n.value);
-        if (!mWatching)
-            return;
-        if (!done) {
-            const auto pixels = picture::toPixels(*n.value);
-            const QSize asked = isWidth ? QSize(pixels.value_or(0), before.height())
-                                        : QSize(before.width(), pixels.value_or(0));
-            sizeProblem(*target, asked, n, what);
-        } else if (target->size() != before && mRecording) {
-            mObserver->resized({index, target->size(), place()});
-        }
-    };
-    step(width, "width", true);
-    step(height, "height", false);
-    if (mWatching)
-        finish([&] { return QStringLiteral("bitmap %1 is %2").arg(index).arg(sizeText(target->size())); });
+    resize(*target, width, Text::FieldWidth, true);
+    resize(*target, height, Text::FieldHeight, false);
+    if (mTeller)
+        mTeller->resizeDone(indexOf(*target), target->size());
+}
+
+void Run::resize(picture::Canvas &target, const NumberField &n, Text what, bool isWidth)
+{
+    if (!n.value) {
+        if (mTeller)
+            mTeller->numberProblem(n, what);
+        return;
+    }
+    const QSize before = target.size();
+    const bool done = isWidth ? target.setWidth(*n.value) : target.setHeight(*n.value);
+    if (!mTeller)
+        return;
+    if (done) {
+        mTeller->resized(indexOf(target), before, target.size());
+        return;
+    }
+    const auto pixels = picture::toPixels(*n.value);
+    const QSize asked = isWidth ? QSize(pixels.value_or(0), before.height())
+                                : QSize(before.width(), pixels.value_or(0));
+    mTeller->sizeProblem(target, indexOf(target), asked, n, what);
 }
 
 void Run::commandZ(double number)
@@ -569,9 +372,8 @@ void Run::commandZ(double number)
                              readNumber(), readNumber(), readNumber()};
     picture::Canvas *target = bitmap(number);
     const bool numbers = paintNumbersRead(fields);
-    if (!target && mWatching)
-        say(Code::NoBitmap,
-            QStringLiteral("bitmap %1 does not exist (there are 0, 1 and 2)").arg(number));
+    if (!target && mTeller)
+        mTeller->noBitmap(number);
     // Either failure has been told already.
     if (!target || !numbers)
         return;
@@ -582,99 +384,27 @@ void Run::commandZ(double number)
     const bool painted = target->paint(source, *fields.destinationX.value,
                                        *fields.destinationY.value, *fields.width.value,
                                        *fields.height.value, *fields.sourceX.value,
-                                       *fields.sourceY.value, mWatching ? &plan : nullptr);
-    if (mWatching)
-        tellPaint(*target, source, painted ? &plan : nullptr);
+                                       *fields.sourceY.value, mTeller ? &plan : nullptr);
+    if (mTeller)
+        mTeller->painted(*target, indexOf(*target), source, painted ? &plan : nullptr, mSource);
 }
 
 bool Run::paintNumbersRead(const PaintFields &fields)
 {
-    const std::pair<const Number *, const char *> named[] = {
-        {&fields.sourceX, "source x"},           {&fields.sourceY, "source y"},
-        {&fields.width, "width"},                {&fields.height, "height"},
-        {&fields.destinationX, "destination x"}, {&fields.destinationY, "destination y"},
+    const std::pair<const NumberField *, Text> named[] = {
+        {&fields.sourceX, Text::FieldSourceX},           {&fields.sourceY, Text::FieldSourceY},
+        {&fields.width, Text::FieldWidth},               {&fields.height, Text::FieldHeight},
+        {&fields.destinationX, Text::FieldDestinationX}, {&fields.destinationY, Text::FieldDestinationY},
     };
     bool read = true;
     for (const auto &[n, what] : named) {
         if (n->value)
             continue;
         read = false;
-        if (mWatching)
-            numberProblem(*n, what);
+        if (mTeller)
+            mTeller->numberProblem(*n, what);
     }
     return read;
-}
-
-void Run::tellPaint(const picture::Canvas &target, const picture::Picture &source,
-                    const picture::PaintPlan *plan)
-{
-    if (!plan) {
-        if (source.isNull())
-            say(Code::NoSource,
-                QStringLiteral("nothing painted: no picture has been loaded into bitmap 2"));
-        else
-            say(Code::SizeOutOfRange,
-                QStringLiteral("nothing painted: a number is beyond any bitmap's reach"));
-        return;
-    }
-    if (mSource.failedLine != 0)
-        sayStaleSource();
-    if (plan->source.isEmpty()) {
-        say(Code::Clipped, QStringLiteral("nothing painted: the rectangle is empty (%1)")
-                               .arg(sizeText(plan->source.size())));
-        return;
-    }
-    const int index = int(&target - mBitmaps.data());
-    sayClipping(target, source, *plan);
-    if (!plan->painted.isEmpty() && mRecording)
-        mObserver->painted({index, plan->painted, plan->from, sourceName(), place()});
-    finish([&] { return QStringLiteral("%1 painted at %2,%3 of bitmap %4 from %5,%6 of %7")
-               .arg(sizeText(plan->painted.size()))
-               .arg(plan->painted.x())
-               .arg(plan->painted.y())
-               .arg(index)
-               .arg(plan->from.x())
-               .arg(plan->from.y())
-               .arg(sourceName()); });
-}
-
-void Run::sayStaleSource()
-{
-    const QString why = mSource.failedLine > 0
-                            ? QStringLiteral("the R of bitmap 2 on line %1 failed")
-                                  .arg(mSource.failedLine)
-                            : QStringLiteral("an R of bitmap 2 failed");
-    QString from;
-    if (mSource.file.isEmpty())
-        from = QStringLiteral("the picture bitmap 2 held before");
-    else if (mSource.line > 0)
-        from = QStringLiteral("%1, loaded on line %2").arg(mSource.file).arg(mSource.line);
-    else
-        from = QStringLiteral("%1, loaded by an earlier run").arg(mSource.file);
-    say(Code::StaleSource, QStringLiteral("copies from %1: %2").arg(from, why));
-}
-
-void Run::sayClipping(const picture::Canvas &target, const picture::Picture &source,
-                      const picture::PaintPlan &plan)
-{
-    const int index = int(&target - mBitmaps.data());
-    const QRect sourceRect = source.image().rect();
-    const QRect targetRect(QPoint(0, 0), target.size());
-    const QRect sourceClip = plan.source.intersected(sourceRect);
-    const QRect landing(plan.target.topLeft() + (sourceClip.topLeft() - plan.source.topLeft()),
-                        sourceClip.size());
-    // Most copies lie inside both pictures: nothing to say, and no text made.
-    if (sourceRect.contains(plan.source) && targetRect.contains(landing))
-        return;
-    const QString what = QStringLiteral("%1 (%2)").arg(sourceName(), sizeText(source.size()));
-    QStringList parts = outside(plan.source, sourceRect, what);
-    if (!sourceClip.isEmpty())
-        parts << outside(landing, targetRect,
-                         QStringLiteral("bitmap %1 (%2)").arg(index).arg(sizeText(targetRect.size())));
-    if (!parts.isEmpty())
-        say(Code::Clipped, (plan.painted.isEmpty() ? QStringLiteral("nothing painted: ")
-                                                   : QString())
-                               + parts.join(QStringLiteral("; ")));
 }
 
 void Run::comment()
@@ -682,110 +412,15 @@ void Run::comment()
     const bool wholeNextLine = mReader.fieldEndedLine();
     const qsizetype at = mReader.position();
     const auto line = mReader.readLine();
-    if (!mWatching)
+    if (!mTeller)
         return;
-    if (wholeNextLine && line && !trim(*line).isEmpty() && !trim(*line).startsWith(';'))
-        say(Code::CommentSwallowsLine,
-            QStringLiteral("the comment has no comma, so line %1 is thrown away with it: %2")
-                .arg(lineAt(at))
-                .arg(decode(*line)));
-    finish([&] { return QStringLiteral("a comment"); });
+    const bool swallows = wholeNextLine && line && !trim(*line).isEmpty() && !trim(*line).startsWith(';');
+    mTeller->comment(swallows ? line : std::nullopt, at);
 }
 
 QString Run::decode(QByteArrayView bytes) const
 {
     return mUtf8 ? fromUtf8Field(bytes) : fromWindows1252(bytes);
-}
-
-int Run::lineAt(qsizetype offset)
-{
-    const QByteArrayView text(mReader.text());
-    for (; mCounted < offset && mCounted < text.size(); ++mCounted) {
-        if (text[mCounted] == '\n') {
-            ++mCountedLine;
-            mLineStart = mCounted + 1;
-        }
-    }
-    return mCountedLine;
-}
-
-void Run::begin(QByteArrayView commandField)
-{
-    const qsizetype start = mReader.fieldStart();
-    mLine = lineAt(start);
-    mColumn = int(start - mLineStart) + 1;
-    mFields[0] = {commandField, mReader.fieldQuoted(), mReader.fieldUnclosed()};
-    mFieldCount = 1;
-    mCommandTextMade = false;
-    mSaid = false;
-}
-
-void Run::say(Code code, const QString &text)
-{
-    mObserver->diagnose({mLine, mColumn, commandText(), code, text});
-    mSaid = true;
-}
-
-QString Run::commandText() const
-{
-    if (mCommandTextMade)
-        return mCommandText;
-    QString text;
-    for (std::size_t i = 0; i < mFieldCount; ++i) {
-        if (i > 0)
-            text += QLatin1Char(',');
-        const QString f = decode(mFields[i].text);
-        if (!mFields[i].quoted)
-            text += f;
-        else
-            text += QLatin1Char('"') + f + (mFields[i].unclosed ? QString() : QStringLiteral("\""));
-    }
-    mCommandText = text;
-    mCommandTextMade = true;
-    return text;
-}
-
-bool Run::numberProblem(const Number &n, const char *what)
-{
-    if (!n.text) {
-        say(Code::PastEndOfFile,
-            QStringLiteral("the %1 is missing: the import file ends first").arg(QLatin1String(what)));
-        return true;
-    }
-    if (!n.value) {
-        say(Code::NotANumber, QStringLiteral("the %1 \"%2\" is not a number")
-                                  .arg(QLatin1String(what), decode(*n.text)));
-        return true;
-    }
-    return false;
-}
-
-void Run::sizeProblem(picture::Canvas &target, QSize asked, const Number &n, const char *what)
-{
-    const int index = int(&target - mBitmaps.data());
-    const QString written = decode(trim(*n.text));
-    const picture::SizeProblem problem = target.sizeProblem(asked);
-    if (problem == picture::SizeProblem::OverBudget) {
-        say(Code::TooManyPixels, QStringLiteral("the %1 %2 would make bitmap %3 %4, %5")
-                                     .arg(QLatin1String(what), written)
-                                     .arg(index)
-                                     .arg(sizeText(asked), overBudget(target, asked)));
-        return;
-    }
-    if (problem == picture::SizeProblem::None) {
-        say(Code::TooManyPixels, QStringLiteral("no memory for bitmap %1 at %2")
-                                     .arg(index)
-                                     .arg(sizeText(asked)));
-        return;
-    }
-    say(Code::SizeOutOfRange, QStringLiteral("the %1 %2 is outside 1 to %3")
-                                  .arg(QLatin1String(what), written)
-                                  .arg(picture::kMaxCanvasSide));
-}
-
-QString Run::sourceName() const
-{
-    return mSource.file.isEmpty() ? QStringLiteral("bitmap 2's picture") : mSource.file;
 }
 
 } // namespace
@@ -806,7 +441,7 @@ ImportOutcome SkinImporter::ImportSkin(const QString &path)
     run(file.text, *skin.source);
     ImportOutcome outcome;
     outcome.noSkin = holdsNoSkin(mLoads, *skin.own, mGapFilling);
-    outcome.unreadable = unreadableText(mLoads.unreadable);
+    outcome.unreadable = unreadableMessage(mLoads.unreadable);
     return outcome;
 }
 
@@ -841,22 +476,22 @@ bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own
     return std::none_of(loads.files.begin(), loads.files.end(), held);
 }
 
-QString unreadableText(const QStringList &unreadable)
+Message unreadableMessage(const std::vector<Message> &unreadable)
 {
-    if (unreadable.isEmpty())
+    if (unreadable.empty())
         return {};
-    QString text = unreadable.front();
-    if (const qsizetype more = unreadable.size() - 1; more > 0)
-        text += QStringLiteral(" (and %1)").arg(counted(more, QLatin1StringView("more error")));
-    return text;
+    if (const qsizetype more = qsizetype(unreadable.size()) - 1; more > 0)
+        return countedMessage(Text::AndMoreErrors, int(more),
+                              {listOf(MessageList::Join::And, {unreadable.front()})});
+    return unreadable.front();
 }
 
-QString noSkinText(qsizetype named, const QString &importFile, const QString &skin)
+Message noSkinMessage(qsizetype named, const QString &importFile, const QString &skin)
 {
     const QString imp = common::lastComponent(importFile);
     if (named == 1)
-        return QStringLiteral("the one file %1 names is not in %2").arg(imp, skin);
-    return QStringLiteral("none of the %1 files %2 names is in %3").arg(named).arg(imp, skin);
+        return message(Text::OneFileNotInSkin, {imp, skin});
+    return countedMessage(Text::NoFileInSkin, int(named), {imp, skin});
 }
 
 } // namespace converter

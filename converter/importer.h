@@ -4,6 +4,7 @@
 #include "converter/diagnostics.h"
 #include "converter/fieldreader.h"
 #include "converter/fillingsource.h"
+#include "converter/message.h"
 #include "converter/notify.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace common {
 class SkinSource;
@@ -32,9 +34,10 @@ struct ImportOutcome
     QString reason; // the system's or the unpacker's words, where they have any
     // Ran, but on what is no skin (see holdsNoSkin()): it converted nothing.
     bool noSkin = false;
-    // Ran, but files the skin holds could not be read (unreadableText()): what
-    // it built is not the skin, and is not saved. Empty when every file was read.
-    QString unreadable = {};
+    // Ran, but files the skin holds could not be read (unreadableMessage()):
+    // what it built is not the skin, and is not saved. Nothing when every file
+    // was read.
+    Message unreadable = {};
     bool ran() const { return result == ImportResult::Ran; }
     bool converted() const { return ran() && !noSkin && unreadable.isEmpty(); }
 };
@@ -43,11 +46,10 @@ struct ImportOutcome
 // which is free to run, else why it cannot run.
 ImportOutcome importOutcomeOf(const FieldReader::FileText &file);
 
-// Why the import file of that outcome could not run, as the window and the
-// command line say it ("cannot read the import file FILE: no such file or
-// folder", "the import file FILE is too large (over 16 MiB)"); empty for an
-// outcome that ran or stopped at the skin.
-QString importFailureText(const ImportOutcome &outcome, const QString &importFile);
+// Why the import file of that outcome could not run ("cannot read the import
+// file FILE: no such file or folder", "the import file FILE is too large (over
+// 16 MiB)"); nothing for an outcome that ran or stopped at the skin.
+Message importFailureMessage(const ImportOutcome &outcome, const QString &importFile);
 
 // Turns a bitmap number into an index: halves go to the even neighbour; numbers
 // outside -32768..32767 give no index.
@@ -90,7 +92,7 @@ public:
         QStringList gaps;  // those of them missing or no readable picture, the way files is
         // What is said of each R whose file the skin holds but that could not be
         // read, in the order run: "main.bmp cannot be read: Too many open files".
-        QStringList unreadable;
+        std::vector<Message> unreadable;
         // Whether any of them could not be read for a shortage of the system's
         // (common::ReadFailure::shortage): read later, they may be.
         bool shortage = false;
@@ -125,11 +127,12 @@ bool holdsNoSkin(const SkinImporter::Loads &loads, const common::SkinSource &own
 
 // Why a run that could not read files its skin holds is not saved: the first
 // of them, and how many more there were ("main.bmp cannot be read: Too many
-// open files (and 2 more errors)"); empty when there were none.
-QString unreadableText(const QStringList &unreadable);
+// open files (and 2 more errors)"); nothing when there were none.
+Message unreadableMessage(const std::vector<Message> &unreadable);
 
-// Why such a run is not saved: "none of the 14 files winamp.imp names is in
-// notskin" (the import file by its name alone, the skin as given).
-QString noSkinText(qsizetype named, const QString &importFile, const QString &skin);
+// Why a run on what holds no skin is not saved: "none of the 14 files
+// winamp.imp names is in notskin" (the import file by its name alone, the skin
+// as given).
+Message noSkinMessage(qsizetype named, const QString &importFile, const QString &skin);
 
 } // namespace converter

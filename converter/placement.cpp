@@ -3,7 +3,6 @@
 #include "common/paths.h"
 #include "common/safefiles.h"
 #include "common/platform/platform.h"
-#include "converter/counted.h"
 #include "converter/journal.h"
 
 #include <QDir>
@@ -394,15 +393,13 @@ void Recovery::add(const Recovery &other)
         failure = other.failure;
 }
 
-QStringList recoveryLines(const Recovery &recovery, const QString &folder)
+std::vector<Message> recoveryMessages(const Recovery &recovery, const QString &folder)
 {
-    QStringList lines;
+    std::vector<Message> lines;
     if (recovery.completed > 0)
-        lines << QStringLiteral("completed %1 left by an interrupted run in %2")
-                     .arg(counted(recovery.completed, QLatin1StringView("skin")), folder);
+        lines.push_back(countedMessage(Text::RecoveryCompleted, recovery.completed, {folder}));
     if (recovery.rolledBack > 0)
-        lines << QStringLiteral("put back the previous files of %1 left by an interrupted run in %2")
-                     .arg(counted(recovery.rolledBack, QLatin1StringView("skin")), folder);
+        lines.push_back(countedMessage(Text::RecoveryRolledBack, recovery.rolledBack, {folder}));
     return lines;
 }
 

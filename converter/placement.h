@@ -2,6 +2,7 @@
 
 #include "common/platform/platform.h"
 #include "common/safefiles.h"
+#include "converter/message.h"
 #include "converter/outputfiles.h"
 
 #include <QString>
@@ -50,9 +51,9 @@ struct Recovery
     bool isEmpty() const { return completed == 0 && rolledBack == 0 && failure.isEmpty(); }
 };
 
-// What was set right, for people, one sentence each, without the failure
-// ("completed 3 skins left by an interrupted run in /out").
-QStringList recoveryLines(const Recovery &recovery, const QString &folder);
+// What was set right, one message each, without the failure ("completed 3
+// skins left by an interrupted run in /out").
+std::vector<Message> recoveryMessages(const Recovery &recovery, const QString &folder);
 
 // The names of the folder's lock file and of its journal.
 QString lockFileName();

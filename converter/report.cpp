@@ -1,5 +1,7 @@
 #include "converter/report.h"
 
+#include "converter/wording.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,7 +48,7 @@ QString diagnosticLine(const QString &file, const Diagnostic &diagnostic)
     line += QStringLiteral(": ") + severityName(diagnostic.severity()) + QStringLiteral(": ");
     if (!diagnostic.command.isEmpty())
         line += onOneLine(diagnostic.command) + QStringLiteral(": ");
-    return line + onOneLine(diagnostic.text) + QStringLiteral(" [") + codeName(diagnostic.code)
+    return line + onOneLine(english(diagnostic.message)) + QStringLiteral(" [") + codeName(diagnostic.code)
            + QLatin1Char(']');
 }
 
@@ -60,7 +62,7 @@ QByteArray reportLine(const SkinReport &report)
             {QStringLiteral("command"), d.command},
             {QStringLiteral("code"), codeName(d.code)},
             {QStringLiteral("severity"), severityName(d.severity())},
-            {QStringLiteral("text"), d.text},
+            {QStringLiteral("text"), english(d.message)},
         });
     QJsonObject object{
         {QStringLiteral("skin"), report.skin},

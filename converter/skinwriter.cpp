@@ -4,7 +4,6 @@
 #include "common/paths.h"
 #include "common/platform/platform.h"
 #include "converter/codepage.h"
-#include "converter/counted.h"
 #include "converter/report.h"
 #include "picture/picture.h"
 
@@ -259,10 +258,8 @@ std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
     if (lines >= kBitmapLine)
         return std::nullopt;
     return Diagnostic{0, 0, QString(), Code::TemplateShort,
-                      QStringLiteral("the template %1 beside it has %2, so the skin files get no "
-                                     "line %3 naming their bitmaps")
-                          .arg(common::shown(templateFile), counted(lines, QLatin1StringView("line")))
-                          .arg(kBitmapLine)};
+                      countedMessage(Text::TemplateShort, int(lines),
+                                     {common::shown(templateFile), qint64(kBitmapLine)})};
 }
 
 QString saveFailureText(const SaveResult &save)

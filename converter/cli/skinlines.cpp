@@ -3,9 +3,9 @@
 #include "common/paths.h"
 #include "common/skinsource.h"
 #include "converter/cli/stopsignals.h"
-#include "converter/counted.h"
 #include "converter/importer.h"
 #include "converter/report.h"
+#include "converter/wording.h"
 
 #include <algorithm>
 
@@ -23,10 +23,10 @@ QString strictRefusal(const converter::SkinOutcome &outcome)
                                         return d.severity() == converter::Severity::Warning;
                                     });
     QString text = first == outcome.diagnostics.end() ? QStringLiteral("its run had a warning")
-                                                      : first->text;
+                                                      : converter::english(first->message);
     if (const int more = outcome.counts.warnings - 1; more > 0)
-        text += QStringLiteral(" (and %1)")
-                    .arg(converter::counted(more, QLatin1StringView("more warning")));
+        text = converter::english(converter::countedMessage(converter::Text::AndMoreWarnings, more,
+                                                            {text}));
     return text + QStringLiteral("; --strict saves only runs without warnings");
 }
 
@@ -53,13 +53,27 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     case Kind::HadWarnings:
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
-        return converter::noSkinText(outcome.filesNamed, importFile, shown(batch[size_t(index)].path));
+        return converter::english(converter::noSkinMessage(outcome.filesNamed, importFile,
+                                                           shown(batch[size_t(index)].path)));
     case Kind::FileUnreadable:
-        return outcome.unreadable;
+        return converter::english(outcome.unreadable);
     case Kind::Converted:
         break;
     }
     return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
+}
+
+// The files a fallback would fill: "a, b and c"; past three, the rest are
+// counted: "a, b, c and 2 more".
+QString fillList(const QStringList &files)
+{
+    constexpr qsizetype kShown = 3;
+    if (files.size() <= kShown)
+        return converter::english(converter::message(converter::Text::Plain,
+                                                     {converter::namesOf(files)}));
+    const QString first = files.first(kShown).join(QStringLiteral(", "));
+    return converter::english(converter::countedMessage(converter::Text::ListedAndMore,
+                                                        int(files.size() - kShown), {first}));
 }
 
 // Where to look for more of a run's problems, and what gap filling would fill
@@ -81,7 +95,7 @@ QString whereToLook(const converter::SkinOutcome &outcome, bool explaining)
         hints << QStringLiteral("--substitute would fill ")
                      + standIns.join(QStringLiteral(" and "));
     if (!fallbacks.isEmpty())
-        hints << QStringLiteral("--fallback SKIN would fill ") + converter::listed(fallbacks, 3);
+        hints << QStringLiteral("--fallback SKIN would fill ") + fillList(fallbacks);
     return hints.join(QStringLiteral("; "));
 }
 
@@ -114,7 +128,8 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
     using Problem = converter::BatchCheck::Problem;
     switch (check.problem) {
     case Problem::ImportFile:
-        return converter::importFailureText({check.import, check.reason}, shown(importFile));
+        return converter::english(
+            converter::importFailureMessage({check.import, check.reason}, shown(importFile)));
     case Problem::DestinationRefused:
     case Problem::DestinationNotAFolder:
     case Problem::DestinationUncreatable:
@@ -169,8 +184,8 @@ QString lockWaitLine(const QString &destination)
 void tellRecovery(Terminal &terminal, const converter::Recovery &recovery,
                   const QString &destination)
 {
-    for (const QString &line : converter::recoveryLines(recovery, shown(destination)))
-        terminal.say(QStringLiteral("trelvane-cli: ") + line);
+    for (const converter::Message &line : converter::recoveryMessages(recovery, shown(destination)))
+        terminal.say(QStringLiteral("trelvane-cli: ") + converter::english(line));
     if (!recovery.failure.isEmpty())
         terminal.say(QStringLiteral("trelvane-cli: cannot set right what an interrupted run left in "
                                     "%1: %2")
@@ -326,7 +341,8 @@ void SkinTeller::tellCounts(qsizetype index, const converter::SkinOutcome &outco
         return;
     const QString hints = whereToLook(outcome, mOptions.explaining);
     mTerminal.say(QStringLiteral("trelvane-cli: %1: %2%3")
-                      .arg(shown(mBatch[size_t(index)].path), outcome.counts.text(),
+                      .arg(shown(mBatch[size_t(index)].path),
+                           converter::english(outcome.counts.message()),
                            hints.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(hints)));
 }
 

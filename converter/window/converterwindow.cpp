@@ -17,6 +17,7 @@
 #include "converter/window/filelist.h"
 #include "converter/window/gapfillingmenu.h"
 #include "converter/window/windowaccessible.h"
+#include "converter/window/windowwords.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,9 +56,9 @@ namespace {
 
 // What the window tells in a box when the import file it was given by that name
 // cannot run, in the words of the command line; empty for any other outcome.
-QString importFailureMessage(const ImportOutcome &outcome, const QString &name)
+QString importFailureBox(const ImportOutcome &outcome, const QString &name)
 {
-    QString text = importFailureText(outcome, name);
+    QString text = windowText(importFailureMessage(outcome, name));
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
@@ -71,10 +72,10 @@ QString whyNotConverted(const ImportOutcome &outcome, const QString &importName,
     if (outcome.result == ImportResult::SkinUnreadable)
         return archiveUnreadableText(common::shown(skin), outcome.reason);
     if (outcome.noSkin)
-        return noSkinText(filesNamed, importName, common::shown(skin));
+        return windowText(noSkinMessage(filesNamed, importName, common::shown(skin)));
     if (!outcome.unreadable.isEmpty())
-        return outcome.unreadable;
-    return importFailureText(outcome, importName);
+        return windowText(outcome.unreadable);
+    return windowText(importFailureMessage(outcome, importName));
 }
 
 // What a save did beyond the skin, for the indicator: what it found left by an
@@ -83,8 +84,8 @@ QString whyNotConverted(const ImportOutcome &outcome, const QString &importName,
 QStringList saveNotes(const SaveResult &result, const QString &destination)
 {
     QStringList notes;
-    for (const QString &line : recoveryLines(result.recovered, common::shown(destination)))
-        notes << QStringLiteral("Before saving, ") + line;
+    for (const Message &line : recoveryMessages(result.recovered, common::shown(destination)))
+        notes << QStringLiteral("Before saving, ") + windowText(line);
     if (!result.folderUnsynced.isEmpty())
         notes << QStringLiteral("The folder %1 could not be synced, the skin saved may not last a "
                                 "power cut: %2")
@@ -715,7 +716,7 @@ void ConverterWindow::sayWhyNotRun(const QString &skin, const ImportOutcome &out
                                     mSession.lastLoads().files.size());
     if (outcome.result == ImportResult::SkinUnreadable || outcome.noSkin)
         mDiagnostics.setRunFailure(mNotConverted);
-    const QString message = importFailureMessage(outcome, mImportFiles->fileName());
+    const QString message = importFailureBox(outcome, mImportFiles->fileName());
     if (mRunningAgain && !message.isEmpty())
         mDiagnostics.addMessage(message);
     showDiagnostics();

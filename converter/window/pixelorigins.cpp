@@ -1,5 +1,8 @@
 #include "converter/window/pixelorigins.h"
 
+#include "converter/window/windowwords.h"
+
+#include <QCoreApplication>
 #include <QRect>
 
 #include <algorithm>
@@ -13,9 +16,16 @@ constexpr qint32 kStart = -1;
 // time, so that a long run of small paints keeps its memory bounded.
 constexpr std::size_t kSlack = 4096;
 
+constexpr char kContext[] = "converter::PixelOrigins";
+
+QString tr(const char *source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+
 QString commandOf(const CommandPlace &place)
 {
-    return QStringLiteral("line %1: %2").arg(place.line).arg(place.command);
+    return tr("line %1: %2").arg(place.line).arg(place.command);
 }
 
 } // namespace
@@ -207,24 +217,27 @@ QString PixelOrigins::describe(int bitmap, QPoint pixel) const
     const auto origin = at(bitmap, pixel);
     if (!origin)
         return {};
-    QString text = QStringLiteral("bitmap %1, pixel %2,%3\n").arg(bitmap).arg(pixel.x()).arg(pixel.y());
+    QString text = tr("bitmap %1, pixel %2,%3\n").arg(bitmap).arg(pixel.x()).arg(pixel.y());
+    // A paint from a picture whose file the run does not know names it as bitmap 2's.
+    const QString file =
+        origin->file.isEmpty() ? windowText(message(Text::SourcePicture)) : origin->file;
     const QString filePixel =
-        QStringLiteral("%1, pixel %2,%3").arg(origin->file).arg(origin->filePixel.x()).arg(origin->filePixel.y());
+        tr("%1, pixel %2,%3").arg(file).arg(origin->filePixel.x()).arg(origin->filePixel.y());
     switch (origin->kind) {
     case Origin::Kind::Start:
-        return text + QStringLiteral("background: nothing has painted it yet");
+        return text + tr("background: nothing has painted it yet");
     case Origin::Kind::Gained:
-        text += QStringLiteral("background: the bitmap grew by %1").arg(commandOf(origin->place));
+        text += tr("background: the bitmap grew by %1").arg(commandOf(origin->place));
         break;
     case Origin::Kind::Picture:
-        text += QStringLiteral("%1\nassigned by %2").arg(filePixel, commandOf(origin->place));
+        text += tr("%1\nassigned by %2").arg(filePixel, commandOf(origin->place));
         break;
     case Origin::Kind::Painted:
-        text += QStringLiteral("painted by %1\nfrom %2").arg(commandOf(origin->place), filePixel);
+        text += tr("painted by %1\nfrom %2").arg(commandOf(origin->place), filePixel);
         break;
     }
     if (origin->earlierRun)
-        text += QStringLiteral("\n(an earlier run: %1 on %2)").arg(origin->importFile, origin->skin);
+        text += tr("\n(an earlier run: %1 on %2)").arg(origin->importFile, origin->skin);
     return text;
 }
 

@@ -1,7 +1,9 @@
 #include "converter/window/windowdiagnostics.h"
 
 #include "common/paths.h"
-#include "converter/counted.h"
+#include "converter/window/windowwords.h"
+
+#include <QCoreApplication>
 
 namespace converter {
 
@@ -16,6 +18,13 @@ constexpr std::size_t kKept = 200;
 // Commands longer than this are cut, so that each problem stays on one line.
 constexpr qsizetype kCommandWidth = 40;
 
+constexpr char kContext[] = "converter::WindowDiagnostics";
+
+QString tr(const char *source)
+{
+    return QCoreApplication::translate(kContext, source);
+}
+
 } // namespace
 
 WindowDiagnostics::WindowDiagnostics(PixelOrigins &origins)
@@ -25,7 +34,7 @@ WindowDiagnostics::WindowDiagnostics(PixelOrigins &origins)
 
 void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
 {
-    mRun = QStringLiteral("%1 on %2").arg(importFile, skin);
+    mRun = tr("%1 on %2").arg(importFile, skin);
     mKept.clear();
     mCounts = {};
     mRunFailure.clear();
@@ -59,12 +68,14 @@ QString WindowDiagnostics::leftoverLine(int bitmap, const std::vector<PixelOrigi
         pixels += run.pixels;
         skins << run.skin;
     }
-    return QStringLiteral("%1 of bitmap %2 %3 from %4 (%5)")
-        .arg(counted(pixels, QLatin1StringView("pixel")))
-        .arg(bitmap)
-        .arg(pixels == 1 ? QStringLiteral("comes") : QStringLiteral("come"),
-             runs.size() == 1 ? QStringLiteral("an earlier run") : QStringLiteral("earlier runs"),
-             skins.join(QStringLiteral(", ")));
+    const Wording oneRun{QT_TRANSLATE_N_NOOP("converter::WindowDiagnostics",
+                                             "%n pixels of bitmap %1 come from an earlier run (%2)"),
+                         "%n pixel of bitmap %1 comes from an earlier run (%2)"};
+    const Wording severalRuns{QT_TRANSLATE_N_NOOP("converter::WindowDiagnostics",
+                                                  "%n pixels of bitmap %1 come from earlier runs (%2)"),
+                              "%n pixel of bitmap %1 comes from earlier runs (%2)"};
+    return windowWords(kContext, runs.size() == 1 ? oneRun : severalRuns, int(pixels))
+        .arg(QString::number(bitmap), skins.join(QStringLiteral(", ")));
 }
 
 void WindowDiagnostics::diagnose(const Diagnostic &diagnostic)
@@ -82,27 +93,27 @@ QString WindowDiagnostics::lineOf(const Diagnostic &diagnostic)
     if (command.size() > kCommandWidth)
         command = command.left(kCommandWidth - 1) + QChar(0x2026);
     // One about the whole import file (its template) stands at no line.
-    QString text = diagnostic.line > 0 ? QStringLiteral("line %1: ").arg(diagnostic.line) : QString();
+    QString text = diagnostic.line > 0 ? tr("line %1: ").arg(diagnostic.line) : QString();
     if (!command.isEmpty())
         text += command + QStringLiteral(": ");
-    return text + diagnostic.text;
+    return text + windowText(diagnostic.message);
 }
 
 QString WindowDiagnostics::summary() const
 {
     QStringList parts;
     if (runFailed())
-        parts << QStringLiteral("Not converted");
+        parts << tr("Not converted");
     if (saveFailed())
-        parts << QStringLiteral("Not saved");
+        parts << tr("Not saved");
     if (saved())
-        parts << QStringLiteral("Saved");
+        parts << tr("Saved");
     if (waiting())
-        parts << QStringLiteral("Waiting");
+        parts << tr("Waiting");
     DiagnosticCounts all = mCounts;
     all.warnings = warnings();
     all.notes = notes();
-    if (const QString counted = all.text(); !counted.isEmpty())
+    if (const QString counted = windowText(all.message()); !counted.isEmpty())
         parts << counted;
     QString text = parts.join(QStringLiteral(", "));
     if (!text.isEmpty())
@@ -114,29 +125,29 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
 {
     QStringList lines;
     if (runFailed())
-        lines << QStringLiteral("The skin was not converted: ") + mRunFailure;
+        lines << tr("The skin was not converted: %1").arg(mRunFailure);
     if (saveFailed())
-        lines << QStringLiteral("The skin was not saved: ") + mSaveFailure;
+        lines << tr("The skin was not saved: %1").arg(mSaveFailure);
     if (saved())
-        lines << QStringLiteral("The skin was saved as %1").arg(common::shown(mSaved));
+        lines << tr("The skin was saved as %1").arg(common::shown(mSaved));
     lines << mSaveNotes;
     if (!mSaveWaiting.isEmpty())
         lines << mSaveWaiting;
     if (!mWaiting.isEmpty())
-        lines << QStringLiteral("Not run again yet: ") + mWaiting;
+        lines << tr("Not run again yet: %1").arg(mWaiting);
     lines << mStanding;
     if (leftovers == Leftovers::Listed)
         lines << mLeftovers;
     for (const QString &message : mMessages)
-        lines << QStringLiteral("The run said: ") + message;
+        lines << tr("The run said: %1").arg(message);
     const int problems = mCounts.errors + mCounts.warnings + mCounts.notes;
     if (problems > 0) {
-        lines << QStringLiteral("Last run, %1: %2").arg(mRun, mCounts.text());
+        lines << tr("Last run, %1: %2").arg(mRun, windowText(mCounts.message()));
         const int shown = std::min({limit, problems, int(mKept.size())});
         for (int i = 0; i < shown; ++i)
             lines << lineOf(mKept[std::size_t(i)]);
         if (problems > shown)
-            lines << QStringLiteral("and %1 more").arg(problems - shown);
+            lines << tr("and %1 more").arg(problems - shown);
     }
     if (!lines.isEmpty() && !mFillingHint.isEmpty())
         lines << mFillingHint;

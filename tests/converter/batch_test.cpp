@@ -4,6 +4,7 @@
 // when the system runs short of descriptors.
 
 #include "converter/batch.h"
+#include "converter/wording.h"
 #include "converter/batchplan.h"
 #include "converter/outputfiles.h"
 #include "converter/placement.h"
@@ -420,7 +421,8 @@ QString toldOf(const SkinOutcome &outcome)
     return QStringLiteral("kind %1 saved %2 files %3 messages %4 unreadable %5")
         .arg(int(outcome.kind))
         .arg(outcome.saved())
-        .arg(files.join(','), outcome.messages.join('|'), outcome.unreadable);
+        .arg(files.join(','), outcome.messages.join('|'),
+             converter::english(outcome.unreadable));
 }
 
 // A skin whose file the system would not open for want of descriptors while
@@ -497,7 +499,7 @@ TEST_F(BatchTest, ASkinThatRanShortBesideOthersIsConvertedAgainAndToldInItsPlace
             continue;
         }
         EXPECT_EQ(first.kind, SkinOutcome::Kind::FileUnreadable);
-        EXPECT_EQ(first.unreadable, "main.bmp cannot be read: " + systemReason(c.failure));
+        EXPECT_EQ(converter::english(first.unreadable), "main.bmp cannot be read: " + systemReason(c.failure));
         EXPECT_EQ(first.shortage, c.failure == SystemFailure::TooManyOpenFiles);
         EXPECT_EQ(summary.notSaved, 1);
         QStringList expected = freeFiles.filter(QRegularExpression("^s[1-9]"));

@@ -3,6 +3,7 @@
 
 #include "common/memorysource.h"
 #include "converter/codepage.h"
+#include "converter/wording.h"
 #include "converter/session.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -92,7 +93,7 @@ TEST_P(DiagnosticTable, NamesLineColumnCodeAndReason)
         EXPECT_EQ(got[i].column, c.expected[i].column);
         EXPECT_EQ(converter::codeName(got[i].code), converter::codeName(c.expected[i].code));
         EXPECT_EQ(got[i].command, converter::fromUtf8Field(c.expected[i].command));
-        EXPECT_EQ(got[i].text, converter::fromUtf8Field(c.expected[i].text));
+        EXPECT_EQ(converter::english(got[i].message), converter::fromUtf8Field(c.expected[i].text));
     }
 }
 
@@ -246,7 +247,7 @@ TEST(Diagnostics, WithoutDoneRecordsOnlyProblemsAreTold)
     ASSERT_EQ(notDone.size(), 2u); // the missing file, and the copy from main.bmp after it
     for (std::size_t i = 0; i < notDone.size(); ++i) {
         EXPECT_EQ(problems.items()[i].code, notDone[i].code);
-        EXPECT_EQ(problems.items()[i].text, notDone[i].text);
+        EXPECT_EQ(converter::english(problems.items()[i].message), converter::english(notDone[i].message));
     }
     for (int b = 0; b < 3; ++b)
         EXPECT_EQ(explained.bitmaps()[std::size_t(b)].image(), traced.bitmaps()[std::size_t(b)].image());
@@ -261,7 +262,7 @@ TEST(Diagnostics, DoneRecordsSayWhatTheCommandDid)
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].code, Code::Done);
         EXPECT_EQ(got[i].line, int(i) + 1);
-        EXPECT_EQ(got[i].text, QString::fromUtf8(texts[i]));
+        EXPECT_EQ(converter::english(got[i].message), QString::fromUtf8(texts[i]));
     }
     EXPECT_FALSE(converter::hasWarning(got));
 }
@@ -329,7 +330,7 @@ TEST(Diagnostics, PictureOverTheBitmapsBudgetIsRefused)
     ASSERT_EQ(list.items().size(), 1u);
     EXPECT_EQ(list.items()[0].line, 1);
     EXPECT_EQ(list.items()[0].code, Code::TooManyPixels);
-    EXPECT_EQ(list.items()[0].text, "main.bmp is 275×116, 31900 pixels, over the budget of 31899 "
+    EXPECT_EQ(converter::english(list.items()[0].message), "main.bmp is 275×116, 31900 pixels, over the budget of 31899 "
                                     "pixels (0 MiB) of one bitmap");
     EXPECT_EQ(session.bitmaps()[0].size(), converter::startingBitmaps()[0].size());
     EXPECT_EQ(session.bitmaps()[1].size(), QSize(275, 116));
@@ -344,7 +345,7 @@ TEST(Diagnostics, StaleSourceFromAnEarlierRunOfTheSession)
     session.run("R2,gone.bmp\r\nZ0,0,0,1,1,0,0\r\n", smallSkin());
     ASSERT_EQ(list.items().size(), 2u);
     EXPECT_EQ(list.items()[1].code, Code::StaleSource);
-    EXPECT_EQ(list.items()[1].text,
+    EXPECT_EQ(converter::english(list.items()[1].message),
               "copies from main.bmp, loaded by an earlier run: the R of bitmap 2 on line 1 failed");
 }
 

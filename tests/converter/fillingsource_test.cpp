@@ -3,6 +3,7 @@
 
 #include "common/memorysource.h"
 #include "converter/session.h"
+#include "converter/wording.h"
 #include "converter/fillingsource.h"
 #include "converter/session.h"
 #include "support/archives.h"
@@ -91,10 +92,10 @@ TEST_F(Filling, FallbackFolderOrArchiveGivesTheSkinAsIfTheFilesWereThere)
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0].code, Code::FallbackUsed);
         EXPECT_EQ(got[0].line, 4);
-        EXPECT_EQ(got[0].text, "numbers.bmp taken from the fallback skin (the skin lacks it)");
+        EXPECT_EQ(converter::english(got[0].message), "numbers.bmp taken from the fallback skin (the skin lacks it)");
         EXPECT_EQ(got[1].code, Code::FallbackUsed);
         EXPECT_EQ(got[1].line, 6);
-        EXPECT_EQ(got[1].text,
+        EXPECT_EQ(converter::english(got[1].message),
                   "balance.bmp taken from the fallback skin (the skin's own is not a readable "
                   "picture: not a bitmap nor any other known picture format)");
     }
@@ -114,9 +115,9 @@ TEST_F(Filling, SubstitutesComeFromTheSkinItselfBeforeTheFallback)
     const auto got = notes(list);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].code, Code::SubstituteUsed);
-    EXPECT_EQ(got[0].text, "numbers.bmp taken from the skin's nums_ex.bmp (the skin lacks it)");
+    EXPECT_EQ(converter::english(got[0].message), "numbers.bmp taken from the skin's nums_ex.bmp (the skin lacks it)");
     EXPECT_EQ(got[1].code, Code::SubstituteUsed);
-    EXPECT_EQ(got[1].text, "balance.bmp taken from the skin's volume.bmp (the skin lacks it)");
+    EXPECT_EQ(converter::english(got[1].message), "balance.bmp taken from the skin's volume.bmp (the skin lacks it)");
 }
 
 TEST_F(Filling, WithoutOptionsTheGapStaysAndNothingIsTaken)
@@ -212,7 +213,7 @@ TEST_P(StandIns, AreTriedInOrderAndSayWhereTheFileCameFrom)
     EXPECT_EQ(got.value_or({}), c.expected);
     EXPECT_EQ(bool(got), !c.expected.isEmpty());
     EXPECT_EQ(filled.originOf(c.asked).kind, c.kind);
-    EXPECT_EQ(filled.originOf(c.asked).text, c.origin);
+    EXPECT_EQ(converter::english(converter::originMessage(c.asked, filled.originOf(c.asked))), c.origin);
 }
 
 const QByteArray kA = patternBmpBytes(3, 2, 1);

@@ -2,6 +2,7 @@
 // that depend on a skin's files left out.
 
 #include "converter/importcheck.h"
+#include "converter/wording.h"
 #include "converter/fieldreader.h"
 #include "support/systemreasons.h"
 #include "support/fixtures.h"
@@ -98,7 +99,8 @@ TEST_F(ImportCheckTest, UnclosedQuoteIsToldWhereItOpenedWithTheLinesItSwallowed)
         EXPECT_EQ(unclosed->line, c.line);
         EXPECT_EQ(unclosed->column, c.column);
         EXPECT_EQ(unclosed->severity(), converter::Severity::Warning);
-        EXPECT_TRUE(unclosed->text.endsWith(c.swallowed)) << unclosed->text.toStdString();
+        EXPECT_TRUE(converter::english(unclosed->message).endsWith(c.swallowed))
+            << converter::english(unclosed->message).toStdString();
         EXPECT_EQ(std::count_if(found.diagnostics.begin(), found.diagnostics.end(),
                                 [](const converter::Diagnostic &d) { return d.code == Code::UnclosedQuote; }),
                   1);
@@ -117,7 +119,7 @@ TEST_F(ImportCheckTest, BitmapNumberAboveTwoSaysTheMessageBoxARunShows)
     EXPECT_EQ(d.code, Code::InvalidBitmapNumber);
     EXPECT_EQ(d.line, 2);
     EXPECT_EQ(d.column, 3);
-    EXPECT_EQ(d.text, "bitmap numbers above 2 are refused: a run shows the message box "
+    EXPECT_EQ(converter::english(d.message), "bitmap numbers above 2 are refused: a run shows the message box "
                       "\"Invalid bitmap number (Must be 0 to 2)!\"");
 }
 
@@ -127,9 +129,9 @@ TEST_F(ImportCheckTest, MissingTemplateAndUnreadableFiles)
     EXPECT_TRUE(orphan.readable);
     ASSERT_EQ(codes(orphan), std::vector<Code>{Code::TemplateMissing});
     EXPECT_EQ(orphan.diagnostics[0].line, 0);
-    EXPECT_TRUE(orphan.diagnostics[0].text.endsWith(".skin beside it cannot be read: "
+    EXPECT_TRUE(converter::english(orphan.diagnostics[0].message).endsWith(".skin beside it cannot be read: "
                                                     + systemReason(SystemFailure::NoSuchFile)))
-        << orphan.diagnostics[0].text.toStdString();
+        << converter::english(orphan.diagnostics[0].message).toStdString();
 
     const converter::ImportCheck missing = converter::checkImportFile(dir.path() + "/none.imp");
     EXPECT_FALSE(missing.readable);

@@ -4,6 +4,7 @@
 
 #include "common/platform/platform.h"
 #include "converter/outputfiles.h"
+#include "converter/wording.h"
 #include "converter/placement.h"
 #include "support/deadrun.h"
 #include "support/deadwriter.h"
@@ -240,7 +241,10 @@ TEST(Placement, LeavesOnlyTheSets)
               QStringList({"Chrome.skin", "Chrome_a.bmp", "Chrome_b.bmp", "Steel.skin",
                            "Steel_a.bmp", "Steel_b.bmp"}));
     EXPECT_EQ(readFile(dir.path() + "/Chrome.skin"), "new Chrome.skin");
-    EXPECT_EQ(converter::recoveryLines({3, 1, {}}, "/out"),
+    QStringList recovered;
+    for (const converter::Message &line : converter::recoveryMessages({3, 1, {}}, "/out"))
+        recovered << converter::english(line);
+    EXPECT_EQ(recovered,
               QStringList({"completed 3 skins left by an interrupted run in /out",
                            "put back the previous files of 1 skin left by an interrupted run in "
                            "/out"}));

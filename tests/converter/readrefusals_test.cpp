@@ -3,6 +3,7 @@
 // that is there but cannot be read is an error, not a gap any filling may fill.
 
 #include "converter/importer.h"
+#include "converter/wording.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -125,13 +126,13 @@ TEST_F(ReadRefusals, ANameThatLeadsOutOfTheSkinLoadsNothing)
                 if (d.line == 2 && d.code != Code::FallbackUsed)
                     problems.push_back(d);
             if (name.loads) {
-                EXPECT_TRUE(problems.empty()) << problems.front().text.toStdString();
+                EXPECT_TRUE(problems.empty()) << converter::english(problems.front().message).toStdString();
                 continue;
             }
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_EQ(problems[0].code, Code::OutsideSkin);
             EXPECT_EQ(problems[0].severity(), converter::Severity::Warning);
-            EXPECT_EQ(problems[0].text, asked + " leads out of the skin's folder: nothing is loaded from "
+            EXPECT_EQ(converter::english(problems[0].message), asked + " leads out of the skin's folder: nothing is loaded from "
                                                 "outside it");
             // Named, but no gap that a filling would fill.
             EXPECT_TRUE(ran.loads.files.contains(asked));
@@ -192,7 +193,7 @@ TEST_F(ReadRefusals, AFileThereButUnreadableIsAnErrorNoFillingCovers)
         const Ran ran = run("R2,other.bmp\r\nR2," + c.asked + "\r\n", c.skin, c.filling);
         ASSERT_TRUE(ran.outcome.ran());
         EXPECT_FALSE(ran.outcome.converted());
-        EXPECT_EQ(ran.outcome.unreadable, c.said);
+        EXPECT_EQ(converter::english(ran.outcome.unreadable), c.said);
         EXPECT_EQ(ran.source, QSize(3, 5));
         EXPECT_EQ(ran.sourcePixel, patternPixel(1, 2, 5));
         std::vector<Diagnostic> second;
@@ -202,20 +203,23 @@ TEST_F(ReadRefusals, AFileThereButUnreadableIsAnErrorNoFillingCovers)
         ASSERT_EQ(second.size(), 1u);
         EXPECT_EQ(second[0].code, Code::FileUnreadable);
         EXPECT_EQ(second[0].severity(), converter::Severity::Error);
-        EXPECT_EQ(second[0].text, c.said);
+        EXPECT_EQ(converter::english(second[0].message), c.said);
         EXPECT_FALSE(ran.loads.gaps.contains(QString::fromUtf8(c.asked)));
     }
 
     // Each file that cannot be read is told; the reason not to save names the
     // first and counts the others.
     const Ran both = run("R2,main.bmp\r\nR2,other.bmp\r\nR2,numbers.bmp\r\n", ownLocked);
-    EXPECT_EQ(both.outcome.unreadable, "main.bmp cannot be read: it is encrypted (and 1 more error)");
-    EXPECT_EQ(both.loads.unreadable, QStringList({"main.bmp cannot be read: it is encrypted",
+    EXPECT_EQ(converter::english(both.outcome.unreadable), "main.bmp cannot be read: it is encrypted (and 1 more error)");
+    QStringList unreadable;
+    for (const converter::Message &m : both.loads.unreadable)
+        unreadable << converter::english(m);
+    EXPECT_EQ(unreadable, QStringList({"main.bmp cannot be read: it is encrypted",
                                                   "numbers.bmp cannot be read: it is encrypted"}));
     converter::DiagnosticCounts counts;
     for (const Diagnostic &d : both.said)
         counts.add(d);
-    EXPECT_EQ(counts.text(), "2 errors");
+    EXPECT_EQ(converter::english(counts.message()), "2 errors");
     // A skin whose every file reads converts.
     EXPECT_TRUE(run("R2,main.bmp\r\n", full).outcome.converted());
 }
@@ -230,13 +234,13 @@ TEST(DiagnosticCounts, ErrorsWarningsAndNotesInThatOrder)
             {Code::FileUnreadable, errors}, {Code::FileMissing, warnings}, {Code::Clipped, notes}};
         for (const auto &[code, n] : each)
             for (int i = 0; i < n; ++i)
-                counts.add({1, 1, QString(), code, QString()});
+                counts.add({1, 1, QString(), code, {}});
         return counts;
     };
-    EXPECT_EQ(counted(1, 0, 0).text(), "1 error");
-    EXPECT_EQ(counted(2, 3, 1).text(), "2 errors, 3 warnings, 1 note");
-    EXPECT_EQ(counted(0, 1, 2).text(), "1 warning, 2 notes");
-    EXPECT_EQ(counted(1, 0, 2).text(), "1 error, 2 notes");
+    EXPECT_EQ(converter::english(counted(1, 0, 0).message()), "1 error");
+    EXPECT_EQ(converter::english(counted(2, 3, 1).message()), "2 errors, 3 warnings, 1 note");
+    EXPECT_EQ(converter::english(counted(0, 1, 2).message()), "1 warning, 2 notes");
+    EXPECT_EQ(converter::english(counted(1, 0, 2).message()), "1 error, 2 notes");
     EXPECT_TRUE(counted(1, 0, 0).any());
     EXPECT_FALSE(counted(0, 0, 0).any());
     EXPECT_EQ(counted(2, 3, 1).errors, 2);

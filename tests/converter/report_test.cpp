@@ -15,6 +15,12 @@ namespace {
 using converter::Code;
 using converter::Diagnostic;
 
+// A diagnostic's message that says just that.
+converter::Message plain(const char *text)
+{
+    return converter::message(converter::Text::Plain, {QString::fromUtf8(text)});
+}
+
 TEST(DiagnosticLine, CompilersFormWithTheStableCodeLast)
 {
     struct Case
@@ -24,17 +30,17 @@ TEST(DiagnosticLine, CompilersFormWithTheStableCodeLast)
         const char *line;
     };
     const std::vector<Case> cases = {
-        {"Warning", {3, 7, "R2,extra.bmp", Code::FileMissing, "extra.bmp is not in the skin"},
+        {"Warning", {3, 7, "R2,extra.bmp", Code::FileMissing, plain("extra.bmp is not in the skin")},
          "a.imp:3:7: warning: R2,extra.bmp: extra.bmp is not in the skin [file-missing]"},
-        {"Note", {12, 1, "Z1,0,0,6,6,0,0", Code::Clipped, "clipped"},
+        {"Note", {12, 1, "Z1,0,0,6,6,0,0", Code::Clipped, plain("clipped")},
          "a.imp:12:1: note: Z1,0,0,6,6,0,0: clipped [clipped]"},
-        {"Done", {1, 2, "W1,6,6", Code::Done, "bitmap 1 is 6x6"},
+        {"Done", {1, 2, "W1,6,6", Code::Done, plain("bitmap 1 is 6x6")},
          "a.imp:1:2: done: W1,6,6: bitmap 1 is 6x6 [done]"},
-        {"AtNoLine", {0, 0, "", Code::TemplateMissing, "no template"},
+        {"AtNoLine", {0, 0, "", Code::TemplateMissing, plain("no template")},
          "a.imp: warning: no template [template-missing]"},
-        {"AtALineWithoutACommand", {1, 1, "", Code::Utf8Bom, "a mark"},
+        {"AtALineWithoutACommand", {1, 1, "", Code::Utf8Bom, plain("a mark")},
          "a.imp:1:1: note: a mark [utf8-bom]"},
-        {"LineEndsStayOnTheLine", {2, 1, "W1,\"5\r\n\"", Code::NotANumber, "\"5\r\n\" is no number"},
+        {"LineEndsStayOnTheLine", {2, 1, "W1,\"5\r\n\"", Code::NotANumber, plain("\"5\r\n\" is no number")},
          "a.imp:2:1: warning: W1,\"5\\r\\n\": \"5\\r\\n\" is no number [not-a-number]"},
     };
     for (const Case &c : cases)
@@ -73,8 +79,8 @@ TEST(ReportLine, OneObjectOnOneLineWithEveryField)
     report.name = "Two";
     report.saved = true;
     report.files = {"out/Two.skin", "out/Two_a.bmp"};
-    report.diagnostics = {{4, 2, "R2,x.bmp", Code::FileMissing, "x.bmp is not in the skin"},
-                          {5, 1, "Z1,0,0,1,1,0,0", Code::StaleSource, "copies from y.bmp"}};
+    report.diagnostics = {{4, 2, "R2,x.bmp", Code::FileMissing, plain("x.bmp is not in the skin")},
+                          {5, 1, "Z1,0,0,1,1,0,0", Code::StaleSource, plain("copies from y.bmp")}};
     const QByteArray line = converter::reportLine(report);
     ASSERT_TRUE(line.endsWith('\n'));
     EXPECT_EQ(line.count('\n'), 1);

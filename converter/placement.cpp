@@ -416,6 +416,97 @@ QString journalName()
     return kJournalName;
 }
 
+namespace {
+
+// The folder refuses every set not refused already: none is placed. Refused for
+// a shortage, they are kept for another try.
+void refuseSets(Placement &placement, const std::vector<StagedFiles *> &sets, const QString &destination,
+                const QString &reason, bool shortage)
+{
+    placement.shortage = shortage;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!placement.failures[i])
+            placement.failures[i] = Failure{-1, destination, reason};
+        if (!shortage)
+            sets[i]->discard();
+    }
+}
+
+// Takes the folder's lock and sets right what an interrupted run left there;
+// why the folder refuses the sets when either cannot be done.
+QString takeFolder(const QString &folder, FolderLock &lock, const platform::LockWait &wait,
+                   Placement &placement, bool &shortage)
+{
+    QString reason;
+    if (!lock.take(folder, reason, wait, &shortage))
+        return reason.isEmpty()
+                   ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
+                   : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason);
+    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
+    if (!placement.recovered.failure.isEmpty())
+        return QStringLiteral("what an interrupted run left there cannot be set right: ")
+               + placement.recovered.failure;
+    return {};
+}
+
+// Writes the journal of the renames to come and makes it and the data of every
+// set durable, before any previous file is replaced; why the folder refuses
+// the sets when that cannot be done.
+QString journalAndSync(const QString &folder, Journal &journal, const std::vector<SetFiles> &plans,
+                       const std::vector<StagedFiles *> &sets, Placement &placement, bool &shortage)
+{
+    QString reason;
+    if (!journal.write(plans, reason, shortage)) {
+        journal.remove();
+        return QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason);
+    }
+    if (!syncFileSystem(folder, reason, &shortage)) {
+        journal.remove();
+        for (size_t i = 0; i < sets.size(); ++i)
+            placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
+        return reason;
+    }
+    return {};
+}
+
+// Places one set; a set that cannot be placed whole is put back as it was. Its
+// failure names each file as the save named it; `stuck` when the previous
+// files could not all be put back.
+std::optional<Failure> placeSet(const QString &folder, const StagedFiles &set, const SetFiles &plan,
+                                qsizetype index, Journal &journal, bool &stuck)
+{
+    auto failure = placeForward(folder, plan, Start::Afresh);
+    if (!failure)
+        return failure;
+    const std::vector<StagedFiles::File> &files = set.files();
+    failure->file = files[size_t(failure->index)].final;
+    journal.markPuttingBack(index);
+    if (const auto notBack = putBack(folder, plan)) {
+        // Left to whoever takes the lock next, by the journal kept.
+        stuck = true;
+        failure->reason += QStringLiteral("; the previous files could not all be put "
+                                          "back: %1: %2")
+                               .arg(files[size_t(notBack->index)].final, notBack->reason);
+    }
+    return failure;
+}
+
+// Once every set is placed or put back: the previous files of the sets placed
+// and the temporary files of those put back go, and the journal with them.
+void removeLeftovers(const QString &folder, const std::vector<SetFiles> &plans, const Placement &placement,
+                     const std::vector<bool> &putBackSets, Journal &journal)
+{
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (!placement.failures[i])
+            removeAsides(folder, plans[i]);
+    journal.remove();
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (putBackSets[i])
+            removeTemporaries(folder, plans[i]);
+}
+
+} // namespace
+
 Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets,
                      const platform::LockWait &wait)
 {
@@ -424,87 +515,37 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     if (sets.empty())
         return placement;
     const QString folder = common::ensureTrailingSeparator(destination);
-    // The folder refuses every set not refused already: none is placed. Refused
-    // for a shortage, they are kept for another try.
     bool shortage = false;
-    const auto refuse = [&](const QString &reason) {
-        placement.shortage = shortage;
-        for (size_t i = 0; i < sets.size(); ++i) {
-            if (!placement.failures[i])
-                placement.failures[i] = Failure{-1, destination, reason};
-            if (!shortage)
-                sets[i]->discard();
-        }
-    };
-
     FolderLock lock;
-    QString reason;
-    if (!lock.take(folder, reason, wait, &shortage)) {
-        refuse(reason.isEmpty()
-                   ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
-                   : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
+    if (const QString refusal = takeFolder(folder, lock, wait, placement, shortage); !refusal.isEmpty()) {
+        refuseSets(placement, sets, destination, refusal, shortage);
         return placement;
     }
-    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
-    if (!placement.recovered.failure.isEmpty()) {
-        refuse(QStringLiteral("what an interrupted run left there cannot be set right: ")
-               + placement.recovered.failure);
-        return placement;
-    }
-
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
     for (const StagedFiles *set : sets)
         plans.push_back(planOf(folder, absolute, *set));
-
     Journal journal(folder);
-    if (!journal.write(plans, reason, shortage)) {
-        journal.remove();
-        refuse(QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason));
-        return placement;
-    }
-    // The data of every set, and the journal, are durable before any previous
-    // file is replaced.
-    if (!syncFileSystem(folder, reason, &shortage)) {
-        journal.remove();
-        for (size_t i = 0; i < sets.size(); ++i)
-            placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
-        refuse(reason);
+    if (const QString refusal = journalAndSync(folder, journal, plans, sets, placement, shortage);
+        !refusal.isEmpty()) {
+        refuseSets(placement, sets, destination, refusal, shortage);
         return placement;
     }
 
     bool stuck = false;
     std::vector<bool> putBackSets(sets.size());
     for (size_t i = 0; i < sets.size(); ++i) {
-        if (auto failure = placeForward(folder, plans[i], Start::Afresh)) {
-            // Each file named as the save named it.
-            const std::vector<StagedFiles::File> &files = sets[i]->files();
-            failure->file = files[size_t(failure->index)].final;
-            journal.markPuttingBack(qsizetype(i));
-            if (const auto notBack = putBack(folder, plans[i])) {
-                // Left to whoever takes the lock next, by the journal kept.
-                stuck = true;
-                failure->reason += QStringLiteral("; the previous files could not all be put "
-                                                  "back: %1: %2")
-                                       .arg(files[size_t(notBack->index)].final, notBack->reason);
-            } else {
-                putBackSets[i] = true;
-            }
-            placement.failures[i] = std::move(failure);
-        }
+        bool setStuck = false;
+        placement.failures[i] = placeSet(folder, *sets[i], plans[i], qsizetype(i), journal, setStuck);
+        putBackSets[i] = placement.failures[i] && !setStuck;
+        stuck = stuck || setStuck;
         sets[i]->release();
     }
+    QString reason;
     if (!syncFolder(folder, reason, &placement.unsyncedShort))
         placement.folderUnsynced = reason;
-    if (stuck)
-        return placement;
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (!placement.failures[i])
-            removeAsides(folder, plans[i]);
-    journal.remove();
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (putBackSets[i])
-            removeTemporaries(folder, plans[i]);
+    if (!stuck)
+        removeLeftovers(folder, plans, placement, putBackSets, journal);
     return placement;
 }
 

@@ -302,6 +302,64 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
         .arg(common::shown(folder + kJournalName), what, check, after);
 }
 
+// The journal of the folder as read, unless it cannot be read: then why not
+// (`shortage`: it could not be opened for a shortage). A link is not followed:
+// what it leads to is no journal of this folder's.
+std::optional<JournalReading> readFolderJournal(const QString &folder, Journal &journal, QString &failure,
+                                                bool &shortage)
+{
+    JournalReading text;
+    if (QFileInfo(folder + kJournalName).isSymLink()) {
+        text.state = JournalReading::State::Refused;
+        text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
+        return text;
+    }
+    QByteArray bytes;
+    QString reason;
+    if (!journal.read(bytes, reason, shortage)) {
+        failure = kJournalName + QStringLiteral(": ") + reason;
+        return std::nullopt;
+    }
+    return readJournal(bytes);
+}
+
+// What becomes of each set of a whole journal: placed, or put back.
+struct SetsSettled
+{
+    std::vector<bool> placed;
+    std::vector<bool> putBack;
+};
+
+// Completes each set of the journal that was not being put back, else puts it
+// back; stops at a set that cannot be put back, with why.
+QString settleSets(const QString &folder, const JournalReading &text, Journal &journal, Recovery &recovery,
+                   SetsSettled &settled)
+{
+    settled.placed.resize(text.sets.size());
+    settled.putBack.resize(text.sets.size());
+    for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
+        const SetFiles &set = text.sets[size_t(s)];
+        if (!text.puttingBack.count(s)) {
+            // All its temporary files renamed: the set was placed whole.
+            if (!anyTemporaryLeft(folder, set)) {
+                settled.placed[size_t(s)] = true;
+                continue;
+            }
+            if (!placeForward(folder, set, Start::WhereLeft)) {
+                settled.placed[size_t(s)] = true;
+                ++recovery.completed;
+                continue;
+            }
+            journal.markPuttingBack(s);
+        }
+        if (const auto stuck = putBack(folder, set))
+            return relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ") + stuck->reason;
+        settled.putBack[size_t(s)] = true;
+        ++recovery.rolledBack;
+    }
+    return {};
+}
+
 // Completes or puts back what the journal of a dead run describes. Called with
 // the folder's lock held: only a holder of the lock writes a journal, and
 // removes it before giving the lock up, so a journal found now is a dead run's.
@@ -311,76 +369,43 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
 Recovery recoverJournal(const QString &folder, QString &unsynced, bool &shortage)
 {
     Recovery recovery;
-    const QString path = folder + kJournalName;
-    if (!present(path))
+    if (!present(folder + kJournalName))
         return recovery;
-    JournalReading text;
     Journal journal(folder);
-    QString reason;
-    if (QFileInfo(path).isSymLink()) {
-        // Not followed: what it leads to is no journal of this folder's.
-        text.state = JournalReading::State::Refused;
-        text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
-    } else {
-        QByteArray bytes;
-        if (!journal.read(bytes, reason, shortage)) {
-            recovery.failure = kJournalName + QStringLiteral(": ") + reason;
-            return recovery;
-        }
-        text = readJournal(bytes);
-    }
-    if (text.state == JournalReading::State::CutShort) {
+    std::optional<JournalReading> text = readFolderJournal(folder, journal, recovery.failure, shortage);
+    if (!text)
+        return recovery;
+    if (text->state == JournalReading::State::CutShort) {
         // Its run died writing it, before the sync that comes before any rename:
         // the user's files are all under their names, the temporary files it
         // names are new files never placed, left to the removal of left-over
         // files. Unless a rename shows that its run did go on: then it is not
         // what a crash leaves.
-        if (!renamesMade(folder, text.sets)) {
+        if (!renamesMade(folder, text->sets)) {
             journal.remove();
             return recovery;
         }
-        text.state = JournalReading::State::Damaged;
-        text.problem = QStringLiteral("it ends before its checksum, yet files it names were renamed");
+        text->state = JournalReading::State::Damaged;
+        text->problem = QStringLiteral("it ends before its checksum, yet files it names were renamed");
     }
-    if (text.state != JournalReading::State::Whole) {
-        recovery.failure = journalNotUsed(folder, text);
+    if (text->state != JournalReading::State::Whole) {
+        recovery.failure = journalNotUsed(folder, *text);
         return recovery;
     }
-    std::vector<bool> placed(text.sets.size());
-    std::vector<bool> putBackSets(text.sets.size());
-    for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
-        const SetFiles &set = text.sets[size_t(s)];
-        if (!text.puttingBack.count(s)) {
-            // All its temporary files renamed: the set was placed whole.
-            if (!anyTemporaryLeft(folder, set)) {
-                placed[size_t(s)] = true;
-                continue;
-            }
-            if (!placeForward(folder, set, Start::WhereLeft)) {
-                placed[size_t(s)] = true;
-                ++recovery.completed;
-                continue;
-            }
-            journal.markPuttingBack(s);
-        }
-        if (const auto stuck = putBack(folder, set)) {
-            recovery.failure = relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ")
-                               + stuck->reason;
-            return recovery;
-        }
-        putBackSets[size_t(s)] = true;
-        ++recovery.rolledBack;
-    }
+    SetsSettled settled;
+    recovery.failure = settleSets(folder, *text, journal, recovery, settled);
+    if (!recovery.failure.isEmpty())
+        return recovery;
     // The renames last before the journal that could redo them goes.
-    if (!syncFolder(folder, reason))
+    if (QString reason; !syncFolder(folder, reason))
         unsynced = reason;
-    for (size_t s = 0; s < text.sets.size(); ++s)
-        if (placed[s])
-            removeAsides(folder, text.sets[s]);
+    for (size_t s = 0; s < text->sets.size(); ++s)
+        if (settled.placed[s])
+            removeAsides(folder, text->sets[s]);
     journal.remove();
-    for (size_t s = 0; s < text.sets.size(); ++s)
-        if (putBackSets[s])
-            removeTemporaries(folder, text.sets[s]);
+    for (size_t s = 0; s < text->sets.size(); ++s)
+        if (settled.putBack[s])
+            removeTemporaries(folder, text->sets[s]);
     return recovery;
 }
 

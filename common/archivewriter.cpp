@@ -223,6 +223,263 @@ QString outOfRange()
     return QStringLiteral("the archive would grow past the 4 GiB a zip without Zip64 holds");
 }
 
+// The old archive's directory: its records, the one of the entry replaced, and
+// where the parts of the archive lie.
+struct OldDirectory
+{
+    std::vector<Record> records;
+    qsizetype target = -1; // the record of the entry replaced
+    qint64 header = 0;     // where that entry's header lies
+    ZipListing listing;
+    qint64 recordsEnd = 0; // where the directory's records end
+    qint64 next = 0;       // what follows the old entry: the next entry's header, or the directory
+};
+
+// The records of the archive's directory, the one of the entry that the reader
+// reads for that name among them; why not when there is no such entry or the
+// archive is not one that is rewritten.
+QString listRecords(QFile &source, const QString &archive, const QString &entry, OldDirectory &old)
+{
+    const ArchiveSkinSource skin(archive);
+    if (const std::optional<ReadFailure> failure = skin.failure())
+        return failure->reason;
+    const std::optional<qint64> header = skin.zipHeaderOf(entry);
+    if (!header)
+        return skin.contains(entry)
+                   ? QStringLiteral("only a zip archive with a directory of its entries is written into")
+                   : QStringLiteral("the archive holds no %1").arg(entry);
+    old.header = *header;
+    old.listing = listZipDirectory(source, [&](const ZipRecord &record) {
+        if (old.target < 0 && record.header == header)
+            old.target = qsizetype(old.records.size());
+        old.records.push_back({record.stored.toByteArray(), record.header.value_or(-1)});
+    });
+    if (old.listing.outcome != ZipListing::Outcome::Listed)
+        return old.listing.error.isEmpty() ? QStringLiteral("the archive has no sound directory")
+                                           : old.listing.error;
+    if (old.target < 0)
+        return QStringLiteral("the archive changed while it was read");
+    if (old.listing.zip64
+        || std::any_of(old.records.begin(), old.records.end(), [](const Record &r) { return r.in64Bits(); }))
+        return QStringLiteral("it is a Zip64 archive, which is not rewritten");
+    return {};
+}
+
+// The old entry runs from its header to the next entry's header, or the
+// directory; another entry's header within it would be lost with it.
+QString placeRecords(const QString &entry, OldDirectory &old)
+{
+    old.recordsEnd = old.listing.directoryStart;
+    old.next = old.listing.directoryStart;
+    for (qsizetype i = 0; i < qsizetype(old.records.size()); ++i) {
+        const Record &record = old.records[std::size_t(i)];
+        old.recordsEnd += record.stored.size();
+        if (record.header >= old.listing.directoryStart)
+            return QStringLiteral("an entry lies after the archive's directory");
+        if (i != old.target && record.header == old.header)
+            return QStringLiteral("another entry of the archive shares the data of %1").arg(entry);
+        if (record.header > old.header)
+            old.next = qMin(old.next, record.header);
+    }
+    if (old.recordsEnd > old.listing.endRecord)
+        return QStringLiteral("the archive's directory is damaged");
+    return {};
+}
+
+// The entry replaced as the archive holds it: its local header with name and
+// extra field, and where its data (and data descriptor) ends.
+struct OldEntry
+{
+    QByteArray local;
+    qint64 nameBytes = 0;
+    quint16 flags = 0;
+    qint64 end = 0;
+
+    QByteArrayView extra() const { return QByteArrayView(local).sliced(kLocalBytes + nameBytes); }
+};
+
+// The old entry's local header, name and extra field; why not when they cannot
+// be read or are damaged.
+QString readLocalHeader(QFile &source, const OldDirectory &old, const QString &entry, OldEntry &read)
+{
+    QString why;
+    read.local = readAt(source, old.header, kLocalBytes, why);
+    if (why.isEmpty() && !read.local.startsWith(kLocalSignature))
+        why = QStringLiteral("the header of %1 is damaged").arg(entry);
+    if (!why.isEmpty())
+        return why;
+    read.nameBytes = little<quint16>(read.local.constData() + local::kNameBytes);
+    const qint64 extraBytes = little<quint16>(read.local.constData() + local::kExtraBytes);
+    read.local += readAt(source, old.header + kLocalBytes, read.nameBytes + extraBytes, why);
+    if (!why.isEmpty())
+        return why;
+    // An entry whose extra fields run past their block cannot be unpacked, and
+    // the new entry would keep them.
+    const Record &record = old.records[std::size_t(old.target)];
+    const qsizetype centralStart = kCentralBytes + record.field16(central::kNameBytes);
+    if (!fieldsWhole(read.extra())
+        || !fieldsWhole(QByteArrayView(record.stored).sliced(centralStart, record.field16(central::kExtraBytes))))
+        return QStringLiteral("the header of %1 is damaged").arg(entry);
+    read.flags = little<quint16>(read.local.constData() + local::kFlags);
+    return {};
+}
+
+// Where the old entry's data ends, its data descriptor included; why not when
+// it runs into what follows it.
+QString findEntryEnd(QFile &source, const OldDirectory &old, const QString &entry, OldEntry &read)
+{
+    QString why;
+    read.end = old.header + read.local.size() + old.records[std::size_t(old.target)].field32(central::kPackedSize);
+    if (read.flags & kDescriptorFlag) {
+        const bool signed_ = readAt(source, read.end, 4, why) == kDescriptorSignature;
+        const bool wide = hasZip64Field(read.extra());
+        read.end += (signed_ ? 4 : 0) + 4 + (wide ? 16 : 8);
+    }
+    if (read.end > old.next)
+        return QStringLiteral("the data of %1 runs into what follows it").arg(entry);
+    return why;
+}
+
+// What the new data is: packed, its checksum, and its unpacked size.
+struct NewData
+{
+    Packed packed;
+    quint32 crc = 0;
+    quint32 size = 0;
+};
+
+// The new entry's local header: the old one with the new data's fields.
+QByteArray newLocalHeader(const OldEntry &old, const NewData &data)
+{
+    QByteArray header = old.local.first(kLocalBytes + old.nameBytes) + withoutDataFields(old.extra());
+    setLittle<quint16>(header, local::kVersion,
+                       versionFor(little<quint16>(old.local.constData() + local::kVersion), data.packed));
+    setLittle<quint16>(header, local::kFlags, old.flags & ~kDataFlags);
+    setLittle<quint16>(header, local::kMethod, data.packed.method);
+    setLittle<quint32>(header, local::kCrc, data.crc);
+    setLittle<quint32>(header, local::kPackedSize, quint32(data.packed.bytes.size()));
+    setLittle<quint32>(header, local::kSize, data.size);
+    setLittle<quint16>(header, local::kExtraBytes, quint16(header.size() - kLocalBytes - old.nameBytes));
+    return header;
+}
+
+// The new entry's directory record: the old one with the new data's fields.
+QByteArray newCentralRecord(const Record &old, const NewData &data)
+{
+    const qsizetype name = old.field16(central::kNameBytes);
+    const qsizetype extra = old.field16(central::kExtraBytes);
+    const QByteArrayView stored(old.stored);
+    QByteArray record = stored.first(kCentralBytes + name).toByteArray()
+                        + withoutDataFields(stored.sliced(kCentralBytes + name, extra))
+                        + stored.sliced(kCentralBytes + name + extra).toByteArray();
+    setLittle<quint16>(record, central::kVersion, versionFor(old.field16(central::kVersion), data.packed));
+    setLittle<quint16>(record, central::kFlags, old.field16(central::kFlags) & ~kDataFlags);
+    setLittle<quint16>(record, central::kMethod, data.packed.method);
+    setLittle<quint32>(record, central::kCrc, data.crc);
+    setLittle<quint32>(record, central::kPackedSize, quint32(data.packed.bytes.size()));
+    setLittle<quint32>(record, central::kSize, data.size);
+    setLittle<quint16>(record, central::kExtraBytes,
+                       quint16(record.size() - kCentralBytes - name - old.field16(central::kCommentBytes)));
+    return record;
+}
+
+// The new directory's records: the new entry's in place of the old, and the
+// entries after it moved by `moved`; why not when an offset leaves 32 bits.
+QString newDirectory(const OldDirectory &old, const QByteArray &newCentral, qint64 moved, QByteArray &directory)
+{
+    for (qsizetype i = 0; i < qsizetype(old.records.size()); ++i) {
+        const Record &record = old.records[std::size_t(i)];
+        if (i == old.target) {
+            directory += newCentral;
+            continue;
+        }
+        directory += record.stored;
+        if (record.header > old.header) {
+            const qint64 offset = record.field32(central::kHeaderOffset) + moved;
+            if (offset < 0 || offset > kLargestOffset)
+                return outOfRange();
+            setLittle<quint32>(directory, directory.size() - record.stored.size() + central::kHeaderOffset,
+                               quint32(offset));
+        }
+    }
+    return {};
+}
+
+// What follows the directory's records, the end record telling where the new
+// directory lies and how long it is.
+QString newTail(QFile &source, const OldDirectory &old, qint64 moved, qint64 grown, QByteArray &tail)
+{
+    QString why;
+    tail = readAt(source, old.recordsEnd, source.size() - old.recordsEnd, why);
+    if (!why.isEmpty())
+        return why;
+    const qsizetype endAt = old.listing.endRecord - old.recordsEnd;
+    if (endAt + end::kBytes > tail.size())
+        return QStringLiteral("the archive's end record is damaged");
+    const qint64 directoryStart = little<quint32>(tail.constData() + endAt + end::kDirectoryStart) + moved;
+    const qint64 directorySize = little<quint32>(tail.constData() + endAt + end::kDirectorySize) + grown;
+    if (directoryStart < 0 || directoryStart > kLargestOffset || directorySize > kLargestOffset)
+        return outOfRange();
+    setLittle<quint32>(tail, endAt + end::kDirectoryStart, quint32(directoryStart));
+    setLittle<quint32>(tail, endAt + end::kDirectorySize, quint32(directorySize));
+    return {};
+}
+
+// The new archive, made of the old one's bytes and the new parts.
+struct NewArchive
+{
+    QByteArray local;
+    NewData data;
+    QByteArray directory;
+    QByteArray tail;
+};
+
+// The new archive in place of the old entry, in order: what lies before it, the
+// new entry, what lies between it and the directory, the new directory, and
+// what follows.
+QString writeArchive(const Output &out, QFile &source, const OldDirectory &old, const OldEntry &entry,
+                     const NewArchive &made)
+{
+    QString failure = out.copy(source, 0, old.header);
+    if (failure.isEmpty())
+        failure = out.write(made.local);
+    if (failure.isEmpty())
+        failure = out.write(made.data.packed.bytes);
+    if (failure.isEmpty())
+        failure = out.copy(source, entry.end, old.listing.directoryStart);
+    if (failure.isEmpty())
+        failure = out.write(made.directory);
+    if (failure.isEmpty())
+        failure = out.write(made.tail);
+    return failure;
+}
+
+// Reads the old archive and makes the new one's parts; why not when the
+// archive is not one that is rewritten, or cannot be read.
+QString makeArchive(QFile &source, const QString &archive, const QString &entry, const QByteArray &contents,
+                    OldDirectory &old, OldEntry &read, NewArchive &made)
+{
+    QString why = listRecords(source, archive, entry, old);
+    if (why.isEmpty())
+        why = placeRecords(entry, old);
+    if (why.isEmpty())
+        why = readLocalHeader(source, old, entry, read);
+    if (why.isEmpty())
+        why = findEntryEnd(source, old, entry, read);
+    if (!why.isEmpty())
+        return why;
+    const Record &record = old.records[std::size_t(old.target)];
+    made.data = {pack(contents, record.field16(central::kMethod)), crc32(contents), quint32(contents.size())};
+    made.local = newLocalHeader(read, made.data);
+    const QByteArray newCentral = newCentralRecord(record, made.data);
+    // Everything after the old entry moves by the difference in size.
+    const qint64 moved = made.local.size() + made.data.packed.bytes.size() - (read.end - old.header);
+    why = newDirectory(old, newCentral, moved, made.directory);
+    if (why.isEmpty())
+        why = newTail(source, old, moved, newCentral.size() - record.stored.size(), made.tail);
+    return why;
+}
+
 } // namespace
 
 ArchiveRewrite::ArchiveRewrite(const QString &archive, const QString &entry, const QByteArray &contents)
@@ -249,136 +506,12 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
     // What the path names when it is replaced must be this file, unchanged.
     if (!platform::fileIdentity(source.handle(), mRead, why))
         return why;
-
-    // The entry replaced is the one the reader reads for that name.
-    const ArchiveSkinSource skin(mArchive);
-    if (const std::optional<ReadFailure> failure = skin.failure())
-        return failure->reason;
-    const std::optional<qint64> header = skin.zipHeaderOf(entry);
-    if (!header)
-        return skin.contains(entry)
-                   ? QStringLiteral("only a zip archive with a directory of its entries is written into")
-                   : QStringLiteral("the archive holds no %1").arg(entry);
-
-    std::vector<Record> records;
-    qsizetype target = -1;
-    const ZipListing listing = listZipDirectory(source, [&](const ZipRecord &record) {
-        if (target < 0 && record.header == header)
-            target = qsizetype(records.size());
-        records.push_back({record.stored.toByteArray(), record.header.value_or(-1)});
-    });
-    if (listing.outcome != ZipListing::Outcome::Listed)
-        return listing.error.isEmpty() ? QStringLiteral("the archive has no sound directory") : listing.error;
-    if (target < 0)
-        return QStringLiteral("the archive changed while it was read");
-    if (listing.zip64 || std::any_of(records.begin(), records.end(), [](const Record &r) { return r.in64Bits(); }))
-        return QStringLiteral("it is a Zip64 archive, which is not rewritten");
-
-    // The old entry runs from its header to the next entry's header, or the
-    // directory; another entry's header within it would be lost with it.
-    qint64 recordsEnd = listing.directoryStart;
-    qint64 next = listing.directoryStart;
-    for (qsizetype i = 0; i < qsizetype(records.size()); ++i) {
-        const Record &record = records[std::size_t(i)];
-        recordsEnd += record.stored.size();
-        if (record.header >= listing.directoryStart)
-            return QStringLiteral("an entry lies after the archive's directory");
-        if (i != target && record.header == *header)
-            return QStringLiteral("another entry of the archive shares the data of %1").arg(entry);
-        if (record.header > *header)
-            next = qMin(next, record.header);
-    }
-    if (recordsEnd > listing.endRecord)
-        return QStringLiteral("the archive's directory is damaged");
-
-    const Record &old = records[std::size_t(target)];
-    QByteArray oldLocal = readAt(source, *header, kLocalBytes, why);
-    if (why.isEmpty() && !oldLocal.startsWith(kLocalSignature))
-        why = QStringLiteral("the header of %1 is damaged").arg(entry);
+    OldDirectory old;
+    OldEntry read;
+    NewArchive made;
+    why = makeArchive(source, mArchive, entry, contents, old, read, made);
     if (!why.isEmpty())
         return why;
-    const qint64 nameBytes = little<quint16>(oldLocal.constData() + local::kNameBytes);
-    const qint64 extraBytes = little<quint16>(oldLocal.constData() + local::kExtraBytes);
-    oldLocal += readAt(source, *header + kLocalBytes, nameBytes + extraBytes, why);
-    if (!why.isEmpty())
-        return why;
-    // An entry whose extra fields run past their block cannot be unpacked, and
-    // the new entry would keep them.
-    const qsizetype centralStart = kCentralBytes + old.field16(central::kNameBytes);
-    if (!fieldsWhole(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes))
-        || !fieldsWhole(QByteArrayView(old.stored).sliced(centralStart, old.field16(central::kExtraBytes))))
-        return QStringLiteral("the header of %1 is damaged").arg(entry);
-    const quint16 localFlags = little<quint16>(oldLocal.constData() + local::kFlags);
-    qint64 oldEnd = *header + oldLocal.size() + old.field32(central::kPackedSize);
-    if (localFlags & kDescriptorFlag) {
-        const bool signed_ = readAt(source, oldEnd, 4, why) == kDescriptorSignature;
-        const bool wide = hasZip64Field(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes));
-        oldEnd += (signed_ ? 4 : 0) + 4 + (wide ? 16 : 8);
-    }
-    if (oldEnd > next)
-        return QStringLiteral("the data of %1 runs into what follows it").arg(entry);
-
-    // The new entry: its old header with the new data's fields.
-    const Packed data = pack(contents, old.field16(central::kMethod));
-    const quint32 crc = crc32(contents);
-    QByteArray newLocal = oldLocal.first(kLocalBytes + nameBytes)
-                          + withoutDataFields(QByteArrayView(oldLocal).sliced(kLocalBytes + nameBytes));
-    setLittle<quint16>(newLocal, local::kVersion,
-                       versionFor(little<quint16>(oldLocal.constData() + local::kVersion), data));
-    setLittle<quint16>(newLocal, local::kFlags, localFlags & ~kDataFlags);
-    setLittle<quint16>(newLocal, local::kMethod, data.method);
-    setLittle<quint32>(newLocal, local::kCrc, crc);
-    setLittle<quint32>(newLocal, local::kPackedSize, quint32(data.bytes.size()));
-    setLittle<quint32>(newLocal, local::kSize, quint32(contents.size()));
-    setLittle<quint16>(newLocal, local::kExtraBytes, quint16(newLocal.size() - kLocalBytes - nameBytes));
-
-    const qsizetype centralName = old.field16(central::kNameBytes);
-    const qsizetype centralExtra = old.field16(central::kExtraBytes);
-    const QByteArrayView oldCentral(old.stored);
-    QByteArray newCentral = oldCentral.first(kCentralBytes + centralName).toByteArray()
-                            + withoutDataFields(oldCentral.sliced(kCentralBytes + centralName, centralExtra))
-                            + oldCentral.sliced(kCentralBytes + centralName + centralExtra).toByteArray();
-    setLittle<quint16>(newCentral, central::kVersion, versionFor(old.field16(central::kVersion), data));
-    setLittle<quint16>(newCentral, central::kFlags, old.field16(central::kFlags) & ~kDataFlags);
-    setLittle<quint16>(newCentral, central::kMethod, data.method);
-    setLittle<quint32>(newCentral, central::kCrc, crc);
-    setLittle<quint32>(newCentral, central::kPackedSize, quint32(data.bytes.size()));
-    setLittle<quint32>(newCentral, central::kSize, quint32(contents.size()));
-    setLittle<quint16>(newCentral, central::kExtraBytes,
-                       quint16(newCentral.size() - kCentralBytes - centralName
-                               - old.field16(central::kCommentBytes)));
-
-    // Everything after the old entry moves by the difference in size.
-    const qint64 moved = newLocal.size() + data.bytes.size() - (oldEnd - *header);
-    QByteArray directory;
-    for (qsizetype i = 0; i < qsizetype(records.size()); ++i) {
-        const Record &record = records[std::size_t(i)];
-        if (i == target) {
-            directory += newCentral;
-            continue;
-        }
-        directory += record.stored;
-        if (record.header > *header) {
-            const qint64 offset = record.field32(central::kHeaderOffset) + moved;
-            if (offset < 0 || offset > kLargestOffset)
-                return outOfRange();
-            setLittle<quint32>(directory, directory.size() - record.stored.size() + central::kHeaderOffset,
-                               quint32(offset));
-        }
-    }
-    QByteArray tail = readAt(source, recordsEnd, source.size() - recordsEnd, why);
-    if (!why.isEmpty())
-        return why;
-    const qsizetype endAt = listing.endRecord - recordsEnd;
-    if (endAt + end::kBytes > tail.size())
-        return QStringLiteral("the archive's end record is damaged");
-    const qint64 directoryStart = little<quint32>(tail.constData() + endAt + end::kDirectoryStart) + moved;
-    const qint64 directorySize = little<quint32>(tail.constData() + endAt + end::kDirectorySize)
-                                 + newCentral.size() - old.stored.size();
-    if (directoryStart < 0 || directoryStart > kLargestOffset || directorySize > kLargestOffset)
-        return outOfRange();
-    setLittle<quint32>(tail, endAt + end::kDirectoryStart, quint32(directoryStart));
-    setLittle<quint32>(tail, endAt + end::kDirectorySize, quint32(directorySize));
 
     // Written beside the old archive, to be renamed over it, under a temporary
     // name of our own, so that a writer that comes later removes it if this one
@@ -388,19 +521,8 @@ QString ArchiveRewrite::stage(const QString &entry, const QByteArray &contents)
         mStaged.reset();
         return why;
     }
-    const Output out(mStaged->file().handle());
-    QString failure = out.copy(source, 0, *header);
-    if (failure.isEmpty())
-        failure = out.write(newLocal);
-    if (failure.isEmpty())
-        failure = out.write(data.bytes);
-    if (failure.isEmpty())
-        failure = out.copy(source, oldEnd, listing.directoryStart);
-    if (failure.isEmpty())
-        failure = out.write(directory);
-    if (failure.isEmpty())
-        failure = out.write(tail);
-    if (!failure.isEmpty())
+    if (QString failure = writeArchive(Output(mStaged->file().handle()), source, old, read, made);
+        !failure.isEmpty())
         return failure;
     // Owned as the old archive was, where the user may: a skin in a shared
     // folder stays its group's. Before its permissions are set, as a change of

@@ -51,7 +51,9 @@ public:
     qsizetype take()
     {
         std::unique_lock lock(mMutex);
+        ++mWaiting;
         mRoomFreed.wait(lock, [this] { return (admitted() && (!mAgain.empty() || newOne())) || noneLeft(); });
+        --mWaiting;
         qsizetype index = -1;
         if (admitted() && !mAgain.empty()) {
             index = *mAgain.begin();
@@ -185,6 +187,14 @@ public:
         return mTotal - mEnd;
     }
 
+    // How many workers are in take() now, waiting for a skin to be given out
+    // or for the word that none is left.
+    qsizetype waiting() const
+    {
+        std::lock_guard lock(mMutex);
+        return mWaiting;
+    }
+
     // How many skins may be in conversion at once now: as many as there are
     // workers until the batch has run short.
     qsizetype allowed() const
@@ -259,6 +269,7 @@ private:
     std::vector<Taking> mTakings; // of the skins in conversion, by slot
     std::set<qsizetype> mAgain;   // skins given back, to be converted again
     qsizetype mConverting = 0;
+    qsizetype mWaiting = 0; // workers in take()
     qsizetype mAllowed = std::numeric_limits<qsizetype>::max();
     bool mLowered = false;
     quint64 mStarts = 0; // takings and placings so far

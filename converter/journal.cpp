@@ -165,6 +165,90 @@ bool couldFollow(const QByteArray &rest, const std::vector<JournalSet> &sets)
     return !sets.empty() && qsizetype(sets.back().size()) < kSetFiles && rest.count('\t') < 3;
 }
 
+// A journal not to be used, and why.
+JournalReading notUsed(JournalReading::State state, const QString &problem)
+{
+    JournalReading reading;
+    reading.state = state;
+    reading.problem = problem;
+    return reading;
+}
+
+JournalReading damaged(const QString &problem)
+{
+    return notUsed(JournalReading::State::Damaged, problem);
+}
+
+JournalReading notALine(qsizetype index)
+{
+    return damaged(QStringLiteral("its line %1 is not one of a journal").arg(index + 1));
+}
+
+// What the first line says when it is not this version's header: a journal cut
+// short before its first line ended, a newer one, or no journal.
+JournalReading headerProblem(const QList<QByteArray> &lines, const QByteArray &rest)
+{
+    const QByteArray header = kHeaderStart + kVersion;
+    if (lines.isEmpty()) {
+        if (!header.startsWith(rest))
+            return damaged(QStringLiteral("its first line is not that of a journal"));
+        return notUsed(JournalReading::State::CutShort, {});
+    }
+    const QByteArray version = lines.front().mid(kHeaderStart.size());
+    if (lines.front().startsWith(kHeaderStart) && isDigits(version) && !version.startsWith('0'))
+        return notUsed(JournalReading::State::Newer, QString::fromLatin1(version));
+    return damaged(QStringLiteral("its first line is not that of a journal"));
+}
+
+// The sets, each whole before the next one or the end line; `end` becomes the
+// index of the end line, if any. A problem when a line is out of place.
+std::optional<JournalReading> readSets(const QList<QByteArray> &lines, std::vector<JournalSet> &sets,
+                                       qsizetype &end)
+{
+    for (qsizetype i = 1; i < lines.size() && end < 0; ++i) {
+        const QByteArray &line = lines[i];
+        const bool setWhole = !sets.empty() && qsizetype(sets.back().size()) == kSetFiles;
+        if (line == kSet || line.startsWith(kEnd)) {
+            if (!sets.empty() && !setWhole)
+                return notALine(i);
+            if (line == kSet)
+                sets.emplace_back();
+            else
+                end = i;
+        } else if (const auto file = fileLine(line); file && !sets.empty() && !setWhole) {
+            sets.back().push_back(*file);
+        } else {
+            return notALine(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The end line's checksum of all before it, then the lines that mark sets
+// being put back, each of a set the journal holds; a problem when one is not
+// so.
+std::optional<JournalReading> readEnd(const QByteArray &text, const QList<QByteArray> &lines, qsizetype end,
+                                      JournalReading &reading)
+{
+    qsizetype body = 0; // the bytes before the end line
+    for (qsizetype i = 0; i < end; ++i)
+        body += lines[i].size() + 1;
+    if (lines[end].mid(kEnd.size()) != checksum(QByteArrayView(text).first(body)))
+        return damaged(QStringLiteral("its checksum does not match what it holds"));
+    for (qsizetype i = end + 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const qsizetype space = line.lastIndexOf(' ');
+        const QByteArray mark = line.left(space);
+        bool number = false;
+        const qsizetype set = mark.mid(kRollback.size()).toLongLong(&number);
+        if (!mark.startsWith(kRollback) || !isDigits(mark.mid(kRollback.size())) || !number
+            || line.mid(space + 1) != checksum(mark) || set >= qsizetype(reading.sets.size()))
+            return notALine(i);
+        reading.puttingBack.insert(set);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QByteArray journalText(const std::vector<JournalSet> &sets)
@@ -187,77 +271,22 @@ QByteArray rollbackLine(qsizetype set)
 
 JournalReading readJournal(const QByteArray &text)
 {
-    JournalReading reading;
-    const auto notUsed = [&reading](JournalReading::State state, const QString &problem) {
-        reading.state = state;
-        reading.problem = problem;
-        reading.sets.clear();
-        reading.puttingBack.clear();
-        return reading;
-    };
-    const auto damaged = [&notUsed](const QString &problem) {
-        return notUsed(JournalReading::State::Damaged, problem);
-    };
-    const auto notALine = [&damaged](qsizetype index) {
-        return damaged(QStringLiteral("its line %1 is not one of a journal").arg(index + 1));
-    };
-
     QList<QByteArray> lines = text.split('\n');
     // What follows the last line end: nothing, or a line a crash cut short.
     const QByteArray rest = lines.takeLast();
-    const QByteArray header = kHeaderStart + kVersion;
-    if (lines.isEmpty()) {
-        if (!header.startsWith(rest))
-            return damaged(QStringLiteral("its first line is not that of a journal"));
-        reading.state = JournalReading::State::CutShort;
-        return reading;
-    }
-    if (lines.front() != header) {
-        const QByteArray version = lines.front().mid(kHeaderStart.size());
-        if (lines.front().startsWith(kHeaderStart) && isDigits(version) && !version.startsWith('0'))
-            return notUsed(JournalReading::State::Newer, QString::fromLatin1(version));
-        return damaged(QStringLiteral("its first line is not that of a journal"));
-    }
-
+    if (lines.isEmpty() || lines.front() != kHeaderStart + kVersion)
+        return headerProblem(lines, rest);
+    JournalReading reading;
     qsizetype end = -1; // the index of the end line
-    for (qsizetype i = 1; i < lines.size() && end < 0; ++i) {
-        const QByteArray &line = lines[i];
-        const bool setWhole = !reading.sets.empty() && qsizetype(reading.sets.back().size()) == kSetFiles;
-        if (line == kSet || line.startsWith(kEnd)) {
-            if (!reading.sets.empty() && !setWhole)
-                return notALine(i);
-            if (line == kSet)
-                reading.sets.emplace_back();
-            else
-                end = i;
-        } else if (const auto file = fileLine(line); file && !reading.sets.empty() && !setWhole) {
-            reading.sets.back().push_back(*file);
-        } else {
-            return notALine(i);
-        }
-    }
-
+    if (std::optional<JournalReading> problem = readSets(lines, reading.sets, end))
+        return *problem;
     if (end < 0) {
         if (!couldFollow(rest, reading.sets))
             return notALine(lines.size());
         reading.state = JournalReading::State::CutShort;
     } else {
-        qsizetype body = 0; // the bytes before the end line
-        for (qsizetype i = 0; i < end; ++i)
-            body += lines[i].size() + 1;
-        if (lines[end].mid(kEnd.size()) != checksum(QByteArrayView(text).first(body)))
-            return damaged(QStringLiteral("its checksum does not match what it holds"));
-        for (qsizetype i = end + 1; i < lines.size(); ++i) {
-            const QByteArray &line = lines[i];
-            const qsizetype space = line.lastIndexOf(' ');
-            const QByteArray mark = line.left(space);
-            bool number = false;
-            const qsizetype set = mark.mid(kRollback.size()).toLongLong(&number);
-            if (!mark.startsWith(kRollback) || !isDigits(mark.mid(kRollback.size())) || !number
-                || line.mid(space + 1) != checksum(mark) || set >= qsizetype(reading.sets.size()))
-                return notALine(i);
-            reading.puttingBack.insert(set);
-        }
+        if (std::optional<JournalReading> problem = readEnd(text, lines, end, reading))
+            return *problem;
         if (!rest.isEmpty())
             return damaged(QStringLiteral("its last line is cut short"));
     }

@@ -301,6 +301,64 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
         .arg(common::shown(folder + kJournalName), what, check, after);
 }
 
+// The journal of the folder as read, unless it cannot be read: then why not
+// (`shortage`: it could not be opened for a shortage). A link is not followed:
+// what it leads to is no journal of this folder's.
+std::optional<JournalReading> readFolderJournal(const QString &folder, Journal &journal, QString &failure,
+                                                bool &shortage)
+{
+    JournalReading text;
+    if (QFileInfo(folder + kJournalName).isSymLink()) {
+        text.state = JournalReading::State::Refused;
+        text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
+        return text;
+    }
+    QByteArray bytes;
+    QString reason;
+    if (!journal.read(bytes, reason, shortage)) {
+        failure = kJournalName + QStringLiteral(": ") + reason;
+        return std::nullopt;
+    }
+    return readJournal(bytes);
+}
+
+// What becomes of each set of a whole journal: placed, or put back.
+struct SetsSettled
+{
+    std::vector<bool> placed;
+    std::vector<bool> putBack;
+};
+
+// Completes each set of the journal that was not being put back, else puts it
+// back; stops at a set that cannot be put back, with why.
+QString settleSets(const QString &folder, const JournalReading &text, Journal &journal, Recovery &recovery,
+                   SetsSettled &settled)
+{
+    settled.placed.resize(text.sets.size());
+    settled.putBack.resize(text.sets.size());
+    for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
+        const SetFiles &set = text.sets[size_t(s)];
+        if (!text.puttingBack.count(s)) {
+            // All its temporary files renamed: the set was placed whole.
+            if (!anyTemporaryLeft(folder, set)) {
+                settled.placed[size_t(s)] = true;
+                continue;
+            }
+            if (!placeForward(folder, set, Start::WhereLeft)) {
+                settled.placed[size_t(s)] = true;
+                ++recovery.completed;
+                continue;
+            }
+            journal.markPuttingBack(s);
+        }
+        if (const auto stuck = putBack(folder, set))
+            return relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ") + stuck->reason;
+        settled.putBack[size_t(s)] = true;
+        ++recovery.rolledBack;
+    }
+    return {};
+}
+
 // Completes or puts back what the journal of a dead run describes. Called with
 // the folder's lock held: only a holder of the lock writes a journal, and
 // removes it before giving the lock up, so a journal found now is a dead run's.
@@ -310,76 +368,43 @@ QString journalNotUsed(const QString &folder, const JournalReading &reading)
 Recovery recoverJournal(const QString &folder, QString &unsynced, bool &shortage)
 {
     Recovery recovery;
-    const QString path = folder + kJournalName;
-    if (!present(path))
+    if (!present(folder + kJournalName))
         return recovery;
-    JournalReading text;
     Journal journal(folder);
-    QString reason;
-    if (QFileInfo(path).isSymLink()) {
-        // Not followed: what it leads to is no journal of this folder's.
-        text.state = JournalReading::State::Refused;
-        text.problem = QStringLiteral("is ") + platform::linkNotFollowedReason();
-    } else {
-        QByteArray bytes;
-        if (!journal.read(bytes, reason, shortage)) {
-            recovery.failure = kJournalName + QStringLiteral(": ") + reason;
-            return recovery;
-        }
-        text = readJournal(bytes);
-    }
-    if (text.state == JournalReading::State::CutShort) {
+    std::optional<JournalReading> text = readFolderJournal(folder, journal, recovery.failure, shortage);
+    if (!text)
+        return recovery;
+    if (text->state == JournalReading::State::CutShort) {
         // Its run died writing it, before the sync that comes before any rename:
         // the user's files are all under their names, the temporary files it
         // names are new files never placed, left to the removal of left-over
         // files. Unless a rename shows that its run did go on: then it is not
         // what a crash leaves.
-        if (!renamesMade(folder, text.sets)) {
+        if (!renamesMade(folder, text->sets)) {
             journal.remove();
             return recovery;
         }
-        text.state = JournalReading::State::Damaged;
-        text.problem = QStringLiteral("it ends before its checksum, yet files it names were renamed");
+        text->state = JournalReading::State::Damaged;
+        text->problem = QStringLiteral("it ends before its checksum, yet files it names were renamed");
     }
-    if (text.state != JournalReading::State::Whole) {
-        recovery.failure = journalNotUsed(folder, text);
+    if (text->state != JournalReading::State::Whole) {
+        recovery.failure = journalNotUsed(folder, *text);
         return recovery;
     }
-    std::vector<bool> placed(text.sets.size());
-    std::vector<bool> putBackSets(text.sets.size());
-    for (qsizetype s = 0; s < qsizetype(text.sets.size()); ++s) {
-        const SetFiles &set = text.sets[size_t(s)];
-        if (!text.puttingBack.count(s)) {
-            // All its temporary files renamed: the set was placed whole.
-            if (!anyTemporaryLeft(folder, set)) {
-                placed[size_t(s)] = true;
-                continue;
-            }
-            if (!placeForward(folder, set, Start::WhereLeft)) {
-                placed[size_t(s)] = true;
-                ++recovery.completed;
-                continue;
-            }
-            journal.markPuttingBack(s);
-        }
-        if (const auto stuck = putBack(folder, set)) {
-            recovery.failure = relative(absoluteFolder(folder), stuck->file) + QStringLiteral(": ")
-                               + stuck->reason;
-            return recovery;
-        }
-        putBackSets[size_t(s)] = true;
-        ++recovery.rolledBack;
-    }
+    SetsSettled settled;
+    recovery.failure = settleSets(folder, *text, journal, recovery, settled);
+    if (!recovery.failure.isEmpty())
+        return recovery;
     // The renames last before the journal that could redo them goes.
-    if (!syncFolder(folder, reason))
+    if (QString reason; !syncFolder(folder, reason))
         unsynced = reason;
-    for (size_t s = 0; s < text.sets.size(); ++s)
-        if (placed[s])
-            removeAsides(folder, text.sets[s]);
+    for (size_t s = 0; s < text->sets.size(); ++s)
+        if (settled.placed[s])
+            removeAsides(folder, text->sets[s]);
     journal.remove();
-    for (size_t s = 0; s < text.sets.size(); ++s)
-        if (putBackSets[s])
-            removeTemporaries(folder, text.sets[s]);
+    for (size_t s = 0; s < text->sets.size(); ++s)
+        if (settled.putBack[s])
+            removeTemporaries(folder, text->sets[s]);
     return recovery;
 }
 
@@ -413,6 +438,97 @@ QString journalName()
     return kJournalName;
 }
 
+namespace {
+
+// The folder refuses every set not refused already: none is placed. Refused for
+// a shortage, they are kept for another try.
+void refuseSets(Placement &placement, const std::vector<StagedFiles *> &sets, const QString &destination,
+                const QString &reason, bool shortage)
+{
+    placement.shortage = shortage;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!placement.failures[i])
+            placement.failures[i] = Failure{-1, destination, reason};
+        if (!shortage)
+            sets[i]->discard();
+    }
+}
+
+// Takes the folder's lock and sets right what an interrupted run left there;
+// why the folder refuses the sets when either cannot be done.
+QString takeFolder(const QString &folder, FolderLock &lock, const platform::LockWait &wait,
+                   Placement &placement, bool &shortage)
+{
+    QString reason;
+    if (!lock.take(folder, reason, wait, &shortage))
+        return reason.isEmpty()
+                   ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
+                   : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason);
+    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
+    if (!placement.recovered.failure.isEmpty())
+        return QStringLiteral("what an interrupted run left there cannot be set right: ")
+               + placement.recovered.failure;
+    return {};
+}
+
+// Writes the journal of the renames to come and makes it and the data of every
+// set durable, before any previous file is replaced; why the folder refuses
+// the sets when that cannot be done.
+QString journalAndSync(const QString &folder, Journal &journal, const std::vector<SetFiles> &plans,
+                       const std::vector<StagedFiles *> &sets, Placement &placement, bool &shortage)
+{
+    QString reason;
+    if (!journal.write(plans, reason, shortage)) {
+        journal.remove();
+        return QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason);
+    }
+    if (!syncFileSystem(folder, reason, &shortage)) {
+        journal.remove();
+        for (size_t i = 0; i < sets.size(); ++i)
+            placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
+        return reason;
+    }
+    return {};
+}
+
+// Places one set; a set that cannot be placed whole is put back as it was. Its
+// failure names each file as the save named it; `stuck` when the previous
+// files could not all be put back.
+std::optional<Failure> placeSet(const QString &folder, const StagedFiles &set, const SetFiles &plan,
+                                qsizetype index, Journal &journal, bool &stuck)
+{
+    auto failure = placeForward(folder, plan, Start::Afresh);
+    if (!failure)
+        return failure;
+    const std::vector<StagedFiles::File> &files = set.files();
+    failure->file = files[size_t(failure->index)].final;
+    journal.markPuttingBack(index);
+    if (const auto notBack = putBack(folder, plan)) {
+        // Left to whoever takes the lock next, by the journal kept.
+        stuck = true;
+        failure->reason += QStringLiteral("; the previous files could not all be put "
+                                          "back: %1: %2")
+                               .arg(files[size_t(notBack->index)].final, notBack->reason);
+    }
+    return failure;
+}
+
+// Once every set is placed or put back: the previous files of the sets placed
+// and the temporary files of those put back go, and the journal with them.
+void clearAfterPlacing(const QString &folder, const std::vector<SetFiles> &plans, const Placement &placement,
+                       const std::vector<bool> &putBackSets, Journal &journal)
+{
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (!placement.failures[i])
+            removeAsides(folder, plans[i]);
+    journal.remove();
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (putBackSets[i])
+            removeTemporaries(folder, plans[i]);
+}
+
+} // namespace
+
 Placement placeSets(const QString &destination, const std::vector<StagedFiles *> &sets,
                      const platform::LockWait &wait)
 {
@@ -421,87 +537,37 @@ Placement placeSets(const QString &destination, const std::vector<StagedFiles *>
     if (sets.empty())
         return placement;
     const QString folder = common::ensureTrailingSeparator(destination);
-    // The folder refuses every set not refused already: none is placed. Refused
-    // for a shortage, they are kept for another try.
     bool shortage = false;
-    const auto refuse = [&](const QString &reason) {
-        placement.shortage = shortage;
-        for (size_t i = 0; i < sets.size(); ++i) {
-            if (!placement.failures[i])
-                placement.failures[i] = Failure{-1, destination, reason};
-            if (!shortage)
-                sets[i]->discard();
-        }
-    };
-
     FolderLock lock;
-    QString reason;
-    if (!lock.take(folder, reason, wait, &shortage)) {
-        refuse(reason.isEmpty()
-                   ? QStringLiteral("stopped while waiting for its lock file %1").arg(kLockName)
-                   : QStringLiteral("its lock file %1 cannot be taken: %2").arg(kLockName, reason));
+    if (const QString refusal = takeFolder(folder, lock, wait, placement, shortage); !refusal.isEmpty()) {
+        refuseSets(placement, sets, destination, refusal, shortage);
         return placement;
     }
-    placement.recovered = recoverJournal(folder, placement.folderUnsynced, shortage);
-    if (!placement.recovered.failure.isEmpty()) {
-        refuse(QStringLiteral("what an interrupted run left there cannot be set right: ")
-               + placement.recovered.failure);
-        return placement;
-    }
-
     std::vector<SetFiles> plans;
     const QString absolute = absoluteFolder(folder);
     for (const StagedFiles *set : sets)
         plans.push_back(planOf(folder, absolute, *set));
-
     Journal journal(folder);
-    if (!journal.write(plans, reason, shortage)) {
-        journal.remove();
-        refuse(QStringLiteral("its journal %1 cannot be written: %2").arg(kJournalName, reason));
-        return placement;
-    }
-    // The data of every set, and the journal, are durable before any previous
-    // file is replaced.
-    if (!syncFileSystem(folder, reason, &shortage)) {
-        journal.remove();
-        for (size_t i = 0; i < sets.size(); ++i)
-            placement.failures[i] = Failure{0, sets[i]->files().front().final, reason};
-        refuse(reason);
+    if (const QString refusal = journalAndSync(folder, journal, plans, sets, placement, shortage);
+        !refusal.isEmpty()) {
+        refuseSets(placement, sets, destination, refusal, shortage);
         return placement;
     }
 
     bool stuck = false;
     std::vector<bool> putBackSets(sets.size());
     for (size_t i = 0; i < sets.size(); ++i) {
-        if (auto failure = placeForward(folder, plans[i], Start::Afresh)) {
-            // Each file named as the save named it.
-            const std::vector<StagedFiles::File> &files = sets[i]->files();
-            failure->file = files[size_t(failure->index)].final;
-            journal.markPuttingBack(qsizetype(i));
-            if (const auto notBack = putBack(folder, plans[i])) {
-                // Left to whoever takes the lock next, by the journal kept.
-                stuck = true;
-                failure->reason += QStringLiteral("; the previous files could not all be put "
-                                                  "back: %1: %2")
-                                       .arg(files[size_t(notBack->index)].final, notBack->reason);
-            } else {
-                putBackSets[i] = true;
-            }
-            placement.failures[i] = std::move(failure);
-        }
+        bool setStuck = false;
+        placement.failures[i] = placeSet(folder, *sets[i], plans[i], qsizetype(i), journal, setStuck);
+        putBackSets[i] = placement.failures[i] && !setStuck;
+        stuck = stuck || setStuck;
         sets[i]->release();
     }
+    QString reason;
     if (!syncFolder(folder, reason, &placement.unsyncedShort))
         placement.folderUnsynced = reason;
-    if (stuck)
-        return placement;
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (!placement.failures[i])
-            removeAsides(folder, plans[i]);
-    journal.remove();
-    for (size_t i = 0; i < sets.size(); ++i)
-        if (putBackSets[i])
-            removeTemporaries(folder, plans[i]);
+    if (!stuck)
+        clearAfterPlacing(folder, plans, placement, putBackSets, journal);
     return placement;
 }
 

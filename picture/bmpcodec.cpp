@@ -78,6 +78,141 @@ bool compressed(Kind kind)
     return kind == Kind::Rle4 || kind == Kind::Rle8;
 }
 
+// What a bitmap's header says beside the layout's own fields.
+struct Header
+{
+    std::int64_t width = 0;
+    std::int64_t height = 0; // negative for rows from the top down
+    unsigned planes = 0;
+    std::uint32_t compression = kRgb;
+    std::uint32_t used = 0;     // colours of the palette; 0 for all the pixels can have
+    std::size_t entryBytes = 4; // of a palette entry
+    Masks masks;
+    bool masksInHeader = false;
+};
+
+// A core header (OS/2) or an info header of 40 bytes or more (V4, V5 with their
+// masks); nothing for any other, or one cut short.
+std::optional<Header> headerOf(const Bytes &b, Layout &l)
+{
+    const std::uint32_t headerSize = b.u32(kHeaderSize);
+    Header h;
+    if (headerSize == kCoreHeaderBytes) {
+        h.width = std::int16_t(b.u16(kCoreWidth));
+        h.height = std::int16_t(b.u16(kCoreHeight));
+        // The check that every row is there reads a core header's height as
+        // unsigned, so a top-down one fails it: such a file is left to Qt's
+        // reader and that check.
+        if (h.height < 0)
+            return std::nullopt;
+        h.planes = b.u16(kCorePlanes);
+        l.bitsPerPixel = b.u16(kCoreBitsPerPixel);
+        h.entryBytes = 3;
+        return h;
+    }
+    if ((headerSize != kInfoHeaderBytes && headerSize != kV4HeaderBytes && headerSize != kV5HeaderBytes)
+        || !b.holds(0, kFileHeaderSize + headerSize))
+        return std::nullopt;
+    h.width = std::int32_t(b.u32(kWidth));
+    h.height = std::int32_t(b.u32(kHeight));
+    h.planes = b.u16(kPlanes);
+    l.bitsPerPixel = b.u16(kBitsPerPixel);
+    h.compression = b.u32(kCompression);
+    l.dotsX = std::int32_t(b.u32(kXPelsPerMeter));
+    l.dotsY = std::int32_t(b.u32(kYPelsPerMeter));
+    h.used = b.u32(kColoursUsed);
+    if (headerSize >= kV4HeaderBytes) {
+        h.masks = {b.u32(kRedMask), b.u32(kGreenMask), b.u32(kBlueMask), b.u32(kAlphaMask)};
+        h.masksInHeader = true;
+    }
+    return h;
+}
+
+// The size, within what a canvas takes; false for a size it does not take.
+bool takeSize(const Header &h, Layout &l)
+{
+    if (h.planes != 1 || h.width < 1 || h.width > kMaxSide || h.height == 0 || std::llabs(h.height) > kMaxSide
+        || h.width * std::llabs(h.height) > kMaxPixels)
+        return false;
+    l.width = int(h.width);
+    l.height = int(std::llabs(h.height));
+    l.topDown = h.height < 0;
+    return true;
+}
+
+// How the pixels are stored, from their bits and compression, and how many
+// colours the palette has (0 for none); nothing for a storage not taken.
+std::optional<int> takeKind(const Header &h, Layout &l)
+{
+    switch (l.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+        if (h.compression == kRgb)
+            l.kind = l.bitsPerPixel == 1 ? Kind::Indexed1
+                     : l.bitsPerPixel == 4 ? Kind::Indexed4
+                                           : Kind::Indexed8;
+        else if (h.compression == kRle8 && l.bitsPerPixel == 8 && !l.topDown)
+            l.kind = Kind::Rle8;
+        else if (h.compression == kRle4 && l.bitsPerPixel == 4 && !l.topDown)
+            l.kind = Kind::Rle4;
+        else
+            return std::nullopt;
+        if (h.used > (1u << l.bitsPerPixel) || (l.bitsPerPixel == 1 && h.used == 1))
+            return std::nullopt;
+        return h.used != 0 ? int(h.used) : 1 << l.bitsPerPixel;
+    case 16:
+        if (h.compression == kRgb || (h.compression == kBitfields && h.masks == kRgb555))
+            l.kind = Kind::Rgb555;
+        else if (h.compression == kBitfields && h.masks == kRgb565)
+            l.kind = Kind::Rgb565;
+        else
+            return std::nullopt;
+        return 0;
+    case 24:
+        if (h.compression != kRgb)
+            return std::nullopt;
+        l.kind = Kind::Rgb24;
+        return 0;
+    case 32:
+        // An alpha mask makes Qt's reader give a picture with alpha.
+        if ((h.compression == kRgb && h.masks.alpha == 0)
+            || (h.compression == kBitfields && h.masks == kRgb888))
+            l.kind = Kind::Rgb32;
+        else
+            return std::nullopt;
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The palette's colours, from `from` on; false when the file ends first.
+bool readPalette(const Bytes &b, std::size_t from, int colours, std::size_t entryBytes, Layout &l)
+{
+    if (!b.holds(from, std::size_t(colours) * entryBytes))
+        return false;
+    for (int i = 0; i < colours; ++i) {
+        const unsigned char *entry = b.at(from + std::size_t(i) * entryBytes);
+        l.palette[std::size_t(i)] = qRgb(entry[2], entry[1], entry[0]);
+    }
+    return true;
+}
+
+// Where the pixels lie: where the file header says, past the headers, masks and
+// palette that end at `pixelsFrom`, with every row there, or at least a byte of
+// runs; false otherwise.
+bool placePixels(const Bytes &b, std::size_t pixelsFrom, Layout &l)
+{
+    const std::uint32_t offset = b.u32(kPixelOffset);
+    if (offset < pixelsFrom || offset > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    l.pixelsAt = offset;
+    const std::size_t stride = std::size_t(rowBytes(l.width, l.bitsPerPixel));
+    const std::size_t needed = compressed(l.kind) ? 1 : stride * std::size_t(l.height);
+    return b.holds(offset, needed);
+}
+
 // The layout of a bitmap this reader takes, read as Qt's reader reads it: the
 // masks after an info header of 40 bytes, the palette after the header (3-byte
 // entries after a core header), the pixels where the file header says. A pixel
@@ -87,123 +222,26 @@ std::optional<Layout> layoutOf(const Bytes &b)
 {
     if (!b.holds(0, kCoreHeadersEnd) || b.at(0)[0] != 'B' || b.at(0)[1] != 'M')
         return std::nullopt;
-    const std::uint32_t headerSize = b.u32(kHeaderSize);
     Layout l;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    unsigned planes = 0;
-    std::uint32_t compression = kRgb;
-    std::uint32_t used = 0;
-    std::size_t entryBytes = 4;
-    Masks masks;
-    bool masksInHeader = false;
-    if (headerSize == kCoreHeaderBytes) {
-        width = std::int16_t(b.u16(kCoreWidth));
-        height = std::int16_t(b.u16(kCoreHeight));
-        // The check that every row is there reads a core header's height as
-        // unsigned, so a top-down one fails it: such a file is left to Qt's
-        // reader and that check.
-        if (height < 0)
-            return std::nullopt;
-        planes = b.u16(kCorePlanes);
-        l.bitsPerPixel = b.u16(kCoreBitsPerPixel);
-        entryBytes = 3;
-    } else if (headerSize == kInfoHeaderBytes || headerSize == kV4HeaderBytes
-               || headerSize == kV5HeaderBytes) {
-        if (!b.holds(0, kFileHeaderSize + headerSize))
-            return std::nullopt;
-        width = std::int32_t(b.u32(kWidth));
-        height = std::int32_t(b.u32(kHeight));
-        planes = b.u16(kPlanes);
-        l.bitsPerPixel = b.u16(kBitsPerPixel);
-        compression = b.u32(kCompression);
-        l.dotsX = std::int32_t(b.u32(kXPelsPerMeter));
-        l.dotsY = std::int32_t(b.u32(kYPelsPerMeter));
-        used = b.u32(kColoursUsed);
-        if (headerSize >= kV4HeaderBytes) {
-            masks = {b.u32(kRedMask), b.u32(kGreenMask), b.u32(kBlueMask), b.u32(kAlphaMask)};
-            masksInHeader = true;
-        }
-    } else {
+    std::optional<Header> h = headerOf(b, l);
+    if (!h || !takeSize(*h, l))
         return std::nullopt;
-    }
-    if (planes != 1 || width < 1 || width > kMaxSide || height == 0 || std::llabs(height) > kMaxSide
-        || width * std::llabs(height) > kMaxPixels)
-        return std::nullopt;
-    l.width = int(width);
-    l.height = int(std::llabs(height));
-    l.topDown = height < 0;
-
-    std::size_t pixelsFrom = kFileHeaderSize + headerSize;
-    if (compression == kBitfields && !masksInHeader) {
+    std::size_t pixelsFrom = kFileHeaderSize + b.u32(kHeaderSize);
+    if (h->compression == kBitfields && !h->masksInHeader) {
         if (!b.holds(kRedMask, 12))
             return std::nullopt;
-        masks = {b.u32(kRedMask), b.u32(kGreenMask), b.u32(kBlueMask), 0};
+        h->masks = {b.u32(kRedMask), b.u32(kGreenMask), b.u32(kBlueMask), 0};
         pixelsFrom += 12;
     }
-    int colours = 0;
-    switch (l.bitsPerPixel) {
-    case 1:
-    case 4:
-    case 8:
-        if (compression == kRgb)
-            l.kind = l.bitsPerPixel == 1 ? Kind::Indexed1
-                     : l.bitsPerPixel == 4 ? Kind::Indexed4
-                                           : Kind::Indexed8;
-        else if (compression == kRle8 && l.bitsPerPixel == 8 && !l.topDown)
-            l.kind = Kind::Rle8;
-        else if (compression == kRle4 && l.bitsPerPixel == 4 && !l.topDown)
-            l.kind = Kind::Rle4;
-        else
-            return std::nullopt;
-        if (used > (1u << l.bitsPerPixel) || (l.bitsPerPixel == 1 && used == 1))
-            return std::nullopt;
-        colours = used != 0 ? int(used) : 1 << l.bitsPerPixel;
-        break;
-    case 16:
-        if (compression == kRgb)
-            l.kind = Kind::Rgb555;
-        else if (compression == kBitfields && masks == kRgb555)
-            l.kind = Kind::Rgb555;
-        else if (compression == kBitfields && masks == kRgb565)
-            l.kind = Kind::Rgb565;
-        else
-            return std::nullopt;
-        break;
-    case 24:
-        if (compression != kRgb)
-            return std::nullopt;
-        l.kind = Kind::Rgb24;
-        break;
-    case 32:
-        // An alpha mask makes Qt's reader give a picture with alpha.
-        if ((compression == kRgb && masks.alpha == 0)
-            || (compression == kBitfields && masks == kRgb888))
-            l.kind = Kind::Rgb32;
-        else
-            return std::nullopt;
-        break;
-    default:
+    const std::optional<int> colours = takeKind(*h, l);
+    if (!colours)
         return std::nullopt;
-    }
-
-    if (colours > 0) {
-        if (!b.holds(pixelsFrom, std::size_t(colours) * entryBytes))
+    if (*colours > 0) {
+        if (!readPalette(b, pixelsFrom, *colours, h->entryBytes, l))
             return std::nullopt;
-        for (int i = 0; i < colours; ++i) {
-            const unsigned char *entry = b.at(pixelsFrom + std::size_t(i) * entryBytes);
-            l.palette[std::size_t(i)] = qRgb(entry[2], entry[1], entry[0]);
-        }
-        pixelsFrom += std::size_t(colours) * entryBytes;
+        pixelsFrom += std::size_t(*colours) * h->entryBytes;
     }
-    const std::uint32_t offset = b.u32(kPixelOffset);
-    if (offset < pixelsFrom || offset > std::uint32_t(std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    l.pixelsAt = offset;
-    // Every row there, or at least a byte of runs.
-    const std::size_t stride = std::size_t(rowBytes(l.width, l.bitsPerPixel));
-    const std::size_t needed = compressed(l.kind) ? 1 : stride * std::size_t(l.height);
-    if (!b.holds(offset, needed))
+    if (!placePixels(b, pixelsFrom, l))
         return std::nullopt;
     return l;
 }

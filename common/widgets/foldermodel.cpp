@@ -257,8 +257,7 @@ void FolderModel::list(Node *folder)
 // a view lays a folder's rows out once for its first listing, not once a row.
 void FolderModel::applyListing(Node *folder, std::vector<Entry> entries)
 {
-    const QModelIndex parent = indexFor(folder);
-    auto &children = folder->children;
+    const auto &children = folder->children;
     const auto sortsBefore = [](const Node &node, const Entry &entry) {
         return before(node.folder, node.name, entry.folder, entry.name);
     };
@@ -268,15 +267,8 @@ void FolderModel::applyListing(Node *folder, std::vector<Entry> entries)
         std::size_t gone = i;
         while (gone < children.size() && sortsBefore(*children[gone], entries[e]))
             ++gone;
-        if (gone > i) {
-            beginRemoveRows(parent, int(i), int(gone) - 1);
-            for (std::size_t k = i; k < gone; ++k)
-                forget(children[k].get());
-            children.erase(children.begin() + std::ptrdiff_t(i),
-                           children.begin() + std::ptrdiff_t(gone));
-            renumber(children, i);
-            endRemoveRows();
-        }
+        if (gone > i)
+            dropRows(folder, i, gone);
         if (i < children.size() && children[i]->folder == entries[e].folder
             && children[i]->name == entries[e].name) {
             ++i;
@@ -290,31 +282,45 @@ void FolderModel::applyListing(Node *folder, std::vector<Entry> entries)
                    || before(entries[end].folder, entries[end].name, children[i]->folder,
                              children[i]->name)))
             ++end;
-        std::vector<std::unique_ptr<Node>> added;
-        added.reserve(end - e);
-        for (std::size_t k = e; k < end; ++k) {
-            auto node = std::make_unique<Node>();
-            node->name = entries[k].name;
-            node->path = childPath(folder->path, entries[k].name);
-            node->folder = entries[k].folder;
-            node->parent = folder;
-            added.push_back(std::move(node));
-        }
-        beginInsertRows(parent, int(i), int(i + added.size()) - 1);
-        children.insert(children.begin() + std::ptrdiff_t(i), std::make_move_iterator(added.begin()),
-                        std::make_move_iterator(added.end()));
-        renumber(children, i);
-        endInsertRows();
+        addRows(folder, i, entries.data() + e, entries.data() + end);
         i += end - e;
         e = end;
     }
-    if (i < children.size()) {
-        beginRemoveRows(parent, int(i), int(children.size()) - 1);
-        for (std::size_t k = i; k < children.size(); ++k)
-            forget(children[k].get());
-        children.erase(children.begin() + std::ptrdiff_t(i), children.end());
-        endRemoveRows();
+    if (i < children.size())
+        dropRows(folder, i, children.size());
+}
+
+// The rows of a folder from `from` up to `to` go, and the folders below them.
+void FolderModel::dropRows(Node *folder, std::size_t from, std::size_t to)
+{
+    auto &children = folder->children;
+    beginRemoveRows(indexFor(folder), int(from), int(to) - 1);
+    for (std::size_t k = from; k < to; ++k)
+        forget(children[k].get());
+    children.erase(children.begin() + std::ptrdiff_t(from), children.begin() + std::ptrdiff_t(to));
+    renumber(children, from);
+    endRemoveRows();
+}
+
+// The entries come in as rows of the folder from `at` on, announced at once.
+void FolderModel::addRows(Node *folder, std::size_t at, const Entry *first, const Entry *last)
+{
+    auto &children = folder->children;
+    std::vector<std::unique_ptr<Node>> added;
+    added.reserve(std::size_t(last - first));
+    for (const Entry *entry = first; entry != last; ++entry) {
+        auto node = std::make_unique<Node>();
+        node->name = entry->name;
+        node->path = childPath(folder->path, entry->name);
+        node->folder = entry->folder;
+        node->parent = folder;
+        added.push_back(std::move(node));
     }
+    beginInsertRows(indexFor(folder), int(at), int(at + added.size()) - 1);
+    children.insert(children.begin() + std::ptrdiff_t(at), std::make_move_iterator(added.begin()),
+                    std::make_move_iterator(added.end()));
+    renumber(children, at);
+    endInsertRows();
 }
 
 // A folder that goes stops being watched, and so does every folder below it.

@@ -72,6 +72,8 @@ private:
     Node *pin(Node *folder, const QString &name, const QString &path, bool isFolder);
     void list(Node *folder);
     void applyListing(Node *folder, std::vector<Entry> entries);
+    void dropRows(Node *folder, std::size_t from, std::size_t to);
+    void addRows(Node *folder, std::size_t at, const Entry *first, const Entry *last);
     void forget(Node *node);
     void folderChanged(const QString &path);
     void settle();

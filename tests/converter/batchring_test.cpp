@@ -21,6 +21,46 @@ std::vector<int> handedOn(Ring &ring, qsizetype group, Clock::time_point flushBy
     return ring.collect(group, flushBy, kNoWait).results;
 }
 
+// A worker taking a skin on a thread of its own.
+class Taker
+{
+public:
+    explicit Taker(Ring &ring)
+        : mRing(ring)
+        , mThread([this] {
+            mTaken = mRing.take();
+            mReturned = true;
+        })
+    {
+    }
+    ~Taker() { join(); }
+    Taker(const Taker &) = delete;
+    Taker &operator=(const Taker &) = delete;
+
+    // Whether the worker waits in take(): watched until it is seen waiting
+    // there or it has returned, whichever comes first.
+    bool waits() const
+    {
+        while (!mReturned && mRing.waiting() == 0)
+            std::this_thread::yield();
+        return !mReturned;
+    }
+    bool returned() const { return mReturned; }
+    // What take() gave once it returns.
+    qsizetype join()
+    {
+        if (mThread.joinable())
+            mThread.join();
+        return mTaken;
+    }
+
+private:
+    Ring &mRing;
+    std::atomic<qsizetype> mTaken = -2;
+    std::atomic<bool> mReturned = false;
+    std::thread mThread;
+};
+
 TEST(OrderedResults, HandsOnInOrderOnceAGroupIsReadyOrAllThatRemain)
 {
     Ring ring(5, 5);
@@ -105,6 +145,37 @@ TEST(OrderedResults, WorkersStayWithinTheWindowAndEveryResultGoesOnOnce)
         ASSERT_EQ(all[size_t(i)], i);
 }
 
+// With `window` skins given out and none released, a further take waits, even
+// once their results are in and handed on; each result released lets exactly
+// one more skin go.
+TEST(OrderedResults, AFurtherTakeWaitsWhileTheWindowIsFullAndGoesOnOnceRoomIsReleased)
+{
+    for (const qsizetype window : {1, 2, 3}) {
+        SCOPED_TRACE(window);
+        Ring ring(2 * window + 1, window);
+        for (qsizetype i = 0; i < window; ++i)
+            ASSERT_EQ(ring.take(), i);
+        Taker next(ring);
+        ASSERT_TRUE(next.waits());
+        for (qsizetype i = window - 1; i >= 0; --i)
+            ring.put(i, int(10 + i));
+        EXPECT_EQ(qsizetype(handedOn(ring, 1).size()), window);
+        EXPECT_EQ(ring.waiting(), 1);
+        EXPECT_FALSE(next.returned());
+        ring.release(1);
+        EXPECT_EQ(next.join(), window);
+        // One released, one more given out: the window is full again, its
+        // result handed on or not.
+        Taker after(ring);
+        ASSERT_TRUE(after.waits());
+        ring.put(window, int(10 + window));
+        EXPECT_EQ(handedOn(ring, 1), std::vector<int>{int(10 + window)});
+        EXPECT_FALSE(after.returned());
+        ring.release(1);
+        EXPECT_EQ(after.join(), window + 1);
+    }
+}
+
 TEST(OrderedResults, AStopGivesOutNoMoreAndLetsGoAWorkerWaitingForRoom)
 {
     std::atomic<bool> stop = false;
@@ -112,15 +183,14 @@ TEST(OrderedResults, AStopGivesOutNoMoreAndLetsGoAWorkerWaitingForRoom)
     ASSERT_EQ(ring.take(), 0);
     ASSERT_EQ(ring.take(), 1);
     // The window is full: this worker waits for room, which never comes.
-    qsizetype taken = 0;
-    std::thread waiting([&] { taken = ring.take(); });
+    Taker waiting(ring);
+    ASSERT_TRUE(waiting.waits());
     stop = true;
     ring.put(1, 11);
     ring.put(0, 10);
     // Seeing the stop, the ring hands on the two given out and wakes the worker.
     EXPECT_EQ(handedOn(ring, 64), (std::vector<int>{10, 11}));
-    waiting.join();
-    EXPECT_EQ(taken, -1);
+    EXPECT_EQ(waiting.join(), -1);
     EXPECT_EQ(ring.take(), -1);
     EXPECT_TRUE(ring.finished());
     EXPECT_EQ(ring.notTaken(), 98);

@@ -4,7 +4,7 @@
 // steps, to show where a conversion's time goes.
 
 #include "converter/session.h"
-#include "converter/fieldreader.h"
+#include "converter/import/fieldreader.h"
 #include "common/platform/platform.h"
 #include "common/skinsource.h"
 #include "picture/picture.h"

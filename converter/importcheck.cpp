@@ -3,9 +3,9 @@
 #include "common/memorysource.h"
 #include "common/paths.h"
 #include "common/platform/platform.h"
-#include "converter/fieldreader.h"
-#include "converter/importer.h"
-#include "converter/skinwriter.h"
+#include "converter/import/fieldreader.h"
+#include "converter/import/importer.h"
+#include "converter/save/skinwriter.h"
 
 #include <QFile>
 

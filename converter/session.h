@@ -1,11 +1,11 @@
 #pragma once
 
-#include "converter/bitmaps.h"
-#include "converter/diagnostics.h"
-#include "converter/importer.h"
-#include "converter/notify.h"
-#include "converter/outputfiles.h"
-#include "converter/skinwriter.h"
+#include "converter/import/bitmaps.h"
+#include "converter/import/diagnostics.h"
+#include "converter/import/importer.h"
+#include "converter/import/notify.h"
+#include "converter/save/outputfiles.h"
+#include "converter/save/skinwriter.h"
 
 #include <QString>
 

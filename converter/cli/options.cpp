@@ -6,7 +6,7 @@
 #include "converter/cli/output.h"
 #include "converter/cli/skinlines.h"
 #include "converter/cli/stopsignals.h"
-#include "converter/report.h"
+#include "converter/save/report.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

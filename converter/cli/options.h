@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter/batch.h"
+#include "converter/batch/batch.h"
 
 #include <QByteArrayList>
 #include <QString>

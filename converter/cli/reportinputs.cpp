@@ -2,7 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform/platform.h"
-#include "converter/skinwriter.h"
+#include "converter/save/skinwriter.h"
 
 #include <QFileInfo>
 

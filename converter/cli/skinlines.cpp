@@ -3,9 +3,9 @@
 #include "common/paths.h"
 #include "common/skinsource.h"
 #include "converter/cli/stopsignals.h"
-#include "converter/importer.h"
-#include "converter/report.h"
-#include "converter/wording.h"
+#include "converter/import/importer.h"
+#include "converter/save/report.h"
+#include "converter/text/wording.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "converter/batch.h"
+#include "converter/batch/batch.h"
 #include "converter/cli/options.h"
 #include "converter/cli/output.h"
 #include "converter/cli/terminal.h"
 #include "converter/importcheck.h"
-#include "converter/report.h"
+#include "converter/save/report.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "converter/cli/terminal.h"
 
-#include "converter/report.h"
+#include "converter/save/report.h"
 
 namespace cli {
 

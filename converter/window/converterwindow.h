@@ -2,12 +2,12 @@
 
 #include "common/desktop/manual.h"
 #include "common/desktop/skinpicker.h"
-#include "converter/importer.h"
-#include "converter/notify.h"
-#include "converter/runwatch.h"
+#include "converter/import/importer.h"
+#include "converter/import/notify.h"
 #include "converter/session.h"
 #include "converter/window/gapfillingsetup.h"
 #include "converter/window/pixelorigins.h"
+#include "converter/window/runwatch.h"
 #include "converter/window/windowdiagnostics.h"
 
 #include <QColor>

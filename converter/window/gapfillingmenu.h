@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/desktop/skinpicker.h"
-#include "converter/fillingsource.h"
+#include "converter/sources/fillingsource.h"
 
 #include <QMenu>
 #include <QString>

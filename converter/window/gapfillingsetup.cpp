@@ -1,6 +1,6 @@
 #include "converter/window/gapfillingsetup.h"
 
-#include "converter/fillingsource.h"
+#include "converter/sources/fillingsource.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter/fillingsource.h"
+#include "converter/sources/fillingsource.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converter/diagnostics.h"
+#include "converter/import/diagnostics.h"
 
 #include <QPoint>
 #include <QSize>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "converter/message.h"
-#include "converter/wording.h"
+#include "converter/text/message.h"
+#include "converter/text/wording.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // a stop between skins, the budget of pixels its skins share, and what it does
 // when the system runs short of descriptors.
 
-#include "converter/batch.h"
-#include "converter/wording.h"
-#include "converter/batchplan.h"
-#include "converter/outputfiles.h"
-#include "converter/placement.h"
+#include "converter/batch/batch.h"
+#include "converter/text/wording.h"
+#include "converter/batch/batchplan.h"
+#include "converter/save/outputfiles.h"
+#include "converter/save/placement.h"
 #include "common/platform/platform.h"
 #include "support/archives.h"
 #include "support/budgetwatch.h"

@@ -1,6 +1,6 @@
 // The ring that hands a batch's results on in the order of its skins.
 
-#include "converter/batchring.h"
+#include "converter/batch/batchring.h"
 
 #include <gtest/gtest.h>
 

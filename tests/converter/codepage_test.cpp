@@ -1,4 +1,4 @@
-#include "converter/codepage.h"
+#include "converter/import/codepage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -2,8 +2,8 @@
 // simply succeed, with where the command stands, what it was and why.
 
 #include "common/memorysource.h"
-#include "converter/codepage.h"
-#include "converter/wording.h"
+#include "converter/import/codepage.h"
+#include "converter/text/wording.h"
 #include "converter/session.h"
 #include "support/archives.h"
 #include "support/fixtures.h"

@@ -5,10 +5,10 @@
 // The window's single save (SkinWriter placing its own files) and a batch's
 // group are both checked.
 
-#include "converter/batch.h"
-#include "converter/outputfiles.h"
-#include "converter/placement.h"
-#include "converter/skinwriter.h"
+#include "converter/batch/batch.h"
+#include "converter/save/outputfiles.h"
+#include "converter/save/placement.h"
+#include "converter/save/skinwriter.h"
 #include "picture/picture.h"
 #include "support/filesystemcalls.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "converter/fieldreader.h"
+#include "converter/import/fieldreader.h"
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>

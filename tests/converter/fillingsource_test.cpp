@@ -3,8 +3,8 @@
 
 #include "common/memorysource.h"
 #include "converter/session.h"
-#include "converter/wording.h"
-#include "converter/fillingsource.h"
+#include "converter/text/wording.h"
+#include "converter/sources/fillingsource.h"
 #include "converter/session.h"
 #include "support/archives.h"
 #include "support/fixtures.h"

@@ -2,8 +2,8 @@
 // that depend on a skin's files left out.
 
 #include "converter/importcheck.h"
-#include "converter/wording.h"
-#include "converter/fieldreader.h"
+#include "converter/text/wording.h"
+#include "converter/import/fieldreader.h"
 #include "support/systemreasons.h"
 #include "support/fixtures.h"
 

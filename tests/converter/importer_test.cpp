@@ -1,4 +1,4 @@
-#include "converter/importer.h"
+#include "converter/import/importer.h"
 
 #include "common/skinsource.h"
 #include "support/archives.h"

@@ -3,9 +3,9 @@
 // placements made at the same time each leave whole sets.
 
 #include "common/platform/platform.h"
-#include "converter/outputfiles.h"
-#include "converter/wording.h"
-#include "converter/placement.h"
+#include "converter/save/outputfiles.h"
+#include "converter/text/wording.h"
+#include "converter/save/placement.h"
 #include "support/deadrun.h"
 #include "support/deadwriter.h"
 #include "support/fixtures.h"

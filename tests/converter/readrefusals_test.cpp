@@ -2,8 +2,8 @@
 // folder loads nothing, from a folder, an archive or a fallback alike; a file
 // that is there but cannot be read is an error, not a gap any filling may fill.
 
-#include "converter/importer.h"
-#include "converter/wording.h"
+#include "converter/import/importer.h"
+#include "converter/text/wording.h"
 
 #include "support/archives.h"
 #include "support/fixtures.h"

@@ -1,7 +1,7 @@
 // How a diagnostic is written for people (a compiler's line) and for machines (a
 // JSON Lines object).
 
-#include "converter/report.h"
+#include "converter/save/report.h"
 #include "support/fixtures.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 // Whatever an import file or a skin holds, a run ends, the bitmaps stay valid and
 // the program goes on.
 
-#include "converter/diagnostics.h"
-#include "converter/importer.h"
+#include "converter/import/diagnostics.h"
+#include "converter/import/importer.h"
 #include "picture/bmpheader.h"
 #include "support/fixtures.h"
 

@@ -3,8 +3,8 @@
 // are made here; the renderer's English is tested apart.
 
 #include "common/memorysource.h"
-#include "converter/bitmaps.h"
-#include "converter/importer.h"
+#include "converter/import/bitmaps.h"
+#include "converter/import/importer.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 

@@ -4,9 +4,9 @@
 // writer. The faults are real: a small tmpfs mounted for the test, or a file
 // bound over itself, both of which need root; elsewhere those cases are skipped.
 
-#include "converter/batch.h"
+#include "converter/batch/batch.h"
+#include "converter/save/skinwriter.h"
 #include "converter/session.h"
-#include "converter/skinwriter.h"
 #include "picture/picture.h"
 #include "support/fixtures.h"
 #include "support/smalldisk.h"

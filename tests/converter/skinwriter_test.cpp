@@ -1,4 +1,4 @@
-#include "converter/skinwriter.h"
+#include "converter/save/skinwriter.h"
 #include "common/paths.h"
 #include "picture/picture.h"
 #include "support/systemreasons.h"

@@ -1,7 +1,7 @@
 // The English that the command line and the report make of every kind of
 // message, and the rules it is made by.
 
-#include "converter/wording.h"
+#include "converter/text/wording.h"
 
 #include <QSize>
 

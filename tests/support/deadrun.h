@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // What a run that died while placing one skin's three files leaves in its
-// destination, made step by step as the run makes it (converter/placement.cpp):
+// destination, made step by step as the run makes it (converter/save/placement.cpp):
 // the skin's previous files (when it had some), its new files under temporary
 // names, the journal naming them, and the renames made before it died. A run
 // places each file by moving the previous one aside, then renaming the new one
@@ -41,7 +41,7 @@ QStringList setNames(const QString &skin);
 QByteArray previousBytes(const QString &name);
 QByteArray newBytes(const QString &name);
 
-// A journal's text, as a run writes it (converter/journal.h): its first line;
+// A journal's text, as a run writes it (converter/save/journal.h): its first line;
 // the journal whose first line and sets are `journal`, whole, with its end line
 // and checksum; the line that marks a set as being put back.
 QByteArray journalStart();

@@ -3,7 +3,7 @@
 // are no skins or several, and the small messages of its options; and what
 // each kind of run leaves in its destination.
 
-#include "converter/placement.h"
+#include "converter/save/placement.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 #include "support/privileges.h"

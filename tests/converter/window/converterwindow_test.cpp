@@ -5,7 +5,7 @@
 #include "common/paths.h"
 #include "common/skinsource.h"
 #include "common/widgets/foldertree.h"
-#include "converter/fieldreader.h"
+#include "converter/import/fieldreader.h"
 #include "converter/window/filelist.h"
 #include "converter/window/gapfillingmenu.h"
 #include "converter/window/gapfillingsetup.h"

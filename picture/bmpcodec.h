@@ -11,7 +11,8 @@
 
 // A reader and a writer of their own for the bitmaps skins are made of, which
 // give what Qt's BMP reader and writer give, pixel for pixel and byte for byte,
-// at a fraction of the work. Everything else stays with Qt's.
+// at a fraction of the work; only the pixels Qt's reader leaves unset are set
+// here. Everything else stays with Qt's.
 namespace picture::bmp {
 
 // Pixels of a run-length bitmap that no run reaches: in the image's row `y`,

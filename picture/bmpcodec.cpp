@@ -2,6 +2,7 @@
 
 #include "picture/bmpheader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -347,62 +348,104 @@ bool readRows(const Bytes &b, const Layout &l, const Rows &rows)
     return true;
 }
 
-// Run-length rows, where Qt's reader leaves every pixel no run reaches as the
-// memory had it: only runs that fill each row exactly, each row but the last
-// closed by a line's end, are taken. The last may be followed by a line's end,
-// the bitmap's end or nothing more, which all end Qt's reading.
-bool readRuns(const Bytes &b, const Layout &l, const Rows &rows)
+// Run-length rows. Every pixel no run reaches (a line's or the bitmap's end
+// before the row or the rows are full, the pixels a jump passes over) is
+// palette index 0, as a decoder into zeroed memory shows it; Qt's reader
+// leaves them as the memory had them. What Qt's reader would read otherwise
+// than as it stands is not taken: a run past the row's end, a jump past the
+// last column or row (which it moves back onto them), runs after the last row,
+// data that stops before the last pixel without the bitmap's end.
+bool readRuns(const Bytes &b, const Layout &l, const Rows &rows, std::vector<Gap> *gaps)
 {
     const bool nibbles = l.kind == Kind::Rle4;
     const unsigned width = unsigned(l.width);
+    const unsigned height = unsigned(l.height);
+    // From `from` to `to` of the y-th row from the bottom.
+    const auto leave = [&](unsigned y, unsigned from, unsigned to) {
+        if (from == to)
+            return;
+        const int row = l.height - 1 - int(y);
+        std::fill(rows[row] + from, rows[row] + to, l.palette[0]);
+        if (gaps)
+            gaps->push_back({row, int(from), int(to)});
+    };
     std::size_t at = l.pixelsAt;
     QRgb all = ~QRgb(0);
-    for (int y = 0; y < l.height; ++y) {
-        QRgb *row = rows[l.height - 1 - y];
-        unsigned x = 0;
-        while (x < width) {
-            if (!b.holds(at, 2))
-                return false;
-            const unsigned count = b.at(at)[0];
-            const unsigned second = b.at(at)[1];
-            at += 2;
-            if (count > 0) {
-                // One index repeated, or two alternating.
-                if (count > width - x)
-                    return false;
-                const QRgb first = l.palette[nibbles ? second >> 4 : second];
-                const QRgb other = l.palette[nibbles ? second & 0x0f : second];
-                all &= first & (count > 1 ? other : first);
-                for (unsigned i = 0; i < count; ++i)
-                    row[x++] = i & 1 ? other : first;
-                continue;
-            }
-            // An escape: a line's or the bitmap's end or a jump leave pixels
-            // unset here; 3 or more are that many indices as they are.
-            if (second < 3 || second > width - x)
-                return false;
-            const std::size_t bytes = nibbles ? (second + 1) / 2 : second;
-            if (!b.holds(at, bytes))
-                return false;
-            const unsigned char *from = b.at(at);
-            for (unsigned i = 0; i < second; ++i) {
-                const unsigned index = nibbles ? (i & 1 ? from[i / 2] & 0x0f : from[i / 2] >> 4)
-                                               : from[i];
-                all &= row[x++] = l.palette[index];
-            }
-            at += bytes;
-            // The indices are padded to 16 bits, by Qt's rule for 4 bits.
-            if (nibbles ? (((second & 3) + 1) & 2) != 0 : (second & 1) != 0)
-                ++at;
-        }
-        if (y + 1 < l.height) {
-            if (!b.holds(at, 2) || b.at(at)[0] != 0 || b.at(at)[1] != 0)
-                return false;
-            at += 2;
-        } else if (at < b.size()
-                   && (b.at(at)[0] != 0 || (at + 1 < b.size() && b.at(at)[1] > 1))) {
+    unsigned x = 0;
+    unsigned y = 0;
+    while (y < height) {
+        QRgb *row = rows[l.height - 1 - int(y)];
+        if (!b.holds(at, 2)) {
+            // Nothing more, or a lone escape, once the last pixel is read ends
+            // Qt's reading as the bitmap's end does.
+            if (y + 1 == height && x == width && (!b.holds(at, 1) || b.at(at)[0] == 0))
+                break;
             return false;
         }
+        const unsigned count = b.at(at)[0];
+        const unsigned second = b.at(at)[1];
+        at += 2;
+        if (count > 0) {
+            // One index repeated, or two alternating.
+            if (count > width - x)
+                return false;
+            const QRgb first = l.palette[nibbles ? second >> 4 : second];
+            const QRgb other = l.palette[nibbles ? second & 0x0f : second];
+            all &= first & (count > 1 ? other : first);
+            for (unsigned i = 0; i < count; ++i)
+                row[x++] = i & 1 ? other : first;
+            continue;
+        }
+        switch (second) {
+        case 0: // the line's end
+            leave(y, x, width);
+            x = 0;
+            ++y;
+            continue;
+        case 1: // the bitmap's end
+            leave(y, x, width);
+            while (++y < height)
+                leave(y, 0, width);
+            continue;
+        case 2: { // a jump across and up
+            if (!b.holds(at, 2))
+                return false;
+            const unsigned across = b.at(at)[0];
+            const unsigned up = b.at(at)[1];
+            at += 2;
+            if (across >= width - x || up >= height - y)
+                return false;
+            if (up == 0) {
+                leave(y, x, x + across);
+            } else {
+                leave(y, x, width);
+                for (unsigned passed = y + 1; passed < y + up; ++passed)
+                    leave(passed, 0, width);
+                leave(y + up, 0, x + across);
+            }
+            x += across;
+            y += up;
+            continue;
+        }
+        default:
+            break;
+        }
+        // 3 or more: that many indices as they are.
+        if (second > width - x)
+            return false;
+        const std::size_t bytes = nibbles ? (second + 1) / 2 : second;
+        if (!b.holds(at, bytes))
+            return false;
+        const unsigned char *from = b.at(at);
+        for (unsigned i = 0; i < second; ++i) {
+            const unsigned index = nibbles ? (i & 1 ? from[i / 2] & 0x0f : from[i / 2] >> 4)
+                                           : from[i];
+            all &= row[x++] = l.palette[index];
+        }
+        at += bytes;
+        // The indices are padded to 16 bits, by Qt's rule for 4 bits.
+        if (nibbles ? (((second & 3) + 1) & 2) != 0 : (second & 1) != 0)
+            ++at;
     }
     return opaque(all);
 }
@@ -419,8 +462,10 @@ void put16(unsigned char *to, std::size_t at, std::uint16_t value)
 
 } // namespace
 
-std::optional<QImage> decode(QByteArrayView bytes)
+std::optional<QImage> decode(QByteArrayView bytes, std::vector<Gap> *gaps)
 {
+    if (gaps)
+        gaps->clear();
     const Bytes b(bytes);
     const auto layout = layoutOf(b);
     if (!layout)
@@ -432,10 +477,13 @@ std::optional<QImage> decode(QByteArrayView bytes)
     image.setDotsPerMeterX(layout->dotsX);
     image.setDotsPerMeterY(layout->dotsY);
     const Rows rows(image);
-    const bool read = compressed(layout->kind) ? readRuns(b, *layout, rows)
+    const bool read = compressed(layout->kind) ? readRuns(b, *layout, rows, gaps)
                                                : readRows(b, *layout, rows);
-    if (!read)
+    if (!read) {
+        if (gaps)
+            gaps->clear();
         return std::nullopt;
+    }
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "converter/import/importer.h"
 
 #include "common/skinsource.h"
+#include "picture/picture.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
 
@@ -224,6 +225,44 @@ TEST(ImportSkin, BitmapsKeepTheirStateFromOneRunToTheNext)
     EXPECT_EQ(bitmaps[0].image().pixel(5, 5), patternPixel(5, 5, 1));
     EXPECT_EQ(bitmaps[0].image().pixel(10, 10), kRed);
     EXPECT_EQ(bitmaps[2].size(), QSize(20, 20));
+}
+
+// A bitmap whose runs leave pixels unreached reads the same on every run, with
+// whatever the memory held before: those pixels are its palette's first entry.
+TEST(ImportSkin, RunLengthGapsGiveTheSameBitmapOnEveryRun)
+{
+    ImportFixture fixture;
+    const QRgb first = qRgb(0x12, 0x34, 0x56);
+    const QRgb second = qRgb(0xfe, 0xdc, 0xba);
+    // 6 x 4: the bottom row's first two pixels, a jump to the next row's last
+    // pixel, that pixel and the bitmap's end.
+    writeFile(fixture.skin + "/gaps.bmp",
+              runLengthBitmap(6, 4, {first, second},
+                              QByteArray("\x02\x01\x00\x02\x03\x01\x01\x01\x00\x01", 10)));
+    const QByteArray text = "R2,gaps.bmp\r\nW0,6,4\r\nZ0,0,0,6,4,0,0\r\n";
+    QByteArray saved;
+    for (const char dirt : {char(0x00), char(0xa7), char(0xff)}) {
+        SCOPED_TRACE(int(uchar(dirt)));
+        {
+            std::vector<QByteArray> freed;
+            for (int size = 16; size <= 4096; size += 16)
+                freed.emplace_back(size, dirt);
+        }
+        Bitmaps bitmaps = converter::startingBitmaps();
+        ASSERT_TRUE(fixture.run(bitmaps, text).ran());
+        const QImage &image = bitmaps[0].image();
+        ASSERT_EQ(image.size(), QSize(6, 4));
+        EXPECT_EQ(image.pixel(0, 3), second);
+        EXPECT_EQ(image.pixel(1, 3), second);
+        EXPECT_EQ(image.pixel(2, 3), first); // passed over by the jump
+        EXPECT_EQ(image.pixel(4, 2), first);
+        EXPECT_EQ(image.pixel(5, 2), second);
+        EXPECT_EQ(image.pixel(3, 0), first); // after the bitmap's end
+        const QByteArray bytes = picture::encodePicture(image);
+        if (saved.isEmpty())
+            saved = bytes;
+        EXPECT_EQ(bytes, saved);
+    }
 }
 
 TEST(ImportSkin, UnreadableImportFileChangesNothing)

@@ -199,6 +199,17 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+// Qt's picture with the pixels no run reached taken from the direct reader's,
+// whose own are checked on their own (RunLengthGaps).
+QImage withGaps(const QImage &qt, const QImage &direct, const std::vector<Gap> &gaps)
+{
+    QImage image = qt;
+    for (const Gap &gap : gaps)
+        for (int x = gap.from; x < gap.to; ++x)
+            image.setPixel(x, gap.y, direct.pixel(x, gap.y));
+    return image;
+}
+
 struct Kind
 {
     const char *name;
@@ -351,6 +362,31 @@ const std::vector<Kind> &kinds()
              [](Runs &r, std::mt19937 &) {
                  r.repeat(9, 0x25).lineEnd().copy({5, 4, 3, 2, 1, 0, 1, 2, 3}).bitmapEnd();
              }),
+        runs("run-length, a lone escape after the last row", true, 4, 2, false, 8,
+             [](Runs &r, std::mt19937 &random) { r.rows(4, 2, 8, random).bytes({0}); }),
+        // With pixels no run reaches, which Qt's reader leaves as the memory had
+        // them: the others are compared.
+        runs("run-length, a jump", true, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) {
+                 r.repeat(6, 1).lineEnd().repeat(2, 2).jump(3, 1).repeat(1, 3).bitmapEnd();
+             }),
+        runs("run-length, a line ended early", true, 6, 2, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(4, 1).lineEnd().repeat(6, 2).bitmapEnd(); }),
+        runs("run-length, the bitmap ended early", true, 6, 2, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(6, 1).lineEnd().repeat(3, 2).bitmapEnd(); }),
+        runs("run-length, nothing but the end", true, 60, 60, false, 2,
+             [](Runs &r, std::mt19937 &) { r.bitmapEnd(); }),
+        runs("run-length 4 bits, gaps of every kind", true, 23, 5, true, 16,
+             [](Runs &r, std::mt19937 &) {
+                 r.repeat(5, 0x12).copy({3, 4, 5}).lineEnd().jump(7, 1);
+                 r.copy({6, 7, 8, 9, 10}).jump(2, 0).repeat(1, 0xf0).lineEnd();
+                 r.repeat(23, 0xab).bitmapEnd();
+             }),
+        runs("run-length 8 bits, random rows and gaps", true, 31, 12, false, 256,
+             [](Runs &r, std::mt19937 &random) {
+                 r.rows(31, 3, 256, random).lineEnd().repeat(9, 200).jump(19, 2);
+                 r.copy({1, 2, 3}).lineEnd().rows(31, 4, 256, random).bitmapEnd();
+             }),
 
         // Left to Qt's reader.
         plain("OS/2 header of 64 bytes", false, sized(3, 2, 24, 64), 0),
@@ -409,16 +445,24 @@ const std::vector<Kind> &kinds()
          [](std::mt19937 &random) {
              return bitmapFile(sized(4, 2, 8), 256, {}, random).left(500);
          }},
-        runs("run-length, a jump", false, 6, 3, false, 8,
-             [](Runs &r, std::mt19937 &) {
-                 r.repeat(6, 1).lineEnd().repeat(2, 2).jump(3, 1).repeat(1, 3).bitmapEnd();
-             }),
         runs("run-length, a jump past the edge", false, 6, 3, false, 8,
              [](Runs &r, std::mt19937 &) { r.repeat(6, 1).lineEnd().jump(200, 9).bitmapEnd(); }),
-        runs("run-length, a line ended early", false, 6, 2, false, 8,
-             [](Runs &r, std::mt19937 &) { r.repeat(4, 1).lineEnd().repeat(6, 2).bitmapEnd(); }),
-        runs("run-length, the bitmap ended early", false, 6, 2, false, 8,
-             [](Runs &r, std::mt19937 &) { r.repeat(6, 1).lineEnd().repeat(3, 2).bitmapEnd(); }),
+        runs("run-length, a jump onto the row's end", false, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(2, 1).jump(4, 1).lineEnd().bitmapEnd(); }),
+        runs("run-length, a jump from a full row", false, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(6, 1).jump(0, 1).bitmapEnd(); }),
+        runs("run-length, a jump past the last row", false, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(2, 1).jump(1, 3).bitmapEnd(); }),
+        runs("run-length 4 bits, a jump past the last row", false, 5, 2, true, 16,
+             [](Runs &r, std::mt19937 &) { r.lineEnd().jump(0, 1).bitmapEnd(); }),
+        runs("run-length, a jump cut short", false, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(2, 1).bytes({0, 2, 1}); }),
+        runs("run-length, stopping after a line's end", false, 6, 3, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(6, 1).lineEnd().repeat(6, 2).lineEnd(); }),
+        runs("run-length, stopping mid-row", false, 6, 1, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(5, 1); }),
+        runs("run-length, a lone escape mid-row", false, 6, 1, false, 8,
+             [](Runs &r, std::mt19937 &) { r.repeat(5, 1).bytes({0}); }),
         runs("run-length, no line's end between rows", false, 6, 2, false, 8,
              [](Runs &r, std::mt19937 &) { r.repeat(6, 1).repeat(6, 2).bitmapEnd(); }),
         runs("run-length, a run past the edge", false, 6, 2, false, 8,
@@ -433,8 +477,6 @@ const std::vector<Kind> &kinds()
              [](Runs &r, std::mt19937 &) { r.bytes({4}); }),
         runs("run-length, cut in a copy", false, 5, 1, false, 8,
              [](Runs &r, std::mt19937 &) { r.bytes({0, 5, 1, 2}); }),
-        runs("run-length, nothing but the end", false, 60, 60, false, 2,
-             [](Runs &r, std::mt19937 &) { r.bitmapEnd(); }),
         {"run-length, top-down", false,
          [](std::mt19937 &random) {
              Header h = sized(4, -2, 8);
@@ -464,7 +506,8 @@ TEST_P(BmpKinds, LoadAsQtsReaderHasThem)
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         const QByteArray bytes = GetParam().make(random);
-        const auto direct = picture::bmp::decode(bytes);
+        std::vector<Gap> gaps;
+        const auto direct = picture::bmp::decode(bytes, &gaps);
         EXPECT_EQ(direct.has_value(), GetParam().direct);
         const picture::DecodedPicture qt = picture::decodePictureWithQt(bytes);
         const picture::DecodedPicture load = picture::decodePicture(bytes);
@@ -480,10 +523,11 @@ TEST_P(BmpKinds, LoadAsQtsReaderHasThem)
             continue;
         }
         ASSERT_TRUE(qt.picture) << qt.reason.toStdString();
-        EXPECT_TRUE(samePixels(*direct, qt.picture->image()));
-        EXPECT_TRUE(samePixels(load.picture->image(), qt.picture->image()));
-        EXPECT_EQ(load.picture->image().dotsPerMeterX(), qt.picture->image().dotsPerMeterX());
-        EXPECT_EQ(load.picture->image().dotsPerMeterY(), qt.picture->image().dotsPerMeterY());
+        const QImage byQt = withGaps(qt.picture->image(), *direct, gaps);
+        EXPECT_TRUE(samePixels(*direct, byQt));
+        EXPECT_TRUE(samePixels(load.picture->image(), byQt));
+        EXPECT_EQ(load.picture->image().dotsPerMeterX(), byQt.dotsPerMeterX());
+        EXPECT_EQ(load.picture->image().dotsPerMeterY(), byQt.dotsPerMeterY());
     }
 }
 
@@ -493,6 +537,178 @@ INSTANTIATE_TEST_SUITE_P(Table, BmpKinds, ::testing::ValuesIn(kinds()), [](const
         name += std::isalnum(uchar(c)) ? c : '_';
     return name;
 });
+
+// A palette whose every entry differs from the others, entry 0 most of all.
+QRgb gapColour(int index)
+{
+    return index == 0 ? qRgb(0xf0, 0x0f, 0x5a) : qRgb(index * 9, 0x80 + index, 0xff - index * 5);
+}
+
+// A run-length bitmap of those runs, with the 16 entries of gapColour().
+QByteArray gapBitmap(bool nibbles, int width, int height, const Runs &runs)
+{
+    std::mt19937 random(7);
+    Header h = sized(width, height, nibbles ? 4 : 8);
+    h.compression = nibbles ? kRle4 : kRle8;
+    h.used = 16;
+    QByteArray file = bitmapFile(h, 16, runs.data(), random);
+    for (int i = 0; i < 16; ++i)
+        putLittleEndian32(file, int(kInfoHeadersEnd) + 4 * i, qint32(gapColour(i) & 0xffffff));
+    return file;
+}
+
+struct GapCase
+{
+    const char *name;
+    bool nibbles;
+    int width;
+    // The rows from the top: a hex digit is the palette index a run gives the
+    // pixel, '.' a pixel no run reaches.
+    std::vector<std::string> rows;
+    std::function<void(Runs &)> build;
+};
+
+void PrintTo(const GapCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QByteArray gapFile(const GapCase &c)
+{
+    Runs runs(c.nibbles);
+    c.build(runs);
+    return gapBitmap(c.nibbles, c.width, int(c.rows.size()), runs);
+}
+
+// The pixels the rows say, with '.' as palette entry 0.
+QImage expectedImage(const GapCase &c)
+{
+    QImage image(c.width, int(c.rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const char cell = c.rows[std::size_t(y)].at(std::size_t(x));
+            const int index = cell == '.' ? 0 : cell <= '9' ? cell - '0' : cell - 'a' + 10;
+            image.setPixel(x, y, gapColour(index));
+        }
+    return image;
+}
+
+// The '.' of the rows as the stretches of each row, top row first.
+std::vector<Gap> expectedGaps(const GapCase &c)
+{
+    std::vector<Gap> gaps;
+    for (int y = 0; y < int(c.rows.size()); ++y) {
+        const std::string &row = c.rows[std::size_t(y)];
+        for (int x = 0; x < c.width; ++x) {
+            if (row[std::size_t(x)] != '.')
+                continue;
+            int to = x;
+            while (to < c.width && row[std::size_t(to)] == '.')
+                ++to;
+            gaps.push_back({y, x, to});
+            x = to;
+        }
+    }
+    return gaps;
+}
+
+class RunLengthGaps : public ::testing::TestWithParam<GapCase>
+{
+};
+
+// Gaps are told as they are met, from the bottom row up: sorted from the top,
+// they are the rows' stretches of '.' (no case here leaves two stretches side
+// by side in a row).
+std::vector<Gap> fromTheTop(std::vector<Gap> gaps)
+{
+    std::sort(gaps.begin(), gaps.end(), [](const Gap &a, const Gap &b) {
+        return a.y != b.y ? a.y < b.y : a.from < b.from;
+    });
+    return gaps;
+}
+
+TEST_P(RunLengthGaps, LeaveEveryPixelNoRunReachesAsPaletteEntryZero)
+{
+    const QByteArray file = gapFile(GetParam());
+    std::vector<Gap> gaps;
+    const auto direct = picture::bmp::decode(file, &gaps);
+    ASSERT_TRUE(direct);
+    EXPECT_TRUE(samePixels(*direct, expectedImage(GetParam())));
+    EXPECT_EQ(fromTheTop(gaps), expectedGaps(GetParam()));
+    // The load takes them directly too.
+    const auto load = picture::Picture::fromData(file);
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(samePixels(load->image(), expectedImage(GetParam())));
+}
+
+// Memory of the sizes a bitmap's pixels take, filled and let go, so that a
+// reader that leaves pixels as the memory had them gets these bytes back.
+void dirtyFreedMemory(char value)
+{
+    std::vector<QByteArray> blocks;
+    for (int size = 16; size <= 8192; size += 16)
+        blocks.emplace_back(size, value);
+}
+
+TEST_P(RunLengthGaps, DecodeTheSameOnEveryReading)
+{
+    const QByteArray file = gapFile(GetParam());
+    const QImage expected = expectedImage(GetParam());
+    for (const char value : {char(0xa5), char(0x00), char(0xff), char(0x03)}) {
+        SCOPED_TRACE(int(uchar(value)));
+        dirtyFreedMemory(value);
+        const auto direct = picture::bmp::decode(file);
+        ASSERT_TRUE(direct);
+        EXPECT_TRUE(samePixels(*direct, expected));
+        dirtyFreedMemory(value);
+        const auto load = picture::Picture::fromData(file);
+        ASSERT_TRUE(load);
+        EXPECT_TRUE(samePixels(load->image(), expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunLengthGaps,
+    ::testing::Values(
+        GapCase{"Rle8Full", false, 5, {"77777", "12045", "33a00"},
+                [](Runs &r) {
+                    r.repeat(2, 3).repeat(1, 10).repeat(2, 0).lineEnd();
+                    r.copy({1, 2, 0, 4, 5}).lineEnd().repeat(5, 7).bitmapEnd();
+                }},
+        GapCase{"Rle8LineEndMidRow", false, 5, {"7777.", "12...", "3...."},
+                [](Runs &r) {
+                    r.repeat(1, 3).lineEnd().repeat(1, 1).repeat(1, 2).lineEnd();
+                    r.repeat(4, 7).lineEnd();
+                }},
+        GapCase{"Rle8LineEndAtRowStart", false, 4, {"9999", "....", "0000"},
+                [](Runs &r) { r.repeat(4, 0).lineEnd().lineEnd().repeat(4, 9); }},
+        GapCase{"Rle8JumpWithinRow", false, 6, {"555555", "1..222"},
+                [](Runs &r) {
+                    r.repeat(1, 1).jump(2, 0).copy({2, 2, 2}).lineEnd().repeat(6, 5).bitmapEnd();
+                }},
+        GapCase{"Rle8JumpUpRows", false, 5, {"...33", ".....", "11..."},
+                [](Runs &r) { r.repeat(2, 1).jump(1, 2).repeat(2, 3).bitmapEnd(); }},
+        GapCase{"Rle8JumpToTheLastPixel", false, 4, {"...f", "....", "...."},
+                [](Runs &r) { r.jump(3, 2).repeat(1, 15).bitmapEnd(); }},
+        GapCase{"Rle8BitmapEndEarly", false, 4, {"....", "....", "6...", "4444"},
+                [](Runs &r) { r.repeat(4, 4).lineEnd().repeat(1, 6).bitmapEnd(); }},
+        GapCase{"Rle8NothingButTheEnd", false, 3, {"...", "..."},
+                [](Runs &r) { r.bitmapEnd(); }},
+        GapCase{"Rle4Full", true, 7, {"fedcba9", "1212120"},
+                [](Runs &r) {
+                    r.repeat(6, 0x12).repeat(1, 0x03).lineEnd();
+                    r.copy({15, 14, 13, 12, 11, 10, 9}).bitmapEnd();
+                }},
+        GapCase{"Rle4LineEndMidRow", true, 7, {"3434...", "567...."},
+                [](Runs &r) { r.copy({5, 6, 7}).lineEnd().repeat(4, 0x34).lineEnd(); }},
+        GapCase{"Rle4JumpWithinAndUp", true, 6, {"....9a", "......", "e..f.."},
+                [](Runs &r) {
+                    r.repeat(1, 0xe0).jump(2, 0).repeat(1, 0xf0).jump(0, 2).repeat(2, 0x9a);
+                    r.bitmapEnd();
+                }},
+        GapCase{"Rle4BitmapEndEarly", true, 5, {".....", "b....", "12345"},
+                [](Runs &r) { r.copy({1, 2, 3, 4, 5}).lineEnd().repeat(1, 0xbc).bitmapEnd(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // An RGB image of random pixels, the unused alpha byte random too.
 QImage randomImage(int width, int height, unsigned seed)

@@ -115,23 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A run-length bitmap that is nothing but its end mark: a few bytes for any size.
 QByteArray emptyRleBitmap(qint32 width, qint32 height)
 {
-    using namespace picture::bmp;
-    const qsizetype palette = 8; // two entries
-    QByteArray b(kInfoHeadersEnd + palette, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    putLe32(b, kFileSize, qint32(b.size() + 2));
-    putLe32(b, kPixelOffset, qint32(b.size()));
-    putLe32(b, kHeaderSize, kInfoHeaderBytes);
-    putLe32(b, kWidth, width);
-    putLe32(b, kHeight, height);
-    b[kPlanes] = 1;
-    b[kBitsPerPixel] = 8;
-    putLe32(b, kCompression, kRle8);
-    putLe32(b, kColoursUsed, 2);
-    b[kInfoHeadersEnd + 4] = char(0xff); // the second entry: blue
-    b.append("\0\1", 2); // end of bitmap
-    return b;
+    return runLengthBitmap(width, height, {qRgb(0, 0, 0), qRgb(0, 0, 0xff)}, QByteArray("\0\1", 2));
 }
 
 TEST(PictureLoad, RefusesPicturesPastTheMemoryLimit)

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "common/fileread.h"
+#include "picture/bmpheader.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,30 @@ void putLittleEndian32(QByteArray &bytes, int at, qint32 value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = char((quint32(value) >> (8 * i)) & 0xff);
+}
+
+QByteArray runLengthBitmap(qint32 width, qint32 height, const QList<QRgb> &palette,
+                           const QByteArray &runs)
+{
+    using namespace picture::bmp;
+    QByteArray b(qsizetype(kInfoHeadersEnd), '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    putLittleEndian32(b, int(kHeaderSize), kInfoHeaderBytes);
+    putLittleEndian32(b, int(kWidth), width);
+    putLittleEndian32(b, int(kHeight), height);
+    b[kPlanes] = 1;
+    b[kBitsPerPixel] = 8;
+    putLittleEndian32(b, int(kCompression), kRle8);
+    putLittleEndian32(b, int(kColoursUsed), qint32(palette.size()));
+    for (const QRgb colour : palette) {
+        b.append(char(qBlue(colour))).append(char(qGreen(colour))).append(char(qRed(colour)));
+        b.append('\0');
+    }
+    putLittleEndian32(b, int(kPixelOffset), qint32(b.size()));
+    b.append(runs);
+    putLittleEndian32(b, int(kFileSize), qint32(b.size()));
+    return b;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

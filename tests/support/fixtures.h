@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ void putLittleEndian32(QByteArray &bytes, int at, qint32 value);
 
 // Bytes that are no picture and no archive, the same on every run for a seed.
 QByteArray randomBytes(int size, unsigned seed);
+
+// An 8-bit run-length bitmap file of those palette entries and run codes.
+QByteArray runLengthBitmap(qint32 width, qint32 height, const QList<QRgb> &palette,
+                           const QByteArray &runs);
 
 // Saves a pattern picture as a BMP file.
 void writePatternBmp(const QString &path, int width, int height, int tag);

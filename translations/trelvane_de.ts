@@ -28,7 +28,7 @@
         <translation>seinem obersten Ordner</translation>
     </message>
     <message>
-        <source>bitmap 2's picture</source>
+        <source>bitmap 2&apos;s picture</source>
         <translation>das Bild von Bitmap 2</translation>
     </message>
     <message>
@@ -110,23 +110,23 @@
         <translation>die Datei beginnt mit einer UTF-8-Bytereihenfolge-Markierung: sie wurde übersprungen, und Namen werden als UTF-8 gelesen</translation>
     </message>
     <message>
-        <source>"%1" is not a command</source>
+        <source>&quot;%1&quot; is not a command</source>
         <translation>„%1“ ist kein Befehl</translation>
     </message>
     <message>
-        <source>"%1" is not a command: command letters are capitals (%2)</source>
+        <source>&quot;%1&quot; is not a command: command letters are capitals (%2)</source>
         <translation>„%1“ ist kein Befehl: Befehlsbuchstaben sind Großbuchstaben (%2)</translation>
     </message>
     <message>
-        <source>"%1" is not a command: a value left over after the command before it</source>
+        <source>&quot;%1&quot; is not a command: a value left over after the command before it</source>
         <translation>„%1“ ist kein Befehl: ein Wert, der nach dem vorigen Befehl übrig ist</translation>
     </message>
     <message>
-        <source>bitmap number %1 is above 2: the message box "%2" was shown</source>
+        <source>bitmap number %1 is above 2: the message box &quot;%2&quot; was shown</source>
         <translation>Bitmapnummer %1 ist größer als 2: das Meldungsfenster „%2“ wurde gezeigt</translation>
     </message>
     <message>
-        <source>bitmap numbers above 2 are refused: a run shows the message box "%1"</source>
+        <source>bitmap numbers above 2 are refused: a run shows the message box &quot;%1&quot;</source>
         <translation>Bitmapnummern über 2 werden abgelehnt: ein Durchlauf zeigt das Meldungsfenster „%1“</translation>
     </message>
     <message>
@@ -138,7 +138,7 @@
         <translation>Bitmap %1 gibt es nicht (es gibt 0, 1 und 2)</translation>
     </message>
     <message>
-        <source>%1 leads out of the skin's folder: nothing is loaded from outside it</source>
+        <source>%1 leads out of the skin&apos;s folder: nothing is loaded from outside it</source>
         <translation>%1 führt aus dem Ordner des Skins hinaus: außerhalb davon wird nichts geladen</translation>
     </message>
     <message numerus="yes">
@@ -185,7 +185,7 @@
         <translation>%1 ist %2: eine Seite außerhalb von 1 bis %3</translation>
     </message>
     <message>
-        <source>%1 taken from the skin's %2 (%3)</source>
+        <source>%1 taken from the skin&apos;s %2 (%3)</source>
         <translation>%1 aus %2 des Skins genommen (%3)</translation>
     </message>
     <message>
@@ -193,7 +193,7 @@
         <translation>%1 aus dem Ersatz-Skin genommen (%2)</translation>
     </message>
     <message>
-        <source>%1 taken from the fallback skin's %2 (%3)</source>
+        <source>%1 taken from the fallback skin&apos;s %2 (%3)</source>
         <translation>%1 aus %2 des Ersatz-Skins genommen (%3)</translation>
     </message>
     <message>
@@ -201,11 +201,11 @@
         <translation>dem Skin fehlt sie</translation>
     </message>
     <message>
-        <source>the skin's own is not a readable picture: %1</source>
+        <source>the skin&apos;s own is not a readable picture: %1</source>
         <translation>die des Skins ist kein lesbares Bild: %1</translation>
     </message>
     <message>
-        <source>the %1 "%2" is not a number</source>
+        <source>the %1 &quot;%2&quot; is not a number</source>
         <translation>%1 „%2“ ist keine Zahl</translation>
     </message>
     <message>
@@ -225,7 +225,7 @@
         <translation>nichts gemalt: in Bitmap 2 wurde kein Bild geladen</translation>
     </message>
     <message>
-        <source>nothing painted: a number is beyond any bitmap's reach</source>
+        <source>nothing painted: a number is beyond any bitmap&apos;s reach</source>
         <translation>nichts gemalt: eine Zahl liegt außerhalb jeder Bitmap</translation>
     </message>
     <message>
@@ -521,7 +521,7 @@ Veröffentlicht unter der %4 (siehe die Datei LICENSE).</translation>
         <translation>Der Ordner %1 konnte nicht synchronisiert werden, der gespeicherte Skin übersteht einen Stromausfall womöglich nicht: %2</translation>
     </message>
     <message>
-        <source>the skin's own stand-ins</source>
+        <source>the skin&apos;s own stand-ins</source>
         <translation>die eigenen Ersatzbilder des Skins</translation>
     </message>
     <message>
@@ -554,7 +554,8 @@ Veröffentlicht unter der %4 (siehe die Datei LICENSE).</translation>
     </message>
     <message>
         <source>Save as Quoril Skin</source>
-        <translation>Als Quoril-Skin speichern</translation>
+        <translation>Als Quoril-Skin
+speichern</translation>
     </message>
     <message>
         <source>Save Path:</source>
@@ -680,7 +681,7 @@ Veröffentlicht unter der %4 (siehe die Datei LICENSE).</translation>
         <translation>Fehlende Bitmaps</translation>
     </message>
     <message>
-        <source>Use the Skin's Own Stand-ins</source>
+        <source>Use the Skin&apos;s Own Stand-ins</source>
         <translation>Eigene Ersatzbilder des Skins verwenden</translation>
     </message>
     <message>

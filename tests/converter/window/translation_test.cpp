@@ -7,12 +7,11 @@
 #include "converter/window/windowwords.h"
 #include "support/fixtures.h"
 #include "support/foldertreeclicks.h"
+#include "support/menutexts.h"
 #include "support/translation.h"
 
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,15 +43,6 @@ std::ostream &operator<<(std::ostream &out, const Words &words)
     return out << words.name;
 }
 
-// The File menu's entries, separators left out.
-QStringList entries(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text();
-    return texts;
-}
 
 const Words kEnglish{"English",
                      {},
@@ -126,14 +116,9 @@ protected:
 TEST_P(ConverterWindowLanguageTest, MenusSpeakTheLanguage)
 {
     const Words &words = GetParam();
-    auto *bar = window->findChild<QMenuBar *>("MenuBar");
-    ASSERT_NE(bar, nullptr);
-    QStringList menus;
-    for (const QAction *action : bar->actions())
-        menus << action->text();
-    EXPECT_EQ(menus, words.menus);
-    EXPECT_EQ(entries(window->findChild<QMenu *>("FileMenu")), words.fileMenu);
-    EXPECT_EQ(entries(window->findChild<QMenu *>("HelpMenu")), words.helpMenu);
+    EXPECT_EQ(menuTexts(window->findChild<QMenuBar *>("MenuBar")), words.menus);
+    EXPECT_EQ(menuTexts(window->findChild<QMenu *>("FileMenu")), words.fileMenu);
+    EXPECT_EQ(menuTexts(window->findChild<QMenu *>("HelpMenu")), words.helpMenu);
 }
 
 TEST_P(ConverterWindowLanguageTest, BoxesSpeakTheLanguageTheConvertersOwnTextsToo)

@@ -1,14 +1,13 @@
 // The viewer's window in each language it speaks: its title, its menus and the
 // label that names no skin yet.
 
+#include "support/menutexts.h"
 #include "support/translation.h"
 #include "viewer/window/viewerwindow.h"
 
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,14 +31,6 @@ std::ostream &operator<<(std::ostream &out, const Words &words)
     return out << words.name;
 }
 
-QStringList entries(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text();
-    return texts;
-}
 
 class NoLauncher final : public viewer::Launcher
 {
@@ -93,14 +84,9 @@ TEST_P(ViewerWindowLanguageTest, TheWindowSpeaksTheLanguage)
 {
     const Words &words = GetParam();
     EXPECT_EQ(window->windowTitle(), words.title);
-    auto *bar = window->findChild<QMenuBar *>("MenuBar");
-    ASSERT_NE(bar, nullptr);
-    QStringList menus;
-    for (const QAction *action : bar->actions())
-        menus << action->text();
-    EXPECT_EQ(menus, words.menus);
-    EXPECT_EQ(entries(window->findChild<QMenu *>("FileMenu")), words.fileMenu);
-    EXPECT_EQ(entries(window->findChild<QMenu *>("HelpMenu")), words.helpMenu);
+    EXPECT_EQ(menuTexts(window->findChild<QMenuBar *>("MenuBar")), words.menus);
+    EXPECT_EQ(menuTexts(window->findChild<QMenu *>("FileMenu")), words.fileMenu);
+    EXPECT_EQ(menuTexts(window->findChild<QMenu *>("HelpMenu")), words.helpMenu);
     EXPECT_EQ(window->findChild<QLabel *>("Label2")->text(), words.noSkin);
     EXPECT_EQ(window->findChild<QGroupBox *>("Frame1")->toolTip(), words.noEditorCaption);
 }

@@ -843,7 +843,7 @@ aus %2</translation>
     </message>
     <message>
         <source>Selected Skin  (No image editor is set for BMP files)</source>
-        <translation>Gewählter Skin  (Für BMP-Dateien ist kein Bildeditor eingestellt)</translation>
+        <translation>Gewählter Skin  (Kein Bildeditor für BMP-Dateien)</translation>
     </message>
     <message numerus="yes">
         <source>Kept edits are waiting in %1 (%n bitmaps)</source>

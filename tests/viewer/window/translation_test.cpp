@@ -57,7 +57,7 @@ const Words kGerman{"German",
                      "&Beenden"},
                     {"Hand&buch", "\u00dc&ber Orlenda"},
                     "KEINER",
-                    "Gew\u00e4hlter Skin  (F\u00fcr BMP-Dateien ist kein Bildeditor eingestellt)"};
+                    "Gew\u00e4hlter Skin  (Kein Bildeditor f\u00fcr BMP-Dateien)"};
 
 class ViewerWindowLanguageTest : public testing::TestWithParam<Words>
 {

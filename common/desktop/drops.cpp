@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/platform/platform.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace common {
@@ -13,7 +14,7 @@ namespace {
 // "a folder, or an archive ending in .wsz, .zip, ..."
 QString skinKinds()
 {
-    return QStringLiteral("a folder, or an archive ending in %1")
+    return QCoreApplication::translate("common::Drops", "a folder, or an archive ending in %1")
         .arg(skinArchiveEndings().join(QStringLiteral(", ")));
 }
 
@@ -26,18 +27,17 @@ Dropped refused(const QString &why)
 
 Dropped whatIsDropped(const QList<QUrl> &urls, bool takesImportFiles)
 {
-    const QString what = takesImportFiles ? QStringLiteral("a skin or an import file")
-                                          : QStringLiteral("a skin");
+    const QString what = takesImportFiles ? QCoreApplication::translate("common::Drops", "a skin or an import file")
+                                          : QCoreApplication::translate("common::Drops", "a skin");
     if (urls.isEmpty())
-        return refused(QStringLiteral("Only %1 can be dropped here.").arg(what));
+        return refused(QCoreApplication::translate("common::Drops", "Only %1 can be dropped here.").arg(what));
     if (urls.size() > 1)
-        return refused(QStringLiteral("%1 things were dropped; drop one, %2, at a time.")
+        return refused(QCoreApplication::translate("common::Drops", "%1 things were dropped; drop one, %2, at a time.")
                            .arg(urls.size())
                            .arg(what));
     const QUrl &url = urls.first();
     if (!url.isLocalFile())
-        return refused(QStringLiteral("%1 is not a file on this computer; only %2 can be dropped "
-                                      "here.")
+        return refused(QCoreApplication::translate("common::Drops", "%1 is not a file on this computer; only %2 can be dropped here.")
                            .arg(url.toDisplayString(), what));
     const QString path = withoutTrailingSeparators(typed(url.toLocalFile()));
     QString reason;
@@ -50,13 +50,13 @@ Dropped whatIsDropped(const QList<QUrl> &urls, bool takesImportFiles)
         && path.endsWith(QStringLiteral(".imp"), Qt::CaseInsensitive))
         return {Dropped::Kind::ImportFile, path, {}};
     if (kind == platform::PathKind::Missing)
-        return refused(QStringLiteral("%1 does not exist.").arg(shown(path)));
+        return refused(QCoreApplication::translate("common::Drops", "%1 does not exist.").arg(shown(path)));
     if (kind == platform::PathKind::Unknown)
-        return refused(QStringLiteral("%1 cannot be opened: %2").arg(shown(path), reason));
-    QString text = QStringLiteral("%1 is not a skin (%2)").arg(shown(path), skinKinds());
-    if (takesImportFiles)
-        text += QStringLiteral(" nor an import file (a file ending in .imp)");
-    return refused(text + QLatin1Char('.'));
+        return refused(QCoreApplication::translate("common::Drops", "%1 cannot be opened: %2").arg(shown(path), reason));
+    const QString text = takesImportFiles
+                             ? QCoreApplication::translate("common::Drops", "%1 is not a skin (%2) nor an import file (a file ending in .imp).")
+                             : QCoreApplication::translate("common::Drops", "%1 is not a skin (%2).");
+    return refused(text.arg(shown(path), skinKinds()));
 }
 
 } // namespace common

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/platform/platform.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -34,15 +35,15 @@ QString openManual(const QString &programFolder, const QString &page, const Open
             continue;
         if (open(QUrl::fromLocalFile(place)))
             return {};
-        return QStringLiteral("The manual %1 could not be opened: the desktop has no program that "
-                              "shows it.")
+        return QCoreApplication::translate("common::Manual", "The manual %1 could not be opened: the desktop has no program that "
+                                          "shows it.")
             .arg(shown(place));
     }
     QStringList shownPlaces;
     for (const QString &place : places)
         shownPlaces << shown(place);
-    return QStringLiteral("The manual was not found; it was looked for as %1.")
-        .arg(shownPlaces.join(QStringLiteral(" and as ")));
+    return QCoreApplication::translate("common::Manual", "The manual was not found; it was looked for as %1.")
+        .arg(shownPlaces.join(QCoreApplication::translate("common::Manual", " and as ")));
 }
 
 QString showFolder(const QString &folder, const OpenUrl &open)
@@ -50,11 +51,11 @@ QString showFolder(const QString &folder, const OpenUrl &open)
     const QString path = typed(folder);
     QString reason;
     if (!QFileInfo(path).isDir() && !platform::makeFolders(path, reason))
-        return QStringLiteral("The folder %1 could not be made: %2").arg(shown(path), reason);
+        return QCoreApplication::translate("common::Manual", "The folder %1 could not be made: %2").arg(shown(path), reason);
     if (open(QUrl::fromLocalFile(path)))
         return {};
-    return QStringLiteral("The folder %1 could not be shown: the desktop has no file manager to "
-                          "show it.")
+    return QCoreApplication::translate("common::Manual", "The folder %1 could not be shown: the desktop has no file manager to "
+                                      "show it.")
         .arg(shown(path));
 }
 

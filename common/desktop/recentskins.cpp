@@ -70,7 +70,7 @@ void RecentSkins::store()
 }
 
 RecentSkinsMenu::RecentSkinsMenu(RecentSkins &skins, QWidget *parent)
-    : QMenu(QStringLiteral("Recent Skins"), parent)
+    : QMenu(tr("Recent Skins"), parent)
     , mSkins(skins)
 {
     setObjectName(QStringLiteral("RecentSkins"));
@@ -96,14 +96,14 @@ void RecentSkinsMenu::fill()
         entry->setData(path);
         if (!QFileInfo::exists(path)) {
             entry->setEnabled(false);
-            entry->setToolTip(QStringLiteral("%1 is no longer there").arg(shown(path)));
+            entry->setToolTip(tr("%1 is no longer there").arg(shown(path)));
         }
         connect(entry, &QAction::triggered, this, [this, path] { emit skinChosen(path); });
     }
     if (paths.isEmpty())
-        addAction(QStringLiteral("No Recent Skins"))->setEnabled(false);
+        addAction(tr("No Recent Skins"))->setEnabled(false);
     addSeparator();
-    QAction *clearEntry = addAction(QStringLiteral("Clear Recent Skins"));
+    QAction *clearEntry = addAction(tr("Clear Recent Skins"));
     clearEntry->setObjectName(QStringLiteral("ClearRecentSkins"));
     clearEntry->setEnabled(!paths.isEmpty());
     connect(clearEntry, &QAction::triggered, &mSkins, &RecentSkins::clear);

@@ -3,6 +3,7 @@
 #include "common/archivesource.h"
 #include "common/paths.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ QString skinArchiveFilter()
     QStringList patterns;
     for (const QString &ending : skinArchiveEndings())
         patterns << QStringLiteral("*") + ending.toLower() << QStringLiteral("*") + ending.toUpper();
-    return QStringLiteral("Skin archives (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+    return QCoreApplication::translate("common::SkinPicker", "Skin archives (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 ChooseSkin skinDialogs(QWidget *parent)
@@ -23,9 +24,9 @@ ChooseSkin skinDialogs(QWidget *parent)
         const QString start = shown(startFolder);
         const QString picked =
             pick == SkinPick::Archive
-                ? QFileDialog::getOpenFileName(parent, QStringLiteral("Open Skin"), start,
+                ? QFileDialog::getOpenFileName(parent, QCoreApplication::translate("common::SkinPicker", "Open Skin"), start,
                                                skinArchiveFilter())
-                : QFileDialog::getExistingDirectory(parent, QStringLiteral("Open Skin Folder"), start);
+                : QFileDialog::getExistingDirectory(parent, QCoreApplication::translate("common::SkinPicker", "Open Skin Folder"), start);
         return picked.isEmpty() ? QString() : typed(picked);
     };
 }

@@ -85,10 +85,10 @@ QStringList saveNotes(const SaveResult &result, const QString &destination)
 {
     QStringList notes;
     for (const Message &line : recoveryMessages(result.recovered, common::shown(destination)))
-        notes << QStringLiteral("Before saving, ") + windowText(line);
+        notes << ConverterWindow::tr("Before saving, %1").arg(windowText(line));
     if (!result.folderUnsynced.isEmpty())
-        notes << QStringLiteral("The folder %1 could not be synced, the skin saved may not last a "
-                                "power cut: %2")
+        notes << ConverterWindow::tr("The folder %1 could not be synced, the skin saved may not last a "
+                                     "power cut: %2")
                      .arg(common::shown(destination), result.folderUnsynced);
     return notes;
 }
@@ -107,11 +107,12 @@ QString fillingHint(const GapFilling &filling)
 {
     QStringList ways;
     if (filling.substitutes)
-        ways << QStringLiteral("the skin's own stand-ins");
+        ways << ConverterWindow::tr("the skin's own stand-ins");
     if (!filling.fallback.isEmpty())
-        ways << QStringLiteral("the fallback skin %1").arg(common::shown(filling.fallback));
+        ways << ConverterWindow::tr("the fallback skin %1").arg(common::shown(filling.fallback));
     return ways.isEmpty() ? QString()
-                          : QStringLiteral("Missing bitmaps: ") + ways.join(QStringLiteral(", then "));
+                          : ConverterWindow::tr("Missing bitmaps: %1")
+                                .arg(ways.join(ConverterWindow::tr(", then ")));
 }
 
 // Places and sizes are those of the window's design, in pixels of its drawing
@@ -171,15 +172,18 @@ ConverterWindow::ConverterWindow(const QString &programFolder, const QString &sk
     mRecentSkins = new common::RecentSkins(mSettings.get(), this);
     mChooseSkin = common::skinDialogs(this);
     mOpenUrl = common::desktopOpener();
-    mSession.setNotify([this](const QString &text) { tell(text); });
+    // What the converter tells comes in the command line's English.
+    mSession.setNotify([this](const QString &text) {
+        tell(QCoreApplication::translate(kNotifyContext, text.toUtf8().constData()));
+    });
     mSession.setLockWait({[this] { showLockWait(); }, &mStopLockWait, [] { QCoreApplication::processEvents(); }});
     mSession.setObserver(&mDiagnostics);
     mChooseImportFile = [this](const QString &startFolder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open Import File"), startFolder,
-                                            QStringLiteral("Import files (*.imp *.IMP);;All files (*)"));
+        return QFileDialog::getOpenFileName(this, tr("Open Import File"), startFolder,
+                                            tr("Import files (*.imp *.IMP);;All files (*)"));
     };
     mChooseSaveFolder = [this](const QString &startFolder) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save Path"), startFolder);
+        return QFileDialog::getExistingDirectory(this, tr("Save Path"), startFolder);
     };
     buildControls();
     showStartingFolders();
@@ -222,7 +226,7 @@ void ConverterWindow::buildControls()
 void ConverterWindow::setUpFace()
 {
     setObjectName(QStringLiteral("skincnv"));
-    setWindowTitle(kWindowCaption);
+    setWindowTitle(tr(kWindowCaption));
     setWindowIcon(common::programIcon(QStringLiteral("trelvane")));
     // A fixed border: no resizing and no maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -261,19 +265,19 @@ void ConverterWindow::buildIndicator()
 
 void ConverterWindow::buildExportFrame()
 {
-    mExportFrame = new QGroupBox(QStringLiteral("Export"), mDrawingArea);
+    mExportFrame = new QGroupBox(tr("Export"), mDrawingArea);
     place(mExportFrame, "Frame1", 167, -1, 554, 73);
     mSavePath = new QLineEdit(mExportFrame);
     place(mSavePath, "DestPath", 67, 15, 323, 22);
-    mSaveButton = new QPushButton(QStringLiteral("Save as Quoril Skin"), mExportFrame);
+    mSaveButton = new QPushButton(tr("Save as Quoril Skin"), mExportFrame);
     place(mSaveButton, "BtnSave", 397, 15, 147, 49);
     mSaveButton->setAutoDefault(false);
     mSaveButton->setEnabled(false);
     mSkinName = new QLineEdit(mExportFrame);
     place(mSkinName, "SkinName", 66, 40, 325, 22);
-    mSavePathCaption = new QLabel(QStringLiteral("Save Path:"), mExportFrame);
+    mSavePathCaption = new QLabel(tr("Save Path:"), mExportFrame);
     place(mSavePathCaption, "Label1", 11, 17, 55, 16);
-    mSkinNameCaption = new QLabel(QStringLiteral("Skin Name:"), mExportFrame);
+    mSkinNameCaption = new QLabel(tr("Skin Name:"), mExportFrame);
     place(mSkinNameCaption, "Label2", 8, 44, 55, 16);
     // The two captions keep one size, the largest at which both fit.
     const QFont captions = common::fittingFont(
@@ -300,8 +304,8 @@ void ConverterWindow::buildBrowseSavePath()
 {
     mBrowseSavePath = new QToolButton(mExportFrame);
     mBrowseSavePath->setObjectName(QStringLiteral("BrowseSavePath"));
-    mBrowseSavePath->setText(kBrowse);
-    mBrowseSavePath->setToolTip(QStringLiteral("Choose the folder the skin is saved in"));
+    mBrowseSavePath->setText(tr(kBrowse));
+    mBrowseSavePath->setToolTip(tr("Choose the folder the skin is saved in"));
     mBrowseSavePath->setAutoRaise(true);
     mBrowseSavePath->setToolButtonStyle(Qt::ToolButtonTextOnly);
     mBrowseSavePath->setFocusPolicy(Qt::StrongFocus);
@@ -313,7 +317,7 @@ void ConverterWindow::buildBrowseSavePath()
     while (QFontMetrics(font).height() > height && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     mBrowseSavePath->setFont(font);
-    const int width = QFontMetrics(font).horizontalAdvance(kBrowse) + 8;
+    const int width = QFontMetrics(font).horizontalAdvance(tr(kBrowse)) + 8;
     mBrowseSavePath->setGeometry(kBrowseRight - width, kBrowseTop, width, height);
 }
 
@@ -321,11 +325,11 @@ void ConverterWindow::buildSkinAndImportFrames()
 {
     // The two frames taller than the export frame paint in bands of rows, so that
     // the first frame is painted without Qt's thread pool.
-    mSkinFrame = new common::BandedGroupBox(QStringLiteral("Skin directory"), mDrawingArea);
+    mSkinFrame = new common::BandedGroupBox(tr("Skin directory"), mDrawingArea);
     place(mSkinFrame, "Frame2", 5, 171, 156, 253);
     mSkinTree = new common::FolderTree(mSkinFrame);
     place(mSkinTree, "Dir1", 8, 15, 142, 231);
-    mImportFrame = new common::BandedGroupBox(QStringLiteral("Import File"), mDrawingArea);
+    mImportFrame = new common::BandedGroupBox(tr("Import File"), mDrawingArea);
     place(mImportFrame, "Frame3", 5, -1, 156, 169);
     mImportFiles = new FileList(mImportFrame);
     place(mImportFiles, "File1", 10, 18, 136, 136);
@@ -366,14 +370,14 @@ constexpr int kCheckGap = 2;
 // of the bitmaps, so that a bitmap grown over the corner never takes it away.
 void ConverterWindow::buildFreshBitmaps()
 {
-    mFreshBitmaps = new QCheckBox(kFreshBitmaps, mDrawingArea);
+    mFreshBitmaps = new QCheckBox(tr(kFreshBitmaps), mDrawingArea);
     mFreshBitmaps->setObjectName(QStringLiteral("FreshBitmaps"));
     mFreshBitmaps->setAutoFillBackground(true);
     // The text fits the corner, in a smaller font where the desktop's is wide.
     const int room = kFreeRight - kFreeLeft - 4;
     int wanted = mFreshBitmaps->sizeHint().width();
-    const int box = wanted - mFreshBitmaps->fontMetrics().horizontalAdvance(kFreshBitmaps);
-    const QFont fitted = common::fittingFont(mFreshBitmaps->font(), {kFreshBitmaps}, room - box);
+    const int box = wanted - mFreshBitmaps->fontMetrics().horizontalAdvance(tr(kFreshBitmaps));
+    const QFont fitted = common::fittingFont(mFreshBitmaps->font(), {tr(kFreshBitmaps)}, room - box);
     if (fitted != mFreshBitmaps->font()) {
         mFreshBitmaps->setFont(fitted);
         wanted = mFreshBitmaps->sizeHint().width();
@@ -389,7 +393,7 @@ void ConverterWindow::buildFreshBitmaps()
 // On the bitmaps' own menu, and anywhere in the window by its shortcut.
 void ConverterWindow::buildResetAction()
 {
-    mResetBitmaps = new QAction(kResetBitmaps, this);
+    mResetBitmaps = new QAction(tr(kResetBitmaps), this);
     mResetBitmaps->setObjectName(QStringLiteral("ResetBitmaps"));
     mResetBitmaps->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     mResetBitmaps->setShortcutContext(Qt::WindowShortcut);
@@ -422,37 +426,37 @@ QAction *addMenuAction(QWidget *window, QMenu *menu, const QString &text, const 
 // Above the drawing area. Save follows the save button, which it stands for.
 void ConverterWindow::buildMenus()
 {
-    QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
+    QMenu *file = mMenuBar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    connect(addMenuAction(this, file, QStringLiteral("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
+    connect(addMenuAction(this, file, tr("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Archive); });
-    connect(addMenuAction(this, file, QStringLiteral("Open Skin &Folder\u2026"), "OpenSkinFolder",
+    connect(addMenuAction(this, file, tr("Open Skin &Folder\u2026"), "OpenSkinFolder",
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Folder); });
-    connect(addMenuAction(this, file, QStringLiteral("Open &Import File\u2026"), "OpenImportFile"),
+    connect(addMenuAction(this, file, tr("Open &Import File\u2026"), "OpenImportFile"),
             &QAction::triggered, this, &ConverterWindow::openImportFile);
-    connect(addMenuAction(this, file, QStringLiteral("Open Import Fol&der"), "OpenImportFolder"),
+    connect(addMenuAction(this, file, tr("Open Import Fol&der"), "OpenImportFolder"),
             &QAction::triggered, this, &ConverterWindow::openImportFolder);
     auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
     file->addMenu(recent);
     connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ConverterWindow::openSkin);
     file->addSeparator();
-    mSaveAction = addMenuAction(this, file, QStringLiteral("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveAction = addMenuAction(this, file, tr("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     mSaveAction->setEnabled(mSaveButton->isEnabled());
     mSaveButton->installEventFilter(this);
     connect(mSaveAction, &QAction::triggered, this, &ConverterWindow::saveSkin);
     file->addSeparator();
-    connect(addMenuAction(this, file, QStringLiteral("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
+    connect(addMenuAction(this, file, tr("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
 
     mMenuBar->addMenu(mGapFillingMenu);
 
-    QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
+    QMenu *help = mMenuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    connect(addMenuAction(this, help, QStringLiteral("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
+    connect(addMenuAction(this, help, tr("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &ConverterWindow::openManual);
-    connect(addMenuAction(this, help, QStringLiteral("&About Trelvane"), "About"), &QAction::triggered, this,
-            [this] { common::showAbout(this, kMessageTitle, kAboutConverter); });
+    connect(addMenuAction(this, help, tr("&About Trelvane"), "About"), &QAction::triggered, this,
+            [this] { common::showAbout(this, kMessageTitle, tr(kAboutConverter)); });
 }
 
 // The folder of the skin opened last, else the skins folder.
@@ -522,15 +526,15 @@ void ConverterWindow::nameControls()
 {
     mSavePathCaption->setBuddy(mSavePath);
     mSkinNameCaption->setBuddy(mSkinName);
-    mSavePath->setAccessibleName(QStringLiteral("Save Path"));
-    mBrowseSavePath->setAccessibleName(QStringLiteral("Browse for the Save Path"));
-    mSkinName->setAccessibleName(QStringLiteral("Skin Name"));
+    mSavePath->setAccessibleName(tr("Save Path"));
+    mBrowseSavePath->setAccessibleName(tr("Browse for the Save Path"));
+    mSkinName->setAccessibleName(tr("Skin Name"));
     mSkinTree->setAccessibleName(mSkinFrame->title());
     mImportFiles->setAccessibleName(mImportFrame->title());
     // Bitmap 2, hidden, is named for no control the user could find.
     for (std::size_t i = 0; i < 2; ++i)
-        mBitmapViews[i]->setAccessibleName(QStringLiteral("Bitmap %1").arg(i));
-    mFreshBitmaps->setAccessibleName(kFreshBitmaps);
+        mBitmapViews[i]->setAccessibleName(tr("Bitmap %1").arg(i));
+    mFreshBitmaps->setAccessibleName(tr(kFreshBitmaps));
 }
 
 // Frames, labels, the hidden bitmap and a disabled button take no focus, so the
@@ -557,7 +561,7 @@ void ConverterWindow::showStartingFolders()
     mSavePath->setText(
         common::shown(isWritableFolder(mProgramFolder) ? mProgramFolder : userSaveFolder()));
     // The folders last: each setting lists the folders again.
-    mImportFiles->setOpenEntry(kOpenImportFile);
+    mImportFiles->setOpenEntry(tr(kOpenImportFile));
     mImportFiles->setPattern(QStringLiteral("*.imp"));
     mImportFiles->setFolders(mProgramFolder, {mUser.importFolder});
 }
@@ -597,7 +601,7 @@ void ConverterWindow::setImportFile(const QString &path)
 void ConverterWindow::convertSkin(const QString &path)
 {
     if (mImportFiles->listIndex() < 0) {
-        tell(kSelectImportFile);
+        tell(tr(kSelectImportFile));
         return;
     }
     mSaveButton->setEnabled(true);
@@ -771,12 +775,12 @@ void ConverterWindow::saveSkin()
 // save ends offers to stop waiting, which leaves the skin unsaved.
 void ConverterWindow::showLockWait()
 {
-    const QString waiting = QStringLiteral("Waiting for the lock of %1, held by another run")
+    const QString waiting = tr("Waiting for the lock of %1, held by another run")
                                 .arg(common::shown(saveDestination()));
     mDiagnostics.setSaveWaiting(waiting);
     showDiagnostics();
     mIndicator->repaint();
-    auto *box = new QProgressDialog(waiting, QStringLiteral("Stop Waiting"), 0, 0, this);
+    auto *box = new QProgressDialog(waiting, tr("Stop Waiting"), 0, 0, this);
     box->setObjectName(QStringLiteral("LockWait"));
     box->setWindowTitle(windowTitle());
     box->setWindowModality(Qt::ApplicationModal);
@@ -930,7 +934,7 @@ void ConverterWindow::showDiagnostics()
     // description.
     setReadText(mIndicator,
                 mDiagnostics.hasProblems()
-                    ? QStringLiteral("Problems of the last run: ") + mDiagnostics.summary()
+                    ? tr("Problems of the last run: %1").arg(mDiagnostics.summary())
                     : mDiagnostics.summary(),
                 mIndicator->toolTip());
     const QSize size = mIndicator->sizeHint().boundedTo({kFreeRight - kFreeLeft, kIndicatorHeight});

@@ -42,16 +42,17 @@ class CanvasView;
 class GapFillingMenu;
 class FileList;
 
-inline const QString kSelectImportFile = QStringLiteral("Please select an import file!");
-inline const QString kWindowCaption = QStringLiteral("Quoril Pro Skin Converter  V1.0");
+// The window's own texts in English, shown through tr().
+inline constexpr char kSelectImportFile[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Please select an import file!");
+inline constexpr char kWindowCaption[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Quoril Pro Skin Converter  V1.0");
 inline const QString kMessageTitle = QStringLiteral("Trelvane");
-inline const QString kOpenImportFile = QStringLiteral("Open import file\u2026");
-inline const QString kBrowse = QStringLiteral("Browse\u2026");
-inline const QString kFreshBitmaps = QStringLiteral("Fresh bitmaps for every skin");
-inline const QString kResetBitmaps = QStringLiteral("Reset the bitmaps");
+inline constexpr char kOpenImportFile[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Open import file\u2026");
+inline constexpr char kBrowse[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Browse\u2026");
+inline constexpr char kFreshBitmaps[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Fresh bitmaps for every skin");
+inline constexpr char kResetBitmaps[] = QT_TRANSLATE_NOOP("converter::ConverterWindow", "Reset the bitmaps");
 // What the About box says the program is.
-inline const QString kAboutConverter = QStringLiteral(
-    "Turns Winamp skins into Quoril Pro skins with an import file.");
+inline constexpr char kAboutConverter[] = QT_TRANSLATE_NOOP(
+    "converter::ConverterWindow", "Turns Winamp skins into Quoril Pro skins with an import file.");
 // What `trelvane --help` says the program does with its SKIN.
 inline const QString kLaunchAbout = QStringLiteral(
     "Opens the skin converter's window, which turns Winamp skins into Quoril Pro\n"

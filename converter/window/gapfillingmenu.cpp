@@ -10,27 +10,27 @@
 namespace converter {
 
 GapFillingMenu::GapFillingMenu(QWidget *parent)
-    : QMenu(kMissingBitmaps, parent)
+    : QMenu(tr(kMissingBitmaps), parent)
     , mChooseFallback(common::skinDialogs(parent))
 {
     setObjectName(QStringLiteral("MissingBitmaps"));
     // The fallback item's tooltip names the skin in use.
     setToolTipsVisible(true);
-    mStandIns = addAction(kUseStandIns);
+    mStandIns = addAction(tr(kUseStandIns));
     mStandIns->setObjectName(QStringLiteral("UseStandIns"));
     mStandIns->setCheckable(true);
     addSeparator();
     auto *fallbacks = new QActionGroup(this);
-    mFallback = fallbacks->addAction(kChooseFallback);
+    mFallback = fallbacks->addAction(tr(kChooseFallback));
     mFallback->setObjectName(QStringLiteral("ChooseFallback"));
-    mNoFallback = fallbacks->addAction(kNoFallback);
+    mNoFallback = fallbacks->addAction(tr(kNoFallback));
     mNoFallback->setObjectName(QStringLiteral("NoFallback"));
     for (QAction *action : {mFallback, mNoFallback}) {
         action->setCheckable(true);
         addAction(action);
     }
     // The desktop's dialogs pick a packed skin or a folder, not both at once.
-    mFallbackFolder = new QAction(kChooseFallbackFolder, this);
+    mFallbackFolder = new QAction(tr(kChooseFallbackFolder), this);
     mFallbackFolder->setObjectName(QStringLiteral("ChooseFallbackFolder"));
     insertAction(mNoFallback, mFallbackFolder);
     showFilling({});
@@ -45,7 +45,7 @@ void GapFillingMenu::showFilling(const GapFilling &filling)
     mStandIns->setChecked(filling.substitutes);
     mFallbackSkin = filling.fallback;
     (filling.fallback.isEmpty() ? mNoFallback : mFallback)->setChecked(true);
-    mFallback->setToolTip(filling.fallback.isEmpty() ? QStringLiteral("Choose a skin folder or archive")
+    mFallback->setToolTip(filling.fallback.isEmpty() ? tr("Choose a skin folder or archive")
                                                      : common::shown(filling.fallback));
 }
 

@@ -12,11 +12,12 @@ class QAction;
 
 namespace converter {
 
-inline const QString kMissingBitmaps = QStringLiteral("Missing Bitmaps");
-inline const QString kUseStandIns = QStringLiteral("Use the Skin's Own Stand-ins");
-inline const QString kChooseFallback = QStringLiteral("Fallback Skin\u2026");
-inline const QString kChooseFallbackFolder = QStringLiteral("Fallback Skin Folder\u2026");
-inline const QString kNoFallback = QStringLiteral("No Fallback Skin");
+// The menu's texts in English, shown through tr().
+inline constexpr char kMissingBitmaps[] = QT_TRANSLATE_NOOP("converter::GapFillingMenu", "Missing Bitmaps");
+inline constexpr char kUseStandIns[] = QT_TRANSLATE_NOOP("converter::GapFillingMenu", "Use the Skin's Own Stand-ins");
+inline constexpr char kChooseFallback[] = QT_TRANSLATE_NOOP("converter::GapFillingMenu", "Fallback Skin\u2026");
+inline constexpr char kChooseFallbackFolder[] = QT_TRANSLATE_NOOP("converter::GapFillingMenu", "Fallback Skin Folder\u2026");
+inline constexpr char kNoFallback[] = QT_TRANSLATE_NOOP("converter::GapFillingMenu", "No Fallback Skin");
 
 // The menu of how the converter fills the bitmaps a skin lacks: with the
 // skin's own stand-ins, and from a fallback skin (a folder or an archive) or

@@ -2,6 +2,7 @@
 
 #include "converter/sources/fillingsource.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,7 +17,8 @@ const QString kSubstituteVariable = QStringLiteral("TRELVANE_SUBSTITUTE");
 
 QString fallbackUnusedText(const QString &fallback, const QString &problem)
 {
-    return fallbackUnusableText(fallback, problem) + QStringLiteral("; no file is taken from it");
+    return QCoreApplication::translate("converter::GapFillingSetup", "%1; no file is taken from it")
+        .arg(fallbackUnusableText(fallback, problem));
 }
 
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
@@ -27,7 +29,9 @@ GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
     if (substitute == QLatin1String("1"))
         setup.filling.substitutes = true;
     else if (!substitute.isEmpty() && substitute != QLatin1String("0"))
-        setup.substitutesProblem = QStringLiteral("%1=%2: only 1 turns stand-ins on, so they stay off")
+        setup.substitutesProblem = QCoreApplication::translate(
+                                       "converter::GapFillingSetup",
+                                       "%1=%2: only 1 turns stand-ins on, so they stay off")
                                        .arg(kSubstituteVariable, substitute);
 
     const QString fallback = environment.value(kFallbackVariable);

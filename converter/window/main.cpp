@@ -1,5 +1,6 @@
 // trelvane: the converter's window, optionally opened on a skin.
 
+#include "common/desktop/language.h"
 #include "common/launch/launch.h"
 #include "common/paths.h"
 #include "common/platform/platform.h"
@@ -7,6 +8,7 @@
 #include "converter/window/converterwindow.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 
 namespace {
@@ -33,6 +35,9 @@ int main(int argc, char *argv[])
     if (launch.action == common::Launch::Action::UsageError)
         return kUsageError;
 
+    // The windows speak the system's language where it has a translation; what
+    // the program prints stays English.
+    common::installTranslations(QCoreApplication::applicationDirPath(), QLocale::system());
     const QString programFolder = QCoreApplication::applicationDirPath();
     converter::ConverterWindow window(programFolder, common::defaultSkinsFolder(programFolder));
     window.setGapFilling(converter::gapFillingFrom(QProcessEnvironment::systemEnvironment()));

@@ -16,16 +16,10 @@ constexpr qint32 kStart = -1;
 // time, so that a long run of small paints keeps its memory bounded.
 constexpr std::size_t kSlack = 4096;
 
-constexpr char kContext[] = "converter::PixelOrigins";
-
-QString tr(const char *source)
-{
-    return QCoreApplication::translate(kContext, source);
-}
 
 QString commandOf(const CommandPlace &place)
 {
-    return tr("line %1: %2").arg(place.line).arg(place.command);
+    return QCoreApplication::translate("converter::PixelOrigins", "line %1: %2").arg(place.line).arg(place.command);
 }
 
 } // namespace
@@ -217,27 +211,27 @@ QString PixelOrigins::describe(int bitmap, QPoint pixel) const
     const auto origin = at(bitmap, pixel);
     if (!origin)
         return {};
-    QString text = tr("bitmap %1, pixel %2,%3\n").arg(bitmap).arg(pixel.x()).arg(pixel.y());
+    QString text = QCoreApplication::translate("converter::PixelOrigins", "bitmap %1, pixel %2,%3\n").arg(bitmap).arg(pixel.x()).arg(pixel.y());
     // A paint from a picture whose file the run does not know names it as bitmap 2's.
     const QString file =
         origin->file.isEmpty() ? windowText(message(Text::SourcePicture)) : origin->file;
     const QString filePixel =
-        tr("%1, pixel %2,%3").arg(file).arg(origin->filePixel.x()).arg(origin->filePixel.y());
+        QCoreApplication::translate("converter::PixelOrigins", "%1, pixel %2,%3").arg(file).arg(origin->filePixel.x()).arg(origin->filePixel.y());
     switch (origin->kind) {
     case Origin::Kind::Start:
-        return text + tr("background: nothing has painted it yet");
+        return text + QCoreApplication::translate("converter::PixelOrigins", "background: nothing has painted it yet");
     case Origin::Kind::Gained:
-        text += tr("background: the bitmap grew by %1").arg(commandOf(origin->place));
+        text += QCoreApplication::translate("converter::PixelOrigins", "background: the bitmap grew by %1").arg(commandOf(origin->place));
         break;
     case Origin::Kind::Picture:
-        text += tr("%1\nassigned by %2").arg(filePixel, commandOf(origin->place));
+        text += QCoreApplication::translate("converter::PixelOrigins", "%1\nassigned by %2").arg(filePixel, commandOf(origin->place));
         break;
     case Origin::Kind::Painted:
-        text += tr("painted by %1\nfrom %2").arg(commandOf(origin->place), filePixel);
+        text += QCoreApplication::translate("converter::PixelOrigins", "painted by %1\nfrom %2").arg(commandOf(origin->place), filePixel);
         break;
     }
     if (origin->earlierRun)
-        text += tr("\n(an earlier run: %1 on %2)").arg(origin->importFile, origin->skin);
+        text += QCoreApplication::translate("converter::PixelOrigins", "\n(an earlier run: %1 on %2)").arg(origin->importFile, origin->skin);
     return text;
 }
 

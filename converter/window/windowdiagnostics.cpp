@@ -18,12 +18,6 @@ constexpr std::size_t kKept = 200;
 // Commands longer than this are cut, so that each problem stays on one line.
 constexpr qsizetype kCommandWidth = 40;
 
-constexpr char kContext[] = "converter::WindowDiagnostics";
-
-QString tr(const char *source)
-{
-    return QCoreApplication::translate(kContext, source);
-}
 
 } // namespace
 
@@ -34,7 +28,7 @@ WindowDiagnostics::WindowDiagnostics(PixelOrigins &origins)
 
 void WindowDiagnostics::beginRun(const QString &importFile, const QString &skin)
 {
-    mRun = tr("%1 on %2").arg(importFile, skin);
+    mRun = QCoreApplication::translate("converter::WindowDiagnostics", "%1 on %2").arg(importFile, skin);
     mKept.clear();
     mCounts = {};
     mRunFailure.clear();
@@ -74,7 +68,7 @@ QString WindowDiagnostics::leftoverLine(int bitmap, const std::vector<PixelOrigi
     const Wording severalRuns{QT_TRANSLATE_N_NOOP("converter::WindowDiagnostics",
                                                   "%n pixels of bitmap %1 come from earlier runs (%2)"),
                               "%n pixel of bitmap %1 comes from earlier runs (%2)"};
-    return windowWords(kContext, runs.size() == 1 ? oneRun : severalRuns, int(pixels))
+    return windowWords("converter::WindowDiagnostics", runs.size() == 1 ? oneRun : severalRuns, int(pixels))
         .arg(QString::number(bitmap), skins.join(QStringLiteral(", ")));
 }
 
@@ -93,7 +87,7 @@ QString WindowDiagnostics::lineOf(const Diagnostic &diagnostic)
     if (command.size() > kCommandWidth)
         command = command.left(kCommandWidth - 1) + QChar(0x2026);
     // One about the whole import file (its template) stands at no line.
-    QString text = diagnostic.line > 0 ? tr("line %1: ").arg(diagnostic.line) : QString();
+    QString text = diagnostic.line > 0 ? QCoreApplication::translate("converter::WindowDiagnostics", "line %1: ").arg(diagnostic.line) : QString();
     if (!command.isEmpty())
         text += command + QStringLiteral(": ");
     return text + windowText(diagnostic.message);
@@ -103,13 +97,13 @@ QString WindowDiagnostics::summary() const
 {
     QStringList parts;
     if (runFailed())
-        parts << tr("Not converted");
+        parts << QCoreApplication::translate("converter::WindowDiagnostics", "Not converted");
     if (saveFailed())
-        parts << tr("Not saved");
+        parts << QCoreApplication::translate("converter::WindowDiagnostics", "Not saved");
     if (saved())
-        parts << tr("Saved");
+        parts << QCoreApplication::translate("converter::WindowDiagnostics", "Saved");
     if (waiting())
-        parts << tr("Waiting");
+        parts << QCoreApplication::translate("converter::WindowDiagnostics", "Waiting");
     DiagnosticCounts all = mCounts;
     all.warnings = warnings();
     all.notes = notes();
@@ -125,29 +119,29 @@ QString WindowDiagnostics::listText(int limit, Leftovers leftovers) const
 {
     QStringList lines;
     if (runFailed())
-        lines << tr("The skin was not converted: %1").arg(mRunFailure);
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "The skin was not converted: %1").arg(mRunFailure);
     if (saveFailed())
-        lines << tr("The skin was not saved: %1").arg(mSaveFailure);
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "The skin was not saved: %1").arg(mSaveFailure);
     if (saved())
-        lines << tr("The skin was saved as %1").arg(common::shown(mSaved));
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "The skin was saved as %1").arg(common::shown(mSaved));
     lines << mSaveNotes;
     if (!mSaveWaiting.isEmpty())
         lines << mSaveWaiting;
     if (!mWaiting.isEmpty())
-        lines << tr("Not run again yet: %1").arg(mWaiting);
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "Not run again yet: %1").arg(mWaiting);
     lines << mStanding;
     if (leftovers == Leftovers::Listed)
         lines << mLeftovers;
     for (const QString &message : mMessages)
-        lines << tr("The run said: %1").arg(message);
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "The run said: %1").arg(message);
     const int problems = mCounts.errors + mCounts.warnings + mCounts.notes;
     if (problems > 0) {
-        lines << tr("Last run, %1: %2").arg(mRun, windowText(mCounts.message()));
+        lines << QCoreApplication::translate("converter::WindowDiagnostics", "Last run, %1: %2").arg(mRun, windowText(mCounts.message()));
         const int shown = std::min({limit, problems, int(mKept.size())});
         for (int i = 0; i < shown; ++i)
             lines << lineOf(mKept[std::size_t(i)]);
         if (problems > shown)
-            lines << tr("and %1 more").arg(problems - shown);
+            lines << QCoreApplication::translate("converter::WindowDiagnostics", "and %1 more").arg(problems - shown);
     }
     if (!lines.isEmpty() && !mFillingHint.isEmpty())
         lines << mFillingHint;

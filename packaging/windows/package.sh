@@ -9,7 +9,8 @@
 # The files are what the build installs beside the programs (its install
 # rules, as for Linux: so a file left in BUILD/bin, such as a skin saved there,
 # is not shipped; among them the manual in HTML, manual/*.html, which the
-# windows' Help menu opens), the licence, and the manual pages as text, Windows
+# windows' Help menu opens, and the windows' translations with Qt's own for
+# the standard dialogs, translations/*.qm), the licence, and the manual pages as text, Windows
 # having no man. VERSION is the project's, as the build's CMake cache holds it. The
 # files, and the headers of the programs and the installer, carry the time of
 # the last commit, so that the same sources give the same zip and installer.

@@ -95,6 +95,12 @@ mime=$usr/share/mime/packages/trelvane.xml
 grep -q 'type="application/x-winamp-skin"' "$mime" 2>/dev/null || fail "$mime does not define application/x-winamp-skin"
 grep -q 'pattern="\*.wsz"' "$mime" 2>/dev/null || fail "$mime does not match *.wsz"
 
+# The windows' German translation, where the programs look for it from their
+# folder.
+qm=$usr/share/trelvane/translations/trelvane_de.qm
+[ -s "$qm" ] || fail "no translation $qm"
+[ -e "$lib/translations" ] && fail "$lib/translations: the package keeps its translations in share/"
+
 # The man page: present, and naming every option the program's help shows.
 man1=$usr/share/man/man1
 if [ -f "$man1/trelvane-cli.1.gz" ]; then

@@ -1,11 +1,13 @@
 // orlenda: the viewer's window, optionally opened on a skin.
 
+#include "common/desktop/language.h"
 #include "common/launch/launch.h"
 #include "common/launch/windowplace.h"
 #include "common/platform/platform.h"
 #include "viewer/window/viewerwindow.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace {
 
@@ -29,6 +31,9 @@ int main(int argc, char *argv[])
     if (launch.action == common::Launch::Action::UsageError)
         return kUsageError;
 
+    // The windows speak the system's language where it has a translation; what
+    // the program prints stays English.
+    common::installTranslations(QCoreApplication::applicationDirPath(), QLocale::system());
     viewer::ViewerWindow window(std::make_unique<viewer::DesktopLauncher>(), viewer::viewerSettingsFile());
     // Copies of the viewer come up apart, rather than one hiding another at the
     // window's designed place.

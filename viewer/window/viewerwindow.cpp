@@ -11,6 +11,7 @@
 #include "common/desktop/about.h"
 #include "common/desktop/drawingarea.h"
 #include "common/desktop/drops.h"
+#include "common/desktop/language.h"
 #include "common/desktop/recentskins.h"
 #include "common/widgets/foldertree.h"
 #include "common/widgets/programicon.h"
@@ -89,9 +90,9 @@ constexpr std::array<QRect, kSlotCount> kSlotPlaces = placesBySlot();
 
 // The caption names the editor a double click opens (MS Paint on Windows), in
 // fewer words when its name is long, or says that there is none.
-const QString kEditCaption = QStringLiteral("Selected Skin  (Double-click image to edit in %1)");
-const QString kShortEditCaption = QStringLiteral("Selected Skin  (Double-click opens %1)");
-const QString kNoEditorCaption = QStringLiteral("Selected Skin  (No image editor is set for BMP files)");
+constexpr char kEditCaption[] = QT_TRANSLATE_NOOP("viewer::ViewerWindow", "Selected Skin  (Double-click image to edit in %1)");
+constexpr char kShortEditCaption[] = QT_TRANSLATE_NOOP("viewer::ViewerWindow", "Selected Skin  (Double-click opens %1)");
+constexpr char kNoEditorCaption[] = QT_TRANSLATE_NOOP("viewer::ViewerWindow", "Selected Skin  (No image editor is set for BMP files)");
 
 // The caption is the only hint that a double click edits a bitmap, so it never
 // gets smaller than this.
@@ -241,15 +242,17 @@ void ViewerWindow::tellWaitingEdits()
     const qsizetype edits = tidyKeptEdits(folder).size();
     if (edits == 0)
         return;
-    mWaitingEdits = QStringLiteral("Kept edits are waiting in %1").arg(common::shown(folder))
-                    + (edits == 1 ? QStringLiteral(" (1 bitmap)") : QStringLiteral(" (%1 bitmaps)").arg(edits));
+    mWaitingEdits = common::countedWords("viewer::ViewerWindow", QT_TRANSLATE_N_NOOP("viewer::ViewerWindow",
+                                                                                 "Kept edits are waiting in %1 (%n bitmaps)"),
+                                         "Kept edits are waiting in %1 (%n bitmap)", int(edits))
+                        .arg(common::shown(folder));
     showNotice(mWaitingEdits);
 }
 
 void ViewerWindow::setUpFace()
 {
     setObjectName(QStringLiteral("ViewerWindow"));
-    setWindowTitle(QStringLiteral("Orlenda V1.0"));
+    setWindowTitle(tr("Orlenda V1.0"));
     setWindowIcon(common::programIcon(QStringLiteral("orlenda")));
     // The designed window is the drawing area; the menu bar lies above it.
     const common::DrawingArea drawing = common::addDrawingArea(this, kDrawingArea);
@@ -270,7 +273,7 @@ void ViewerWindow::buildSlots()
         slot->setObjectName(QStringLiteral("Img%1").arg(i));
         slot->setOnDoubleClick([this, i] { editSlot(i); });
         // Assistive technology names each slot by its bitmap.
-        slot->setAccessibleName(i == 0 ? QStringLiteral("no bitmap") : mLoader.BmpFile(i));
+        slot->setAccessibleName(i == 0 ? tr("no bitmap") : mLoader.BmpFile(i));
         mSlots[i] = slot;
     }
 }
@@ -279,7 +282,7 @@ void ViewerWindow::buildSkinTree()
 {
     mSkinTree = new common::FolderTree(mDrawingArea);
     mSkinTree->setObjectName(QStringLiteral("Dir1"));
-    mSkinTree->setAccessibleName(QStringLiteral("Skin folders"));
+    mSkinTree->setAccessibleName(tr("Skin folders"));
     mSkinTree->setGeometry(kSkinTreePlace);
     connect(mSkinTree, &common::FolderTree::folderClicked, this, &ViewerWindow::clickSkin);
     // Moving through the tree with the keyboard shows each skin passed, as a
@@ -308,7 +311,7 @@ void ViewerWindow::buildSkinLabel()
     mSkinLabel->setFont(font());
     mSkinLabel->setGeometry(kSkinLabelPlace);
     mSkinLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mLabelText = QStringLiteral("NONE");
+    mLabelText = tr("NONE");
     showLabel();
 }
 
@@ -349,22 +352,22 @@ void ViewerWindow::setUpFocusOrder()
 // click on it does; elsewhere Enter goes to the control that has the focus.
 void ViewerWindow::buildMenus()
 {
-    QMenu *file = mMenuBar->addMenu(QStringLiteral("&File"));
+    QMenu *file = mMenuBar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    file->addAction(QStringLiteral("&Open Skin\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
+    file->addAction(tr("&Open Skin\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), this,
                     [this] { pickSkin(common::SkinPick::Archive); })
         ->setObjectName(QStringLiteral("OpenSkin"));
-    file->addAction(QStringLiteral("Open Skin &Folder\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+    file->addAction(tr("Open Skin &Folder\u2026"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
                     this, [this] { pickSkin(common::SkinPick::Folder); })
         ->setObjectName(QStringLiteral("OpenSkinFolder"));
     auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
     file->addMenu(recent);
     connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ViewerWindow::openSkin);
     file->addSeparator();
-    QAction *reload = file->addAction(QStringLiteral("&Reload"), QKeySequence(Qt::Key_F5), this,
+    QAction *reload = file->addAction(tr("&Reload"), QKeySequence(Qt::Key_F5), this,
                                       &ViewerWindow::reloadSkin);
     reload->setObjectName(QStringLiteral("Reload"));
-    mOpenInEditor = file->addAction(QStringLiteral("Open in &Editor"), this, &ViewerWindow::editFocusedSlot);
+    mOpenInEditor = file->addAction(tr("Open in &Editor"), this, &ViewerWindow::editFocusedSlot);
     mOpenInEditor->setObjectName(QStringLiteral("OpenInEditor"));
     // The menu names the first: "Enter", as the key is called.
     mOpenInEditor->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
@@ -372,15 +375,15 @@ void ViewerWindow::buildMenus()
     mFollowingFocus =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
     file->addSeparator();
-    file->addAction(QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
+    file->addAction(tr("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close)
         ->setObjectName(QStringLiteral("Quit"));
 
-    QMenu *help = mMenuBar->addMenu(QStringLiteral("&Help"));
+    QMenu *help = mMenuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    help->addAction(QStringLiteral("&Manual"), QKeySequence(Qt::Key_F1), this, &ViewerWindow::openManual)
+    help->addAction(tr("&Manual"), QKeySequence(Qt::Key_F1), this, &ViewerWindow::openManual)
         ->setObjectName(QStringLiteral("Manual"));
-    help->addAction(QStringLiteral("&About Orlenda"), this, [this] {
-            common::showAbout(this, QStringLiteral("Orlenda"), kAboutViewer);
+    help->addAction(tr("&About Orlenda"), this, [this] {
+            common::showAbout(this, QStringLiteral("Orlenda"), tr(kAboutViewer));
         })->setObjectName(QStringLiteral("About"));
 }
 
@@ -431,7 +434,8 @@ void ViewerWindow::showEditor(const QString &editor)
     mEditor = editor;
     const int width = kSkinFramePlace.width() - 8;
     const QStringList forms =
-        editor.isEmpty() ? QStringList{kNoEditorCaption} : QStringList{kEditCaption, kShortEditCaption};
+        editor.isEmpty() ? QStringList{tr(kNoEditorCaption)}
+                          : QStringList{tr(kEditCaption), tr(kShortEditCaption)};
     QString caption;
     QFont fitting;
     for (const QString &form : forms) {
@@ -445,10 +449,10 @@ void ViewerWindow::showEditor(const QString &editor)
     if (metrics.horizontalAdvance(caption) > width && !editor.isEmpty()) {
         // At least the name's first letter stays; with less room than that, the
         // caption runs past the frame's edge as it is.
-        const int room = width - metrics.horizontalAdvance(QString(kShortEditCaption).remove(QStringLiteral("%1")));
+        const int room = width - metrics.horizontalAdvance(tr(kShortEditCaption).remove(QStringLiteral("%1")));
         const QString cut = metrics.elidedText(editor, Qt::ElideRight, room);
         if (cut.size() > 1)
-            caption = kShortEditCaption.arg(cut);
+            caption = tr(kShortEditCaption).arg(cut);
     }
     mSkinFrame->setFont(fitting);
     mSkinFrame->setTitle(caption);
@@ -589,21 +593,21 @@ void ViewerWindow::slotEdited(const HandedOver &edit)
     const QString archive = common::lastComponent(common::withoutTrailingSeparators(edit.skin));
     const WriteBackOffer offer = writeBackOffer(edit);
     if (!offer.refusal.isEmpty()) {
-        mTell(QStringLiteral("%1 cannot take the changed %2: %3. Your edit is kept in %4")
+        mTell(tr("%1 cannot take the changed %2: %3. Your edit is kept in %4")
                   .arg(archive, edit.name, offer.refusal, common::shown(edit.file)));
         return;
     }
-    QString question = QStringLiteral("%1: write the changed %2 back into the archive?").arg(archive, edit.name);
+    QString question = tr("%1: write the changed %2 back into the archive?").arg(archive, edit.name);
     if (offer.otherNames == 1)
-        question += QStringLiteral("\n%1 has another name (a hard link), which keeps the skin as it was.").arg(archive);
+        question += tr("\n%1 has another name (a hard link), which keeps the skin as it was.").arg(archive);
     else if (offer.otherNames > 1)
-        question += QStringLiteral("\n%1 has %2 other names (hard links), which keep the skin as it was.")
+        question += tr("\n%1 has %2 other names (hard links), which keep the skin as it was.")
                         .arg(archive)
                         .arg(offer.otherNames);
     if (mAsk(question))
         writeEditBack(edit);
     else
-        mTell(QStringLiteral("The changed %1 is kept in %2").arg(edit.name, common::shown(edit.file)));
+        mTell(tr("The changed %1 is kept in %2").arg(edit.name, common::shown(edit.file)));
 }
 
 void ViewerWindow::writeEditBack(const HandedOver &edit)
@@ -614,11 +618,11 @@ void ViewerWindow::writeEditBack(const HandedOver &edit)
         return;
     }
     if (result.changedSince) {
-        mTell(QStringLiteral("%1 changed since %2 was opened: your edit is kept in %3")
+        mTell(tr("%1 changed since %2 was opened: your edit is kept in %3")
                   .arg(common::lastComponent(result.archive), edit.name, common::shown(edit.file)));
         return;
     }
-    mTell(QStringLiteral("%1 was not changed: %2. The changed %3 is kept in %4")
+    mTell(tr("%1 was not changed: %2. The changed %3 is kept in %4")
               .arg(common::shown(result.archive), result.error, edit.name,
                    common::shown(edit.file)));
 }
@@ -645,11 +649,11 @@ void ViewerWindow::closeEvent(QCloseEvent *event)
     };
     QStringList words;
     if (!unsaved.isEmpty())
-        words << listed(QStringLiteral("Changed bitmaps not written back into their archives are kept in:\n"), unsaved);
+        words << listed(tr("Changed bitmaps not written back into their archives are kept in:\n"), unsaved);
     if (!others.isEmpty())
-        words << listed(QStringLiteral("Copies the editor may still have open are kept in:\n"), others);
+        words << listed(tr("Copies the editor may still have open are kept in:\n"), others);
     if (!stayed.isEmpty())
-        words << listed(QStringLiteral("These copies of bitmaps could not be removed:\n"), stayed);
+        words << listed(tr("These copies of bitmaps could not be removed:\n"), stayed);
     if (!words.isEmpty())
         mTell(words.join(QStringLiteral("\n\n")));
     QWidget::closeEvent(event);
@@ -678,7 +682,7 @@ void ViewerWindow::showPicture(int slot, const picture::Picture &picture)
 void ViewerWindow::clearSlot(int slot)
 {
     mSlots[slot]->clearPicture();
-    mSlots[slot]->setAccessibleName(QStringLiteral("%1, missing").arg(mLoader.BmpFile(slot)));
+    mSlots[slot]->setAccessibleName(tr("%1, missing").arg(mLoader.BmpFile(slot)));
 }
 
 void ViewerWindow::setSlotToolTip(int slot, const QString &text)
@@ -705,7 +709,7 @@ void ViewerWindow::showLabel()
         showLine(mLabelText);
         return;
     }
-    const QString why = QStringLiteral("cannot be shown: ") + mLabelReason;
+    const QString why = tr("cannot be shown: %1").arg(mLabelReason);
     const int width = kSkinLabelPlace.width();
     const QString text = elidedPath(mLabelText, mSkinLabel->fontMetrics(), width) + QLatin1Char('\n') + why;
     mSkinLabel->setWordWrap(true);

@@ -43,7 +43,8 @@ inline const QString kLaunchAbout = QStringLiteral(
     "\n"
     "SKIN, a skin folder or a .wsz or .zip archive, is shown at once.\n");
 // What the About box says the viewer is.
-inline const QString kAboutViewer = QStringLiteral(
+inline constexpr char kAboutViewer[] = QT_TRANSLATE_NOOP(
+    "viewer::ViewerWindow",
     "The skin viewer: shows the fifteen bitmaps of a Winamp skin, and opens each in the image editor.");
 
 // Where the viewer keeps what it remembers from one start to the next (the

@@ -413,6 +413,10 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
         }
         flushBy = Clock::now() + kFlushAfter;
         results.release(qsizetype(group.results.size()));
+        // What the group's skins held is freed: handed back, so that a long
+        // batch takes no more memory than a short one.
+        group.results.clear();
+        platform::returnFreedMemory();
     }
     finishSettling(summary);
     return summary;

@@ -490,6 +490,11 @@ int usableProcessors();
 // large blocks again and again, from several threads.
 void keepFreedMemory();
 
+// Hands the freed memory the allocator keeps back to the system, from the
+// heaps of every thread: for a long run, after it has freed a batch of
+// what other threads made, so that its memory does not grow with its length.
+void returnFreedMemory();
+
 // Stop requests: Ctrl-C, and the polite requests to end of the system (a closed
 // terminal or console, SIGTERM), each named by a signal number.
 using StopHandler = void (*)(int signal);

@@ -581,6 +581,11 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
+void returnFreedMemory()
+{
+    malloc_trim(0);
+}
+
 void onStopRequest(StopHandler handler)
 {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

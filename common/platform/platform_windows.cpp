@@ -1054,6 +1054,12 @@ void keepFreedMemory()
     // The Windows heap keeps freed blocks for later allocations by itself.
 }
 
+void returnFreedMemory()
+{
+    // Nothing to do: the Windows heap gives large free ranges back to the
+    // system by itself.
+}
+
 void onStopRequest(StopHandler handler)
 {
     // Where the parent made the process ignore Ctrl-C, the system never passes

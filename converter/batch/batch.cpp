@@ -159,7 +159,7 @@ SkinOutcome runAndSave(const QByteArray &importText, const QString &importFile,
         return outcome;
     }
     SkinFiles output(options.dryRun ? nullptr : &staged);
-    outcome.save = session.save(destination, skin.name, &output);
+    outcome.save = session.save(destination, skin.name(), &output);
     outcome.files = output.names();
     return outcome;
 }
@@ -413,6 +413,10 @@ SkinBatch::Summary SkinBatch::handOn(SkinResults &results, qsizetype total,
         }
         flushBy = Clock::now() + kFlushAfter;
         results.release(qsizetype(group.results.size()));
+        // What the group's skins held is freed: handed back, so that a long
+        // batch holds little more memory than a short one.
+        group.results.clear();
+        platform::returnFreedMemory();
     }
     finishSettling(summary);
     return summary;

@@ -28,7 +28,7 @@ std::vector<PlannedSkin> planBatch(const std::vector<BatchSkin> &skins)
                                                                : SkinOutcome::Kind::NotASkin;
             continue;
         }
-        const QString key = clashKey(skins[i].name);
+        const QString key = clashKey(skins[i].name());
         const auto first = firstOfName.constFind(key);
         if (first == firstOfName.cend()) {
             firstOfName.insert(key, qsizetype(i));

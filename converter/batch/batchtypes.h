@@ -20,12 +20,18 @@ using ConvertedSkins = std::vector<std::unique_ptr<ConvertedSkin>>;
 
 struct BatchSkin
 {
-    QString path; // a skin folder or archive, as the user named it
-    QString name; // the name it is saved under
+    QString path;      // a skin folder or archive, as the user named it
+    QString givenName; // the name it is saved under, when `named`
     // The name was given as bytes that are no valid UTF-8, which Qt cannot hold
     // as a path: `path` only shows it (common::shownIfNotUtf8()), and the skin
     // is not tried.
     bool nameNotUtf8 = false;
+    // Without a name given, the skin is saved under its folder's name
+    // (defaultSkinName()), made each time it is asked for: a long batch holds
+    // no second string for each skin.
+    bool named = true;
+    // The name it is saved under.
+    QString name() const { return named ? givenName : defaultSkinName(path); }
 };
 
 // What became of one skin of a batch.

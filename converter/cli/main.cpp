@@ -74,9 +74,8 @@ std::vector<converter::BatchSkin> batchOf(const cli::Options &options)
     std::vector<converter::BatchSkin> batch;
     batch.reserve(size_t(options.skins.size()));
     for (const cli::SkinArgument &skin : options.skins)
-        batch.push_back({skin.path,
-                         options.named ? options.name : converter::defaultSkinName(skin.path),
-                         skin.nameNotUtf8});
+        batch.push_back({skin.path, options.named ? options.name : QString(), skin.nameNotUtf8,
+                         options.named});
     return batch;
 }
 

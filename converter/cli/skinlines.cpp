@@ -47,7 +47,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("its name is not valid UTF-8; rename it (for example with convmv)");
     case Kind::NameTaken:
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
-            .arg(batch[size_t(index)].name, shown(batch[size_t(outcome.takenBy)].path));
+            .arg(batch[size_t(index)].name(), shown(batch[size_t(outcome.takenBy)].path));
     case Kind::ArchiveUnreadable:
         return converter::archiveUnreadableText(shown(batch[size_t(index)].path), outcome.archiveError);
     case Kind::HadWarnings:
@@ -330,7 +330,7 @@ void SkinTeller::tellFate(qsizetype index, const converter::SkinOutcome &outcome
     else if (mOptions.batch.dryRun)
         mTerminal.say(QStringLiteral("trelvane-cli: %1: dry run: converted, not saved (it would "
                                      "be saved as %2)")
-                          .arg(shown(skin.path), skin.name));
+                          .arg(shown(skin.path), skin.name()));
 }
 
 // How many warnings and notes the run had, where they are listed and what gap
@@ -364,7 +364,7 @@ converter::SkinReport SkinTeller::reportEntry(qsizetype index,
     const bool dryRun = mOptions.batch.dryRun;
     converter::SkinReport entry;
     entry.skin = mBatch[size_t(index)].path;
-    entry.name = mBatch[size_t(index)].name;
+    entry.name = mBatch[size_t(index)].name();
     entry.saved = outcome.saved() && !dryRun;
     entry.dryRun = dryRun;
     entry.files = outcome.files;

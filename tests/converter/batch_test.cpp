@@ -108,6 +108,24 @@ protected:
     converter::SkinBatch::ThreadStarter startThread; // the batch's own when none
 };
 
+TEST(BatchSkinTest, IsNamedAsGivenOrElseByItsFolder)
+{
+    struct Case
+    {
+        const char *name;
+        BatchSkin skin;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"Given", {"/skins/Chrome", "Steel"}, "Steel"},
+        {"GivenEmptyStaysEmpty", {"/skins/Chrome", QString(), false, true}, QString()},
+        {"FromTheFolder", {"/skins/Chrome", "Steel", false, false}, "Chrome"},
+        {"FromTheFolderWithoutItsSeparator", {"/skins/Chrome/", QString(), false, false}, "Chrome"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.skin.name(), c.expected) << c.name;
+}
+
 TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
 {
     const QString folder = skinFolder("Chrome", 1);
@@ -138,6 +156,13 @@ TEST_F(BatchTest, PlanTriesSkinsAndGivesEachNameToTheFirstTried)
         {"MissingPathBetweenClashingNames",
          {{folder, "Chrome"}, {missing, "Chrome"}, {archive, "Chrome"}},
          {{Step::Converted, -1}, {Step::Missing, -1}, {Step::NameTaken, 0}}},
+        // With no name given, the folder's name is the one that clashes.
+        {"FolderNameClashesWithAGivenOne",
+         {{other, "chrome"}, {folder, QString(), false, false}},
+         {{Step::Converted, -1}, {Step::NameTaken, 0}}},
+        {"FolderNamesOfDifferentFoldersDoNotClash",
+         {{folder, "Other", false, false}, {other, "Chrome", false, false}},
+         {{Step::Converted, -1}, {Step::Converted, -1}}},
     };
     for (const Case &c : cases) {
         const std::vector<PlannedSkin> plan = converter::planBatch(c.skins);
@@ -179,7 +204,7 @@ TEST_F(BatchTest, SkinsAreToldOnceEachInTheirOrderForAnyNumberOfJobs)
                 continue;
             }
             // The outcome told at an index is that skin's own.
-            const QString base = destination + "/" + skins[i].name;
+            const QString base = destination + "/" + skins[i].name();
             EXPECT_EQ(outcome.files, QStringList({base + ".skin", base + "_a.bmp", base + "_b.bmp"}))
                 << i;
             EXPECT_EQ(outcome.messages, QStringList({"Skin saved!"})) << i;
@@ -252,7 +277,7 @@ TEST_F(BatchTest, AStopLetsTheSkinsStartedFinishAndTriesNoOther)
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_EQ(told[i].index, qsizetype(i));
         EXPECT_TRUE(told[i].outcome.saved()) << i;
-        expected << skins[i].name + ".skin" << skins[i].name + "_a.bmp" << skins[i].name + "_b.bmp";
+        expected << skins[i].name() + ".skin" << skins[i].name() + "_a.bmp" << skins[i].name() + "_b.bmp";
     }
     expected.sort();
     EXPECT_EQ(filesIn(destination), expected);

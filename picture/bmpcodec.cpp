@@ -355,99 +355,146 @@ bool readRows(const Bytes &b, const Layout &l, const Rows &rows)
 // than as it stands is not taken: a run past the row's end, a jump past the
 // last column or row (which it moves back onto them), runs after the last row,
 // data that stops before the last pixel without the bitmap's end.
-bool readRuns(const Bytes &b, const Layout &l, const Rows &rows, std::vector<Gap> *gaps)
+// Reads run-length data into the rows, a step at a time: `x` and `y` (from the
+// bottom) are where the next pixel goes.
+class RunReader
 {
-    const bool nibbles = l.kind == Kind::Rle4;
-    const unsigned width = unsigned(l.width);
-    const unsigned height = unsigned(l.height);
-    // From `from` to `to` of the y-th row from the bottom.
-    const auto leave = [&](unsigned y, unsigned from, unsigned to) {
+public:
+    RunReader(const Bytes &b, const Layout &l, const Rows &rows, std::vector<Gap> *gaps)
+        : b(b), l(l), rows(rows), gaps(gaps), nibbles(l.kind == Kind::Rle4),
+          width(unsigned(l.width)), height(unsigned(l.height)), at(l.pixelsAt)
+    {
+    }
+
+    bool read()
+    {
+        while (y < height) {
+            if (!b.holds(at, 2))
+                // Nothing more, or a lone escape, once the last pixel is read
+                // ends Qt's reading as the bitmap's end does.
+                return y + 1 == height && x == width && (!b.holds(at, 1) || b.at(at)[0] == 0);
+            const unsigned count = b.at(at)[0];
+            const unsigned second = b.at(at)[1];
+            at += 2;
+            if (!(count > 0 ? repeat(count, second) : escape(second)))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every pixel read is opaque.
+    bool opaqueAll() const { return opaque(all); }
+
+private:
+    QRgb *row() const { return rows[l.height - 1 - int(y)]; }
+
+    // From `from` to `to` of the y-th row from the bottom: no run reaches them.
+    void leave(unsigned line, unsigned from, unsigned to)
+    {
         if (from == to)
             return;
-        const int row = l.height - 1 - int(y);
-        std::fill(rows[row] + from, rows[row] + to, l.palette[0]);
+        const int r = l.height - 1 - int(line);
+        std::fill(rows[r] + from, rows[r] + to, l.palette[0]);
         if (gaps)
-            gaps->push_back({row, int(from), int(to)});
-    };
-    std::size_t at = l.pixelsAt;
-    QRgb all = ~QRgb(0);
-    unsigned x = 0;
-    unsigned y = 0;
-    while (y < height) {
-        QRgb *row = rows[l.height - 1 - int(y)];
-        if (!b.holds(at, 2)) {
-            // Nothing more, or a lone escape, once the last pixel is read ends
-            // Qt's reading as the bitmap's end does.
-            if (y + 1 == height && x == width && (!b.holds(at, 1) || b.at(at)[0] == 0))
-                break;
+            gaps->push_back({r, int(from), int(to)});
+    }
+
+    // One index repeated, or two alternating.
+    bool repeat(unsigned count, unsigned second)
+    {
+        if (count > width - x)
             return false;
-        }
-        const unsigned count = b.at(at)[0];
-        const unsigned second = b.at(at)[1];
-        at += 2;
-        if (count > 0) {
-            // One index repeated, or two alternating.
-            if (count > width - x)
-                return false;
-            const QRgb first = l.palette[nibbles ? second >> 4 : second];
-            const QRgb other = l.palette[nibbles ? second & 0x0f : second];
-            all &= first & (count > 1 ? other : first);
-            for (unsigned i = 0; i < count; ++i)
-                row[x++] = i & 1 ? other : first;
-            continue;
-        }
+        const QRgb first = l.palette[nibbles ? second >> 4 : second];
+        const QRgb other = l.palette[nibbles ? second & 0x0f : second];
+        all &= first & (count > 1 ? other : first);
+        QRgb *to = row();
+        for (unsigned i = 0; i < count; ++i)
+            to[x++] = i & 1 ? other : first;
+        return true;
+    }
+
+    bool escape(unsigned second)
+    {
         switch (second) {
         case 0: // the line's end
             leave(y, x, width);
             x = 0;
             ++y;
-            continue;
+            return true;
         case 1: // the bitmap's end
             leave(y, x, width);
             while (++y < height)
                 leave(y, 0, width);
-            continue;
-        case 2: { // a jump across and up
-            if (!b.holds(at, 2))
-                return false;
-            const unsigned across = b.at(at)[0];
-            const unsigned up = b.at(at)[1];
-            at += 2;
-            if (across >= width - x || up >= height - y)
-                return false;
-            if (up == 0) {
-                leave(y, x, x + across);
-            } else {
-                leave(y, x, width);
-                for (unsigned passed = y + 1; passed < y + up; ++passed)
-                    leave(passed, 0, width);
-                leave(y + up, 0, x + across);
-            }
-            x += across;
-            y += up;
-            continue;
-        }
+            return true;
+        case 2:
+            return jump();
         default:
-            break;
+            return literal(second);
         }
-        // 3 or more: that many indices as they are.
-        if (second > width - x)
+    }
+
+    // Across and up.
+    bool jump()
+    {
+        if (!b.holds(at, 2))
             return false;
-        const std::size_t bytes = nibbles ? (second + 1) / 2 : second;
+        const unsigned across = b.at(at)[0];
+        const unsigned up = b.at(at)[1];
+        at += 2;
+        if (across >= width - x || up >= height - y)
+            return false;
+        if (up == 0) {
+            leave(y, x, x + across);
+        } else {
+            leave(y, x, width);
+            for (unsigned passed = y + 1; passed < y + up; ++passed)
+                leave(passed, 0, width);
+            leave(y + up, 0, x + across);
+        }
+        x += across;
+        y += up;
+        return true;
+    }
+
+    // 3 or more: that many indices as they are.
+    bool literal(unsigned count)
+    {
+        if (count > width - x)
+            return false;
+        const std::size_t bytes = nibbles ? (count + 1) / 2 : count;
         if (!b.holds(at, bytes))
             return false;
         const unsigned char *from = b.at(at);
-        for (unsigned i = 0; i < second; ++i) {
+        QRgb *to = row();
+        for (unsigned i = 0; i < count; ++i) {
             const unsigned index = nibbles ? (i & 1 ? from[i / 2] & 0x0f : from[i / 2] >> 4)
                                            : from[i];
-            all &= row[x++] = l.palette[index];
+            all &= to[x++] = l.palette[index];
         }
         at += bytes;
         // The indices are padded to 16 bits, by Qt's rule for 4 bits.
-        if (nibbles ? (((second & 3) + 1) & 2) != 0 : (second & 1) != 0)
+        if (nibbles ? (((count & 3) + 1) & 2) != 0 : (count & 1) != 0)
             ++at;
+        return true;
     }
-    return opaque(all);
+
+    const Bytes &b;
+    const Layout &l;
+    const Rows &rows;
+    std::vector<Gap> *gaps;
+    const bool nibbles;
+    const unsigned width;
+    const unsigned height;
+    std::size_t at;
+    unsigned x = 0;
+    unsigned y = 0;
+    QRgb all = ~QRgb(0);
+};
+
+bool readRuns(const Bytes &b, const Layout &l, const Rows &rows, std::vector<Gap> *gaps)
+{
+    RunReader reader(b, l, rows, gaps);
+    return reader.read() && reader.opaqueAll();
 }
 
 void put32(unsigned char *to, std::size_t at, std::uint32_t value)

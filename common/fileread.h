@@ -7,6 +7,19 @@
 
 namespace common {
 
+// Where a file handed out by a source came from, when not from the skin itself.
+struct FileOrigin
+{
+    enum class Kind { Skin, Substitute, Fallback };
+    Kind kind = Kind::Skin;
+    // The file taken: a stand-in of the skin's own, or a file of the fallback skin.
+    QString file;
+    // The skin holds the file, but as no readable picture, for that reason; it
+    // lacks the file when not.
+    bool ownNotAPicture = false;
+    QString ownReason;
+};
+
 // Why a source could not hand out a file, or could not read a skin at all.
 struct ReadFailure
 {
@@ -23,6 +36,11 @@ struct ReadFailure
     // The system had no descriptor or memory left for it (platform.h's
     // shortages), which says nothing of the file: read later, it may be read.
     bool shortage = false;
+    // A source that fills gaps tried another file in place of the one asked
+    // for, and that one could not be read: where it lies (Substitute or
+    // Fallback), and its name where it is not the one asked for.
+    FileOrigin::Kind from = FileOrigin::Kind::Skin;
+    QString fromFile = {};
 };
 
 // What every source says of a name the skin holds no file for.

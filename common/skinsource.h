@@ -12,19 +12,6 @@
 
 namespace common {
 
-// Where a file handed out by a source came from, when not from the skin itself.
-struct FileOrigin
-{
-    enum class Kind { Skin, Substitute, Fallback };
-    Kind kind = Kind::Skin;
-    // The file taken: a stand-in of the skin's own, or a file of the fallback skin.
-    QString file;
-    // The skin holds the file, but as no readable picture, for that reason; it
-    // lacks the file when not.
-    bool ownNotAPicture = false;
-    QString ownReason;
-};
-
 // Several files of a skin that one name stands for by the lookup rule
 // ("main.bmp" and "main.BMP"), and the one read for it; names as the skin holds
 // them, below the skin's location.

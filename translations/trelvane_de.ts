@@ -390,6 +390,82 @@
             <numerusform>die vorigen Dateien von %n Skins zurückgelegt, die ein unterbrochener Lauf in %1 hinterlassen hatte</numerusform>
         </translation>
     </message>
+    <message>
+        <source>cannot read the archive %1: %2</source>
+        <translation>das Archiv %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot use the fallback skin %1: %2</source>
+        <translation>der Ersatz-Skin %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>it holds no main.bmp, so it is no skin</source>
+        <translation>er enthält keine main.bmp und ist daher kein Skin</translation>
+    </message>
+    <message>
+        <source>%1 (in the fallback skin)</source>
+        <translation>%1 (im Ersatz-Skin)</translation>
+    </message>
+    <message>
+        <source>%1 (in the fallback skin&apos;s %2)</source>
+        <translation>%1 (in %2 des Ersatz-Skins)</translation>
+    </message>
+    <message>
+        <source>%1 (in the skin&apos;s %2)</source>
+        <translation>%1 (in %2 des Skins)</translation>
+    </message>
+    <message>
+        <source>template missing or unreadable: %1</source>
+        <translation>Vorlage fehlt oder ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>template missing or unreadable: %1: %2</source>
+        <translation>Vorlage fehlt oder ist nicht lesbar: %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the skin file %1</source>
+        <translation>die Skin-Datei %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the skin file %1: %2</source>
+        <translation>die Skin-Datei %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the bitmap %1</source>
+        <translation>die Bitmap %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the bitmap %1: %2</source>
+        <translation>die Bitmap %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot place the files in %1: %2</source>
+        <translation>die Dateien können nicht in %1 abgelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the destination %1 cannot be looked at: %2</source>
+        <translation>das Ziel %1 kann nicht untersucht werden: %2</translation>
+    </message>
+    <message>
+        <source>the destination %1 is not a folder</source>
+        <translation>das Ziel %1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot make the destination folder %1</source>
+        <translation>der Zielordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot make the destination folder %1: %2</source>
+        <translation>der Zielordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write into the destination folder %1</source>
+        <translation>in den Zielordner %1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write into the destination folder %1: %2</source>
+        <translation>in den Zielordner %1 kann nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>common::About</name>

@@ -252,9 +252,7 @@ BatchCheck checkDestination(const QString &destination, bool makeDestination)
     QString failed;
     const platform::PathKind kind = platform::kindOf(destination, failed);
     if (kind == platform::PathKind::Unknown)
-        return stopsEverySkin(BatchCheck::Problem::DestinationRefused,
-                              QStringLiteral("the destination %1 cannot be looked at: %2")
-                                  .arg(common::shown(destination), failed));
+        return stopsEverySkin(BatchCheck::Problem::DestinationUnseen, failed);
     if (kind != platform::PathKind::Missing && kind != platform::PathKind::Folder)
         return stopsEverySkin(BatchCheck::Problem::DestinationNotAFolder,
                               platform::notAFolderReason());
@@ -264,21 +262,22 @@ BatchCheck checkDestination(const QString &destination, bool makeDestination)
     return {};
 }
 
-QString destinationFailureText(const BatchCheck &check, const QString &destination)
+Message destinationFailureMessage(const BatchCheck &check, const QString &destination)
 {
-    const auto because = [&check] {
-        return check.reason.isEmpty() ? QString() : QStringLiteral(": ") + check.reason;
-    };
     const QString shown = common::shown(destination);
     switch (check.problem) {
     case BatchCheck::Problem::DestinationRefused:
-        return check.reason;
+        return message(Text::Plain, {check.reason});
+    case BatchCheck::Problem::DestinationUnseen:
+        return message(Text::DestinationUnseen, {shown, check.reason});
     case BatchCheck::Problem::DestinationNotAFolder:
-        return QStringLiteral("the destination %1 is not a folder").arg(shown);
+        return message(Text::DestinationNotAFolder, {shown});
     case BatchCheck::Problem::DestinationUncreatable:
-        return QStringLiteral("cannot make the destination folder %1").arg(shown) + because();
+        return messageWithReason(Text::DestinationUncreatable, Text::DestinationUncreatableBecause, shown,
+                                 check.reason);
     case BatchCheck::Problem::DestinationUnwritable:
-        return QStringLiteral("cannot write into the destination folder %1").arg(shown) + because();
+        return messageWithReason(Text::DestinationUnwritable, Text::DestinationUnwritableBecause, shown,
+                                 check.reason);
     case BatchCheck::Problem::None:
     case BatchCheck::Problem::ImportFile:
         break;

@@ -30,6 +30,7 @@ struct BatchCheck
         None,
         ImportFile,
         DestinationRefused, // a folder name Windows forbids (destinationProblem())
+        DestinationUnseen,  // the system could not tell what the destination is
         DestinationNotAFolder,
         DestinationUncreatable,
         DestinationUnwritable, // a dry run found that no file can be made in it
@@ -67,7 +68,7 @@ BatchCheck checkDestination(const QString &destination, bool makeDestination = t
 
 // Why the destination takes no skins, for people ("cannot make the destination
 // folder PATH: REASON"); empty for a check of no destination problem.
-QString destinationFailureText(const BatchCheck &check, const QString &destination);
+Message destinationFailureMessage(const BatchCheck &check, const QString &destination);
 
 // How a batch runs its skins, beyond converting them.
 struct BatchOptions

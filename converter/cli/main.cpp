@@ -59,7 +59,7 @@ QString whatStopsAll(const cli::Options &options, const converter::BatchCheck &c
         return cli::batchNotTriedLine(check, options);
     const QString &fallback = options.batch.filling.fallback;
     if (options.fallbackGiven) {
-        const QString problem = converter::fallbackProblem(fallback);
+        const converter::Message problem = converter::fallbackProblem(fallback);
         if (!problem.isEmpty())
             return cli::fallbackUnusableLine(fallback, problem);
     }

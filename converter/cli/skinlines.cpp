@@ -49,7 +49,8 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
         return QStringLiteral("its name %1 is taken by %2, saved under it earlier in this batch")
             .arg(batch[size_t(index)].name(), shown(batch[size_t(outcome.takenBy)].path));
     case Kind::ArchiveUnreadable:
-        return converter::archiveUnreadableText(shown(batch[size_t(index)].path), outcome.archiveError);
+        return converter::english(
+            converter::archiveUnreadableMessage(shown(batch[size_t(index)].path), outcome.archiveError));
     case Kind::HadWarnings:
         return strictRefusal(outcome);
     case Kind::NothingInSkin:
@@ -60,7 +61,7 @@ QString whyNot(const converter::SkinOutcome &outcome, const std::vector<converte
     case Kind::Converted:
         break;
     }
-    return outcome.saved() ? QString() : converter::saveFailureText(outcome.save);
+    return outcome.saved() ? QString() : converter::english(converter::saveFailureMessage(outcome.save));
 }
 
 // The files a fallback would fill: "a, b and c"; past three, the rest are
@@ -131,10 +132,11 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
         return converter::english(
             converter::importFailureMessage({check.import, check.reason}, shown(importFile)));
     case Problem::DestinationRefused:
+    case Problem::DestinationUnseen:
     case Problem::DestinationNotAFolder:
     case Problem::DestinationUncreatable:
     case Problem::DestinationUnwritable:
-        return converter::destinationFailureText(check, destination);
+        return converter::english(converter::destinationFailureMessage(check, destination));
     case Problem::None:
         break;
     }
@@ -147,9 +149,10 @@ QString batchNotTriedLine(const converter::BatchCheck &check, const Options &opt
            + whyNotTried(check, options.importFile, options.destination);
 }
 
-QString fallbackUnusableLine(const QString &fallback, const QString &problem)
+QString fallbackUnusableLine(const QString &fallback, const converter::Message &problem)
 {
-    return QStringLiteral("trelvane-cli: ") + converter::fallbackUnusableText(shown(fallback), problem);
+    return QStringLiteral("trelvane-cli: ")
+           + converter::english(converter::fallbackUnusableMessage(shown(fallback), problem));
 }
 
 QString reportUnwritableLine(const QString &reportFile, const QString &reason)

@@ -19,7 +19,7 @@ QString whyNotTried(const converter::BatchCheck &check, const QString &importFil
 
 // The lines that tell why no skin of the batch is tried.
 QString batchNotTriedLine(const converter::BatchCheck &check, const Options &options);
-QString fallbackUnusableLine(const QString &fallback, const QString &problem);
+QString fallbackUnusableLine(const QString &fallback, const converter::Message &problem);
 QString reportUnwritableLine(const QString &reportFile, const QString &reason);
 // The note that the system started fewer threads than the batch asked for.
 QString threadsShortLine(const converter::SkinBatch::Summary &summary);

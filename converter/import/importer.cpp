@@ -59,6 +59,13 @@ namespace {
 
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 
+// "FILE cannot be read: REASON", with where the file lies when it stood in for
+// the one named.
+Message cannotBeRead(const QString &file, const common::ReadFailure &failure)
+{
+    return message(Text::CannotBeRead, {file, valueOf(readFailureReason(failure))});
+}
+
 // Adds the name unless the list holds it already, in any case.
 void addOnce(QStringList &names, const QString &name)
 {
@@ -276,7 +283,7 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
     }
     if (bytes.unreadable()) {
         // The file is there: what the run builds without it is not the skin.
-        Failure failure{Code::FileUnreadable, message(Text::CannotBeRead, {file, bytes.error()})};
+        Failure failure{Code::FileUnreadable, cannotBeRead(file, bytes.failure())};
         mLoads.unreadable.push_back(failure.message);
         mLoads.shortage = mLoads.shortage || bytes.failure().shortage;
         return failure;
@@ -284,7 +291,7 @@ std::optional<Run::Failure> Run::loadPicture(picture::Canvas &target, const QStr
     if (!bytes) {
         addOnce(mLoads.gaps, file);
         if (bytes.failure().kind == common::ReadFailure::Kind::NotAFile)
-            return Failure{Code::FileMissing, message(Text::CannotBeRead, {file, bytes.error()})};
+            return Failure{Code::FileMissing, cannotBeRead(file, bytes.failure())};
         return Failure{Code::FileMissing, message(Text::NotInSkin, {file})};
     }
     const auto decoded = picture::decodePicture(*bytes);

@@ -17,11 +17,6 @@ Message nested(Text text)
     return message(text);
 }
 
-MessageValue one(const Message &m)
-{
-    return listOf(MessageList::Join::And, {m});
-}
-
 // "268435456 pixels, over the budget of 67108864 pixels (256 MiB)": the values
 // of a size over the budget of one bitmap.
 std::vector<MessageValue> overBudget(const picture::Canvas &canvas, QSize size)
@@ -130,7 +125,7 @@ void RunTeller::severalSkins(const QStringList &folders)
     const Message first = shown.front();
     mObserver.diagnose({0, 0, QString(), Code::SeveralSkins,
                         countedMessage(Text::SeveralSkins, int(folders.size()),
-                                       {listOf(MessageList::Join::And, std::move(shown)), one(first)})});
+                                       {listOf(MessageList::Join::And, std::move(shown)), valueOf(first)})});
 }
 
 void RunTeller::utf8Bom()
@@ -192,9 +187,9 @@ void RunTeller::ambiguous(const QString &asked, const common::NameChoice &choice
 void RunTeller::numberProblem(const NumberField &number, Text field)
 {
     if (!number.text)
-        say(Code::PastEndOfFile, message(Text::FieldMissing, {one(nested(field))}));
+        say(Code::PastEndOfFile, message(Text::FieldMissing, {valueOf(nested(field))}));
     else if (!number.value)
-        say(Code::NotANumber, message(Text::NotANumber, {one(nested(field)), decode(*number.text)}));
+        say(Code::NotANumber, message(Text::NotANumber, {valueOf(nested(field)), decode(*number.text)}));
 }
 
 void RunTeller::sizeProblem(const picture::Canvas &target, int bitmap, QSize asked,
@@ -203,7 +198,7 @@ void RunTeller::sizeProblem(const picture::Canvas &target, int bitmap, QSize ask
     const QString written = decode(trim(*number.text));
     const picture::SizeProblem problem = target.sizeProblem(asked);
     if (problem == picture::SizeProblem::OverBudget) {
-        std::vector<MessageValue> values{one(nested(field)), written, qint64(bitmap), asked};
+        std::vector<MessageValue> values{valueOf(nested(field)), written, qint64(bitmap), asked};
         for (MessageValue &value : overBudget(target, asked))
             values.push_back(std::move(value));
         say(Code::TooManyPixels, {Text::SizeOverBudget, std::move(values)});
@@ -214,7 +209,7 @@ void RunTeller::sizeProblem(const picture::Canvas &target, int bitmap, QSize ask
         return;
     }
     say(Code::SizeOutOfRange,
-        message(Text::SideOutside, {one(nested(field)), written, qint64(picture::kMaxCanvasSide)}));
+        message(Text::SideOutside, {valueOf(nested(field)), written, qint64(picture::kMaxCanvasSide)}));
 }
 
 void RunTeller::loaded(const picture::Canvas &target, int bitmap, const QString &file,
@@ -262,7 +257,7 @@ void RunTeller::painted(const picture::Canvas &target, int bitmap, const picture
         return message(Text::DonePainted,
                        {plan->painted.size(), qint64(plan->painted.x()), qint64(plan->painted.y()),
                         qint64(bitmap), qint64(plan->from.x()), qint64(plan->from.y()),
-                        one(sourceName)});
+                        valueOf(sourceName)});
     });
 }
 
@@ -275,7 +270,7 @@ void RunTeller::staleSource(const SkinImporter::SourceOrigin &origin)
     if (!origin.file.isEmpty())
         from = origin.line > 0 ? message(Text::LoadedOnLine, {origin.file, qint64(origin.line)})
                                : message(Text::LoadedEarlier, {origin.file});
-    say(Code::StaleSource, message(Text::CopiesFrom, {one(from), one(why)}));
+    say(Code::StaleSource, message(Text::CopiesFrom, {valueOf(from), valueOf(why)}));
 }
 
 void RunTeller::clipping(const picture::Canvas &target, int bitmap, const picture::Picture &source,
@@ -290,7 +285,7 @@ void RunTeller::clipping(const picture::Canvas &target, int bitmap, const pictur
     if (sourceRect.contains(plan.source) && targetRect.contains(landing))
         return;
     std::vector<Message> parts =
-        outside(plan.source, sourceRect, message(Text::PictureOfSize, {one(sourceName), source.size()}));
+        outside(plan.source, sourceRect, message(Text::PictureOfSize, {valueOf(sourceName), source.size()}));
     if (!sourceClip.isEmpty()) {
         for (Message &part : outside(landing, targetRect,
                                      message(Text::BitmapOfSize, {qint64(bitmap), targetRect.size()})))

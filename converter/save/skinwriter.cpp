@@ -232,11 +232,6 @@ std::optional<SaveResult> writeSkinFile(OutputFiles &output, const SkinFiles &fi
     return copyTemplate(in, *out, bitmapNames, files);
 }
 
-QString because(const QString &reason)
-{
-    return reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
-}
-
 } // namespace
 
 std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
@@ -262,25 +257,23 @@ std::optional<Diagnostic> templateShortWarning(const QString &templateFile)
                                      {common::shown(templateFile), qint64(kBitmapLine)})};
 }
 
-QString saveFailureText(const SaveResult &save)
+Message saveFailureMessage(const SaveResult &save)
 {
+    const QString file = common::shown(save.file);
     switch (save.status) {
     case SaveStatus::TemplateUnreadable:
-        return QStringLiteral("template missing or unreadable: %1").arg(common::shown(save.file))
-               + because(save.reason);
+        return messageWithReason(Text::TemplateUnusable, Text::TemplateUnusableBecause, file, save.reason);
     case SaveStatus::SkinFileUnwritable:
-        return QStringLiteral("cannot write the skin file %1").arg(common::shown(save.file))
-               + because(save.reason);
+        return messageWithReason(Text::SkinFileUnwritable, Text::SkinFileUnwritableBecause, file, save.reason);
     case SaveStatus::BitmapAUnwritable:
     case SaveStatus::BitmapBUnwritable:
-        return QStringLiteral("cannot write the bitmap %1").arg(common::shown(save.file))
-               + because(save.reason);
+        return messageWithReason(Text::BitmapUnwritable, Text::BitmapUnwritableBecause, file, save.reason);
     case SaveStatus::NameNotWindows1252:
     case SaveStatus::NameNotAllowed:
     case SaveStatus::DestinationRefused:
-        return save.reason;
+        return message(Text::Plain, {save.reason});
     case SaveStatus::FolderUnusable:
-        return QStringLiteral("cannot place the files in %1: %2").arg(common::shown(save.file), save.reason);
+        return message(Text::FilesUnplaceable, {file, save.reason});
     case SaveStatus::Saved:
         break;
     }

@@ -109,7 +109,7 @@ SaveStatus unwritableStatus(qsizetype fileIndex);
 
 // Why a save did not complete, for people: the file it stopped at and the
 // system's reason; empty for a save that completed.
-QString saveFailureText(const SaveResult &result);
+Message saveFailureMessage(const SaveResult &result);
 
 // Writes a converted skin: the skin file copied from the template with the names
 // of the two bitmaps on its fourth line, then the two bitmaps beside it. The

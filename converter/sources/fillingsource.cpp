@@ -48,23 +48,23 @@ RunSkin openSkinForRun(const QString &path, const GapFilling &filling)
     return {std::move(filled), {}, own};
 }
 
-QString archiveUnreadableText(const QString &archive, const QString &reason)
+Message archiveUnreadableMessage(const QString &archive, const QString &reason)
 {
-    return QStringLiteral("cannot read the archive %1: %2").arg(archive, reason);
+    return message(Text::ArchiveUnreadable, {archive, reason});
 }
 
-QString fallbackProblem(const QString &path)
+Message fallbackProblem(const QString &path)
 {
     if (QString problem = common::skinProblem(path); !problem.isEmpty())
-        return problem;
+        return message(Text::Plain, {problem});
     if (!common::openSkin(path)->contains(QStringLiteral("main.bmp")))
-        return QStringLiteral("it holds no main.bmp, so it is no skin");
+        return message(Text::FallbackHoldsNoMain);
     return {};
 }
 
-QString fallbackUnusableText(const QString &fallback, const QString &problem)
+Message fallbackUnusableMessage(const QString &fallback, const Message &problem)
 {
-    return QStringLiteral("cannot use the fallback skin %1: %2").arg(fallback, problem);
+    return message(Text::FallbackUnusable, {fallback, valueOf(problem)});
 }
 
 std::optional<QString> standInFor(const common::SkinSource &skin, const QString &name)
@@ -102,17 +102,13 @@ common::FileRead FillingSkinSource::read(const QString &name) const
         // A fallback that could not be read for a shortage may hold the file:
         // its lack is not known.
         if (const auto why = c.source->failure(); why && why->shortage)
-            return common::ReadFailure{why->kind,
-                                       QStringLiteral("%1 (in %2)").arg(why->reason, whereFrom(c, name)),
-                                       true};
+            return failedStandIn(common::ReadFailure{why->kind, why->reason, true}, c, name);
         auto bytes = c.source->read(c.file);
         // A stand-in that is there but cannot be read leaves the gap open for
         // want of a read, not of a file: the run is told so, rather than
         // filled from a later candidate or left with the skin's lack.
         if (bytes.unreadable())
-            return common::ReadFailure{bytes.failure().kind,
-                                       QStringLiteral("%1 (in %2)").arg(bytes.error(), whereFrom(c, name)),
-                                       bytes.failure().shortage};
+            return failedStandIn(bytes.failure(), c, name);
         if (!bytes || !picture::decodePicture(*bytes).picture)
             continue;
         common::FileOrigin origin = *gap;
@@ -156,13 +152,27 @@ std::vector<FillingSkinSource::Candidate> FillingSkinSource::candidatesFor(const
     return candidates;
 }
 
-QString FillingSkinSource::whereFrom(const Candidate &c, const QString &name)
+common::ReadFailure FillingSkinSource::failedStandIn(common::ReadFailure failure, const Candidate &c,
+                                                     const QString &name)
 {
-    if (c.kind == common::FileOrigin::Kind::Substitute)
-        return QStringLiteral("the skin's %1").arg(c.file);
-    if (c.file.compare(name, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("the fallback skin");
-    return QStringLiteral("the fallback skin's %1").arg(c.file);
+    failure.from = c.kind;
+    if (c.kind == common::FileOrigin::Kind::Substitute || c.file.compare(name, Qt::CaseInsensitive) != 0)
+        failure.fromFile = c.file;
+    return failure;
+}
+
+Message readFailureReason(const common::ReadFailure &failure)
+{
+    switch (failure.from) {
+    case common::FileOrigin::Kind::Skin:
+        break;
+    case common::FileOrigin::Kind::Substitute:
+        return message(Text::InSkinFile, {failure.reason, failure.fromFile});
+    case common::FileOrigin::Kind::Fallback:
+        return failure.fromFile.isEmpty() ? message(Text::InFallback, {failure.reason})
+                                          : message(Text::InFallbackFile, {failure.reason, failure.fromFile});
+    }
+    return message(Text::Plain, {failure.reason});
 }
 
 Message originMessage(const QString &name, const common::FileOrigin &origin)

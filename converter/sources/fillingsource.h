@@ -63,8 +63,9 @@ private:
     static std::optional<common::FileOrigin> gapOf(const common::FileRead &own);
     // The stand-ins for that file, in the order they are tried.
     std::vector<Candidate> candidatesFor(const QString &name) const;
-    // Where a stand-in lies: "the fallback skin", "the skin's nums_ex.bmp".
-    static QString whereFrom(const Candidate &c, const QString &name);
+    // The failure to read a stand-in for that name, with where it lies.
+    static common::ReadFailure failedStandIn(common::ReadFailure failure, const Candidate &c,
+                                             const QString &name);
 
     std::unique_ptr<common::SkinSource> mSkin;
     bool mSubstitutes = false;
@@ -76,12 +77,16 @@ private:
 // fallback skin (the skin lacks it)"; nothing for one the skin holds.
 Message originMessage(const QString &name, const common::FileOrigin &origin);
 
+// Why a file could not be read, with where it lies when it stood in for the one
+// asked for: "REASON (in the fallback skin)", "REASON (in the skin's FILE)".
+Message readFailureReason(const common::ReadFailure &failure);
+
 // Why the path cannot serve as a fallback skin, in words for the user: it must
 // be a skin, a folder or an archive that holds a main.bmp. Empty when it can.
-QString fallbackProblem(const QString &path);
+Message fallbackProblem(const QString &path);
 // "cannot use the fallback skin PATH: PROBLEM", as the window and the command
 // line say it.
-QString fallbackUnusableText(const QString &fallback, const QString &problem);
+Message fallbackUnusableMessage(const QString &fallback, const Message &problem);
 
 // How a run fills a skin's gaps; nothing by default.
 struct GapFilling
@@ -114,7 +119,7 @@ std::optional<QString> standInFor(const common::SkinSource &skin, const QString 
 
 // "cannot read the archive ARCHIVE: REASON", as the window and the command line
 // say of a skin archive that cannot be read.
-QString archiveUnreadableText(const QString &archive, const QString &reason);
+Message archiveUnreadableMessage(const QString &archive, const QString &reason);
 
 // Opens the skin at that path (a folder or an archive) for a run, filling its
 // gaps as asked. An archive that cannot be read gives its reason and no source,

@@ -113,6 +113,27 @@ enum class Text {
     RecoveryCompleted,    // completed %n skins left by an interrupted run in %1
     RecoveryRolledBack,   // put back the previous files of %n skins left by an interrupted run in %1
 
+    // Why a skin, a fallback or a destination cannot be used, or a save stopped.
+    ArchiveUnreadable,        // cannot read the archive %1: %2
+    FallbackUnusable,         // cannot use the fallback skin %1: %2
+    FallbackHoldsNoMain,      // it holds no main.bmp, so it is no skin
+    InFallback,               // %1 (in the fallback skin)
+    InFallbackFile,           // %1 (in the fallback skin's %2)
+    InSkinFile,               // %1 (in the skin's %2)
+    TemplateUnusable,         // template missing or unreadable: %1
+    TemplateUnusableBecause,  // template missing or unreadable: %1: %2
+    SkinFileUnwritable,       // cannot write the skin file %1
+    SkinFileUnwritableBecause, // cannot write the skin file %1: %2
+    BitmapUnwritable,         // cannot write the bitmap %1
+    BitmapUnwritableBecause,  // cannot write the bitmap %1: %2
+    FilesUnplaceable,         // cannot place the files in %1: %2
+    DestinationUnseen,        // the destination %1 cannot be looked at: %2
+    DestinationNotAFolder,    // the destination %1 is not a folder
+    DestinationUncreatable,   // cannot make the destination folder %1
+    DestinationUncreatableBecause, // cannot make the destination folder %1: %2
+    DestinationUnwritable,    // cannot write into the destination folder %1
+    DestinationUnwritableBecause, // cannot write into the destination folder %1: %2
+
     // Not a text: how many there are. New texts go above it.
     Count,
 };
@@ -148,6 +169,19 @@ inline Message message(Text text, std::initializer_list<MessageValue> values = {
 inline Message countedMessage(Text text, int count, std::initializer_list<MessageValue> values = {})
 {
     return {text, std::vector<MessageValue>(values), count};
+}
+
+// A message as a value of another.
+inline MessageValue valueOf(Message message)
+{
+    return MessageList{MessageList::Join::And, {std::move(message)}};
+}
+
+// A text about something with the system's reason after it where there is one:
+// `bare` of the subject alone, `reasoned` of the subject and the reason.
+inline Message messageWithReason(Text bare, Text reasoned, const QString &subject, const QString &reason)
+{
+    return reason.isEmpty() ? message(bare, {subject}) : message(reasoned, {subject, reason});
 }
 
 // Messages as one value, joined as the list says.

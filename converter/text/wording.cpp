@@ -208,6 +208,28 @@ Wording wordingOf(Text text)
         return Wording{QT_TRANSLATE_N_NOOP("Message", "completed %n skins left by an interrupted run in %1"), "completed %n skin left by an interrupted run in %1"};
     case Text::RecoveryRolledBack:
         return Wording{QT_TRANSLATE_N_NOOP("Message", "put back the previous files of %n skins left by an interrupted run in %1"), "put back the previous files of %n skin left by an interrupted run in %1"};
+
+    case Text::ArchiveUnreadable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot read the archive %1: %2")};
+    case Text::FallbackUnusable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot use the fallback skin %1: %2")};
+    case Text::FallbackHoldsNoMain: return Wording{QT_TRANSLATE_NOOP("Message", "it holds no main.bmp, so it is no skin")};
+    case Text::InFallback: return Wording{QT_TRANSLATE_NOOP("Message", "%1 (in the fallback skin)")};
+    case Text::InFallbackFile: return Wording{QT_TRANSLATE_NOOP("Message", "%1 (in the fallback skin's %2)")};
+    case Text::InSkinFile: return Wording{QT_TRANSLATE_NOOP("Message", "%1 (in the skin's %2)")};
+    case Text::TemplateUnusable: return Wording{QT_TRANSLATE_NOOP("Message", "template missing or unreadable: %1")};
+    case Text::TemplateUnusableBecause: return Wording{QT_TRANSLATE_NOOP("Message", "template missing or unreadable: %1: %2")};
+    case Text::SkinFileUnwritable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot write the skin file %1")};
+    case Text::SkinFileUnwritableBecause: return Wording{QT_TRANSLATE_NOOP("Message", "cannot write the skin file %1: %2")};
+    case Text::BitmapUnwritable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot write the bitmap %1")};
+    case Text::BitmapUnwritableBecause: return Wording{QT_TRANSLATE_NOOP("Message", "cannot write the bitmap %1: %2")};
+    case Text::FilesUnplaceable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot place the files in %1: %2")};
+    case Text::DestinationUnseen: return Wording{QT_TRANSLATE_NOOP("Message", "the destination %1 cannot be looked at: %2")};
+    case Text::DestinationNotAFolder: return Wording{QT_TRANSLATE_NOOP("Message", "the destination %1 is not a folder")};
+    case Text::DestinationUncreatable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot make the destination folder %1")};
+    case Text::DestinationUncreatableBecause:
+        return Wording{QT_TRANSLATE_NOOP("Message", "cannot make the destination folder %1: %2")};
+    case Text::DestinationUnwritable: return Wording{QT_TRANSLATE_NOOP("Message", "cannot write into the destination folder %1")};
+    case Text::DestinationUnwritableBecause:
+        return Wording{QT_TRANSLATE_NOOP("Message", "cannot write into the destination folder %1: %2")};
     case Text::Count:
         break;
     }

@@ -70,7 +70,7 @@ QString whyNotConverted(const ImportOutcome &outcome, const QString &importName,
                         const QString &skin, qsizetype filesNamed)
 {
     if (outcome.result == ImportResult::SkinUnreadable)
-        return archiveUnreadableText(common::shown(skin), outcome.reason);
+        return windowText(archiveUnreadableMessage(common::shown(skin), outcome.reason));
     if (outcome.noSkin)
         return windowText(noSkinMessage(filesNamed, importName, common::shown(skin)));
     if (!outcome.unreadable.isEmpty())
@@ -748,7 +748,7 @@ void ConverterWindow::saveSkin()
     if (const BatchCheck ready = checkDestination(destination);
         ready.problem == BatchCheck::Problem::DestinationUncreatable) {
         mDiagnostics.setSaved({});
-        mDiagnostics.setSaveFailure(destinationFailureText(ready, destination));
+        mDiagnostics.setSaveFailure(windowText(destinationFailureMessage(ready, destination)));
         mDiagnostics.setSaveNotes({});
         showDiagnostics();
         return;
@@ -764,7 +764,7 @@ void ConverterWindow::saveSkin()
     if (std::exchange(mRunAgainAfter, false))
         QTimer::singleShot(0, this, &ConverterWindow::runAgain);
     mDiagnostics.setSaveWaiting({});
-    mDiagnostics.setSaveFailure(saveFailureText(result));
+    mDiagnostics.setSaveFailure(windowText(saveFailureMessage(result)));
     mDiagnostics.setSaved(result.saved() ? QFileInfo(result.file).absoluteFilePath() : QString());
     mDiagnostics.setSaveNotes(saveNotes(result, destination));
     showDiagnostics();
@@ -845,7 +845,7 @@ void ConverterWindow::applyGapFilling()
         if (!problem.isEmpty())
             problems << problem;
     if (!used.fallback.isEmpty()) {
-        if (const QString problem = fallbackProblem(used.fallback); !problem.isEmpty()) {
+        if (const Message problem = fallbackProblem(used.fallback); !problem.isEmpty()) {
             QString said = fallbackUnusedText(common::shown(used.fallback), problem);
             said[0] = said[0].toUpper();
             problems << said;

@@ -1,6 +1,7 @@
 #include "converter/window/gapfillingsetup.h"
 
 #include "converter/sources/fillingsource.h"
+#include "converter/window/windowwords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,10 +16,10 @@ const QString kSubstituteVariable = QStringLiteral("TRELVANE_SUBSTITUTE");
 
 } // namespace
 
-QString fallbackUnusedText(const QString &fallback, const QString &problem)
+QString fallbackUnusedText(const QString &fallback, const Message &problem)
 {
     return QCoreApplication::translate("converter::GapFillingSetup", "%1; no file is taken from it")
-        .arg(fallbackUnusableText(fallback, problem));
+        .arg(windowText(fallbackUnusableMessage(fallback, problem)));
 }
 
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
@@ -37,7 +38,7 @@ GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment)
     const QString fallback = environment.value(kFallbackVariable);
     setup.setsFallback = !fallback.isEmpty();
     if (!fallback.isEmpty()) {
-        const QString problem = fallbackProblem(fallback);
+        const Message problem = fallbackProblem(fallback);
         if (problem.isEmpty())
             setup.filling.fallback = QFileInfo(fallback).absoluteFilePath();
         else

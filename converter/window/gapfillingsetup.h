@@ -28,7 +28,7 @@ struct GapFillingSetup
 GapFillingSetup gapFillingFrom(const QProcessEnvironment &environment);
 
 // "cannot use the fallback skin PATH: PROBLEM; no file is taken from it"
-QString fallbackUnusedText(const QString &fallback, const QString &problem);
+QString fallbackUnusedText(const QString &fallback, const Message &problem);
 
 
 } // namespace converter

@@ -9,6 +9,7 @@
 #include "converter/save/outputfiles.h"
 #include "converter/save/placement.h"
 #include "converter/save/skinwriter.h"
+#include "converter/text/wording.h"
 #include "picture/picture.h"
 #include "support/filesystemcalls.h"
 #include "support/fixtures.h"
@@ -130,7 +131,7 @@ TEST_F(DurableSaves, ASaveMakesEachFileDurableBeforeItReplacesThePreviousOne)
         SCOPED_TRACE(tag);
         FileSystemCalls calls;
         const converter::SaveResult result = save("Chrome", tag);
-        ASSERT_TRUE(result.saved()) << saveFailureText(result).toStdString();
+        ASSERT_TRUE(result.saved()) << english(saveFailureMessage(result)).toStdString();
         EXPECT_TRUE(result.folderUnsynced.isEmpty());
         expectDurableOrder(calls.calls(), filesOf("Chrome"));
     }
@@ -146,7 +147,7 @@ TEST_F(DurableSaves, ABatchGroupMakesEachFileDurableBeforeItReplacesThePreviousO
         const std::vector<converter::SkinOutcome> told = batch(names, tag);
         ASSERT_EQ(told.size(), size_t(names.size()));
         for (const converter::SkinOutcome &outcome : told)
-            ASSERT_TRUE(outcome.saved()) << saveFailureText(outcome.save).toStdString();
+            ASSERT_TRUE(outcome.saved()) << english(saveFailureMessage(outcome.save)).toStdString();
         QStringList placed;
         for (const QString &name : names)
             placed << filesOf(name);
@@ -189,7 +190,7 @@ TEST_F(DurableSaves, AFailedSyncRefusesTheSaveAndKeepsThePreviousFiles)
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.file, c.inFolder ? destination : destination + "/Chrome.skin");
         EXPECT_TRUE(result.reason.endsWith(reason)) << result.reason.toStdString();
-        EXPECT_TRUE(saveFailureText(result).contains(reason)) << saveFailureText(result).toStdString();
+        EXPECT_TRUE(english(saveFailureMessage(result)).contains(reason)) << english(saveFailureMessage(result)).toStdString();
         EXPECT_EQ(contents(), previous);
     }
 }
@@ -251,7 +252,7 @@ TEST_F(DurableSaves, AFailedSyncRefusesTheBatchGroupAndKeepsThePreviousFiles)
         EXPECT_FALSE(outcome.saved());
         EXPECT_EQ(outcome.save.reason, reason);
         // What the command line prints for the skin.
-        EXPECT_TRUE(saveFailureText(outcome.save).contains(reason));
+        EXPECT_TRUE(english(saveFailureMessage(outcome.save)).contains(reason));
     }
     EXPECT_EQ(contents(), previous);
 }

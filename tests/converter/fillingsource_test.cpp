@@ -174,9 +174,11 @@ TEST_F(Filling, AFallbackShortOfDescriptorsFillsNoGapAndSaysWhy)
         EXPECT_EQ(gap.unreadable(), isShort);
         EXPECT_EQ(gap.failure().shortage, isShort);
         EXPECT_EQ(filled.metShortage(), isShort);
-        if (isShort)
-            EXPECT_EQ(gap.error(), systemReason(failure) + " (in the fallback skin)");
-        else
+        if (isShort) {
+            EXPECT_EQ(gap.error(), systemReason(failure));
+            EXPECT_EQ(converter::english(converter::readFailureReason(gap.failure())),
+                      systemReason(failure) + " (in the fallback skin)");
+        } else
             EXPECT_EQ(gap.failure().kind, common::ReadFailure::Kind::Missing);
     }
 }

@@ -1,4 +1,5 @@
 #include "converter/save/skinwriter.h"
+#include "converter/text/wording.h"
 #include "common/paths.h"
 #include "picture/picture.h"
 #include "support/systemreasons.h"
@@ -390,7 +391,7 @@ TEST_F(SkinWriterTest, NameTheSkinFileOrWindowsCannotHoldIsRefusedBeforeAnything
     for (const char *name : {"My,Skin", "evil\nname", "a:b", "CON", "Skin."}) {
         const auto result = save(QString::fromUtf8(name), dest);
         EXPECT_EQ(result.status, SaveStatus::NameNotAllowed) << name;
-        EXPECT_EQ(converter::saveFailureText(result), result.reason) << name;
+        EXPECT_EQ(english(converter::saveFailureMessage(result)), result.reason) << name;
         EXPECT_FALSE(result.reason.isEmpty()) << name;
     }
     EXPECT_TRUE(filesIn(dest).isEmpty());
@@ -456,7 +457,7 @@ TEST_F(SkinWriterTest, WithWindowsRulesForbiddenNamesAreRefusedBeforeAnything)
         const auto result = save(c.name, c.destination);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(converter::saveFailureText(result), c.reason);
+        EXPECT_EQ(english(converter::saveFailureMessage(result)), c.reason);
     }
     EXPECT_EQ(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());

@@ -19,6 +19,7 @@ using converter::MessageList;
 using converter::message;
 using converter::namesOf;
 using converter::Text;
+using converter::valueOf;
 
 MessageList one(Text text)
 {
@@ -203,6 +204,34 @@ const std::vector<WordingCase> &cases()
          "put back the previous files of 1 skin left by an interrupted run in /out"},
         {countedMessage(Text::RecoveryRolledBack, 2, {QString("/out")}),
          "put back the previous files of 2 skins left by an interrupted run in /out"},
+        {message(Text::ArchiveUnreadable, {QString("/s/a.wsz"), QString("cut short")}),
+         "cannot read the archive /s/a.wsz: cut short"},
+        {message(Text::FallbackUnusable, {QString("/s/f"), valueOf(message(Text::FallbackHoldsNoMain))}),
+         "cannot use the fallback skin /s/f: it holds no main.bmp, so it is no skin"},
+        {message(Text::FallbackHoldsNoMain), "it holds no main.bmp, so it is no skin"},
+        {message(Text::InFallback, {QString("denied")}), "denied (in the fallback skin)"},
+        {message(Text::InFallbackFile, {QString("denied"), QString("volume.bmp")}),
+         "denied (in the fallback skin's volume.bmp)"},
+        {message(Text::InSkinFile, {QString("denied"), QString("nums_ex.bmp")}), "denied (in the skin's nums_ex.bmp)"},
+        {message(Text::TemplateUnusable, {QString("/i/x.skin")}), "template missing or unreadable: /i/x.skin"},
+        {message(Text::TemplateUnusableBecause, {QString("/i/x.skin"), QString("gone")}),
+         "template missing or unreadable: /i/x.skin: gone"},
+        {message(Text::SkinFileUnwritable, {QString("/o/a.skin")}), "cannot write the skin file /o/a.skin"},
+        {message(Text::SkinFileUnwritableBecause, {QString("/o/a.skin"), QString("full")}),
+         "cannot write the skin file /o/a.skin: full"},
+        {message(Text::BitmapUnwritable, {QString("/o/a_a.bmp")}), "cannot write the bitmap /o/a_a.bmp"},
+        {message(Text::BitmapUnwritableBecause, {QString("/o/a_b.bmp"), QString("full")}),
+         "cannot write the bitmap /o/a_b.bmp: full"},
+        {message(Text::FilesUnplaceable, {QString("/o"), QString("locked")}), "cannot place the files in /o: locked"},
+        {message(Text::DestinationUnseen, {QString("/o"), QString("denied")}),
+         "the destination /o cannot be looked at: denied"},
+        {message(Text::DestinationNotAFolder, {QString("/o")}), "the destination /o is not a folder"},
+        {message(Text::DestinationUncreatable, {QString("/o")}), "cannot make the destination folder /o"},
+        {message(Text::DestinationUncreatableBecause, {QString("/o"), QString("denied")}),
+         "cannot make the destination folder /o: denied"},
+        {message(Text::DestinationUnwritable, {QString("/o")}), "cannot write into the destination folder /o"},
+        {message(Text::DestinationUnwritableBecause, {QString("/o"), QString("denied")}),
+         "cannot write into the destination folder /o: denied"},
     };
     return all;
 }

@@ -5,6 +5,7 @@
 #include "converter/save/report.h"
 #include "converter/session.h"
 #include "converter/save/skinwriter.h"
+#include "converter/text/wording.h"
 #include "support/deadrun.h"
 #include "support/deadwriter.h"
 #include "support/fixtures.h"
@@ -1363,7 +1364,7 @@ TEST_F(CliConcurrent, RunsAtOnceLeaveEachSkinWholeFromOne)
             window.setImportFile(importFile("new"));
             ASSERT_TRUE(window.ImportSkin(skins[i]).ran());
             const converter::SaveResult saved = window.save(dest, "s" + QString::number(i));
-            EXPECT_TRUE(saved.saved()) << converter::saveFailureText(saved).toStdString();
+            EXPECT_TRUE(saved.saved()) << english(converter::saveFailureMessage(saved)).toStdString();
         }
         ASSERT_TRUE(batch.waitForFinished(60000));
         EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();

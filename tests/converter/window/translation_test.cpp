@@ -10,6 +10,7 @@
 #include "support/menutexts.h"
 #include "support/translation.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,7 @@ struct Words
     QString twoProblems;
     QString problemLine;
     QString notInSkin;
+    QString notSaved; // %1: the skin file; the system's reason follows
 };
 
 std::ostream &operator<<(std::ostream &out, const Words &words)
@@ -55,7 +59,8 @@ const Words kEnglish{"English",
                      "1 warning",
                      "2 warnings",
                      "line 2: R2,gone.bmp: gone.bmp is not in the skin",
-                     "a.bmp is not in the skin"};
+                     "a.bmp is not in the skin",
+                     "The skin was not saved: cannot write the skin file %1: "};
 
 const Words kGerman{"German",
                     "de",
@@ -69,7 +74,8 @@ const Words kGerman{"German",
                     "1 Warnung",
                     "2 Warnungen",
                     "Zeile 2: R2,gone.bmp: gone.bmp ist nicht im Skin",
-                    "a.bmp ist nicht im Skin"};
+                    "a.bmp ist nicht im Skin",
+                    "Der Skin wurde nicht gespeichert: die Skin-Datei %1 kann nicht geschrieben werden: "};
 
 class ConverterWindowLanguageTest : public testing::TestWithParam<Words>
 {
@@ -140,6 +146,25 @@ TEST_P(ConverterWindowLanguageTest, TheIndicatorCountsInTheLanguagesPluralForms)
     EXPECT_EQ(indicator()->toolTip().section('\n', 1, 1), words.problemLine);
     convert("two.imp");
     EXPECT_EQ(indicator()->text(), words.twoProblems);
+}
+
+// The save stops at the skin file, which cannot be made in a file: the lead-in
+// and the converter's words are the language's, the system's reason follows.
+TEST_P(ConverterWindowLanguageTest, ASaveFailureIsToldInTheLanguage)
+{
+    convert("one.imp");
+    const QString destination = dir.path() + "/file";
+    writeFile(destination, "x");
+    window->findChild<QLineEdit *>("DestPath")->setText(destination);
+    window->findChild<QLineEdit *>("SkinName")->setText("Alpha");
+    QTest::mouseClick(window->findChild<QPushButton *>("BtnSave"), Qt::LeftButton);
+    ASSERT_NE(indicator(), nullptr);
+    const QString says = GetParam().notSaved.arg(QDir::toNativeSeparators(destination + "/Alpha.skin"));
+    const QStringList lines = indicator()->toolTip().split('\n');
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QString &l) { return l.startsWith(says); });
+    ASSERT_NE(line, lines.end()) << indicator()->toolTip().toStdString();
+    EXPECT_GT(line->size(), says.size()) << "the system's reason is missing";
 }
 
 TEST_P(ConverterWindowLanguageTest, TheConvertersMessagesAreTheLanguages)

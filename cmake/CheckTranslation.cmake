@@ -1,7 +1,7 @@
 # cmake -DLUPDATE=... -DTS=file.ts -DSOURCES=a|b -DINCLUDE=dir -DWORK=dir -P CheckTranslation.cmake
 # Fails when the translation is not complete: a text the windows show that it
 # has no finished translation for (a plural form left empty among them), or an
-# entry for a text the sources no longer have. lupdate brings a copy of it up to
+# entry for a text the sources do not have. lupdate brings a copy of it up to
 # date with the sources, and the copy is read.
 string(REPLACE "|" ";" sources "${SOURCES}")
 get_filename_component(name ${TS} NAME)
@@ -31,7 +31,7 @@ foreach(block IN LISTS blocks)
   string(REGEX MATCH "<source>([^<]*)</source>" found "${block}")
   set(source "${CMAKE_MATCH_1}")
   if(block MATCHES "type=\"(vanished|obsolete)\"")
-    string(APPEND problems "\n  no longer in the sources: ${source}")
+    string(APPEND problems "\n  not in the sources: ${source}")
   elseif(block MATCHES "type=\"unfinished\"")
     string(APPEND problems "\n  not translated: ${source}")
   elseif(block MATCHES "<translation>[ \n]*</translation>|<numerusform>[ \n]*</numerusform>|<translation/>|<numerusform/>")

@@ -428,16 +428,6 @@ std::vector<Message> recoveryMessages(const Recovery &recovery, const QString &f
     return lines;
 }
 
-QString lockFileName()
-{
-    return kLockName;
-}
-
-QString journalName()
-{
-    return kJournalName;
-}
-
 namespace {
 
 // The folder refuses every set not refused already: none is placed. Refused for
@@ -591,7 +581,7 @@ Settled settleHeld(const QString &folder, const platform::LockWait &wait,
     // The files that a journal kept still names are its own.
     if (!settled.recovered.failure.isEmpty())
         return settled;
-    settled.removed = names ? common::removeLeftovers(folder, *names) : removeLeftovers(folder);
+    settled.removed = names ? common::removeLeftovers(folder, *names) : common::removeLeftovers(folder);
     return settled;
 }
 

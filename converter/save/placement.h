@@ -55,10 +55,6 @@ struct Recovery
 // skins left by an interrupted run in /out").
 std::vector<Message> recoveryMessages(const Recovery &recovery, const QString &folder);
 
-// The names of the folder's lock file and of its journal.
-QString lockFileName();
-QString journalName();
-
 struct Placement
 {
     // One for each set, in order: why it was not placed (nothing of its previous

@@ -3,6 +3,7 @@
 // a stop between skins, the budget of pixels its skins share, and what it does
 // when the system runs short of descriptors.
 
+#include "common/safefiles.h"
 #include "converter/batch/batch.h"
 #include "converter/text/wording.h"
 #include "converter/batch/batchplan.h"
@@ -555,7 +556,7 @@ TEST_F(BatchTest, AGroupRefusedForAShortageBesideASkinIsPlacedAgainAlone)
     {
         // The second skin waits in its read until the first's group, placed
         // once the batch has waited a while for more, was refused.
-        ShortBeside probe(destination + "/" + converter::journalName(), skins[1].path + "/main.bmp",
+        ShortBeside probe(destination + "/" + common::folderJournalName(), skins[1].path + "/main.bmp",
                           systemCode(SystemFailure::TooManyOpenFiles), 1);
         summary = run(skins, 2);
         EXPECT_FALSE(probe.unmet());

@@ -5,6 +5,7 @@
 // The window's single save (SkinWriter placing its own files) and a batch's
 // group are both checked.
 
+#include "common/safefiles.h"
 #include "converter/batch/batch.h"
 #include "converter/save/outputfiles.h"
 #include "converter/save/placement.h"
@@ -108,7 +109,7 @@ protected:
         for (size_t i = 0; i < calls.size(); ++i)
             if (calls[i].kind == Kind::Replace)
                 first = std::min(first, i);
-        EXPECT_TRUE(FileSystemCalls::durableBefore(calls, destination + "/" + converter::journalName(),
+        EXPECT_TRUE(FileSystemCalls::durableBefore(calls, destination + "/" + common::folderJournalName(),
                                                    first))
             << "the journal was not durable before the first rename";
         const size_t last = FileSystemCalls::lastReplace(calls);
@@ -174,7 +175,7 @@ TEST_F(DurableSaves, AFailedSyncRefusesTheSaveAndKeepsThePreviousFiles)
     const Case cases[] = {
         {"the sync of the data before the renames", Kind::SyncFileSystem, {},
          converter::SaveStatus::SkinFileUnwritable, false},
-        {"the journal's write-back", Kind::StartWriteBack, converter::journalName(),
+        {"the journal's write-back", Kind::StartWriteBack, common::folderJournalName(),
          converter::SaveStatus::FolderUnusable, true},
         {"a file's write-back", Kind::StartWriteBack, {}, converter::SaveStatus::SkinFileUnwritable,
          false},

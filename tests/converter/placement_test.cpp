@@ -2,6 +2,7 @@
 // put back by whoever takes the folder's lock next, whatever step it died at, and
 // placements made at the same time each leave whole sets.
 
+#include "common/safefiles.h"
 #include "common/platform/platform.h"
 #include "converter/save/outputfiles.h"
 #include "converter/text/wording.h"
@@ -188,7 +189,7 @@ TEST(Recovery, WhatCannotBeSetRightKeepsItsJournalAndStopsPlacing)
     // Nothing of the other skin placed or left; the previous skin file, still
     // aside, and the journal kept.
     const QStringList left = folderFiles(dir.path());
-    EXPECT_TRUE(left.contains(converter::journalName()));
+    EXPECT_TRUE(left.contains(common::folderJournalName()));
     EXPECT_TRUE(left.contains(".trelvane-77-a000000000000000.tmp"));
     for (const QString &name : left)
         EXPECT_FALSE(name.startsWith("Other")) << name.toStdString();
@@ -215,7 +216,7 @@ TEST(FolderSettling, LeftoversGoWhenFinishedOrAtOnceAfterADeadPlacement)
         const QString final = dir.path() + "/base.skin";
         const QString dead = leaveDeadTemporaryFile(final, "died before its rename");
         if (lockLeft)
-            writeFile(dir.path() + "/" + converter::lockFileName(), "");
+            writeFile(dir.path() + "/" + common::folderLockName(), "");
         converter::FolderSettling settling(dir.path(), {});
         EXPECT_EQ(QFile::exists(dir.path() + "/" + dead), !lockLeft);
         const converter::Settled finished = settling.finish({});
@@ -261,7 +262,7 @@ TEST(Placement, AStoppedWaitForTheLockTouchesNothing)
     const auto before = contents(folder);
     platform::LockFile holder;
     QString reason;
-    ASSERT_TRUE(holder.lock(folder + "/" + converter::lockFileName(), reason)) << reason.toStdString();
+    ASSERT_TRUE(holder.lock(folder + "/" + common::folderLockName(), reason)) << reason.toStdString();
     std::atomic<bool> stop{false};
     int told = 0;
     const platform::LockWait wait{[&] {
@@ -285,7 +286,7 @@ TEST(Placement, AStoppedWaitForTheLockTouchesNothing)
     EXPECT_EQ(placed.failures.front()->reason, "stopped while waiting for its lock file .trelvane.lock");
     EXPECT_TRUE(placed.recovered.isEmpty());
     auto expected = before;
-    expected[converter::lockFileName()] = "";
+    expected[common::folderLockName()] = "";
     EXPECT_TRUE(contents(folder) == expected) << folderFiles(folder).join(' ').toStdString();
     holder.removeAndUnlock();
 }
@@ -309,7 +310,7 @@ TEST(Placement, SetsRefusedForAShortageAreKeptToBePlacedAgain)
         converter::Placement refused;
         {
             RefusedOpens opens;
-            opens.refuse(converter::journalName(), systemCode(failure), 1);
+            opens.refuse(common::folderJournalName(), systemCode(failure), 1);
             refused = converter::placeSets(dir.path(), {&chrome, &steel});
         }
         EXPECT_EQ(refused.shortage, isShort);
@@ -407,7 +408,7 @@ protected:
         return lines;
     }
 
-    QString journalPath() const { return dest + "/" + converter::journalName(); }
+    QString journalPath() const { return dest + "/" + common::folderJournalName(); }
 
     // The failure that a journal that is not used gives: its path, what is
     // wrong, and what to do, naming the temporary files the folder keeps.

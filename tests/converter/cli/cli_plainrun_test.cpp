@@ -3,6 +3,7 @@
 // are no skins or several, and the small messages of its options; and what
 // each kind of run leaves in its destination.
 
+#include "common/safefiles.h"
 #include "converter/save/placement.h"
 #include "support/archives.h"
 #include "support/fixtures.h"
@@ -436,7 +437,7 @@ TEST_F(CliSkinsTest, ADestinationHoldsOnlyTheSkinFilesAskedFor)
     const QString broken = root + "/skins/Broken.wsz";
     writeFile(broken, randomBytes(300, 26));
     const QStringList wholeFiles = {"Whole.skin", "Whole_a.bmp", "Whole_b.bmp"};
-    const QStringList deadRuns = {converter::lockFileName(), ".trelvane-1-0123456789abcdef.tmp",
+    const QStringList deadRuns = {common::folderLockName(), ".trelvane-1-0123456789abcdef.tmp",
                                   ".trelvane-1-0123456789abcdef.claim"};
     struct Case
     {

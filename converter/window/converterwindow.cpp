@@ -407,17 +407,13 @@ void ConverterWindow::buildResetAction()
 
 namespace {
 
-// An entry whose shortcut works anywhere in the window, whether or not its menu
-// has been opened.
-QAction *addMenuAction(QWidget *window, QMenu *menu, const QString &text, const char *name,
-                       QKeySequence shortcut = {})
+// An entry of a menu, named for tests; its shortcut works anywhere in the
+// window, as a menu bar's entries' do.
+QAction *addMenuAction(QMenu *menu, const QString &text, const char *name, QKeySequence shortcut = {})
 {
     QAction *action = menu->addAction(text);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    if (!shortcut.isEmpty())
-        window->addAction(action);
     return action;
 }
 
@@ -428,34 +424,34 @@ void ConverterWindow::buildMenus()
 {
     QMenu *file = mMenuBar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    connect(addMenuAction(this, file, tr("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
+    connect(addMenuAction(file, tr("&Open Skin\u2026"), "OpenSkin", QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Archive); });
-    connect(addMenuAction(this, file, tr("Open Skin &Folder\u2026"), "OpenSkinFolder",
+    connect(addMenuAction(file, tr("Open Skin &Folder\u2026"), "OpenSkinFolder",
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] { pickSkin(common::SkinPick::Folder); });
-    connect(addMenuAction(this, file, tr("Open &Import File\u2026"), "OpenImportFile"),
+    connect(addMenuAction(file, tr("Open &Import File\u2026"), "OpenImportFile"),
             &QAction::triggered, this, &ConverterWindow::openImportFile);
-    connect(addMenuAction(this, file, tr("Open Import Fol&der"), "OpenImportFolder"),
+    connect(addMenuAction(file, tr("Open Import Fol&der"), "OpenImportFolder"),
             &QAction::triggered, this, &ConverterWindow::openImportFolder);
     auto *recent = new common::RecentSkinsMenu(*mRecentSkins, file);
     file->addMenu(recent);
     connect(recent, &common::RecentSkinsMenu::skinChosen, this, &ConverterWindow::openSkin);
     file->addSeparator();
-    mSaveAction = addMenuAction(this, file, tr("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mSaveAction = addMenuAction(file, tr("&Save"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     mSaveAction->setEnabled(mSaveButton->isEnabled());
     mSaveButton->installEventFilter(this);
     connect(mSaveAction, &QAction::triggered, this, &ConverterWindow::saveSkin);
     file->addSeparator();
-    connect(addMenuAction(this, file, tr("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
+    connect(addMenuAction(file, tr("&Quit"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)),
             &QAction::triggered, this, &QWidget::close);
 
     mMenuBar->addMenu(mGapFillingMenu);
 
     QMenu *help = mMenuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    connect(addMenuAction(this, help, tr("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
+    connect(addMenuAction(help, tr("&Manual"), "Manual", QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &ConverterWindow::openManual);
-    connect(addMenuAction(this, help, tr("&About Trelvane"), "About"), &QAction::triggered, this,
+    connect(addMenuAction(help, tr("&About Trelvane"), "About"), &QAction::triggered, this,
             [this] { common::showAbout(this, kMessageTitle, tr(kAboutConverter)); });
 }
 
